@@ -22,6 +22,18 @@ COleDateTime endOfMonthPeriod(DBPERM* session, const COleDateTime& date)
     return date + COleDateTimeSpan(DaysInMonth(date.GetMonth(), date.GetYear(), 1), 0, 0, 0);
 }
 
+COleDateTime cutOffPeriod(DBPERM* session, const COleDateTime& date, const COleDateTime& period)
+{
+    const QString setting = session ? session->options.value(QStringLiteral("end_of_month")) : QString();
+    if (setting.isEmpty() || date.GetStatus() != COleDateTime::valid || period.GetStatus() != COleDateTime::valid
+        || date.GetDay() <= CNumber::parseInt(setting) || period.GetMonth() != date.GetMonth())
+        return period;
+    // The first of the next month: adding the month's days to a later day would skip a month.
+    const int month = period.GetMonth();
+    const int year = period.GetYear();
+    return COleDateTime(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1, 0, 0, 0);
+}
+
 COleDateTime firstOfMonth(const COleDateTime& date)
 {
     return COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0);

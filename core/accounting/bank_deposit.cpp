@@ -124,7 +124,10 @@ bool DEPOSIT::GetNextSequence()
 COleDateTime DEPOSIT::PostingPeriod() const
 {
     const bool chosen = period.GetStatus() == COleDateTime::valid && period.m_dt != 0.0;
-    return ht::documentPeriod(db, chosen ? period : date);
+    const COleDateTime own = chosen ? period : date;
+    if (own.GetStatus() != COleDateTime::valid)
+        return own;
+    return ht::firstOfMonth(ht::cutOffPeriod(db, date, ht::firstOfMonth(own)));
 }
 
 bool DEPOSIT::BeforeSave()

@@ -28,7 +28,6 @@ const ht::RecordColumns& distribute_cheque::Columns() const
             .text("ItemNumber", &distribute_cheque::itemnumber)
             .date("date", &distribute_cheque::date, NullDate::AsNull)
             .text("memo", &distribute_cheque::memo)
-            .readOnly()
             .custom(
                 "BuildingID", [](const distribute_cheque& c) { return ht::sqlNumber(c.unit.building.ID); },
                 [](distribute_cheque& c, const CRow& row) { c.unit.building.ID = row("BuildingID").longVal(); })

@@ -44,7 +44,7 @@ public:
     bool WriteTenantHistory(std::vector<int>& tenanthistoryIds);
 
     COleDateTime date;
-    QString memo;  // read only
+    QString memo;
     QString itemnumber;
     APT unit;             // its ID and its building's ID are written
     double amount = 0.0;  // read: the cheque's own lines with recordid2 -1

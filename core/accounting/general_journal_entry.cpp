@@ -70,6 +70,7 @@ void general_journal::Copy(const CDBItem* other)
     if (const auto* g = dynamic_cast<const general_journal*>(other)) {
         period = g->period;
         recurring = g->recurring;
+        recurrence = g->recurrence;
         building.ID = g->building.ID;
         unit.ID = g->unit.ID;
         company.ID = g->company.ID;

@@ -21,7 +21,7 @@ public:
     // (not recurring); then company, date and ID from the restrictions that
     // hold them.
     void reset() override;
-    // Also the recurring flag; not the recurrence text.
+    // Also the recurring flag and the recurrence text: a template saved again keeps its rule.
     void Copy(const CDBItem* other) override;
 
     // Proposes the next item number of the company (of all companies for

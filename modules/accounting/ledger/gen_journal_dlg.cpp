@@ -243,8 +243,13 @@ bool CGenJournalDlg::LoadItem(int id)
     header.SetDB(m_db);
     header.PutID(id);
     header.SetRecur(m_lineKind == kTemplateKind, QString());
-    if (id < 1 || !CDBItem::GetItem(&header) || header.ID != id)
+    // GetCompany finds the row or nothing; GetItem leaves a missing row's record blank with its ID.
+    if (id < 1 || !header.GetCompany() || !CDBItem::GetItem(&header) || header.ID != id) {
+        // Nothing of that id in the page's table: the page holds a new entry,
+        // and its save never writes lines under an id whose header is not there.
+        m_itemId = 0;
         return false;
+    }
     m_journal = header;
     m_itemId = id;
     propertyCombo->SetCurSelData(header.building.ID, 0);

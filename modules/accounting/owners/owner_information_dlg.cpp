@@ -255,6 +255,8 @@ void COwnerInformationDlg::addGridRow(const QString& label, const OwnerHolding& 
     const int row = grid->InsertRow(label);
     grid->SetItemData(row, LabelColumn, holding.buildingId);
     grid->SetItemData(row, OwnedColumn, holding.unitId);
+    grid->SetItemData(row, FeePercentColumn, ++m_lastHeldRow);
+    m_heldRows[m_lastHeldRow] = holding;
     grid->SetItemText(row, OwnedColumn, CNumber::doubleToString(holding.percent));
     grid->SetItemText(row, FeePercentColumn, CNumber::doubleToString(holding.feePercent));
     grid->SetItemText(row, FixedFeeColumn, CNumber::doubleToString(holding.feeFixed));
@@ -266,14 +268,22 @@ std::vector<OwnerHolding> COwnerInformationDlg::holdings() const
 {
     std::vector<OwnerHolding> rows;
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
+        const auto held = m_heldRows.find(grid->GetItemData(row, FeePercentColumn));
+        const bool known = held != m_heldRows.end();
+        const OwnerHolding stored = known ? held->second : OwnerHolding();
+        // The cells show two decimals: a value left as shown is the one held (a fee of 8.125 % stays so).
+        const auto cell = [&](int column, double kept) {
+            const QString text = grid->GetItemText(row, column);
+            return known && text == CNumber::doubleToString(kept) ? kept : CNumber::parseDouble(text);
+        };
         OwnerHolding h;
         h.buildingId = int(grid->GetItemData(row, LabelColumn));
         h.unitId = int(grid->GetItemData(row, OwnedColumn));
-        h.percent = CNumber::parseDouble(grid->GetItemText(row, OwnedColumn));
-        h.feePercent = CNumber::parseDouble(grid->GetItemText(row, FeePercentColumn));
-        h.feeFixed = CNumber::parseDouble(grid->GetItemText(row, FixedFeeColumn));
-        h.feeMin = CNumber::parseDouble(grid->GetItemText(row, MinFeeColumn));
-        h.equity = CNumber::parseDouble(grid->GetItemText(row, EquityColumn));
+        h.percent = cell(OwnedColumn, stored.percent);
+        h.feePercent = cell(FeePercentColumn, stored.feePercent);
+        h.feeFixed = cell(FixedFeeColumn, stored.feeFixed);
+        h.feeMin = cell(MinFeeColumn, stored.feeMin);
+        h.equity = cell(EquityColumn, stored.equity);
         rows.push_back(h);
     }
     return rows;
@@ -289,6 +299,7 @@ void COwnerInformationDlg::load()
     }
     enableForm(true);
     grid->SetRowCount(grid->GetFixedRowCount());
+    m_heldRows.clear();
     OWNER owner;
     owner.SetDB(m_db);
     if (m_ownerId > 0) {
@@ -404,6 +415,7 @@ void COwnerInformationDlg::OnRemove()
     const int row = grid->GetFocusCell().row;
     if (row < grid->GetFixedRowCount() || row >= grid->GetRowCount())
         return;
+    m_heldRows.erase(grid->GetItemData(row, FeePercentColumn));
     grid->DeleteRow(row);
     grid->Refresh();
     OnUnitChange();
@@ -452,6 +464,7 @@ void COwnerInformationDlg::OnSave()
         m_owners[m_ownerId] = owner;
     enableForm(false);
     grid->SetRowCount(grid->GetFixedRowCount());
+    m_heldRows.clear();
     grid->Refresh();
     askForListPane();
 }

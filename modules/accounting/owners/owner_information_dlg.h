@@ -104,5 +104,9 @@ private:
     bool m_busy = false;
     std::map<int, OWNER> m_owners;
     std::map<int, double> m_freeShares;  // by property: 100 less what other owners hold
+    // Each grid row's holding as it was loaded or added, by the serial its
+    // "% Fee" cell carries: the cells show it rounded.
+    std::map<qintptr, OwnerHolding> m_heldRows;
+    qintptr m_lastHeldRow = 0;
     BANKINFO m_bank;
 };

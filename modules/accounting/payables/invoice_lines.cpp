@@ -88,7 +88,10 @@ std::vector<EXPENSEENTRY> splitLines(const InvoiceLineSource& source, const std:
             if (target == 0 || percent == 0.0)
                 continue;
             EXPENSEENTRY share = line;
-            if (acrossUnits) {
+            if (acrossUnits && target < 0) {
+                share.unitid = 0;  // a property without units
+                share.buildingid = -target;
+            } else if (acrossUnits) {
                 share.unitid = target;
                 const auto property = source.unitProperties.find(target);
                 share.buildingid = property == source.unitProperties.end() ? 0 : property->second;

@@ -23,7 +23,8 @@ struct InvoiceLineSource {
     int paidAccount = 0;  // the account the amount paid at purchase came from
     int apAccount = 0;
     // Empty, or the split: key 0 holds 1.0 across units, 0.0 across
-    // properties; every other key a unit or property with its percentage.
+    // properties; every other key a unit or property with its percentage
+    // (across units, minus the ID of a property without units).
     std::map<int, double> split;
     std::map<int, int> unitProperties;  // unit -> property, for a split across units
 };

@@ -221,17 +221,20 @@ void CSplitItem::ShowUnitSplit()
         CResultSet result = m_pDB->MakeResultSet(
             property > 0 ? ht::sql("SELECT b.name,b.id,a.name as unit, a.id as unit_id, IFNULL(sum(area),0) AS area "
                                    "FROM buildings b LEFT JOIN apts a ON a.buildingid=b.id WHERE b.companyid=? AND "
-                                   "b.id=? group by a.id",
+                                   "b.id=? group by IFNULL(a.id, -b.id)",
                                    m_companyId, property)
                          : ht::sql("SELECT b.name,b.id,a.name as unit, a.id as unit_id, IFNULL(sum(area),0) AS area "
                                    "FROM buildings b LEFT JOIN apts a ON a.buildingid=b.id WHERE b.companyid=? "
-                                   "group by a.id",
+                                   "group by IFNULL(a.id, -b.id)",
                                    m_companyId));
-        // The properties without units make one row, unit ID 0.
-        while (const CRow row = result.GetNextRow())
+        // A property without units makes a row of its own, keyed by minus its
+        // ID: key 0 holds the kind, and each share must reach its property.
+        while (const CRow row = result.GetNextRow()) {
+            const int unit = int(row(QStringLiteral("unit_id")).longVal());
             rows.push_back({{row(QStringLiteral("name")).str(), row(QStringLiteral("unit")).str()},
-                            int(row(QStringLiteral("unit_id")).longVal()),
+                            unit > 0 ? unit : -int(row(QStringLiteral("id")).longVal()),
                             row(QStringLiteral("area")).doubleVal()});
+        }
         result.Reset();
     }
     showRows({tr("Property Name"), tr("Unit Name"), tr("Percentage")}, rows);

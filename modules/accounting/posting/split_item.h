@@ -24,7 +24,8 @@ class CSplitItem : public ht::Dialog {
     Q_OBJECT
 
 public:
-    // Key 0: the kind (0 properties, 1 units); then ID -> percentage.
+    // Key 0: the kind (0 properties, 1 units); then ID -> percentage. In a
+    // split over units, a property without units is keyed by minus its ID.
     using SplitMap = std::map<int, double>;
     static constexpr double kPropertySplit = 0.0;
     static constexpr double kUnitSplit = 1.0;

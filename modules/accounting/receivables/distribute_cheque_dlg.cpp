@@ -30,6 +30,8 @@ namespace {
 constexpr int kChequeKind = 7;
 constexpr int kChequeLines = 7;
 constexpr double kCent = 0.005;
+// The longest memo the cheque's row keeps.
+constexpr int kMemoLength = 255;
 
 double amountIn(const QString& text) { return CNumber::parseDouble(text); }
 
@@ -56,6 +58,7 @@ CDistributeCheque::CDistributeCheque(DBPERM* db, QWidget* parent, int building, 
     bankCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
     addLabelled(payer, 1, 0, QStringLiteral("Bank Account"), bankCombo, "bankCombo");
     memoEdit = new QLineEdit(this);
+    memoEdit->setMaxLength(kMemoLength);
     addLabelled(payer, 1, 2, QStringLiteral("Memo:"), memoEdit, "memoEdit");
     totalEdit = new CParsedEdit(this);
     addLabelled(payer, 2, 0, QStringLiteral("Total Amount"), totalEdit, "totalEdit");

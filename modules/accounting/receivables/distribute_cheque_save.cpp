@@ -114,6 +114,7 @@ ChequeSave::Result ChequeSave::save(const DistributedCheque& cheque)
         record.PutID(cheque.id > 0 ? cheque.id : -1);
         record.PutName(cheque.customerName);
         record.itemnumber = cheque.number;
+        record.memo = cheque.memo;
         record.date = cheque.date;
         record.period = period;
         record.unit.ID = cheque.unitId;

@@ -332,8 +332,18 @@ bool CSalesInvoicing::LoadItem(int id)
                                 accounting::kDepositLines),
         m_isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"), id));
     const CRow row = stored.GetNextRow();
-    if (!row)
+    if (!row) {
+        // Nothing of that id in the page's table: the page holds a new entry,
+        // a template on a template's page, and its save never writes over the
+        // row of the other table that has the id.
+        m_itemId = 0;
+        m_entryIsTemplate = false;
+        if (m_isRecurring && !recurCheck->isChecked()) {
+            recurCheck->setChecked(true);
+            OnRecurClicked();
+        }
         return false;
+    }
     m_itemId = id;
     m_entryIsTemplate = m_isRecurring;
     advanceCheck->setChecked(false);

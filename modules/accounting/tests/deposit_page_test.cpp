@@ -331,6 +331,50 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     expectBooksAgree();
 }
 
+// With the posting period shown, a deposit dated after the end-of-month day
+// in its period's month posts to the next month, also with the day set to 0;
+// opened and saved again, it keeps the month it was given.
+TEST_F(DepositPageTest, ASavedDepositKeepsItsPostingMonthAfterTheEndOfMonthDay)
+{
+    session.options[QStringLiteral("posting_period")] = QStringLiteral("1");
+    const struct {
+        const char* endOfMonth;
+        QDate date;
+        const char* typed;  // the period the user types
+        const char* month;
+    } cases[] = {
+        {"25", {2014, 3, 28}, "03/2014", "2014-04-01"},
+        {"0", {2014, 3, 10}, "03/2014", "2014-04-01"},
+        {"0", {2014, 3, 10}, "04/2014", "2014-04-01"},
+        {"25", {2014, 3, 20}, "03/2014", "2014-03-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.endOfMonth) + " " + c.date.toString(Qt::ISODate).toStdString());
+        session.options[QStringLiteral("end_of_month")] = QLatin1String(c.endOfMonth);
+        CDepositDlg& page = openPage();
+        page.dateEdit->setDate(c.date);
+        page.periodEdit->setText(QLatin1String(c.typed));
+        emit page.periodEdit->textEdited(page.periodEdit->text());
+        enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
+        prompts.answerNext(ht::IDYES);
+        ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        const int id = page.itemId();
+        const QString stored = QStringLiteral("SELECT CONCAT(d.period, '|', GROUP_CONCAT(DISTINCT e.period)) FROM "
+                                              "deposits d JOIN expenseentry e ON e.RecordType = 6 AND e.RecordID = "
+                                              "d.ID WHERE d.ID = %1")
+                                   .arg(id);
+        const QString month = QLatin1String(c.month);
+        EXPECT_EQ(month + QLatin1Char('|') + month, value(stored));
+        for (int again = 0; again < 2; ++again) {
+            CDepositDlg& loaded = openPage(id);
+            prompts.answerNext(ht::IDYES);
+            ASSERT_TRUE(loaded.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(month + QLatin1Char('|') + month, value(stored)) << "saved again " << again + 1;
+        }
+    }
+    expectBooksAgree();
+}
+
 TEST_F(DepositPageTest, AReopenedChequeCountsItsTenantPaymentsOnce)
 {
     // A distributed cheque of 100.00 of which 25.00 paid a tenant.

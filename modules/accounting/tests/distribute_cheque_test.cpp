@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <atomic>
 #include <future>
@@ -334,6 +335,30 @@ TEST_F(DistributeChequeTest, ACheckSpreadOverTwoTenantsAndACreditLine)
     ASSERT_TRUE(page.ValidateEntry());
     EXPECT_EQ(2, openCheque(id).distributionRows());
     EXPECT_EQ(before, value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    expectBooksAgree();
+}
+
+TEST_F(DistributeChequeTest, TheMemoIsStoredAndShownWhenReopened)
+{
+    CDistributeCheque& page = openCheque();
+    fillHeader(page, QStringLiteral("100"));
+    addTenant(page, kAnn, QStringLiteral("100"));
+    QTest::keyClicks(page.memoEdit, QStringLiteral("April's rent, two flats"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.itemId();
+    EXPECT_EQ(QStringLiteral("April's rent, two flats"),
+              value(QStringLiteral("SELECT memo FROM sales WHERE ID = %1").arg(id)));
+
+    // Reopened it shows the memo; changed, or emptied, and saved again, it is stored so.
+    for (const QString& memo : {QStringLiteral("Rent and parking"), QString()}) {
+        CDistributeCheque& reopened = openCheque(id);
+        reopened.memoEdit->selectAll();
+        QTest::keyClick(reopened.memoEdit, Qt::Key_Delete);
+        QTest::keyClicks(reopened.memoEdit, memo);
+        ASSERT_TRUE(reopened.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(memo, value(QStringLiteral("SELECT memo FROM sales WHERE ID = %1").arg(id)));
+        EXPECT_EQ(memo, openCheque(id).memoEdit->text());
+    }
     expectBooksAgree();
 }
 

@@ -206,6 +206,59 @@ TEST_F(GenJournalPageTest, ATemplateRunsOnceAndGoesWithItsLink)
     expectBooksAgree();
 }
 
+// The host gives a loaded template's rule back at every save: the saved
+// template and its scheduled item keep it.
+TEST_F(GenJournalPageTest, ATemplateSavedAgainKeepsItsRule)
+{
+    CGenJournalDlg& page = openPage();
+    page.recurCheck->click();
+    sheet.rule = QStringLiteral("EVERY 2 WEEK;UNTIL 2014-12-31");
+    const int id = saveEntry(page, 2014, 3, 20);
+    ASSERT_GT(id, 0);
+
+    CGenJournalDlg& templ = openPage(id, CGenJournalDlg::kTemplateKind);
+    ASSERT_TRUE(templ.recurCheck->isChecked());
+    templ.memoEdit->setText(QStringLiteral("Quarterly accrual"));
+    ASSERT_TRUE(templ.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(id, templ.itemId());
+    EXPECT_EQ(QStringLiteral("EVERY 2 WEEK;UNTIL 2014-12-31|Recurring GJ Entry:Quarterly accrual"),
+              value(QStringLiteral("SELECT CONCAT(recurrence, '|', description) FROM futureitems")));
+    EXPECT_EQ(QStringLiteral("EVERY 2 WEEK;UNTIL 2014-12-31"), templ.journal().recurrence);
+
+    // A copy of the record carries the rule as well.
+    const general_journal copy = templ.journal();
+    EXPECT_EQ(templ.journal().recurrence, copy.recurrence);
+    EXPECT_TRUE(copy.recurring);
+}
+
+// The templates' page opened for a template that is not stored holds a new
+// template, saved with its header and lines; the journal entry that has the
+// id keeps its own.
+TEST_F(GenJournalPageTest, AMissingTemplateOpensANewOne)
+{
+    CGenJournalDlg& first = openPage();
+    first.memoEdit->setText(QStringLiteral("Rent accrual"));
+    const int id = saveEntry(first, 2014, 3, 20);
+    ASSERT_GT(id, 0);
+    const QString query = QStringLiteral(
+        "SELECT CONCAT((SELECT CONCAT_WS(',', ID, ItemNumber, Memo, `date`) FROM generalledger), '|', (SELECT "
+        "GROUP_CONCAT(CONCAT_WS(',', RecordID, ChartID, Amount) ORDER BY ID) FROM expenseentry))");
+    const QString entryBefore = value(query);
+
+    CGenJournalDlg& page = openPage(id, CGenJournalDlg::kTemplateKind);
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_TRUE(page.recurCheck->isChecked());
+    page.memoEdit->setText(QStringLiteral("Monthly accrual"));
+    const int templ = saveEntry(page, 2014, 3, 25, QStringLiteral("60"));
+    ASSERT_GT(templ, 0);
+    EXPECT_EQ(entryBefore, value(query));
+    EXPECT_EQ(QStringLiteral("Monthly accrual|2"),
+              value(QStringLiteral("SELECT CONCAT(Memo, '|', (SELECT COUNT(*) FROM extraexpenseentry WHERE RecordID = "
+                                   "%1)) FROM generalledger_recur WHERE ID = %1")
+                        .arg(templ)));
+    expectBooksAgree();
+}
+
 TEST_F(GenJournalPageTest, RecreateCopiesTheLoadedEntryAsANewOne)
 {
     CGenJournalDlg& first = openPage();

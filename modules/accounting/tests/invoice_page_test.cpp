@@ -15,6 +15,7 @@
 #include "modules/accounting/payables/purchase_grid.h"
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
+#include "modules/accounting/posting/split_item.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -586,6 +588,60 @@ TEST_F(InvoicePageTest, ATaxCorrectedInTheLedgerPreviewIsSaved)
                                   "BY ID")));
     EXPECT_EQ(QStringLiteral("90:4.50"),
               value(QStringLiteral("SELECT CONCAT(tax_id, ':', FORMAT(tax_amount, 2)) FROM expenseentry_tax")));
+    expectBooksAgree();
+}
+
+// Split across units, a property without units takes its share: each share
+// is posted on its own property with its tax, and the invoice balances.
+TEST_F(InvoicePageTest, AUnitSplitPostsEachShareWithItsTaxOnItsProperty)
+{
+    sql(QStringLiteral("UPDATE companies SET province = 9 WHERE ID = 3"));
+    sql(QStringLiteral("INSERT INTO tax_types (id, name, province, order_id, percent, chartid) SELECT 90, 'GST', "
+                       "province, 1, 5, 0 FROM companies WHERE ID = 3"));
+    sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase) VALUES (73, 'Oak Row', 3, 1)"));
+    sql(QStringLiteral("UPDATE apts SET Area = 0"));
+    CInvoiceDlg& page = openInvoice();
+    chooseVendor(page, 21);
+    page.propertyCombo->SetCurSelData(-1, 0);
+    page.FillUnitList();
+    page.grid->SetDefaultBuildingUnit(-1, -1, QString(), QString());
+    page.taxCombo->setCurrentIndex(page.taxCombo->findData(90));
+    page.OnTaxChange();
+    enterLine(page, QStringLiteral("100"));
+    setDate(page.dateEdit, 2014, 3, 10);
+    page.entryNumberEdit->setText(QStringLiteral("U-1"));
+
+    // Across units, as proportional gives it: unit 81 and Oak Row, half each.
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* split = qobject_cast<CSplitItem*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, split);
+        split->unitsRadio->click();
+        for (int row = 1; row < split->grid->GetRowCount(); ++row)
+            offered << split->grid->GetItemText(row, 0) + QLatin1Char('|') + split->grid->GetItemText(row, 2);
+        split->okButton->click();
+    });
+    page.splitButton->click();
+    EXPECT_EQ((QStringList{"Oak Row|50.00", "Elm Court|50.00"}), offered);
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+
+    // Expense, tax and payables lines by property and unit.
+    EXPECT_EQ((std::vector<QStringList>{{"71", "81", "-2", "2.50"},
+                                        {"71", "81", "-1", "-52.50"},
+                                        {"71", "81", "0", "50.00"},
+                                        {"73", "0", "-2", "2.50"},
+                                        {"73", "0", "-1", "-52.50"},
+                                        {"73", "0", "0", "50.00"}}),
+              rows(QStringLiteral("SELECT buildingid, unitid, RecordID2, FORMAT(SUM(Amount), 2) FROM expenseentry "
+                                  "WHERE RecordType = 3 AND RecordID = %1 GROUP BY buildingid, unitid, RecordID2 "
+                                  "ORDER BY buildingid, unitid, RecordID2")
+                       .arg(page.itemId())));
+    // Each expense share carries its own tax.
+    EXPECT_EQ((std::vector<QStringList>{{"71", "90", "2.50"}, {"73", "90", "2.50"}}),
+              rows(QStringLiteral("SELECT e.buildingid, t.tax_id, FORMAT(t.tax_amount, 2) FROM expenseentry_tax t "
+                                  "JOIN expenseentry e ON e.ID = t.id WHERE t.recordtype = 3 AND t.recordid = %1 "
+                                  "ORDER BY e.buildingid")
+                       .arg(page.itemId())));
     expectBooksAgree();
 }
 

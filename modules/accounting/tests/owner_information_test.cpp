@@ -286,6 +286,25 @@ TEST_F(OwnerInformationTest, SaveReplacesTheHoldingsAndTheLoginUsersRights)
     EXPECT_EQ((QStringList{"other,0,9203"}), rights());
 }
 
+// The grid shows fees and shares with two decimals; saved, a row keeps the
+// figures it was loaded or added with.
+TEST_F(OwnerInformationTest, AFeeShownRoundedIsSavedAsItWasHeld)
+{
+    sql("UPDATE owner_building SET fee_percent = 8.125, fee_fixed = 25.5, percent = 33.33 WHERE owner_id = 9301 AND "
+        "building_id = 9201");
+    const auto view = open(9301);
+    EXPECT_EQ(QStringLiteral("9201|-1|Elm Court|33.33|8.12|25.50|150.00|1000.00"), gridRows(*view).front());
+    choose(*view, 9203);
+    view->rowFeePercentEdit->setText(QStringLiteral("7.0625"));
+    view->addButton->click();
+    EXPECT_EQ(QStringLiteral("9203|-1|Oak Row|100.00|7.06|20.00|150.00|0.00"), gridRows(*view).back());
+    view->saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ((QStringList{"9201,-1,33.33,8.1250,25.50,150.00,1000.00", "9202,9212,100.00,4.0000,0.00,0.00,0.00",
+                           "9203,-1,100.00,7.0625,20.00,150.00,0.00"}),
+              holdings(9301));
+}
+
 TEST_F(OwnerInformationTest, AnOwnerWithoutLoginUserGetsNoRights)
 {
     const auto view = open(9302);

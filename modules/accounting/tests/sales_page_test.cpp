@@ -377,6 +377,38 @@ TEST_F(SalesInvoicingTest, ALoadedEntryKeepsItsTable)
                                                           "(SELECT COUNT(*) FROM futureitems_sales))")));
 }
 
+// A template's page opened for a template that is not stored holds a new
+// template: the sale that has the id is not touched.
+TEST_F(SalesInvoicingTest, AMissingTemplateLeavesTheSaleWithItsIdAlone)
+{
+    sql(QStringLiteral("INSERT INTO sales (ID, ItemNumber, companyid, CustomerID, cust_type, Name, `date`, period, "
+                       "ARChartID) VALUES (12, 'S-12', 3, 31, 1, 'Maple Cafe', '2014-03-05', '2014-03-01', 120)"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, `date`, period, "
+                       "companyid) VALUES (12, 7, 0, 401, -70, '2014-03-05', '2014-03-01', 3), (12, 7, -1, 120, 70, "
+                       "'2014-03-05', '2014-03-01', 3)"));
+    const QString query = QStringLiteral(
+        "SELECT CONCAT((SELECT CONCAT_WS(',', ItemNumber, Name, CustomerID, cust_type, `date`) FROM sales), '|', "
+        "(SELECT GROUP_CONCAT(CONCAT_WS(',', ChartID, Amount) ORDER BY ID) FROM expenseentry))");
+    const QString saleBefore = value(query);
+
+    CSalesInvoicing& page = openSales(12, true);
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_TRUE(page.recurCheck->isChecked());
+    chooseOwner(page);
+    page.dateEdit->setDate(QDate(2014, 3, 15));
+    page.entryNumberEdit->setText(QStringLiteral("T-1"));
+    enterLine(page, QStringLiteral("45"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(saleBefore, value(query));
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(page.itemId()), "T-1", "Olive Grant"}}),
+              rows(QStringLiteral("SELECT ID, ItemNumber, Name FROM sales_recur")));
+    EXPECT_EQ((std::vector<QStringList>{{"401", "-45.00", "0"}, {"120", "45.00", "-1"}}),
+              storedLines(page.itemId(), "extraexpenseentry"));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM futureitems_sales")));
+    expectBooksAgree();
+}
+
 TEST_F(SalesInvoicingTest, DeletingASaleArchivesItAndFreesItsReceipts)
 {
     const int id = saveSale(QStringLiteral("100"));

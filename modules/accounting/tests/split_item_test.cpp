@@ -132,14 +132,14 @@ TEST_F(SplitItemTest, ProportionalFollowsTheAreaAndIsEqualWithoutOne)
         EXPECT_EQ(c.percentages, CSplitItem::proportionalPercentages(c.areas));
 }
 
-TEST_F(SplitItemTest, AUnitSplitShowsTheUnitsAndOneRowForThePropertiesWithoutUnits)
+TEST_F(SplitItemTest, AUnitSplitShowsTheUnitsAndARowForEachPropertyWithoutUnits)
 {
     const auto dialog = open({});
     dialog->unitsRadio->click();
     EXPECT_FALSE(dialog->propertyList->isHidden());
     EXPECT_FALSE(dialog->showUnitsFrom->isHidden());
     // The kind changed: the map is emptied and the units share out by area.
-    EXPECT_EQ((std::vector<QStringList>{{"0", "Cedar Lot", "", "0.00"},
+    EXPECT_EQ((std::vector<QStringList>{{"-9403", "Cedar Lot", "", "0.00"},
                                         {"9501", "Alder Court", "101", "60.00"},
                                         {"9502", "Alder Court", "102", "40.00"},
                                         {"9503", "Birch Place", "A", "0.00"}}),
@@ -164,7 +164,7 @@ TEST_F(SplitItemTest, AUnitSplitShowsTheUnitsAndOneRowForThePropertiesWithoutUni
     // Opened again with that map: the units with their percentages.
     const auto again = open(dialog->m_split);
     EXPECT_TRUE(again->unitsRadio->isChecked());
-    EXPECT_EQ((std::vector<QStringList>{{"0", "Cedar Lot", "", "0.00"},
+    EXPECT_EQ((std::vector<QStringList>{{"-9403", "Cedar Lot", "", "0.00"},
                                         {"9501", "Alder Court", "101", "70.00"},
                                         {"9502", "Alder Court", "102", "30.00"},
                                         {"9503", "Birch Place", "A", "0.00"}}),
@@ -177,6 +177,36 @@ TEST_F(SplitItemTest, AUnitSplitShowsTheUnitsAndOneRowForThePropertiesWithoutUni
     again->propertiesRadio->click();
     EXPECT_TRUE(again->saveSplitButton->isEnabled());
     EXPECT_TRUE(again->propertyList->isHidden());
+}
+
+// Every property without units has its row and its share, which OK hands
+// back beside the kind: the map's shares add up to 100.
+TEST_F(SplitItemTest, EachPropertyWithoutUnitsKeepsItsShareOfAUnitSplit)
+{
+    sql("INSERT INTO buildings (ID, Name, companyid) VALUES (9405, 'Elm Yard', 9301)");
+    sql("UPDATE apts SET Area = 0");
+    const auto dialog = open({});
+    dialog->unitsRadio->click();
+    // No area anywhere: every row an equal share.
+    const std::vector<QStringList> rows{{"-9405", "Elm Yard", "", "20.00"},
+                                        {"-9403", "Cedar Lot", "", "20.00"},
+                                        {"9501", "Alder Court", "101", "20.00"},
+                                        {"9502", "Alder Court", "102", "20.00"},
+                                        {"9503", "Birch Place", "A", "20.00"}};
+    EXPECT_EQ(rows, shown(*dialog));
+    type(*dialog, -9405, QStringLiteral("15"));
+    type(*dialog, 9503, QStringLiteral("25"));
+    dialog->okButton->click();
+    EXPECT_EQ(ht::Dialog::IDOK, dialog->result());
+    EXPECT_EQ((SplitMap{{-9405, 15.0}, {-9403, 20.0}, {0, 1.0}, {9501, 20.0}, {9502, 20.0}, {9503, 25.0}}),
+              dialog->m_split);
+
+    // Opened again with that map, each property keeps its share.
+    const auto again = open(dialog->m_split);
+    const std::vector<QStringList> reopened = shown(*again);
+    ASSERT_EQ(5u, reopened.size());
+    EXPECT_EQ((QStringList{"-9405", "Elm Yard", "", "15.00"}), reopened[0]);
+    EXPECT_EQ((QStringList{"-9403", "Cedar Lot", "", "20.00"}), reopened[1]);
 }
 
 TEST_F(SplitItemTest, OkTakesTotalsWithinHalfACentOfOneHundred)
