@@ -130,7 +130,9 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
         m_deepest = std::max(m_deepest, row.level);
         row.cells[size_t(column)].type = m_cellType.get();
     }
-    TreeRefreshRows();
+    // Every branch is open: every row shows, none to hide and no focus to move off a hidden one (the walk of
+    // TreeRefreshRows would find nothing to do). The rows go to the view as they are.
+    m_grid->Flush();
     return true;
 }
 
