@@ -495,8 +495,48 @@ bool CGridCtrl::SetRowHidden(int row, bool hidden)
     values->hidden = hidden;
     // While rows wait to be published the view shows the old ones; publishing hides the right ones.
     if (!m_model->structurePending() && row - GetFixedRowCount() < m_model->rowCount())
-        setRowHidden(row - GetFixedRowCount(), hidden);
+        setViewRowHidden(row - GetFixedRowCount(), hidden);
     return true;
+}
+
+CGridCtrl::RowBatch::RowBatch(CGridCtrl& grid) : m_grid(grid)
+{
+    if (m_grid.m_rowBatches++ > 0)
+        return;
+    // A header that updates itself finds each changed row's position, from the top, and tells the view of each
+    // row: thousands of folded tree rows would take a pass over all rows each, and the view's reply to each.
+    QHeaderView* header = m_grid.verticalHeader();
+    m_grid.m_rowBatchChanged = false;
+    m_grid.m_rowBatchHeaderUpdates = header->updatesEnabled();
+    m_grid.m_rowBatchHeaderSignals = !header->signalsBlocked();
+    header->setUpdatesEnabled(false);
+    header->blockSignals(true);
+}
+
+CGridCtrl::RowBatch::~RowBatch()
+{
+    if (--m_grid.m_rowBatches > 0)
+        return;
+    QHeaderView* header = m_grid.verticalHeader();
+    header->blockSignals(!m_grid.m_rowBatchHeaderSignals);
+    header->setUpdatesEnabled(m_grid.m_rowBatchHeaderUpdates);
+    // The view is told as it is of a row: it lays itself out when the event loop next turns. It repaints whole.
+    if (m_grid.m_rowBatchChanged && m_grid.m_rowBatchHeaderSignals) {
+        m_grid.rowResized(0, 0, 0);
+        m_grid.viewport()->update();
+    }
+}
+
+void CGridCtrl::setViewRowHidden(int viewRow, bool hidden)
+{
+    m_rowBatchChanged = true;
+    setRowHidden(viewRow, hidden);
+}
+
+void CGridCtrl::setViewRowHeight(int viewRow, int height)
+{
+    m_rowBatchChanged = true;
+    setRowHeight(viewRow, height);
 }
 
 bool CGridCtrl::IsRowHidden(int row) const
@@ -546,7 +586,7 @@ bool CGridCtrl::SetRowHeight(int row, int height)
         if (height > 0)
             horizontalHeader()->setFixedHeight(height);
     } else if (row - GetFixedRowCount() < m_model->rowCount()) {
-        setRowHeight(row - GetFixedRowCount(), height);
+        setViewRowHeight(row - GetFixedRowCount(), height);
     }
     return true;
 }
@@ -579,18 +619,16 @@ void CGridCtrl::applySizes()
     QHeaderView* rows = verticalHeader();
     const bool viewHidesRows = rows->hiddenSectionCount() > 0;
     const int shown = m_model->rowCount();
-    // A header that updates itself finds each changed row's position, from the top: once per row, thousands of
-    // folded tree rows would take a pass over all rows each. It updates once at the end instead.
-    const bool headerUpdates = rows->updatesEnabled();
-    rows->setUpdatesEnabled(false);
-    for (int r = 0; r < shown; ++r) {
-        const GridRow& row = m_model->rows[size_t(r + fixed)];
-        if (row.height >= 0)
-            rows->resizeSection(r, row.height);
-        if (row.hidden || (viewHidesRows && rows->isSectionHidden(r)))
-            setRowHidden(r, row.hidden);
+    {
+        const RowBatch batch(*this);
+        for (int r = 0; r < shown; ++r) {
+            const GridRow& row = m_model->rows[size_t(r + fixed)];
+            if (row.height >= 0)
+                setViewRowHeight(r, row.height);
+            if (row.hidden || (viewHidesRows && rows->isSectionHidden(r)))
+                setViewRowHidden(r, row.hidden);
+        }
     }
-    rows->setUpdatesEnabled(headerUpdates);
     if (fixed == 1)
         horizontalHeader()->setVisible(m_model->rows[0].height != 0);
     m_applying = false;

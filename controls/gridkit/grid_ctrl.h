@@ -144,6 +144,19 @@ public:
     // texts and background colours are those set so far: a pending row's are made through the cell accessors.
     GridRow* GetRow(int row);
     const GridRow* GetRow(int row) const;
+    // Rows shown, hidden or resized in numbers (a tree folding thousands of rows, a load publishing them): while a
+    // batch lasts, the view is not told row by row; it lays itself out and repaints once, when the outermost
+    // batch ends, if a row changed.
+    class RowBatch {
+    public:
+        explicit RowBatch(CGridCtrl& grid);
+        ~RowBatch();
+        RowBatch(const RowBatch&) = delete;
+        RowBatch& operator=(const RowBatch&) = delete;
+
+    private:
+        CGridCtrl& m_grid;
+    };
 
     // Drop-down choices: a column's are shared by its cells; a cell may have its own.
     void SetColumnOptions(int column, std::shared_ptr<const gridkit::GridOptions> options);
@@ -283,6 +296,9 @@ private:
     int rowOf(const QModelIndex& index) const;
     CCellID cellAt(QPoint viewportPos) const;
     void applySizes();
+    // The view's row (below the fixed ones) hidden or shown, or resized, within a RowBatch when one lasts.
+    void setViewRowHidden(int viewRow, bool hidden);
+    void setViewRowHeight(int viewRow, int height);
     // Makes the pending texts of the shown rows within `area` of the viewport.
     void makeShownTexts(const QRect& area);
     // The width the column's header and cells need; the texts are made.
@@ -313,4 +329,9 @@ private:
     PFNLVCOMPARE m_compare = nullptr;
     QBasicTimer m_editTimer;
     int m_notifyListeners = 0;
+    // RowBatch: how many last, whether a row changed in them, and the vertical header's state before them.
+    int m_rowBatches = 0;
+    bool m_rowBatchChanged = false;
+    bool m_rowBatchHeaderUpdates = true;
+    bool m_rowBatchHeaderSignals = true;
 };

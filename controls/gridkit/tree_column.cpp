@@ -130,7 +130,9 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
         m_deepest = std::max(m_deepest, row.level);
         row.cells[size_t(column)].type = m_cellType.get();
     }
-    TreeRefreshRows();
+    // Every branch is open: every row shows, none to hide and no focus to move off a hidden one (the walk of
+    // TreeRefreshRows would find nothing to do). The rows go to the view as they are.
+    m_grid->Flush();
     return true;
 }
 
@@ -198,28 +200,27 @@ void CTreeColumn::TreeRefreshRows()
     };
     std::vector<Above> above;
     int folded = 0;
-    // Rows shown or hidden one by one: the header updates once at the end (see CGridCtrl::applySizes).
-    QHeaderView* header = m_grid->verticalHeader();
-    const bool headerUpdates = header->updatesEnabled();
-    header->setUpdatesEnabled(false);
-    const int fixed = m_grid->GetFixedRowCount();
-    const int count = m_grid->GetRowCount();
-    GridRow* const rows = count > fixed ? m_grid->GetRow(0) : nullptr;
-    for (int r = fixed; r < count; ++r) {
-        const GridRow& row = rows[r];
-        while (!above.empty() && (row.level == 0 || above.back().level >= row.level)) {
-            folded -= above.back().open ? 0 : 1;
-            above.pop_back();
-        }
-        const bool hide = folded > 0;
-        if (row.hidden != hide)
-            m_grid->SetRowHidden(r, hide);
-        if (row.level > 0) {
-            above.push_back({row.level, row.open});
-            folded += row.open ? 0 : 1;
+    {
+        // Rows shown or hidden one by one: the view hears of them once, at the end.
+        const CGridCtrl::RowBatch batch(*m_grid);
+        const int fixed = m_grid->GetFixedRowCount();
+        const int count = m_grid->GetRowCount();
+        GridRow* const rows = count > fixed ? m_grid->GetRow(0) : nullptr;
+        for (int r = fixed; r < count; ++r) {
+            const GridRow& row = rows[r];
+            while (!above.empty() && (row.level == 0 || above.back().level >= row.level)) {
+                folded -= above.back().open ? 0 : 1;
+                above.pop_back();
+            }
+            const bool hide = folded > 0;
+            if (row.hidden != hide)
+                m_grid->SetRowHidden(r, hide);
+            if (row.level > 0) {
+                above.push_back({row.level, row.open});
+                folded += row.open ? 0 : 1;
+            }
         }
     }
-    header->setUpdatesEnabled(headerUpdates);
     // The focus does not stay on a row that went out of sight.
     CCellID focus = m_grid->GetFocusCell();
     if (focus.IsValid() && m_grid->IsRowHidden(focus.row)) {
@@ -234,10 +235,12 @@ void CTreeColumn::TreeDisplayOutline(int level)
     if (!m_grid)
         return;
     const int count = m_grid->GetRowCount();
-    for (int r = m_grid->GetFixedRowCount(); r < count; ++r) {
-        GridRow* row = m_grid->GetRow(r);
-        if (row->level > 0)
-            row->open = row->level < level;
+    const int fixed = m_grid->GetFixedRowCount();
+    GridRow* const rows = count > fixed ? m_grid->GetRow(0) : nullptr;
+    for (int r = fixed; r < count; ++r) {
+        GridRow& row = rows[r];
+        if (row.level > 0)
+            row.open = row.level < level;
     }
     TreeRefreshRows();
     m_grid->Refresh();

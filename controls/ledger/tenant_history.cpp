@@ -2,6 +2,7 @@
 
 #include "controls/gridkit/grid_cell_base.h"
 #include "controls/gridkit/grid_cell_check.h"
+#include "controls/gridkit/grid_model.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/records/property_sql.h"
@@ -698,25 +699,33 @@ void CTenantHistory::ShowData()
             FitTextColumns(cells);
         }
     });
+    // The rows' values are set on the rows the tree made, directly: a ledger sets them for thousands of rows.
+    GridRow* const rows = m_rows.empty() ? nullptr : GetRow(1);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const TRANSACTION& t = m_rows[i];
         const int r = int(i) + 1;
+        GridRow& row = rows[i];
         if (m_checkable) {
             SetCellType(r, 0, CGridCellCheck::Class());
             if (t.locked_edit && m_mode != 1)
                 SetItemState(r, 0, GetItemState(r, 0) | GVIS_READONLY);
         }
-        SetItemData(r, 0, t.ID);
-        SetItemData(r, 2, t.Code);
-        SetItemData(r, 3, qintptr(i));
-        if (m_bands[i] % 2 == 0)
-            SetRowBkColour(r, kLedgerBand);
+        row.cells[0].data = t.ID;
+        row.cells[2].data = t.Code;
+        row.cells[3].data = qintptr(i);
+        // Set on the row's cells when one of them is first needed (see CGridCtrl::SetRowBkColour).
+        if (m_bands[i] % 2 == 0) {
+            row.pendingBack = kLedgerBand;
+            row.backPending = true;
+        }
         if (m_checkable && t.action != 0) {
             if (GridCell* cell = GetCell(r, 0))
                 cell->check = 1;
         }
-        SetRowTextsPending(r);
+        row.textsPending = true;
     }
+    if (rows)
+        model_()->valuesChanged();
     if (m_checkable)
         AutoSizeColumn(0);
     FitAmountColumns();

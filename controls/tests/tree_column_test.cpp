@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <algorithm>
@@ -105,6 +106,32 @@ TEST(TreeColumn, SetupMakesFlatRowsWithLevelsAndOutlineFolds)
 
     tree.TreeDisplayOutline(2);
     EXPECT_EQ(treeKitShown(grid), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// Folding and opening a shown tree of many rows: the view, told of the rows once, lays itself out again (its scroll
+// range follows the rows it shows) when the event loop turns.
+TEST(TreeColumn, TheViewOfAShownTreeFollowsItsFoldedRows)
+{
+    CGridCtrl grid;
+    CTreeColumn tree;
+    std::vector<unsigned char> levels;
+    for (int branch = 0; branch < 40; ++branch)
+        levels.insert(levels.end(), {1, 2, 2, 2, 2});
+    treeKitFill(grid, tree, levels);
+    treeKitShow(grid);
+    QCoreApplication::processEvents();
+    const int open = grid.verticalScrollBar()->maximum();
+    ASSERT_GT(open, 40);
+
+    tree.TreeDisplayOutline(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.isRowHidden(1));
+    EXPECT_LT(grid.verticalScrollBar()->maximum(), 40);
+
+    tree.TreeDisplayOutline(2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid.isRowHidden(1));
+    EXPECT_EQ(grid.verticalScrollBar()->maximum(), open);
 }
 
 TEST(TreeColumn, NestedBranchesStayFoldedUnderAnOpenedParent)

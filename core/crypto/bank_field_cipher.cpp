@@ -69,11 +69,12 @@ std::optional<QByteArray> strictHexBytes(QStringView hex)
     if (hex.isEmpty() || hex.size() % 2 != 0)
         return std::nullopt;
     QByteArray bytes(hex.size() / 2, Qt::Uninitialized);
+    char* const out = bytes.data();
     for (qsizetype at = 0; at < bytes.size(); ++at) {
         const int high = hexDigit(hex[2 * at].unicode()), low = hexDigit(hex[2 * at + 1].unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
-        bytes[at] = char(high << 4 | low);
+        out[at] = char(high << 4 | low);
     }
     return bytes;
 }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace ht::zelmont {
 
@@ -67,14 +69,23 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
         item.institution = row(13).str();
         item.sundry = row(14).str();
         refusedItems += refused > 0 ? 1 : 0;
-        items.push_back(item);
+        items.push_back(std::move(item));
     }
-    // Sorted here: the names are sealed in the table.
-    std::stable_sort(items.begin(), items.end(), [](const BANKINGITEM& a, const BANKINGITEM& b) {
+    // Sorted here: the names are sealed in the table. Their places are sorted, and each item moved once.
+    std::vector<size_t> order(items.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&items](size_t first, size_t second) {
+        const BANKINGITEM& a = items[first];
+        const BANKINGITEM& b = items[second];
         if (isDebitKind(a.recordtype) != isDebitKind(b.recordtype))
             return isDebitKind(a.recordtype);
         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
     });
+    std::vector<BANKINGITEM> sorted;
+    sorted.reserve(items.size());
+    for (const size_t at : order)
+        sorted.push_back(std::move(items[at]));
+    items = std::move(sorted);
     if (unreadable)
         *unreadable = refusedItems;
     return items;

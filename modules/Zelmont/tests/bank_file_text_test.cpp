@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using namespace ht::zelmont;
@@ -226,6 +228,26 @@ TEST(BankFileText, BatchNumbersAndTotalsAreWideAtLeast)
     EXPECT_EQ(QStringLiteral("12345|{LINENUMBER}"), lines[0]);
     // The signed sum: an amount edited below zero lowers its group's total.
     EXPECT_EQ(QStringLiteral("00000000001750|00000002|00000000000000|00000000|000000003"), lines[2]);
+}
+
+// An item's amount in whole cents: half a cent (as the double holds it) goes away from zero, a hair below half a
+// cent goes down, the sign goes, and an amount wider than its ten digits stands whole.
+TEST(BankFileText, AmountsAreWholeCentsHalfACentUp)
+{
+    BankFormat format;
+    format.debitSegment = QStringLiteral("{AMOUNT}");
+    format.lineFeed = QString();
+    const struct {
+        double amount;
+        const char* cents;
+    } cases[] = {{0.125, "0000000013"},       {0.375, "0000000038"}, {1.005, "0000000100"}, {2.675, "0000000268"},
+                 {-0.125, "0000000013"},      {0.0, "0000000000"},   {123.45, "0000012345"},
+                 {99999999.995, "10000000000"}};
+    for (const auto& c : cases) {
+        const BankFileText file = buildBankFileText({item(1, 3, c.amount)}, format, kIdentity, 1, day(2014, 12, 3));
+        // The record's blank segments follow.
+        EXPECT_EQ(QString::fromLatin1(c.cents) + u' ', file.text.left(qsizetype(std::strlen(c.cents)) + 1)) << c.amount;
+    }
 }
 
 TEST(BankFileText, SettlementAccountsAreNumberedInTheOrderTheItemsNameThem)

@@ -1,6 +1,7 @@
 #include "modules/Zelmont/writer/bank_file_bytes.h"
 
 #include <array>
+#include <cstring>
 
 namespace ht::zelmont {
 
@@ -22,21 +23,45 @@ char windows1252(char16_t c)
     return '?';
 }
 
+// Whether a character is written as the byte of its own code: plain ASCII that breaks no line.
+bool plainByte(char16_t c) { return c < 0x80 && c != u'\r' && c != u'\n'; }
+
 }  // namespace
 
 QByteArray bankFileBytes(const QString& text)
 {
     // A file holds millions of characters: the bytes are written in place, at most one per character and a CR
-    // before each line feed, and cut to their count at the end.
-    QByteArray bytes(text.size() + text.count(u'\n'), Qt::Uninitialized);
+    // before each line feed (room for two per character is taken rather than counting the breaks first), and cut
+    // to their count at the end.
+    QByteArray bytes(2 * text.size(), Qt::Uninitialized);
     char* out = bytes.data();
     const QChar* in = text.constData();
     const qsizetype size = text.size();
+    constexpr qsizetype kRun = 16;
     for (qsizetype at = 0; at < size; ++at) {
+        // Runs of plain characters are copied a block at a time.
+        while (at + kRun <= size) {
+            // Read into a block of its own: the bytes written cannot then be taken to change the characters read.
+            char16_t block[kRun];
+            std::memcpy(block, in + at, sizeof block);
+            bool plain = true;
+            for (qsizetype k = 0; k < kRun; ++k)
+                plain &= plainByte(block[k]);
+            if (!plain)
+                break;
+            for (qsizetype k = 0; k < kRun; ++k)
+                out[k] = char(block[k]);
+            out += kRun;
+            at += kRun;
+        }
+        if (at >= size)
+            break;
         const char16_t c = in[at].unicode();
-        if (c == u'\r' && at + 1 < size && in[at + 1] == u'\n')
+        if (plainByte(c)) {
+            *out++ = char(c);
+        } else if (c == u'\r' && at + 1 < size && in[at + 1] == u'\n') {
             continue;  // the "\n" that follows writes the break
-        if (c == u'\n') {
+        } else if (c == u'\n') {
             *out++ = '\r';
             *out++ = '\n';
         } else if (QChar::isHighSurrogate(c) && at + 1 < size && in[at + 1].isLowSurrogate()) {

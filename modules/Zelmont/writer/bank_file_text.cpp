@@ -2,6 +2,7 @@
 
 #include "modules/Zelmont/writer/bank_template.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -15,47 +16,134 @@ constexpr int kSegmentsPerRecord = 6;
 constexpr int kBlankSegment = 240;
 constexpr int kSettlementKeyWidth = 21;
 
+// The writers put a value into a text of its own in place: a file sets thousands of values, and each value's text
+// serves again at its width without being made anew.
+
 // "%-w.ws": cut at w, blanks after.
-QString left(const QString& text, int width) { return text.left(width).leftJustified(width, u' '); }
+void writeLeft(QChar* to, QStringView text, int width)
+{
+    const qsizetype kept = std::min<qsizetype>(text.size(), width);
+    std::copy_n(text.data(), kept, to);
+    std::fill(to + kept, to + width, QChar(u' '));
+}
 // "%w.ws": cut at w, blanks before.
-QString right(const QString& text, int width) { return text.left(width).rightJustified(width, u' '); }
+void writeRight(QChar* to, QStringView text, int width)
+{
+    const qsizetype kept = std::min<qsizetype>(text.size(), width);
+    std::fill(to, to + (width - kept), QChar(u' '));
+    std::copy_n(text.data(), kept, to + (width - kept));
+}
+// An institution of three characters is written with a leading zero, in four.
+void writeInstitution4(QChar* to, QStringView institution)
+{
+    if (institution.size() == 3) {
+        *to = QChar(u'0');
+        std::copy_n(institution.data(), 3, to + 1);
+    } else {
+        writeLeft(to, institution, 4);
+    }
+}
 
-QString number(int value, int width) { return QString::asprintf("%0*d", width, value); }
+void putLeft(QString& out, QStringView text, int width)
+{
+    out.resize(width);
+    writeLeft(out.data(), text, width);
+}
+void putRight(QString& out, QStringView text, int width)
+{
+    out.resize(width);
+    writeRight(out.data(), text, width);
+}
+void putInstitution4(QString& out, QStringView institution)
+{
+    out.resize(4);
+    writeInstitution4(out.data(), institution);
+}
 
-// Whole cents, zero-filled to `width` digits at least.
-QString cents(double dollars, int width) { return QString::asprintf("%0*.0f", width, std::fabs(dollars * 100.0)); }
+// The digits of `value` (0 or more), zero-filled to `width` at least.
+void putDigits(QString& out, qint64 value, int width)
+{
+    char16_t digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const int size = std::max(width, count);
+    out.resize(size);
+    QChar* to = out.data();
+    std::fill(to, to + (size - count), QChar(u'0'));
+    for (int at = 0; at < count; ++at)
+        to[size - 1 - at] = QChar(digits[at]);
+}
+
+// "%0*d".
+void putNumber(QString& out, int value, int width)
+{
+    if (value < 0)
+        out = QString::asprintf("%0*d", width, value);
+    else
+        putDigits(out, value, width);
+}
+
+// Whole cents, zero-filled to `width` digits at least, as "%0*.0f" writes them: half a cent rounds away from zero.
+void putCents(QString& out, double dollars, int width)
+{
+    const double cents = std::fabs(dollars * 100.0);
+    if (cents < 1e15)
+        putDigits(out, qint64(std::round(cents)), width);
+    else
+        out = QString::asprintf("%0*.0f", width, cents);
+}
 
 // "0", the year's last two digits and the day of the year in three, as Format's "0%y%j" writes them.
-QString julian(const COleDateTime& day)
+void putJulian(QString& out, const COleDateTime& day)
 {
     const int year = day.GetStatus() == COleDateTime::valid ? day.GetYear() : -1;
     const int dayOfYear = year >= 0 ? day.GetDayOfYear() : -1;
-    // Written directly: a file dates each of thousands of items.
-    if (dayOfYear < 0)
-        return day.Format(QStringLiteral("0%y%j"));
+    if (dayOfYear < 0) {
+        out = day.Format(QStringLiteral("0%y%j"));
+        return;
+    }
     const char16_t text[] = {u'0',
                              char16_t(u'0' + year % 100 / 10),
                              char16_t(u'0' + year % 10),
                              char16_t(u'0' + dayOfYear / 100),
                              char16_t(u'0' + dayOfYear / 10 % 10),
                              char16_t(u'0' + dayOfYear % 10)};
-    return QString(reinterpret_cast<const QChar*>(text), qsizetype(std::size(text)));
+    out.resize(qsizetype(std::size(text)));
+    std::copy_n(reinterpret_cast<const QChar*>(text), std::size(text), out.data());
 }
 
-// An institution of three characters is written with a leading zero.
-QString institution4(const QString& institution)
+template <class Put, class... Args>
+QString made(Put put, const Args&... args)
 {
-    return left(institution.size() == 3 ? QLatin1Char('0') + institution : institution, 4);
+    QString out;
+    put(out, args...);
+    return out;
+}
+
+QString left(const QString& text, int width) { return made(putLeft, text, width); }
+QString number(int value, int width) { return made(putNumber, value, width); }
+QString cents(double dollars, int width) { return made(putCents, dollars, width); }
+QString julian(const COleDateTime& day) { return made(putJulian, day); }
+
+// The office's account an item is paid from or into, in the settlement list's width.
+void writeOwnAccount(QChar* to, const BANKINGITEM& item)
+{
+    writeInstitution4(to, item.institution);
+    writeLeft(to + 4, item.branch, 5);
+    writeRight(to + 9, item.account, 12);
 }
 
 QString settlementKey(const BANKINGITEM& item)
 {
-    return QLatin1Char('0') + left(item.institution, 3) + left(item.branch, 5) + right(item.account, 12);
-}
-
-QString itemOwnAccount(const BANKINGITEM& item)
-{
-    return institution4(item.institution) + left(item.branch, 5) + right(item.account, 12);
+    QString key(kSettlementKeyWidth, Qt::Uninitialized);
+    key[0] = QLatin1Char('0');
+    writeLeft(key.data() + 1, item.institution, 3);
+    writeLeft(key.data() + 4, item.branch, 5);
+    writeRight(key.data() + 9, item.account, 12);
+    return key;
 }
 
 // The keys an item gives values to, in the order they first go into the map.
@@ -96,22 +184,24 @@ public:
             for (int key = 0; key < kItemKeys; ++key)
                 m_values[size_t(key)] = &m_map[QString::fromUtf16(kItemKeyNames[key])];
         value(TransType) = isDebitKind(item.recordtype) ? QStringLiteral("450") : QStringLiteral("260");
-        value(Amount) = cents(item.amount, 10);
-        value(ItemDate) = julian(item.post_date);
-        value(OtherInst) = institution4(item.cust_institution.trimmed());
-        value(OtherBranch) = left(item.cust_branch, 5);
-        value(OtherAccount) = right(item.cust_account, 12);
-        value(OtherAccountLeft) = left(item.cust_account, 12);
-        value(OtherName) = left(item.name, 30);
-        value(RefId) = left(item.ref_id, 19);
-        value(RefId12) = left(item.ref_id, 12);
-        value(RetInstitution) = institution4(item.institution);
-        value(RetBranch) = left(item.branch, 5);
-        value(RetAccount) = right(item.account, 12);
-        value(RetAccountLeft) = left(item.account, 12);
-        const auto settled = settlement.find(itemOwnAccount(item));
+        putCents(value(Amount), item.amount, 10);
+        putJulian(value(ItemDate), item.post_date);
+        putInstitution4(value(OtherInst), QStringView(item.cust_institution).trimmed());
+        putLeft(value(OtherBranch), item.cust_branch, 5);
+        putRight(value(OtherAccount), item.cust_account, 12);
+        putLeft(value(OtherAccountLeft), item.cust_account, 12);
+        putLeft(value(OtherName), item.name, 30);
+        putLeft(value(RefId), item.ref_id, 19);
+        putLeft(value(RefId12), item.ref_id, 12);
+        putInstitution4(value(RetInstitution), item.institution);
+        putLeft(value(RetBranch), item.branch, 5);
+        putRight(value(RetAccount), item.account, 12);
+        putLeft(value(RetAccountLeft), item.account, 12);
+        m_ownAccount.resize(kSettlementKeyWidth);
+        writeOwnAccount(m_ownAccount.data(), item);
+        const auto settled = settlement.find(m_ownAccount);
         value(SettleNum) = settled == settlement.end() ? QStringLiteral("00") : settled->second;
-        value(Sundry) = left(item.sundry, 15);
+        putLeft(value(Sundry), item.sundry, 15);
     }
 
 private:
@@ -119,6 +209,7 @@ private:
 
     PlaceholderMap& m_map;
     std::array<QString*, kItemKeys> m_values{};
+    QString m_ownAccount;  // the settlement list's key of the item's own account
 };
 
 struct Group {
@@ -178,6 +269,8 @@ BankFileText buildBankFileText(const std::vector<BANKINGITEM>& items, const Bank
     Group debits{{map, format.lineFeed + format.debitHead}, {map, format.debitSegment}, {}, 0, 0.0};
     Group credits{{map, format.lineFeed + format.creditHead}, {map, format.creditSegment}, {}, 0, 0.0};
     ItemValues itemValues(map);
+    const size_t debitItems = size_t(std::count_if(
+        items.begin(), items.end(), [](const BANKINGITEM& item) { return isDebitKind(item.recordtype); }));
     int record = 2;
     for (const BANKINGITEM& item : items) {
         Group& group = isDebitKind(item.recordtype) ? debits : credits;
@@ -189,13 +282,21 @@ BankFileText buildBankFileText(const std::vector<BANKINGITEM>& items, const Bank
         ++group.items;
         itemValues.set(item, settlement);
         group.segment.appendTo(group.body);
+        // A body of thousands of segments takes its room at once, from its first record (a head and a segment
+        // per item at most), rather than growing by copies.
+        if (group.items == 1)
+            group.body.reserve(group.body.size() * qsizetype(&group == &debits ? debitItems : items.size() - debitItems) + 1);
     }
+    qsizetype size = text.size();
     for (Group* group : {&debits, &credits}) {
         const int filled = group->items % kSegmentsPerRecord;
         if (filled != 0)
             group->body += QString(kBlankSegment * (kSegmentsPerRecord - filled), u' ');
-        text += group->body;
+        size += group->body.size();
     }
+    text.reserve(size + 2 * (format.lineFeed.size() + format.trailer.size()) + 256);
+    for (Group* group : {&debits, &credits})
+        text += group->body;
 
     map[QStringLiteral("{LINENUMBER}")] = number(record, 9);
     map[QStringLiteral("{DEBIT_TOTAL}")] = cents(debits.total, 14);

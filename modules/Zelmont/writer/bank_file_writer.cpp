@@ -118,10 +118,11 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
 
     const QString failed = QStringLiteral("The bank file could not be made; nothing was written or posted.");
     TransactionScope scope(m_session);
+    // The list of thousands of ids is written once for both statements.
+    const SqlFragment ids = idsOf(run.items);
     // The items as the list showed them: still queued, of the same kind.
     CResultSet stored = scope.select(
-        sql("SELECT id, recordtype FROM direct_banking WHERE id IN (?) AND batch_id = 0 ORDER BY id FOR UPDATE",
-            idsOf(run.items)));
+        sql("SELECT id, recordtype FROM direct_banking WHERE id IN (?) AND batch_id = 0 ORDER BY id FOR UPDATE", ids));
     // Looked up by id: a file holds thousands of items.
     std::unordered_map<int, int> listedKinds;
     listedKinds.reserve(run.items.size());
@@ -153,7 +154,7 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
         if (!m_pay(&payment, none, none, &m_session, nullptr, none, nullptr))
             return fail(failed);
     }
-    if (!scope.run(sql("UPDATE direct_banking SET batch_id = ? WHERE id IN (?)", batch, idsOf(run.items)))
+    if (!scope.run(sql("UPDATE direct_banking SET batch_id = ? WHERE id IN (?)", batch, ids))
         || UpdateDefaults(&m_session, {{QStringLiteral("bank_default"), QString::number(run.formatId)},
                                        {QStringLiteral("bank_eft_batch"), QString::number(batch)}})
                == 0
