@@ -364,7 +364,7 @@ bool addFormArrears(DBPERM* session, const CRow& tenancy, const QString& formNam
     const int type = tenancy("legal_type").intVal();
     if (type != -1 && type != -3)
         return true;
-    return fillArrearsFields(session, formName, fields, tenancy, today, firstOf(today), oldRent);
+    return FillArrearsFields(session, formName, fields, tenancy, today, firstOf(today), oldRent);
 }
 
 QString arrearsFailureText()
@@ -372,7 +372,7 @@ QString arrearsFailureText()
     return QStringLiteral("The rent owing could not be worked out from the tenant's ledger, so the form was not made.");
 }
 
-bool fillArrearsFields(DBPERM* session, const QString& formName, FieldMap& fields, const CRow& tenancy,
+bool FillArrearsFields(DBPERM* session, const QString& formName, FieldMap& fields, const CRow& tenancy,
                        const COleDateTime& today, const COleDateTime& firstOfMonth, double oldRent)
 {
     return Arrears(session, formName, fields, today, firstOfMonth).fill(tenancy, oldRent);
