@@ -339,7 +339,7 @@ bool Arrears::addTotals(const CRow& tenancy)
         return true;
     put(QStringLiteral("rent_owing"), owing);
     putPrefixed("_renttotal", owing);
-    if (!addLmrFields(m_session, m_lastMonthStart, m_lastMonthEnd, tenancy, m_fields, m_prefix))
+    if (!AddLmrFields(m_session, m_lastMonthStart, m_lastMonthEnd, tenancy, m_fields, m_prefix))
         return false;
     const auto nsf = m_fields.try_emplace(m_prefix + QLatin1String("_nsf_total")).first;
     const QString withFees = shortAmountText(total + number(nsf->second) + kFilingFee);
