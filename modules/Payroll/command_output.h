@@ -5,11 +5,12 @@
 
 namespace payroll {
 
-// Splits `command` into a program and its arguments (QProcess::splitCommand:
-// blanks separate, double quotes group), starts it without a shell and returns
-// its standard output once it has ended; "ERROR" when it cannot start, or
-// when it passes the payroll calculator's time limit (the setting
-// "PayrollCalculatorTimeout"): it is stopped then, and that is told.
+// Runs `command` through the shell, as a command line typed at a prompt
+// (pipes, redirections and quotes as the shell reads them), and returns its
+// standard output once it has ended; its errors are not part of it. "ERROR"
+// when the shell cannot start, or when the command passes the payroll
+// calculator's time limit (the setting "PayrollCalculatorTimeout"): it is
+// stopped then, with all it started, and nothing is shown.
 QString commandOutput(const QString& command);
 
 }  // namespace payroll

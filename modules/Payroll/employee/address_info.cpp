@@ -54,8 +54,7 @@ void CAddressInfo::Load(const EMPLOYEE& employee)
     address2Edit->setText(employee.address2);
     cityEdit->setText(employee.city);
     countryBox->SetCurSelData(employee.country, 0);
-    if (m_db)
-        provinceBox->setData(selectedId(countryBox), m_db);
+    fillProvinces();
     provinceBox->SetCurSelData(employee.province, 0);
     postalEdit->setText(employee.postal);
 }
@@ -70,8 +69,13 @@ void CAddressInfo::Store(EMPLOYEE& employee) const
     employee.postal = postalEdit->text();
 }
 
-void CAddressInfo::OnCountryChanged()
+void CAddressInfo::OnCountryChanged() { fillProvinces(); }
+
+void CAddressInfo::fillProvinces()
 {
-    if (m_db)
-        provinceBox->setData(selectedId(countryBox), m_db);
+    if (!m_db)
+        return;
+    provinceBox->setData(selectedId(countryBox), m_db);
+    // The short forms in alphabetical order; each keeps its province id.
+    provinceBox->model()->sort(0);
 }

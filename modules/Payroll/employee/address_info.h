@@ -29,6 +29,8 @@ public:
 
 private:
     void OnCountryChanged();
+    // The selected country's provinces, their short forms sorted.
+    void fillProvinces();
 
     DBPERM* m_db = nullptr;
 };

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,13 +57,23 @@ CPayInfoDlg::CPayInfoDlg(QWidget* parent)
             form->addWidget(exemptChecks[i - 1], i + 1, 4);
         }
     }
-    form->addWidget(new QLabel(tr("Regular: Def Hours / Def Rate $"), this), 5, 0);
-    form->addWidget(regHoursEdit, 5, 1);
-    form->addWidget(regRateEdit, 6, 1);
+    // An edit with its caption before or after it, in one cell.
+    const auto captioned = [this](const QString& before, QWidget* edit, const QString& after) {
+        auto* row = new QHBoxLayout;
+        if (!before.isEmpty())
+            row->addWidget(new QLabel(before, this));
+        row->addWidget(edit, 1);
+        if (!after.isEmpty())
+            row->addWidget(new QLabel(after, this));
+        return row;
+    };
+    form->addWidget(new QLabel(tr("Regular"), this), 5, 0);
+    form->addLayout(captioned(tr("Def Hours"), regHoursEdit, QString()), 5, 1);
+    form->addLayout(captioned(tr("Def Rate $"), regRateEdit, QString()), 6, 1);
     form->addWidget(regAccount->combo, 5, 2);
     form->addWidget(regAccount->defaultBox, 5, 3);
     form->addWidget(regTotal, 6, 2);
-    form->addWidget(new QLabel(tr("Overtime: hours / rate $"), this), 7, 0);
+    form->addWidget(new QLabel(tr("Overtime"), this), 7, 0);
     form->addWidget(overtimeHoursEdit, 7, 1);
     form->addWidget(overtimeRateEdit, 8, 1);
     form->addWidget(overtimeAccount->combo, 7, 2);
@@ -70,8 +81,8 @@ CPayInfoDlg::CPayInfoDlg(QWidget* parent)
     form->addWidget(overtimeTotal, 8, 2);
     form->addWidget(new QLabel(tr("Taxable Benefits"), this), 9, 0);
     form->addWidget(benefitsEdit, 9, 1);
-    form->addWidget(new QLabel(tr("Holiday Rate %"), this), 10, 0);
-    form->addWidget(holidayRateEdit, 10, 1);
+    form->addWidget(new QLabel(tr("Holiday Rate"), this), 10, 0);
+    form->addLayout(captioned(QString(), holidayRateEdit, tr("%")), 10, 1);
     form->addWidget(new QLabel(tr("Vacation Hours"), this), 11, 0);
     form->addWidget(vacationHoursEdit, 11, 1);
     form->addWidget(new QLabel(tr("Vacation Pay"), this), 12, 0);

@@ -30,24 +30,25 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandOutputTest,
                          ::testing::Values(
                              // Three lines come back with their line ends.
                              OutputCase{"printf \"one\\ntwo\\nthree\\n\"", "one\ntwo\nthree\n"},
-                             // Double quotes group an argument (single quotes do not); no shell reads the semicolon.
-                             OutputCase{"printf \"%s|\" \"a b\" c", "a b|c|"}, OutputCase{"echo 'a b'", "'a b'\n"},
-                             OutputCase{"echo a; echo b", "a; echo b\n"},
+                             // The shell reads the line: quotes, several commands, pipes and redirections.
+                             OutputCase{"printf \"%s|\" \"a b\" c", "a b|c|"}, OutputCase{"echo 'a b'", "a b\n"},
+                             OutputCase{"echo a; echo b", "a\nb\n"}, OutputCase{"printf 'b\\na\\n' | sort", "a\nb\n"},
+                             OutputCase{"echo hidden > /dev/null; echo shown", "shown\n"},
                              // Its errors are not part of the output.
-                             OutputCase{"sh -c \"echo out; echo err >&2\"", "out\n"},
-                             // A program that cannot start, or none at all.
-                             OutputCase{"/nonexistent/folder/no_such_program", "ERROR"}, OutputCase{"", "ERROR"},
-                             OutputCase{"   ", "ERROR"}));
+                             OutputCase{"echo out; echo err >&2", "out\n"},
+                             // A program that cannot start writes nothing; neither does no command.
+                             OutputCase{"/nonexistent/folder/no_such_program", ""}, OutputCase{"", ""},
+                             OutputCase{"   ", ""}));
 
-// A command that does not end is stopped at the calculator's time limit, and told.
-TEST(CommandOutputLimitTest, ACommandPastTheTimeLimitIsStoppedAndTold)
+// A command that does not end is stopped at the calculator's time limit, with what the shell started, and
+// nothing is shown: the command's caller has no window.
+TEST(CommandOutputLimitTest, ACommandPastTheTimeLimitIsStoppedWithoutAWord)
 {
     const ht::test::TempSettings settings;
     const ht::test::ScriptedPrompts prompts;
     ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorTimeout"), 1);
-    EXPECT_EQ(QStringLiteral("ERROR"), payroll::commandOutput(QStringLiteral("sleep 60")));
-    EXPECT_EQ(QStringList{QStringLiteral("The command sleep did not finish within 1 seconds and was stopped.")},
-              prompts.texts());
+    EXPECT_EQ(QStringLiteral("ERROR"), payroll::commandOutput(QStringLiteral("sleep 60; echo late")));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
 }
 
 TEST(PayrollModuleTest, AnswersByNameAsTheMainProgramCallsIt)
@@ -57,7 +58,7 @@ TEST(PayrollModuleTest, AnswersByNameAsTheMainProgramCallsIt)
     const auto getOutput = module.get(ht::payroll::kGetOutput);
     ASSERT_NE(nullptr, getOutput);
     EXPECT_EQ(QStringLiteral("hello\n"), getOutput(QStringLiteral("echo hello")));
-    EXPECT_EQ(QStringLiteral("ERROR"), getOutput(QStringLiteral("/nonexistent/no_such_program")));
+    EXPECT_EQ(QStringLiteral("a\nb\n"), getOutput(QStringLiteral("printf 'b\\na\\n' | sort")));
 
     const auto getMenuViews = module.get(ht::payroll::kGetMenuViews);
     ASSERT_NE(nullptr, getMenuViews);

@@ -6,7 +6,9 @@
 // Delete refused for an employee with pay entries, the ledger report, the
 // claim codes of 2011 and of another year, and a company change.
 
+#include "controls/country_list.h"
 #include "controls/parsed_edit.h"
+#include "controls/province.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
@@ -166,6 +168,18 @@ TEST_F(EmployeeDlgTest, TheListShowsTheCompanysEmployeesByLastName)
     EXPECT_EQ(QStringLiteral(" "), view.firedEdit->text());
     EXPECT_TRUE(view.activeCheck->isChecked());
     EXPECT_EQ(QStringLiteral("Kingston"), view.addressPage->cityEdit->text());
+    // Canada chosen for her, its provinces' short forms are listed alphabetically, the one added last too.
+    sql(QStringLiteral("INSERT INTO provinces (ID, Name, ShortForm, CountryID) VALUES (9999, 'Aa', 'AA', 1)"));
+    CCountryList* country = view.addressPage->countryBox;
+    country->setCurrentIndex(country->findData(1));
+    emit country->activated(country->currentIndex());
+    QStringList provinces;
+    for (int i = 0; i < view.addressPage->provinceBox->count(); ++i)
+        provinces << view.addressPage->provinceBox->itemText(i);
+    QStringList sorted = provinces;
+    sorted.sort();
+    EXPECT_EQ(sorted, provinces);
+    EXPECT_TRUE(provinces.contains(QStringLiteral("AA")) && provinces.contains(QStringLiteral("ON")));
     EXPECT_EQ(QStringLiteral("20.00"), view.payPage->regRateEdit->text());
     // Salary account 0 is the default account: the box is checked and the combo disabled.
     EXPECT_TRUE(view.payPage->salaryAccounts[0]->defaultBox->isChecked());

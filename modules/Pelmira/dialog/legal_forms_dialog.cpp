@@ -84,13 +84,6 @@ QString CLegalForm::instructionsText()
               "the box at the bottom. When you are ready, click Go to generate the form.");
 }
 
-QString CLegalForm::noFormsText()
-{
-    return tr("There is no legal form of this property's province in the database, so none can be filled here. The "
-              "provincial forms' PDFs do not come with Habitrack: the update service brings them into the database "
-              "when Habitrack starts, once the maker's update key is set (the Options setting \"UpdatePublicKey\").");
-}
-
 bool CLegalForm::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
@@ -123,7 +116,6 @@ void CLegalForm::OnPropertyChange()
         formBox->SetData(m_pDB, forms, true);
         formBox->setCurrentIndex(formBox->FindStringEx(-1, m_sPresetForm));
         formBox->OnCbnSelendok();
-        instructions->setText(formBox->count() > 0 ? instructionsText() : noFormsText());
     }
     OnUnitChange();
 }

@@ -46,10 +46,8 @@ public:
     // files it among the pending forms.
     int logFlags() const;
 
-    // The instructions; in their place, when the property's province has no
-    // form with its PDF, where the forms come from.
+    // The instructions shown above the lists, whatever the province.
     static QString instructionsText();
-    static QString noFormsText();
 
 protected:
     bool OnInitDialog() override;

@@ -339,7 +339,7 @@ bool Arrears::addTotals(const CRow& tenancy)
         return true;
     put(QStringLiteral("rent_owing"), owing);
     putPrefixed("_renttotal", owing);
-    if (!addLmrFields(m_session, m_lastMonthStart, m_lastMonthEnd, tenancy, m_fields, m_prefix))
+    if (!AddLmrFields(m_session, m_lastMonthStart, m_lastMonthEnd, tenancy, m_fields, m_prefix))
         return false;
     const auto nsf = m_fields.try_emplace(m_prefix + QLatin1String("_nsf_total")).first;
     const QString withFees = shortAmountText(total + number(nsf->second) + kFilingFee);
@@ -364,7 +364,7 @@ bool addFormArrears(DBPERM* session, const CRow& tenancy, const QString& formNam
     const int type = tenancy("legal_type").intVal();
     if (type != -1 && type != -3)
         return true;
-    return fillArrearsFields(session, formName, fields, tenancy, today, firstOf(today), oldRent);
+    return FillArrearsFields(session, formName, fields, tenancy, today, firstOf(today), oldRent);
 }
 
 QString arrearsFailureText()
@@ -372,7 +372,7 @@ QString arrearsFailureText()
     return QStringLiteral("The rent owing could not be worked out from the tenant's ledger, so the form was not made.");
 }
 
-bool fillArrearsFields(DBPERM* session, const QString& formName, FieldMap& fields, const CRow& tenancy,
+bool FillArrearsFields(DBPERM* session, const QString& formName, FieldMap& fields, const CRow& tenancy,
                        const COleDateTime& today, const COleDateTime& firstOfMonth, double oldRent)
 {
     return Arrears(session, formName, fields, today, firstOfMonth).fill(tenancy, oldRent);

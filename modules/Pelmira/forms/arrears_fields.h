@@ -21,7 +21,7 @@ namespace pelmira {
 // False when a statement failed: the figures are incomplete and the form must
 // not be made. `tenancy` gives "TenantID" and "ID"; `oldRent` is the monthly
 // rent before any increase, charges raised with it included.
-[[nodiscard]] bool fillArrearsFields(DBPERM* session, const QString& formName, FieldMap& fields, const CRow& tenancy,
+[[nodiscard]] bool FillArrearsFields(DBPERM* session, const QString& formName, FieldMap& fields, const CRow& tenancy,
                                      const COleDateTime& today, const COleDateTime& firstOfMonth, double oldRent);
 
 // The arrears of a form filling, for the form types that claim them (the

@@ -17,8 +17,14 @@ constexpr int kNotch = 120;
 
 FormFieldsScroll::FormFieldsScroll(QWidget* parent) : QScrollArea(parent)
 {
-    verticalScrollBar()->setSingleStep(kLine);
-    horizontalScrollBar()->setSingleStep(kLine);
+    // A bar stays in its place when the page fits, disabled, so the fields do not move as it comes and goes.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        bar->setSingleStep(kLine);
+        bar->setEnabled(false);
+        connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setEnabled(max > min); });
+    }
 }
 
 void FormFieldsScroll::wheelEvent(QWheelEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // The scrolled page of the extra form fields: its bar moves 60 pixels a line,
 // and a wheel notch scrolls the system's wheel lines divided by three (at
-// least one line).
+// least one line). Both bars are always shown, disabled while the page fits.
 
 #include <QScrollArea>
 

@@ -51,7 +51,7 @@ COleDateTime yearBefore(const COleDateTime& day)
 
 }  // namespace
 
-bool addNsfFields(FieldMap& fields, DBPERM* session, const COleDateTime& start, const COleDateTime& end,
+bool AddNsfFields(FieldMap& fields, DBPERM* session, const COleDateTime& start, const COleDateTime& end,
                   const QString& prefix)
 {
     auto charges =
@@ -93,10 +93,10 @@ bool addNsfFields(FieldMap& fields, DBPERM* session, const COleDateTime& start, 
     return true;
 }
 
-bool addLmrFields(DBPERM* session, const COleDateTime& start, const COleDateTime& end, const CRow& tenant,
+bool AddLmrFields(DBPERM* session, const COleDateTime& start, const COleDateTime& end, const CRow& tenant,
                   FieldMap& fields, const QString& prefix)
 {
-    if (!addNsfFields(fields, session, start, end, prefix))
+    if (!AddNsfFields(fields, session, start, end, prefix))
         return false;
     auto deposit = figuresQuery(session,
                                 ht::sql("SELECT lastlmrdate, lmrcredit, startdate FROM tenantinfo WHERE id = ?",

@@ -17,12 +17,12 @@ namespace pelmira {
 // Each NSF charge from `start` to 45 days after `end`: its date, amount, the
 // bank's part and the 5.00 administration part, and the payment it reversed;
 // then the total into prefix + "_nsf_total" and its two twins.
-[[nodiscard]] bool addNsfFields(FieldMap& fields, DBPERM* session, const COleDateTime& start, const COleDateTime& end,
+[[nodiscard]] bool AddNsfFields(FieldMap& fields, DBPERM* session, const COleDateTime& start, const COleDateTime& end,
                                 const QString& prefix);
 
 // The NSF fields, then the deposit: its amount, when it was collected and the
 // last interest year. `tenant` gives the tenancy's "ID".
-[[nodiscard]] bool addLmrFields(DBPERM* session, const COleDateTime& start, const COleDateTime& end, const CRow& tenant,
+[[nodiscard]] bool AddLmrFields(DBPERM* session, const COleDateTime& start, const COleDateTime& end, const CRow& tenant,
                                 FieldMap& fields, const QString& prefix);
 
 }  // namespace pelmira

@@ -43,7 +43,7 @@ protected:
     bool fill(const QString& form, DBPERM& db)
     {
         const COleDateTime today(2014, 6, 15, 9, 30, 0);
-        return pelmira::fillArrearsFields(&db, form, fields, tenancy(kN4, today), today, {2014, 6, 1, 0, 0, 0}, 1000);
+        return pelmira::FillArrearsFields(&db, form, fields, tenancy(kN4, today), today, {2014, 6, 1, 0, 0, 0}, 1000);
     }
 };
 

@@ -33,7 +33,7 @@ protected:
     bool fill(const QString& form, const COleDateTime& today, double oldRent = 1000)
     {
         const COleDateTime first(today.GetYear(), today.GetMonth(), 1, 0, 0, 0);
-        return pelmira::fillArrearsFields(&session, form, fields, tenancy(kN4, today), today, first, oldRent);
+        return pelmira::FillArrearsFields(&session, form, fields, tenancy(kN4, today), today, first, oldRent);
     }
 };
 

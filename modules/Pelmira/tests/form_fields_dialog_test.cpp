@@ -69,6 +69,16 @@ protected:
                 .arg(pos));
     }
 
+    // The rows as the filling hands them to the dialog.
+    std::vector<CRow> fieldRows()
+    {
+        std::vector<CRow> rows;
+        CResultSet result = session.MakeResultSet(QStringLiteral("SELECT * FROM legalform_fields ORDER BY pos"));
+        while (CRow row = result.GetNextRow())
+            rows.push_back(row);
+        return rows;
+    }
+
     bool ask() { return pelmira::askFormFields(&session, nullptr, QStringLiteral("N4"), 1, fields); }
 
     QString field(const char* name) const
@@ -194,15 +204,34 @@ TEST_F(FormFieldsDialogTest, UnreadableRowsAreSaidAndAskNothing)
     EXPECT_EQ(1, problemReports().size());
 }
 
-TEST_F(FormFieldsDialogTest, AWheelNotchScrollsItsLines)
+TEST_F(FormFieldsDialogTest, TheBarIsShownDisabledWhileThePageFits)
 {
-    std::vector<CRow> rows;
+    struct Case {
+        const char* what;
+        int rows;
+        bool enabled;
+    };
     for (int i = 0; i < 20; ++i)
         addField(i, "textbox", QStringLiteral("reason_%1").arg(i).toLatin1().constData(), "", "Reason");
-    CResultSet result = session.MakeResultSet(QStringLiteral("SELECT * FROM legalform_fields ORDER BY pos"));
-    while (CRow row = result.GetNextRow())
-        rows.push_back(row);
-    CLegalFormFields dialog(rows, &fields);
+    const std::vector<CRow> all = fieldRows();
+    ASSERT_EQ(20u, all.size());
+    for (const Case& c : {Case{"one field", 1, false}, Case{"twenty text boxes", 20, true}}) {
+        SCOPED_TRACE(c.what);
+        CLegalFormFields dialog(std::vector<CRow>(all.begin(), all.begin() + c.rows), &fields);
+        dialog.show();
+        QApplication::processEvents();
+        QScrollBar* bar = dialog.scroll()->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(c.enabled, bar->isEnabled());
+        EXPECT_TRUE(dialog.scroll()->horizontalScrollBar()->isVisible());
+    }
+}
+
+TEST_F(FormFieldsDialogTest, AWheelNotchScrollsItsLines)
+{
+    for (int i = 0; i < 20; ++i)
+        addField(i, "textbox", QStringLiteral("reason_%1").arg(i).toLatin1().constData(), "", "Reason");
+    CLegalFormFields dialog(fieldRows(), &fields);
     dialog.show();
     QApplication::processEvents();
     QScrollBar* bar = dialog.scroll()->verticalScrollBar();

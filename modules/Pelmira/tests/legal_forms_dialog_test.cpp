@@ -173,7 +173,7 @@ TEST_F(LegalFormsDialogTest, AnotherPropertyOfTheSameProvinceKeepsTheFormAndOneO
     EXPECT_EQ(kN4, selectedForm());
 }
 
-TEST_F(LegalFormsDialogTest, OnlyFormsWithTheirPdfAreListedAndAProvinceWithoutAnySaysWhereFormsComeFrom)
+TEST_F(LegalFormsDialogTest, OnlyFormsWithTheirPdfAreListedAndAProvinceWithoutAnyKeepsTheInstructions)
 {
     sql(QStringLiteral("UPDATE legalforms SET PDFFile = NULL WHERE ID = %1").arg(kN1));
     sql(QStringLiteral("UPDATE legalforms SET PDFFile = '' WHERE Province = 2"));
@@ -186,10 +186,10 @@ TEST_F(LegalFormsDialogTest, OnlyFormsWithTheirPdfAreListedAndAProvinceWithoutAn
     chooseRow(forms.unitBox, QStringLiteral("8"));
     EXPECT_EQ(QStringList{}, rowsOf(forms.formBox));
     EXPECT_FALSE(forms.goButton->isEnabled());
-    EXPECT_EQ(QStringLiteral("There is no legal form of this property's province in the database, so none can be "
-                             "filled here. The provincial forms' PDFs do not come with Habitrack: the update service "
-                             "brings them into the database when Habitrack starts, once the maker's update key is set "
-                             "(the Options setting \"UpdatePublicKey\")."),
+    EXPECT_EQ(QStringLiteral("From here you can preview forms to be sent to tenants. First, select a property, then "
+                             "a unit, and finally select the form. If you would like to log the form generated in the "
+                             "tenant's history, click the box at the bottom. When you are ready, click Go to generate "
+                             "the form."),
               forms.instructions->text());
 
     chooseRow(forms.propertyBox, QStringLiteral("Maple Court"));

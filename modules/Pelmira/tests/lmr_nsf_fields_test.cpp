@@ -31,12 +31,12 @@ protected:
     // NSF charges of March 2014 and the 45 days after it.
     bool addNsf()
     {
-        return pelmira::addNsfFields(fields, &session, {2014, 3, 1, 0, 0, 0}, {2014, 3, 31, 0, 0, 0}, kPrefix);
+        return pelmira::AddNsfFields(fields, &session, {2014, 3, 1, 0, 0, 0}, {2014, 3, 31, 0, 0, 0}, kPrefix);
     }
 
     bool addLmr()
     {
-        return pelmira::addLmrFields(&session, {2014, 3, 1, 0, 0, 0}, {2014, 3, 31, 0, 0, 0},
+        return pelmira::AddLmrFields(&session, {2014, 3, 1, 0, 0, 0}, {2014, 3, 31, 0, 0, 0},
                                      tenancy(kN4, {2014, 6, 15, 9, 30, 0}), fields, kPrefix);
     }
 

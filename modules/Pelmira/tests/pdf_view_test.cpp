@@ -1,6 +1,7 @@
 // The PDF view as the frame opens it: the entry of ShowPDF, then the session.
 
 #include "controls/documents/i_mapi.h"
+#include "controls/documents/pdf_location.h"
 #include "controls/documents/print_start.h"
 #include "core/menu/export_menu.h"
 #include "core/pdf/fdf_writer.h"
@@ -11,7 +12,6 @@
 #include "modules/Pelmira/view/form_pages.h"
 #include "modules/Pelmira/view/pdf_view.h"
 #include "platform/zip_package.h"
-#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -538,9 +539,9 @@ TEST_F(PdfViewTest, ACopyAndTheMailTakeTheFormAsChangedWithItsFields)
     files.chooseNext(QString());
     EXPECT_FALSE(view->saveCopyAs());
     ASSERT_EQ(2u, files.asked().size());
-    // Named after the form, in a folder that outlasts the program.
+    // "form", in the folder saved PDFs go to, which outlasts the program.
     for (const ht::FileChooserRequest& asked : files.asked())
-        EXPECT_EQ(QString(), ht::test::lastingPdfProblem(asked.directory, QStringLiteral("form")));
+        EXPECT_EQ(QDir(ht::pdfFolder()).filePath(QStringLiteral("form.pdf")), asked.directory);
 
     QStringList handedOver;
     CIMapi::setHandOff([&](const QStringList& arguments) {

@@ -10,8 +10,10 @@
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/form_note.h"
 #include "modules/Pelmira/view/form_pages.h"
+#include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QVBoxLayout>
 
@@ -191,8 +193,10 @@ bool CPDFView::saveCopyAs()
 {
     if (!m_form)
         return false;
-    const QString path = ht::choosePdfFile(this, QStringLiteral("Save a copy as"), documentName(),
-                                           QStringLiteral("PDF files (*.pdf);;All files (*)"));
+    // Suggested as "form" in the folder saved PDFs go to: the template's own name is a temporary one.
+    const QString path = ht::FileChooser::saveFile(this, QStringLiteral("Save a copy as"),
+                                                   QDir(ht::pdfFolder()).filePath(QStringLiteral("form.pdf")),
+                                                   QStringLiteral("PDF files (*.pdf);;All files (*)"));
     return !path.isEmpty() && writeCopy(path);
 }
 
