@@ -109,7 +109,8 @@ QWidget* holderOn(QWidget* view, QWidget* page)
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     // Until the session names the connection, the window says which client this is.
-    setWindowTitle(QStringLiteral("Habitrack ") + ht::shell::clientVersion());
+    m_appTitle = QStringLiteral("Habitrack ") + ht::shell::clientVersion();
+    showTitle();
     m_look = ht::shell::storedLook();
     ht::shell::applyApplicationLook(m_look, false);
     m_ribbon = new ht::RibbonBar(this);
@@ -604,8 +605,9 @@ void CMainFrame::setConnection(DBPERM* session, int property)
                                 + session->options.value(QStringLiteral("client_version_minor")) + QLatin1Char('.')
                                 + session->options.value(QStringLiteral("client_version_revision")));
     m_statusPanes[124]->setText(QStringLiteral("Server version: ") + session->GetHTVersion());
-    setWindowTitle(QStringLiteral("Porvantix Client ")
-                   + (session->ssl_enabled() ? QStringLiteral(" (Encrypted)") : QString()));
+    m_appTitle = QStringLiteral("Porvantix Client ")
+        + (session->ssl_enabled() ? QStringLiteral(" (Encrypted)") : QString());
+    showTitle();
 
     fillSelector<COMPANY>(0, {}, false);
     m_currentCompany = GetCurrentCompany(session);
@@ -734,8 +736,23 @@ void CMainFrame::showContextCategory(int id)
 
 void CMainFrame::openLink(const QString& link) { ht::openDocumentFile(m_session, this, link); }
 
+// The active document's name first, then the program's: "Tenants - Porvantix Client ".
+void CMainFrame::showTitle()
+{
+    const QMdiSubWindow* current = m_documents && !m_documents->subWindowList().isEmpty()
+        ? m_documents->currentSubWindow()
+        : nullptr;
+    const QString document = current ? current->windowTitle() : QString();
+    setWindowTitle(document.isEmpty() ? m_appTitle : document + QStringLiteral(" - ") + m_appTitle);
+}
+
 void CMainFrame::onDocumentActivated(QMdiSubWindow* window)
 {
+    // The caption follows the document shown, its renames too.
+    disconnect(m_titleWatch);
+    if (window)
+        m_titleWatch = connect(window, &QWidget::windowTitleChanged, this, &CMainFrame::showTitle);
+    showTitle();
     // With no document left no view can hold the frame.
     if (!window && m_documents->subWindowList().isEmpty()) {
         m_viewLock = 0;

@@ -127,6 +127,7 @@ private:
     void showAlike(int boxId, int itemData);
     void refreshCounts();
     void onDocumentActivated(QMdiSubWindow* window);
+    void showTitle();
     // The view of the active document, or null.
     ht::ViewInterface* activeView() const;
     void finishModuleExit(void* module);
@@ -143,6 +144,8 @@ private:
     int m_busy = 0;
     // The window last made the active one: the one that holds the lock while it is set.
     QPointer<QMdiSubWindow> m_shownDocument;
+    QString m_appTitle;                     // the program's part of the caption
+    QMetaObject::Connection m_titleWatch;  // the shown document's renames
     std::vector<int> m_moduleFlags;
     QDockWidget* m_outlookBar = nullptr;
     QTabWidget* m_outlookPages = nullptr;

@@ -278,6 +278,28 @@ TEST_F(ShellDispatch, FormSixTitlesBeforeItsHintsAndFormSevenAfter)
     EXPECT_EQ(3, frame->documents()->subWindowList().size());
 }
 
+// The frame's caption puts the shown document's name first, follows its
+// renames and the switch to another document, and is the program's alone
+// once no document is left.
+TEST_F(ShellDispatch, TheCaptionNamesTheShownDocumentFirst)
+{
+    frame->show();
+    const QString program = frame->windowTitle();
+    frame->RunExportMenu(viewEntry(6, &g_dispatchLedgerView, false, QStringLiteral("One")));
+    frame->RunExportMenu(viewEntry(6, &g_dispatchLedgerView, false, QStringLiteral("Two")));
+    EXPECT_EQ(QStringLiteral("Panel - Two - ") + program, frame->windowTitle());
+    const QList<QMdiSubWindow*> windows = frame->documents()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(2, windows.size());
+    frame->documents()->setActiveSubWindow(windows[0]);
+    EXPECT_EQ(QStringLiteral("Panel - One - ") + program, frame->windowTitle());
+    windows[0]->setWindowTitle(QStringLiteral("Renamed"));
+    EXPECT_EQ(QStringLiteral("Renamed - ") + program, frame->windowTitle());
+    for (QMdiSubWindow* window : windows)
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(program, frame->windowTitle());
+}
+
 TEST_F(ShellDispatch, LockingViewDropsOtherViewsAndTabSwitches)
 {
     frame->show();
