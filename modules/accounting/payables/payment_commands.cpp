@@ -186,6 +186,7 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
                 != ht::IDYES)
             return false;
     }
+    page.selectTab(CPayment::kExpensesTab);
     entry.unitId = entry.buildingId > 0 && page.unitCombo->GetData() > 0 ? page.unitCombo->GetData() : 0;
     entry.name = page.nameEdit->text();
     entry.address = page.addressEdit->toPlainText();
