@@ -244,6 +244,12 @@ void CPayment::buildControls()
     });
     connect(payeePanel, &accounting::PaymentPayeePanel::payeeTaken, this,
             [this](const QString& memo, const VENDOR* vendor) { takePayee(memo, vendor); });
+    connect(payeePanel, &accounting::PaymentPayeePanel::storedPayeeShown, this, [this](const VENDOR* vendor) {
+        if (vendor)
+            invoiceGrid->SetData(vendor->GetID(), m_paymentId, -1);
+        else
+            invoiceGrid->Reset();
+    });
     connect(payeePanel, &accounting::PaymentPayeePanel::payeeCleared, this, [this] { clearPayee(); });
     connect(payeePanel, &accounting::PaymentPayeePanel::payeeEdited, this, [this] { updateSaveButtons(); });
     // A typed name alone decides: a cheque is never saved without one.

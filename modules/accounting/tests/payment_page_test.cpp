@@ -89,6 +89,10 @@ TEST_F(PaymentPageTest, ASavedPaymentShowsWhatWasStored)
     EXPECT_EQ(QStringLiteral("40.00"), page.amountEdit->text());
     EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
     EXPECT_EQ(QStringLiteral("This cheque has been printed."), page.printedLabel->text());
+    // Its vendor is shown as stored: no balance or code is taken from the vendor.
+    EXPECT_EQ(21, page.chosenPayee());
+    EXPECT_EQ(QString(), page.balanceLabel->text());
+    EXPECT_EQ(QString(), page.vendorCodeEdit->text());
     // A saved payment cannot become a template.
     EXPECT_FALSE(page.recurCheck->isEnabled());
     // Voided: the stamp, its date and Recreate; unticking hides all three.
