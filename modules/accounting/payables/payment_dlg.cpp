@@ -560,10 +560,8 @@ void CPayment::takePayee(const QString& memo, const VENDOR* payee)
             chequeCombo->setCurrentIndex(0);
     }
     expenseGrid->SetDefaultAccount(vendor.AccountID);
+    // The invoices wait on their tab: the tab stays the one the user chose.
     invoiceGrid->SetData(vendor.GetID(), m_paymentId, -1);
-    // A vendor with open invoices is paid on them; else on expense lines.
-    if (!m_recurring && !recurCheck->isChecked())
-        selectTab(invoiceGrid->dataRows() > 0 ? kInvoicesTab : kExpensesTab);
     UpdateTotalAmount();
 }
 

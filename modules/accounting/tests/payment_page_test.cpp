@@ -214,8 +214,9 @@ TEST_F(PaymentPageTest, AVendorFillsTheChequeAndItsInvoicesTab)
     EXPECT_EQ(QStringLiteral("40.00"), page.balanceLabel->text());
     EXPECT_TRUE(page.saveCloseButton->isEnabled());
     EXPECT_TRUE(page.saveNewButton->isEnabled());
-    // Open invoices: the invoices tab.
-    EXPECT_EQ(CPayment::kInvoicesTab, page.tabs->currentIndex());
+    // Its open invoices wait on their tab: the page stays on the tab it showed.
+    EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
+    QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(CPayment::kInvoicesTab).center());
     EXPECT_EQ(page.invoiceGrid, page.grids->currentWidget());
     EXPECT_EQ(1, page.invoiceGrid->dataRows());
     ht::test::saveScreenshot(&page, QStringLiteral("payment_page_invoices"));
