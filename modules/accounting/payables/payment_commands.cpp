@@ -62,6 +62,15 @@ int paymentTypeOf(int payeeKind)
 
 COleDateTime dayOf(const ht::DateEdit* edit) { return COleDateTime(edit->date().startOfDay()); }
 
+// A refused date or period takes the focus, so the user can mend it.
+void focusPostingRefusal(CPayment& page, const ht::PaymentPostingCheck& check)
+{
+    if (check.focus == ht::PaymentPostingCheck::Period && !page.periodEdit->isHidden())
+        page.periodEdit->setFocus();
+    else if (check.focus != ht::PaymentPostingCheck::None)
+        page.dateEdit->setFocus();
+}
+
 }  // namespace
 
 PaymentCommands::PaymentCommands(CPayment& page) : m_page(page), m_db(*page.m_db) {}
@@ -207,10 +216,7 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
         const ht::PaymentPostingCheck check =
             ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, entry.companyId), posting, &page);
         if (!check.goOn) {
-            if (check.focus == ht::PaymentPostingCheck::Period && !page.periodEdit->isHidden())
-                page.periodEdit->setFocus();
-            else if (check.focus != ht::PaymentPostingCheck::None)
-                page.dateEdit->setFocus();
+            focusPostingRefusal(page, check);
             return false;
         }
         entry.period = check.period;
@@ -500,8 +506,12 @@ void PaymentCommands::deletePayment()
     posting.date = dayOf(page.dateEdit);
     posting.periodText = page.periodEdit->text();
     posting.periodTyped = page.m_periodTyped;
-    if (!ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, page.companyId()), posting, &page).goOn)
+    const ht::PaymentPostingCheck check =
+        ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, page.companyId()), posting, &page);
+    if (!check.goOn) {
+        focusPostingRefusal(page, check);
         return;
+    }
     if (page.m_reconciled != 0) {
         tell(QStringLiteral("This payment as already been reconciled with the bank, and cannot be deleted."));
         return;
