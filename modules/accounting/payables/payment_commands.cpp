@@ -470,7 +470,7 @@ void PaymentCommands::copyToNewPayment()
     }
     CPayment& page = m_page;
     page.m_paymentId = 0;
-    page.recurCheck->setEnabled(!page.m_recurring);
+    page.recurCheck->setEnabled(true);
     page.copyLink->setEnabled(false);
     tell(QStringLiteral("The new payment was successfully created and has now been loaded."));
     page.m_reconciled = 0;

@@ -604,7 +604,7 @@ void CPayment::Reset()
     OnVoided();
     m_printed = 0;
     printedLabel->setText(QStringLiteral("This cheque has not been printed."));
-    recurCheck->setEnabled(!m_recurring);
+    recurCheck->setEnabled(true);
     copyLink->setEnabled(false);
     m_paymentId = 0;
     m_periodTyped = false;

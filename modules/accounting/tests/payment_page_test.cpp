@@ -299,6 +299,20 @@ TEST_F(PaymentPageTest, RecurTurnsThePageIntoAnExpensePayment)
     EXPECT_TRUE(page.chequeCombo->isEnabled());
 }
 
+// A template's copy, and a new entry after it, may be made a payment: "Recur" can be unticked.
+TEST_F(PaymentPageTest, ATemplatesCopyMayStopRecurring)
+{
+    CPayment& page = open(-5, 62);
+    EXPECT_TRUE(page.recurCheck->isChecked());
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    page.copyLink->click();
+    EXPECT_EQ(0, page.paymentId());
+    EXPECT_TRUE(page.recurCheck->isEnabled());
+    page.Reset();
+    EXPECT_TRUE(page.recurCheck->isEnabled());
+}
+
 TEST_F(PaymentPageTest, ThePeriodFollowsTheDateUntilTyped)
 {
     session.options[QStringLiteral("posting_period")] = QStringLiteral("1");
