@@ -119,10 +119,22 @@ TEST_F(InvoicePageTest, SavedLoadedAndSavedAgain)
     EXPECT_EQ(QStringLiteral("Work Orders Selected: WO-7"), page.workOrdersLabel->text());
     EXPECT_EQ(QDate(2014, 3, 31), page.dueDateEdit->date());
 
-    // Another vendor on a saved invoice asks first; No keeps the first.
-    prompts.answerNext(ht::IDNO);
-    chooseVendor(page, 22);
-    EXPECT_EQ(21, page.vendorCombo->GetData());
+    // Another vendor, or none, on a saved invoice asks first; No keeps the first with its name and address.
+    for (const int other : {22, -1}) {
+        SCOPED_TRACE(other);
+        prompts.clear();
+        prompts.answerNext(ht::IDNO);
+        if (other > 0)
+            chooseVendor(page, other);
+        else {
+            page.vendorCombo->setCurrentIndex(-1);
+            page.OnVendorChange();
+        }
+        EXPECT_EQ(QStringList{"Are you sure you want to change the vendor on a cheque that has already been saved?"},
+                  prompts.texts());
+        EXPECT_EQ(21, page.vendorCombo->GetData());
+        EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), page.nameLabel->text());
+    }
 
     entrytest::typeInto(*page.grid, 1, CAccountingGrid::kAmount, QStringLiteral("90"));
     page.heldCheck->click();
@@ -509,6 +521,9 @@ TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlo
     EXPECT_FALSE(page.approvalMode());
     EXPECT_EQ(0, page.itemId());
     EXPECT_FALSE(page.approvalButton->isEnabled());
+    // The vendor's name, address and code stay shown until the next vendor replaces them.
+    EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), page.nameLabel->text());
+    EXPECT_EQ(QStringLiteral("ACME"), page.vendorCodeEdit->text());
 
     // Invoice 70 itself submitted: a submission of its own, neither the invoice nor submission 70 rewritten.
     CInvoiceDlg& loaded = openInvoice(70);
@@ -620,6 +635,13 @@ TEST_F(InvoicePageTest, TheCommandsHandThePageToTheHostAndItsScreens)
         auto* page = qobject_cast<CInvoiceDlg*>(request.icon_object);
         ASSERT_NE(nullptr, page);
         EXPECT_EQ(c.entry, page->itemId());
+        if (c.entry == 0) {
+            // The unit it was called for is no default: the page starts as one opened from the ribbon.
+            page->loadPage(&sheet);
+            CInvoiceDlg& plain = openInvoice();
+            EXPECT_EQ(plain.propertyCombo->GetData(), page->propertyCombo->GetData());
+            EXPECT_EQ(plain.unitCombo->GetData(), page->unitCombo->GetData());
+        }
         if (c.entry > 0) {
             page->resize(1000, 720);
             page->loadPage(&sheet);
