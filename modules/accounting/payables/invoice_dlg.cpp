@@ -702,6 +702,10 @@ void CInvoiceDlg::PrepareNextEntry()
     UpdateEntryNumberEdit();
     vendorCombo->setCurrentIndex(-1);
     glCombo->setCurrentIndex(-1);
+    // The saved invoice's payee goes with it: a page still naming it would read as still holding it.
+    nameLabel->clear();
+    addressEdit->clear();
+    vendorCodeEdit->clear();
     totalEdit->setText(QStringLiteral("0.00"));
     paidCheck->setChecked(false);
     heldCheck->setChecked(false);

@@ -521,9 +521,6 @@ TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlo
     EXPECT_FALSE(page.approvalMode());
     EXPECT_EQ(0, page.itemId());
     EXPECT_FALSE(page.approvalButton->isEnabled());
-    // The vendor's name, address and code stay shown until the next vendor replaces them.
-    EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), page.nameLabel->text());
-    EXPECT_EQ(QStringLiteral("ACME"), page.vendorCodeEdit->text());
 
     // Invoice 70 itself submitted: a submission of its own, neither the invoice nor submission 70 rewritten.
     CInvoiceDlg& loaded = openInvoice(70);
