@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 
 #include <memory>
 
@@ -64,6 +65,7 @@ std::vector<Step> vendorPaymentSteps(QWidget* mainWindow)
              auto* page = visible<CPayment>("CPayment", mainWindow);
              if (!pick(page->vendorCombo, QStringLiteral("Acme Roofing")))
                  return true;
+             page->tabs->setCurrentIndex(CPayment::kInvoicesTab);  // the invoices wait on their tab
              // The heading and the vendor's one open invoice.
              if (page->invoiceGrid->GetRowCount() != 2) {
                  fail(QStringLiteral("the payment lists %1 rows of open invoices").arg(page->invoiceGrid->GetRowCount() - 1));

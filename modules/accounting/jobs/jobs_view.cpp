@@ -280,12 +280,14 @@ void CJobsDlg::OnSave()
     job.supervisor = supervisorEdit->text();
     job.extra_text = parent ? parent->name : QString();
     const int savedId = job.GetID();
+    // With no row chosen, not even "<Add New...>", the list writes nothing, and nothing was typed to tell of.
+    const bool chosen = jobBox->currentIndex() >= 0;
     if (jobBox->SetCurData(job, nullptr, parent)) {
         // Reloaded, so that a new job can be picked at once; the edited one stays selected.
         reloadJobs();
         if (!isNew)
             jobBox->SetCurSelData(savedId, 0);
-    } else {
+    } else if (chosen) {
         ht::PromptService::show(tr("The job could not be saved."), ht::PromptButtons::Ok, ht::PromptIcon::Warning,
                                 this);
     }

@@ -20,6 +20,7 @@
 #include "modules/accounting/payables/invoice_load.h"
 #include "modules/accounting/payables/invoice_save.h"
 #include "modules/accounting/payables/purchase_grid.h"
+#include "modules/accounting/posting/coloured_panel.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "modules/accounting/posting/page_lists.h"
 #include "modules/accounting/posting/split_item.h"
@@ -31,6 +32,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,8 +57,8 @@ double numberIn(const QString& text) { return CNumber::parseDouble(text); }
 
 }  // namespace
 
-CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
-    : CAccountingParentDlg(db, parent, building, unit)
+CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
+    : CAccountingParentDlg(db, parent, 0, 0)
 {
     setObjectName(QStringLiteral("invoicePage"));
     setWindowTitle(QStringLiteral("Purchase/Receive Inventory"));
@@ -68,7 +70,10 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     advanceCheck->setChecked(false);
 
     QGridLayout* page = body();
-    auto* vendorBox = new QGridLayout;
+    // Three framed panels: the vendor's part, the totals and the status.
+    auto* vendorPanel = new ColouredPanel(QColor(255, 255, 230), this);
+    vendorPanel->setObjectName(QStringLiteral("vendorPanel"));
+    auto* vendorBox = new QGridLayout(vendorPanel);
     const auto labelled = [&](QGridLayout* into, int row, int column, const QString& text, QWidget* field,
                               const char* name) {
         field->setObjectName(QLatin1String(name));
@@ -128,10 +133,13 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     heading.setPointSize(heading.pointSize() + 4);
     heading.setBold(true);
     statusLabel->setFont(heading);
-    vendorBox->addWidget(statusLabel, 5, 2, 1, 2);
+    auto* statusPanel = new ColouredPanel(QColor(255, 230, 255), vendorPanel);
+    statusPanel->setObjectName(QStringLiteral("statusPanel"));
+    (new QHBoxLayout(statusPanel))->addWidget(statusLabel);
+    vendorBox->addWidget(statusPanel, 5, 2, 1, 2);
     vendorBox->setColumnStretch(1, 1);
     vendorBox->setColumnStretch(3, 1);
-    page->addLayout(vendorBox, 0, 0);
+    page->addWidget(vendorPanel, 0, 0);
 
     tabs = new QTabBar(this);
     tabs->setObjectName(QStringLiteral("invoiceTabs"));
@@ -155,19 +163,25 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     page->setRowStretch(2, 1);
 
     auto* footer = new QGridLayout;
-    auto* terms = new QGridLayout;
+    auto* termsBox = new QGroupBox(QStringLiteral("Terms"), this);
+    termsBox->setObjectName(QStringLiteral("termsBox"));
+    auto* terms = new QGridLayout(termsBox);
     discountDateEdit = new ht::DateEdit(QDate::currentDate(), this);
     labelled(terms, 0, 0, QStringLiteral("Discount Date:"), discountDateEdit, "discountDateEdit");
     discountAmountEdit = new CParsedEdit(this);
     labelled(terms, 1, 0, QStringLiteral("Discount Amount:"), discountAmountEdit, "discountAmountEdit");
     dueDateEdit = new ht::DateEdit(QDate::currentDate(), this);
     labelled(terms, 2, 0, QStringLiteral("Date Due"), dueDateEdit, "dueDateEdit");
-    footer->addLayout(terms, 0, 0, 3, 1);
+    footer->addWidget(termsBox, 0, 0, 4, 1);
+    auto* totalsPanel = new ColouredPanel(QColor(230, 255, 255), this);
+    totalsPanel->setObjectName(QStringLiteral("totalsPanel"));
+    auto* totals = new QGridLayout(totalsPanel);
+    footer->addWidget(totalsPanel, 0, 1, 4, 2);
     const auto value = [&](int row, const QString& text, const char* name) {
-        auto* shown = new QLabel(QStringLiteral("0.00"), this);
+        auto* shown = new QLabel(QStringLiteral("0.00"), totalsPanel);
         shown->setObjectName(QLatin1String(name));
-        footer->addWidget(new QLabel(text, this), row, 1);
-        footer->addWidget(shown, row, 2);
+        totals->addWidget(new QLabel(text, totalsPanel), row, 0);
+        totals->addWidget(shown, row, 1);
         return shown;
     };
     totalInvoiceLabel = value(0, QStringLiteral("Total Invoice:"), "totalInvoiceLabel");
@@ -293,7 +307,8 @@ void CInvoiceDlg::OnVendorChange()
         return;
     m_inVendorChange = true;
     const VENDOR* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
-    if (m_itemId > 0 && !m_loading && vendor && vendor->GetID() != m_previousVendor
+    const int chosen = vendor && vendor->GetID() > 0 ? vendor->GetID() : 0;
+    if (m_itemId > 0 && !m_loading && chosen != m_previousVendor
         && ask(QStringLiteral("Are you sure you want to change the vendor on a cheque that has already been saved?"),
                QStringLiteral("Are you sure"), ht::PromptButtons::YesNo, ht::PromptIcon::Question, ht::IDNO)
             != ht::IDYES) {
@@ -319,10 +334,9 @@ void CInvoiceDlg::OnVendorChange()
         ApplyVendorTerms(entryDate());
         vendorCodeEdit->setText(vendor->VendorID);
     }
-    const bool chosen = vendor && vendor->GetID() > 0;
-    saveNewButton->setEnabled(chosen);
-    saveCloseButton->setEnabled(chosen);
-    approvalButton->setEnabled(chosen);
+    saveNewButton->setEnabled(chosen > 0);
+    saveCloseButton->setEnabled(chosen > 0);
+    approvalButton->setEnabled(chosen > 0);
     m_inVendorChange = false;
 }
 
@@ -688,6 +702,7 @@ void CInvoiceDlg::PrepareNextEntry()
     UpdateEntryNumberEdit();
     vendorCombo->setCurrentIndex(-1);
     glCombo->setCurrentIndex(-1);
+    // The saved invoice's payee goes with it: a page still naming it would read as still holding it.
     nameLabel->clear();
     addressEdit->clear();
     vendorCodeEdit->clear();

@@ -35,6 +35,8 @@ public:
     static constexpr int kPrintInvoice = 32785;
     static constexpr int kPrintDetails = 32786;
 
+    // The building and unit are the caller's context only: a new invoice
+    // starts on the company's property, as any other does.
     CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit);
 
     bool LoadItem(int id) override;

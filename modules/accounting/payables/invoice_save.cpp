@@ -35,10 +35,15 @@ ht::SqlFragment deleteOrderLinks(int invoiceId)
                    kVendorInvoiceLines, invoiceId);
 }
 
-// The posting month after the "end_of_month" rule, on the header and on every line.
+// The posting date after the "end_of_month" rule: the lines carry it as it is, the header its month.
+COleDateTime postingDay(DBPERM& session, const VendorInvoice& invoice)
+{
+    return ht::entry::linePeriod(&session, invoice.date, invoice.postingDate);
+}
+
 COleDateTime invoicePeriod(DBPERM& session, const VendorInvoice& invoice)
 {
-    return ht::firstOfMonth(ht::entry::linePeriod(&session, invoice.date, invoice.postingDate));
+    return ht::firstOfMonth(postingDay(session, invoice));
 }
 
 // The header's columns, alike in invoices and invoice_confirm.
@@ -47,13 +52,13 @@ ht::SqlFragment headerColumns(DBPERM& session, const VendorInvoice& invoice)
     return ht::sql(
         "companyid = ?, VendorID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, APChartID = ?, "
         "ItemNumber = ?, ShipVia = ?, Name = ?, Paid = ?, discount_date = ?, due_date = ?, discount_amount = ?, "
-        "period = ?, tax_id = ?, changedby = ?",
+        "period = ?, tax_id = ?",
         invoice.companyId, invoice.vendorId, invoice.address, ht::date(invoice.date), invoice.buildingId,
         invoice.unitId, invoice.apAccountId,
         invoice.itemNumber.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(invoice.itemNumber), invoice.shipVia,
         invoice.name, invoice.paid, ht::date(invoice.discountDate, ht::NullDate::AsEmpty),
         ht::date(invoice.dueDate, ht::NullDate::AsEmpty), ht::money(invoice.discountAmount),
-        ht::date(invoicePeriod(session, invoice)), invoice.taxId, session.GetUser());
+        ht::date(invoicePeriod(session, invoice)), invoice.taxId);
 }
 
 // Where a save puts the lines and their taxes, under which record type.
@@ -81,7 +86,7 @@ bool writeLines(DBPERM& session, int invoiceId, const VendorInvoice& invoice, co
         return true;
     const ht::SqlFragment& table = place.lines;
     const int type = place.recordType;
-    const COleDateTime period = invoicePeriod(session, invoice);
+    const COleDateTime period = postingDay(session, invoice);
     const QString user = session.GetUser();
     std::vector<ht::SqlFragment> values;
     for (const EXPENSEENTRY& line : lines)

@@ -62,6 +62,15 @@ int paymentTypeOf(int payeeKind)
 
 COleDateTime dayOf(const ht::DateEdit* edit) { return COleDateTime(edit->date().startOfDay()); }
 
+// A refused date or period takes the focus, so the user can mend it.
+void focusPostingRefusal(CPayment& page, const ht::PaymentPostingCheck& check)
+{
+    if (check.focus == ht::PaymentPostingCheck::Period && !page.periodEdit->isHidden())
+        page.periodEdit->setFocus();
+    else if (check.focus != ht::PaymentPostingCheck::None)
+        page.dateEdit->setFocus();
+}
+
 }  // namespace
 
 PaymentCommands::PaymentCommands(CPayment& page) : m_page(page), m_db(*page.m_db) {}
@@ -186,6 +195,7 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
                 != ht::IDYES)
             return false;
     }
+    page.selectTab(CPayment::kExpensesTab);
     entry.unitId = entry.buildingId > 0 && page.unitCombo->GetData() > 0 ? page.unitCombo->GetData() : 0;
     entry.name = page.nameEdit->text();
     entry.address = page.addressEdit->toPlainText();
@@ -206,10 +216,7 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
         const ht::PaymentPostingCheck check =
             ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, entry.companyId), posting, &page);
         if (!check.goOn) {
-            if (check.focus == ht::PaymentPostingCheck::Period && !page.periodEdit->isHidden())
-                page.periodEdit->setFocus();
-            else if (check.focus != ht::PaymentPostingCheck::None)
-                page.dateEdit->setFocus();
+            focusPostingRefusal(page, check);
             return false;
         }
         entry.period = check.period;
@@ -463,7 +470,7 @@ void PaymentCommands::copyToNewPayment()
     }
     CPayment& page = m_page;
     page.m_paymentId = 0;
-    page.recurCheck->setEnabled(!page.m_recurring);
+    page.recurCheck->setEnabled(true);
     page.copyLink->setEnabled(false);
     tell(QStringLiteral("The new payment was successfully created and has now been loaded."));
     page.m_reconciled = 0;
@@ -499,8 +506,12 @@ void PaymentCommands::deletePayment()
     posting.date = dayOf(page.dateEdit);
     posting.periodText = page.periodEdit->text();
     posting.periodTyped = page.m_periodTyped;
-    if (!ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, page.companyId()), posting, &page).goOn)
+    const ht::PaymentPostingCheck check =
+        ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, page.companyId()), posting, &page);
+    if (!check.goOn) {
+        focusPostingRefusal(page, check);
         return;
+    }
     if (page.m_reconciled != 0) {
         tell(QStringLiteral("This payment as already been reconciled with the bank, and cannot be deleted."));
         return;

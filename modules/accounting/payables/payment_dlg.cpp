@@ -244,6 +244,12 @@ void CPayment::buildControls()
     });
     connect(payeePanel, &accounting::PaymentPayeePanel::payeeTaken, this,
             [this](const QString& memo, const VENDOR* vendor) { takePayee(memo, vendor); });
+    connect(payeePanel, &accounting::PaymentPayeePanel::storedPayeeShown, this, [this](const VENDOR* vendor) {
+        if (vendor)
+            invoiceGrid->SetData(vendor->GetID(), m_paymentId, -1);
+        else
+            invoiceGrid->Reset();
+    });
     connect(payeePanel, &accounting::PaymentPayeePanel::payeeCleared, this, [this] { clearPayee(); });
     connect(payeePanel, &accounting::PaymentPayeePanel::payeeEdited, this, [this] { updateSaveButtons(); });
     // A typed name alone decides: a cheque is never saved without one.
@@ -554,10 +560,8 @@ void CPayment::takePayee(const QString& memo, const VENDOR* payee)
             chequeCombo->setCurrentIndex(0);
     }
     expenseGrid->SetDefaultAccount(vendor.AccountID);
+    // The invoices wait on their tab: the tab stays the one the user chose.
     invoiceGrid->SetData(vendor.GetID(), m_paymentId, -1);
-    // A vendor with open invoices is paid on them; else on expense lines.
-    if (!m_recurring && !recurCheck->isChecked())
-        selectTab(invoiceGrid->dataRows() > 0 ? kInvoicesTab : kExpensesTab);
     UpdateTotalAmount();
 }
 
@@ -600,7 +604,7 @@ void CPayment::Reset()
     OnVoided();
     m_printed = 0;
     printedLabel->setText(QStringLiteral("This cheque has not been printed."));
-    recurCheck->setEnabled(!m_recurring);
+    recurCheck->setEnabled(true);
     copyLink->setEnabled(false);
     m_paymentId = 0;
     m_periodTyped = false;

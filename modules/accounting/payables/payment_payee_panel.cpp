@@ -190,7 +190,7 @@ void PaymentPayeePanel::showStored(const StoredPayment& stored)
         selectHeldPayee();
         m_inPayeeChange = false;
         if (chosenPayee() == m_payeeId)
-            takePayee();
+            emit storedPayeeShown(kind == kVendor ? dynamic_cast<const VENDOR*>(vendorCombo->GetCurData()) : nullptr);
         else
             OnPayeeChanged();
     }

@@ -84,6 +84,9 @@ signals:
     // A payee was taken, its name, address and balance shown; the memo it
     // gives the cheque, and the vendor when it is one.
     void payeeTaken(const QString& memo, const VENDOR* vendor);
+    // A saved payment's own payee was chosen again as it was loaded: nothing
+    // of it is taken over, the vendor (when it is one) only lists its invoices.
+    void storedPayeeShown(const VENDOR* vendor);
     // The payee was cleared; name, address, balance and code are empty.
     void payeeCleared();
     // The payee changed: whether the page can be saved may have.

@@ -35,6 +35,15 @@ PaymentTables tablesOf(bool isTemplate)
 
 bool writtenAmount(double value) { return std::fabs(value) >= 0.005; }
 
+// A line's tax is the sum of its tax items: a group tax has several.
+double taxTotal(const EXPENSEENTRY& line)
+{
+    double total = 0.0;
+    for (const EXPENSETAX& tax : line.taxes)
+        total += tax.amount;
+    return total;
+}
+
 }  // namespace
 
 bool isDirectPayment(const QString& itemNumber) { return itemNumber == QLatin1String("Direct"); }
@@ -95,7 +104,7 @@ bool PaymentSave::writeLines(int id, const PaymentEntry& entry, const COleDateTi
                                line.unitid, user, line.description, line.cam, line.jobid,
                                ht::sqlDateOrNull(line.reconcile_date), line.reconciled, line.id, line.grid_number,
                                ht::money(line.unitprice), ht::money(line.quantity), line.itemid,
-                               ht::money(line.grid_value1)));
+                               ht::money(taxTotal(line))));
     }
     if (!scope.run(
             ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
@@ -212,7 +221,7 @@ PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
     // A template keeps no void date.
     const ht::SqlFragment voidDate = entry.isTemplate
         ? ht::SqlFragment()
-        : ht::sql(", void_date = ?", ht::sqlDateOrNull(entry.voided ? entry.voidDate : ht::nullDate()));
+        : ht::sql(", void_date = ?", ht::sqlDateOrNull(entry.voidDate));
     const ht::SqlFragment values =
         ht::sql("? SET CompanyID = ?, VendorID = ?, Name = ?, Address = ?, Memo = ?, ItemNumber = ?, `date` = ?, "
                 "BuildingID = ?, UnitID = ?, ChartID = ?, voided = ?, period = ?, unique_cheque = ?, changedby = ?, "

@@ -132,6 +132,7 @@ void CPrintChequeDlg::setupGrid()
     grid->SetRowResize(false);
     grid->SetColumnResize(true);
     grid->SetHeaderSort(false);
+    grid->setShowGrid(false);
     for (const QString& heading : {tr("Cheque #"), tr("Date"), tr("Payee"), tr("Amount")})
         grid->InsertColumn(heading, Qt::AlignCenter | Qt::AlignVCenter);
     grid->SetFixedRowCount(1);
@@ -230,7 +231,8 @@ void CPrintChequeDlg::LoadPayments()
     if (toCheck->isChecked())
         filters.add(ht::sql("payments.`date` <= ?", ht::date(COleDateTime::fromDate(toEdit->date()))));
     if (const QString text = searchEdit->text(); !text.isEmpty()) {
-        const QString pattern = QStringLiteral("%") + ht::likeEscaped(text) + QStringLiteral("%");
+        // The text is a search pattern: its own % and _ stay wildcards.
+        const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
         filters.add(ht::sql("(payments.Name LIKE ? OR payments.ItemNumber LIKE ?)", pattern, pattern));
     }
     if (accountBox->isEnabled() && accountBox->GetCurData())

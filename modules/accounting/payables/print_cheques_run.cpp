@@ -218,14 +218,10 @@ ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* p
                 parent);
         return result;
     }
-    if (!result.passedOver.empty()) {
-        QStringList numbers;
-        for (const qint64 number : result.passedOver)
-            numbers << QStringLiteral("#") + QString::number(number);
-        tellRun(QObject::tr("Cheque numbers already used on their bank account were passed over: %1.")
-                    .arg(numbers.join(QStringLiteral(", "))),
+    // Told once the numbers are stored: a number is always retried with the one after it.
+    for (const qint64 number : result.passedOver)
+        tellRun(QStringLiteral("Cheque #%1 cannot be assigned. Trying again with #%2").arg(number).arg(number + 1),
                 parent);
-    }
     tellMoved(result.moved, parent);
     const QString style = session.options.value(QStringLiteral("cheque_style_name"));
     const std::vector<QString> requests = chequeRunRequests(run, result, style);

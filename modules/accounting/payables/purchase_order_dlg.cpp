@@ -103,10 +103,11 @@ CPurchaseOrderDlg::CPurchaseOrderDlg(DBPERM* session, QWidget* parent, int prope
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(tr("PO Total"), this));
     bottom->addWidget(totalLabel);
-    bottom->addStretch();
+    // The buttons keep to the bottom left with the total, however wide the view.
     bottom->addWidget(saveNewButton);
     bottom->addWidget(saveCloseButton);
     bottom->addWidget(cancelButton);
+    bottom->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

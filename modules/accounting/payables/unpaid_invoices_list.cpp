@@ -62,7 +62,8 @@ std::vector<UnpaidInvoice> UnpaidInvoices::load(int companyId, bool cash, const 
     if (filter.to.GetStatus() == COleDateTime::valid)
         having.add(ht::sql("TO_DAYS(`date`) <= TO_DAYS(?)", ht::date(filter.to)));
     if (!text.isEmpty()) {
-        const QString pattern = QLatin1Char('%') + ht::likeEscaped(text) + QLatin1Char('%');
+        // The text is a search pattern: its own % and _ stay wildcards.
+        const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
         having.add(ht::sql("(Name LIKE ? OR ItemNumber LIKE ?)", pattern, pattern));
     }
     // Payments written elsewhere since the last load count: the server answers.

@@ -121,10 +121,22 @@ TEST_F(InvoicePageTest, SavedLoadedAndSavedAgain)
     EXPECT_EQ(QStringLiteral("Work Orders Selected: WO-7"), page.workOrdersLabel->text());
     EXPECT_EQ(QDate(2014, 3, 31), page.dueDateEdit->date());
 
-    // Another vendor on a saved invoice asks first; No keeps the first.
-    prompts.answerNext(ht::IDNO);
-    chooseVendor(page, 22);
-    EXPECT_EQ(21, page.vendorCombo->GetData());
+    // Another vendor, or none, on a saved invoice asks first; No keeps the first with its name and address.
+    for (const int other : {22, -1}) {
+        SCOPED_TRACE(other);
+        prompts.clear();
+        prompts.answerNext(ht::IDNO);
+        if (other > 0)
+            chooseVendor(page, other);
+        else {
+            page.vendorCombo->setCurrentIndex(-1);
+            page.OnVendorChange();
+        }
+        EXPECT_EQ(QStringList{"Are you sure you want to change the vendor on a cheque that has already been saved?"},
+                  prompts.texts());
+        EXPECT_EQ(21, page.vendorCombo->GetData());
+        EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), page.nameLabel->text());
+    }
 
     entrytest::typeInto(*page.grid, 1, CAccountingGrid::kAmount, QStringLiteral("90"));
     page.heldCheck->click();
@@ -676,6 +688,13 @@ TEST_F(InvoicePageTest, TheCommandsHandThePageToTheHostAndItsScreens)
         auto* page = qobject_cast<CInvoiceDlg*>(request.icon_object);
         ASSERT_NE(nullptr, page);
         EXPECT_EQ(c.entry, page->itemId());
+        if (c.entry == 0) {
+            // The unit it was called for is no default: the page starts as one opened from the ribbon.
+            page->loadPage(&sheet);
+            CInvoiceDlg& plain = openInvoice();
+            EXPECT_EQ(plain.propertyCombo->GetData(), page->propertyCombo->GetData());
+            EXPECT_EQ(plain.unitCombo->GetData(), page->unitCombo->GetData());
+        }
         if (c.entry > 0) {
             page->resize(1000, 720);
             page->loadPage(&sheet);

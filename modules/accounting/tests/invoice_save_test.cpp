@@ -252,6 +252,24 @@ TEST_F(InvoiceSaveTest, HeaderValues)
                                                    "invoices.ID AND recordtype = 3)) FROM invoices WHERE ID = %1")
                                         .arg(id)));
     }
+    // A posting date within its month (none typed: the invoice's day): the header is the month, the lines the day.
+    accounting::VendorInvoice invoice = newInvoice();
+    invoice.date = invoiceDay(2015, 1, 15);
+    invoice.postingDate = invoice.date;
+    invoice.itemNumber = QStringLiteral("5");
+    const int id = saved(invoice);
+    EXPECT_EQ(QStringLiteral("5|0|2015-01-01|2015-01-15"),
+              value(QStringLiteral("SELECT CONCAT_WS('|', ItemNumber, Paid, period, (SELECT GROUP_CONCAT(DISTINCT "
+                                   "period) FROM expenseentry WHERE recordid = invoices.ID AND recordtype = 3)) FROM "
+                                   "invoices WHERE ID = %1")
+                        .arg(id)));
+    // The header names no user: the lines do.
+    EXPECT_EQ(QStringLiteral("0|4"),
+              value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM invoices WHERE changedby = '%1'), "
+                                   "(SELECT COUNT(*) FROM expenseentry WHERE recordtype = 3 AND changedby = '%1' AND "
+                                   "recordid = %2))")
+                        .arg(session.GetUser())
+                        .arg(id)));
 }
 
 TEST_F(InvoiceSaveTest, ASecondInvoiceOfTheSameNumberIsRefused)

@@ -109,6 +109,13 @@ TEST_F(JobsViewTest, SavesANewJobAndASubJobUnderItsParent)
 {
     CJobsDlg& v = open();
     EXPECT_FALSE(v.nameEdit->isEnabled());
+    // With no job chosen Save writes nothing and says nothing.
+    const QString before = stored(QStringLiteral("COUNT(*)"), QStringLiteral("1"));
+    prompts.clear();
+    v.jobBox->setCurrentIndex(-1);
+    v.saveButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(before, stored(QStringLiteral("COUNT(*)"), QStringLiteral("1")));
     // The frame fills its list pane as the view opens.
     listPane();
     v.OnListPane(1, -1);

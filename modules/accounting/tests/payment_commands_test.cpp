@@ -210,7 +210,7 @@ TEST_F(PaymentCommandsTest, CopyToNewPaymentLeavesAnUnsavedCopy)
     EXPECT_EQ(QStringList{"OK"}, sheet.calls.mid(sheet.calls.size() - 1));
     const int copy = value(QStringLiteral("SELECT MAX(ID) FROM payments")).toInt();
     EXPECT_NE(id, copy);
-    EXPECT_EQ(QStringLiteral("22|0|Birch|EFT|NULL|2014-03-12|2014-03-01|0|NULL"), header(copy));
+    EXPECT_EQ(QStringLiteral("22|0|Birch|EFT|NULL|2014-03-12|2014-03-01|0|2014-03-20"), header(copy));
     EXPECT_EQ(QStringLiteral("101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01"), lines(copy));
     EXPECT_EQ(QStringLiteral("0"), printedMark(copy));
     expectBooksAgree();
@@ -231,7 +231,7 @@ TEST_F(PaymentCommandsTest, RecreateWritesTheVoidedPaymentAnew)
     page.recreateButton->click();
     const int recreated = page.paymentId();
     EXPECT_GT(recreated, id);
-    EXPECT_EQ(QStringLiteral("22|0|Birch|NULL|1|2014-03-20|2014-03-01|0|NULL"), header(recreated));
+    EXPECT_EQ(QStringLiteral("22|0|Birch|NULL|1|2014-03-20|2014-03-01|0|2014-03-20"), header(recreated));
     EXPECT_EQ(QStringLiteral("101:25.00:2014-03-20:2014-03-01 102:-25.00:2014-03-20:2014-03-01"), lines(recreated));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT voided FROM payments WHERE ID = ") + QString::number(id)));
     EXPECT_EQ(QString(), page.chequeCombo->currentText());

@@ -152,6 +152,18 @@ TEST_F(PaymentDeleteTest, WhatKeepsAPayment)
     prompts.answerNext(ht::IDNO);
     saved.OnCommand(accounting::PaymentCommands::kDeletePayment);
     EXPECT_EQ(id, saved.paymentId());
+    // Outside the accounting period without the right: told, with the focus on the date to mend.
+    session.rights[56] = 0;
+    saved.dateEdit->setDate(QDate(2014, 2, 27));
+    saved.memoEdit->setFocus();
+    prompts.clear();
+    saved.OnCommand(accounting::PaymentCommands::kDeletePayment);
+    EXPECT_EQ(QStringList{"This transaction is outside of the current accounting period.\nThe current accounting "
+                          "period is from March 01, 2014 to March 31, 2014."},
+              prompts.texts());
+    EXPECT_EQ(saved.dateEdit, saved.focusWidget());
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
+    session.rights[56] = 1;
     // Reconciled with the bank.
     sql(QStringLiteral("UPDATE payments SET reconciled = 2"));
     CPayment& reconciled = openPayment(id);

@@ -89,6 +89,10 @@ TEST_F(PaymentPageTest, ASavedPaymentShowsWhatWasStored)
     EXPECT_EQ(QStringLiteral("40.00"), page.amountEdit->text());
     EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
     EXPECT_EQ(QStringLiteral("This cheque has been printed."), page.printedLabel->text());
+    // Its vendor is shown as stored: no balance or code is taken from the vendor.
+    EXPECT_EQ(21, page.chosenPayee());
+    EXPECT_EQ(QString(), page.balanceLabel->text());
+    EXPECT_EQ(QString(), page.vendorCodeEdit->text());
     // A saved payment cannot become a template.
     EXPECT_FALSE(page.recurCheck->isEnabled());
     // Voided: the stamp, its date and Recreate; unticking hides all three.
@@ -210,8 +214,9 @@ TEST_F(PaymentPageTest, AVendorFillsTheChequeAndItsInvoicesTab)
     EXPECT_EQ(QStringLiteral("40.00"), page.balanceLabel->text());
     EXPECT_TRUE(page.saveCloseButton->isEnabled());
     EXPECT_TRUE(page.saveNewButton->isEnabled());
-    // Open invoices: the invoices tab.
-    EXPECT_EQ(CPayment::kInvoicesTab, page.tabs->currentIndex());
+    // Its open invoices wait on their tab: the page stays on the tab it showed.
+    EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
+    QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(CPayment::kInvoicesTab).center());
     EXPECT_EQ(page.invoiceGrid, page.grids->currentWidget());
     EXPECT_EQ(1, page.invoiceGrid->dataRows());
     ht::test::saveScreenshot(&page, QStringLiteral("payment_page_invoices"));
@@ -292,6 +297,20 @@ TEST_F(PaymentPageTest, RecurTurnsThePageIntoAnExpensePayment)
     EXPECT_FALSE(page.tabs->isEnabled());
     EXPECT_FALSE(page.periodEdit->isEnabled());
     EXPECT_TRUE(page.chequeCombo->isEnabled());
+}
+
+// A template's copy, and a new entry after it, may be made a payment: "Recur" can be unticked.
+TEST_F(PaymentPageTest, ATemplatesCopyMayStopRecurring)
+{
+    CPayment& page = open(-5, 62);
+    EXPECT_TRUE(page.recurCheck->isChecked());
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    page.copyLink->click();
+    EXPECT_EQ(0, page.paymentId());
+    EXPECT_TRUE(page.recurCheck->isEnabled());
+    page.Reset();
+    EXPECT_TRUE(page.recurCheck->isEnabled());
 }
 
 TEST_F(PaymentPageTest, ThePeriodFollowsTheDateUntilTyped)

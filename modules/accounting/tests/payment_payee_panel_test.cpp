@@ -132,7 +132,7 @@ TEST_F(PaymentPayeePanelTest, ChoosingThePayee)
          {},
          {},
          false,
-         {23, "Cedar Company", "4 Pine St", "Deck", "0.00", "307", nullptr, true},
+         {23, "Cedar Company", "4 Pine St", "Deck", "", "307", nullptr, true},
          nullptr},
         {"a code in other letters selects nothing",
          0,

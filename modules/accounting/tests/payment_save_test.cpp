@@ -63,13 +63,13 @@ TEST_F(PaymentSaveTest, WhatEachKindOfPaymentWrites)
              page.OnPayeeChanged();
              QTest::keyClicks(page.nameEdit, QStringLiteral("Cash Only"));
          },
-         "0|0|Cash Only|EFT|NULL|2014-03-12|2014-03-01|0|NULL",
+         "0|0|Cash Only|EFT|NULL|2014-03-12|2014-03-01|0|2014-03-31",
          "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01", "", "500"},
         {"the account's next cheque number", [](CPayment& page) { page.advanceCheck->click(); },
-         "22|0|Birch|500|1|2014-03-12|2014-03-01|0|NULL",
+         "22|0|Birch|500|1|2014-03-12|2014-03-01|0|2014-03-31",
          "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01", "", "501"},
         {"a typed cheque number", [](CPayment& page) { page.chequeCombo->setCurrentText(QStringLiteral("77")); },
-         "22|0|Birch|77|1|2014-03-12|2014-03-01|0|NULL",
+         "22|0|Birch|77|1|2014-03-12|2014-03-01|0|2014-03-31",
          "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01", "", "500"},
         {"Direct to a vendor with bank details",
          [](CPayment& page) {
@@ -77,7 +77,7 @@ TEST_F(PaymentSaveTest, WhatEachKindOfPaymentWrites)
              payExpense(page, QStringLiteral("25"));
              page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
          },
-         "21|0|Acme Roofing Ltd|Direct|NULL|2014-03-12|2014-03-01|0|NULL",
+         "21|0|Acme Roofing Ltd|Direct|NULL|2014-03-12|2014-03-01|0|2014-03-31",
          "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01",
          "21|25.00|2014-03-12|111|Acme|AC-7|001|9876|0", "500"},
         {"Direct to an owner",
@@ -87,7 +87,7 @@ TEST_F(PaymentSaveTest, WhatEachKindOfPaymentWrites)
              payExpense(page, QStringLiteral("25"));
              page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
          },
-         "51|3|Olive Oak|Direct|NULL|2014-03-12|2014-03-01|0|NULL",
+         "51|3|Olive Oak|Direct|NULL|2014-03-12|2014-03-01|0|2014-03-31",
          "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01",
          "51|25.00|2014-03-12|333|Olive|{id}|001|9876|0", "500"},
         {"voided: the reversing lines on the void date",
@@ -104,19 +104,20 @@ TEST_F(PaymentSaveTest, WhatEachKindOfPaymentWrites)
              session.options[QStringLiteral("end_of_month")] = QStringLiteral("25");
              page.dateEdit->setDate(QDate(2014, 3, 28));
          },
-         "22|0|Birch|EFT|NULL|2014-03-28|2014-04-01|0|NULL",
+         "22|0|Birch|EFT|NULL|2014-03-28|2014-04-01|0|2014-03-31",
          "101:25.00:2014-03-28:2014-04-01 102:-25.00:2014-03-28:2014-04-01", "", "500"},
         {"dated on the end-of-month day",
          [this](CPayment& page) {
              session.options[QStringLiteral("end_of_month")] = QStringLiteral("25");
              page.dateEdit->setDate(QDate(2014, 3, 25));
          },
-         "22|0|Birch|EFT|NULL|2014-03-25|2014-03-01|0|NULL",
+         "22|0|Birch|EFT|NULL|2014-03-25|2014-03-01|0|2014-03-31",
          "101:25.00:2014-03-25:2014-03-01 102:-25.00:2014-03-25:2014-03-01", "", "500"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CPayment& page = expensePayment(QStringLiteral("25"));
+        page.voidDateEdit->setDate(QDate(2014, 3, 31));
         c.enter(page);
         prompts.clear();
         page.saveNewButton->click();
@@ -306,6 +307,7 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
         choosePayee(page, CPayment::kVendor, 22);
         page.dateEdit->setDate(QDate(2014, 3, 12));
         payExpense(page, QStringLiteral("25"));
+        page.voidDateEdit->setDate(QDate(2014, 3, 31));
         // Filled in by the vendor's way of being paid: nothing asked yet.
         EXPECT_EQ(QStringLiteral("Direct"), page.chequeCombo->currentText());
         c.enter(page);
@@ -319,7 +321,7 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
             EXPECT_EQ(QStringLiteral("1|0|2|0|0|0|0|1|0|0|0|500"), stored());
             EXPECT_EQ(QString::fromLatin1(c.queued),
                       value(QStringLiteral("SELECT CONCAT_WS('|', recordid, amount, name) FROM direct_banking")));
-            EXPECT_EQ(QStringLiteral("22|0|Birch|Direct|NULL|2014-03-12|2014-03-01|0|NULL"), header(lastPayment()));
+            EXPECT_EQ(QStringLiteral("22|0|Birch|Direct|NULL|2014-03-12|2014-03-01|0|2014-03-31"), header(lastPayment()));
             EXPECT_EQ(0, page.chosenPayee());
         } else {
             // Refused: the page keeps the payment for the user to change.
@@ -513,6 +515,28 @@ TEST_F(PaymentSaveTest, QuotesAndAccentsAreStoredAsTyped)
     recurring.recurCheck->click();
     ASSERT_TRUE(accounting::PaymentCommands(recurring).save(true));
     EXPECT_EQ(QStringLiteral("Cheque to Éloïse d'Arc"), value(QStringLiteral("SELECT description FROM futureitems")));
+    expectBooksAgree();
+}
+
+// A saved payment: a line taxed by a group keeps the sum of the group's
+// items, the void date shown is stored though the payment is not voided, and
+// the page shows the expenses tab.
+TEST_F(PaymentSaveTest, ASavedPaymentKeepsItsTaxesAndVoidDate)
+{
+    sql(QStringLiteral("INSERT INTO tax_types (id, name, province, order_id, percent, chartid) VALUES (63, 'Both', 1, "
+                       "3, 0, 0), (64, 'Part A', 1, 4, 5, 0), (65, 'Part B', 1, 5, 7, 0)"));
+    sql(QStringLiteral("INSERT INTO tax_types_group (tax_id, tax_sub_id) VALUES (63, 64), (63, 65)"));
+    CPayment& page = expensePayment(QStringLiteral("100"));
+    chooseTax(page, QStringLiteral("Both"));
+    payExpense(page, QStringLiteral("100"));
+    page.voidDateEdit->setDate(QDate(2014, 3, 31));
+    page.selectTab(CPayment::kInvoicesTab);
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true));
+    EXPECT_EQ((std::vector<QStringList>{{"100.00", "12.00"}}),
+              rows(QStringLiteral("SELECT amount, tax_amount FROM expenseentry WHERE recordtype = 1 AND recordid2 = 0 "
+                                  "AND tax_type = 63")));
+    EXPECT_EQ(QStringLiteral("22|0|Birch|EFT|NULL|2014-03-12|2014-03-01|0|2014-03-31"), header(page.paymentId()));
+    EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
     expectBooksAgree();
 }
 

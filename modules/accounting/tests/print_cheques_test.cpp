@@ -162,7 +162,7 @@ TEST_F(PrintChequesTest, ARunNumbersMarksFilesAndRequestsTheTickedCheques)
              addPayment(13, "Cove", "", kNorthBank, kNorth);
          },
          [](CPrintChequeDlg&) {}, "11:100:1 12:101:1 13:102:1", "3/102=103 4/202=500", "12,13 in 1", "12, 13",
-         QStringList{"Cheque numbers already used on their bank account were passed over: #100."}},
+         QStringList{"Cheque #100 cannot be assigned. Trying again with #101"}},
         {"a number already given is kept",
          [this] {
              addPayment(11, "Acme", "77", kNorthBank, kNorth);
@@ -267,9 +267,12 @@ TEST_F(PrintChequesTest, TheListShowsTheCompanysUnprintedCheques)
     view->searchEdit->setText(QStringLiteral("o'"));
     view->LoadPayments();
     EXPECT_TRUE(listed(*view).isEmpty());
-    view->searchEdit->setText(QStringLiteral("ov"));
-    view->LoadPayments();
-    EXPECT_EQ(QStringList{"Cove:80"}, listed(*view));
+    // The text is a search pattern: _ stands for one letter, % for any text.
+    for (const char* pattern : {"ov", "C_ve", "Co%e"}) {
+        view->searchEdit->setText(QString::fromLatin1(pattern));
+        view->LoadPayments();
+        EXPECT_EQ(QStringList{"Cove:80"}, listed(*view)) << pattern;
+    }
     emit view->companyBox->activated(view->companyBox->SetCurSelData(-1, 0));
     view->searchEdit->clear();
     view->LoadPayments();

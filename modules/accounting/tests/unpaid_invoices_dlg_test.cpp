@@ -156,6 +156,12 @@ TEST_F(UnpaidInvoicesDlgTest, FindNowTakesTheRangeAndTheText)
     view->textEdit->setText(QStringLiteral("birch"));
     view->findButton->click();
     EXPECT_EQ(QStringList{"B-1 80.00"}, rowsOf(*view));
+    // The text is a search pattern: _ stands for one letter, % for any text.
+    for (const char* pattern : {"b_rch", "B-%1"}) {
+        view->textEdit->setText(QString::fromLatin1(pattern));
+        view->findButton->click();
+        EXPECT_EQ(QStringList{"B-1 80.00"}, rowsOf(*view)) << pattern;
+    }
     view->textEdit->clear();
     view->fromCheck->setChecked(true);
     view->fromEdit->setDate(QDate::currentDate().addDays(1));

@@ -83,7 +83,9 @@ TEST_F(UnpaidInvoicesListTest, RangeTextAndOrder)
         {"a name", openRange(QStringLiteral("birch")), {"X3 300.00"}},
         {"a reference", openRange(QStringLiteral("X2")), {"X2 200.00"}},
         {"a quote is matched as it stands", openRange(QStringLiteral("O'Brien")), {"X4 400.00"}},
-        {"so are the pattern's own characters", openRange(QStringLiteral("X_")), {}},
+        {"an underscore stands for one letter", openRange(QStringLiteral("X_")),
+         {"X3 300.00", "X1 100.00", "X2 200.00", "X5 500.00", "X4 400.00"}},
+        {"a percent sign for any text", openRange(QStringLiteral("O%Glass")), {"X4 400.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
