@@ -393,9 +393,8 @@ TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
     EXPECT_EQ("-210.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
 }
 
-TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndNothingIsShown)
+TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndTheMissingPrinterIsTold)
 {
-    // The receipt is printed unasked: a missing printer module only goes to the log.
     ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("no_such_receipt_printer"));
     TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
     ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
@@ -403,7 +402,7 @@ TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndNothingIsSho
                   sheet.click("okButton");
               }));
     EXPECT_EQ("-250.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
-    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringList{"Invalid handle to DLL. Cannot load PrintReceipt"}, prompts.texts());
     EXPECT_TRUE(receipts()->empty());
 }
 
