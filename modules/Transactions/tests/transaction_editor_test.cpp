@@ -425,6 +425,23 @@ TEST_F(TransactionEditorTest, AnEditAppliesTheChangeAgainstTheStoredRow)
     EXPECT_TRUE(receipts()->empty());
 }
 
+TEST_F(TransactionEditorTest, AnEditedRowShowsTheLedgersRunningBalanceAtIt)
+{
+    storeRow(kRent, 100);
+    sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `Date`, OccupantID) VALUES (501, 5, 4, "
+                       "50, '2026-04-01', 41)"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 150 WHERE ID = 5"));
+    TRANSACTION t;
+    t.ID = 500;
+    t.action = tx::kEdit;  // opened by its id alone, as the reconciliation opens it
+    QString shown;
+    view(t, [&](OpenSheet& sheet) {
+        shown = sheet.page->balanceLabel->text();
+        sheet.click("cancelButton");
+    });
+    EXPECT_EQ("100.00", shown) << "the balance after this row, not the tenant's balance of today";
+}
+
 TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)
 {
     TRANSACTION t = transaction(kRent, 0, tx::kAdd);
