@@ -204,6 +204,8 @@ const CNewTransaction::CodeEntry* CNewTransaction::selectedCode() const
 
 void CNewTransaction::selectCode(int id)
 {
+    // Chosen by the load, not by the user: the code's rule for the boxes waits for a change.
+    const QSignalBlocker block(codeList);
     for (size_t i = 0; i < m_codes.size(); ++i) {
         if (m_codes[i].id == id)
             codeList->setCurrentIndex(int(i));

@@ -442,6 +442,30 @@ TEST_F(TransactionEditorTest, AnEditedRowShowsTheLedgersRunningBalanceAtIt)
     EXPECT_EQ("100.00", shown) << "the balance after this row, not the tenant's balance of today";
 }
 
+TEST_F(TransactionEditorTest, OccupantsAreSortedAndTheChosenCodeDecidesTheDepositListAndTheOwnerFeesBox)
+{
+    storeRow(kRent, 100);
+    sql(QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (42, 5, 'Abbot', "
+                       "'Zed', 'Other', 1)"));
+    session.options["IntegratedAccounting"] = QStringLiteral("0");
+    TRANSACTION t;
+    t.ID = 500;
+    t.action = tx::kEdit;
+    QStringList seen;
+    view(t, [&](OpenSheet& sheet) {
+        CNewTransaction& page = *sheet.page;
+        seen << page.occupantList->itemText(0) << page.occupantList->currentText();
+        // Opened, a rent row keeps the owner-fees box; the code's rule runs when the code changes.
+        seen << (page.excludeOwnerFeesBox->isVisibleTo(&page) ? "owner fees shown" : "owner fees hidden");
+        page.codeList->setCurrentIndex(page.codeList->findText(QStringLiteral("Payment")));
+        seen << (page.depositList->isVisibleTo(&page) ? "deposits shown" : "deposits hidden")
+             << (page.excludeOwnerFeesBox->isVisibleTo(&page) ? "owner fees shown" : "owner fees hidden");
+        sheet.click("cancelButton");
+    });
+    EXPECT_EQ((QStringList{"Abbot, Zed", "Park, Ann", "owner fees shown", "deposits shown", "owner fees hidden"}),
+              seen);
+}
+
 TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)
 {
     TRANSACTION t = transaction(kRent, 0, tx::kAdd);
