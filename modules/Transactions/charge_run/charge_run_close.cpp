@@ -32,13 +32,14 @@ SqlFragment postsPrepaid()
 // One journal per company of the run's properties that post prepaid rent
 // and have a tenancy in credit, dated `date` in `period`, with the lines
 // moving each such tenancy's balance: `sign` 1 from rent income into prepaid
-// rent, -1 back. Each journal takes its company's next number.
+// rent, -1 back. Each journal takes its company's next number; a company
+// without journals starts at 2, its numbers counting from 1.
 bool prepaidJournal(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const COleDateTime& date, int sign)
 {
     DBPERM& db = *run.db;
     const QString period = date.Format(QStringLiteral("%Y-%m-1"));
     if (!scope.run(ht::sql("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period, "
-                           "changedby) SELECT (SELECT IFNULL(MAX(g.itemnumber+0), 0) + 1 FROM generalledger g WHERE "
+                           "changedby) SELECT (SELECT IFNULL(MAX(g.itemnumber+0), 1) + 1 FROM generalledger g WHERE "
                            "g.companyid = b.companyid), ?, 0, 'Prepaid Rents', b.companyid, ?, "
                            "SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM buildings b, apts a, tenantinfo t WHERE b.id IN "
                            "(?) AND ? AND a.buildingid = b.id AND a.id = t.aptid AND ? GROUP BY b.companyid ORDER BY "

@@ -226,10 +226,9 @@ void CRentPaid::OnFilterChanged()
     std::set<int> found;
     for (CRow row = companies.GetNextRow(); row; row = companies.GetNextRow())
         found.insert(row(0).intVal());
-    const bool integrated = m_pDB->options.value(QStringLiteral("IntegratedAccounting")) == QLatin1String("1");
     if (found.size() == 1) {
         m_nCompany = *found.begin();
-        depositBox->setVisible(integrated);
+        depositBox->show();
     } else if (found.size() > 1) {
         depositBox->hide();
         m_nCompany = -1;

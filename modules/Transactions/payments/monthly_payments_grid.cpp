@@ -161,7 +161,7 @@ void CPayGridCtrl::PreSubclassWindow()
                                 "New Balance", "Rent Paid Type", "Chq#"})
         InsertColumn(QString::fromLatin1(heading), centred);
     SetRowCount(1);
-    AutoSizeColumns();
+    AutoSizeColumn(0);
     SetColumnWidth(kKind, GetColumnWidth(kKind) + 29);
     SetColumnWidth(kName, 140);
 }

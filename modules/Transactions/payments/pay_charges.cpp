@@ -89,8 +89,9 @@ double overpayOnRent(std::list<SPLITLINE>& shares, double remaining, bool rentCo
     return remaining;
 }
 
-// The charges summed by charge line, over the tenant's rows that `rows` picks.
-ht::SqlFragment chargeGroups(const ht::SqlFragment& rows)
+// The charges summed by charge line, over the tenant's rows that `rows` picks;
+// with `listPriority`, also the charge list's own priority as list_priority.
+ht::SqlFragment chargeGroups(const ht::SqlFragment& rows, bool listPriority = false)
 {
     return ht::sql("SELECT sum(tenanthistory.amount) AS amount, IF(codes.deposit > 0, 1, chargelist.priority) AS "
                    "priority, CASE WHEN chargelist.name IS NOT NULL THEN chargelist.name WHEN codes.id IN (2,5,6) OR "
@@ -99,20 +100,25 @@ ht::SqlFragment chargeGroups(const ht::SqlFragment& rows)
                    "IF(codes.id IN (2,5,6) OR include_late = 0 OR codes.deposit != 0, 6, 1)) AS code, "
                    "IFNULL(chargelist.id, 4) AS id, percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, "
                    "tax_types_group ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS tax, prov_tax, "
-                   "exclude_from_prov FROM (tenanthistory, codes, tenantinfo ti, apts a) LEFT JOIN chargelist ON "
+                   "exclude_from_prov? FROM (tenanthistory, codes, tenantinfo ti, apts a) LEFT JOIN chargelist ON "
                    "chargelist.id = codes.ledger_id LEFT JOIN tax_types tt ON tt.province = a.province AND "
                    "default_type = 1 WHERE codes.plusminus != 0 AND codes.id = tenanthistory.code AND ? AND ti.id = "
                    "tenanthistory.tenantid AND a.id = ti.aptid GROUP BY tenanthistory.tenantid, "
                    "IFNULL(chargelist.id, IF(code IN (2,5,6) OR include_late = 0 OR deposit, -2, NULL)) HAVING "
                    "abs(amount) > 0.005",
-                   rows);
+                   listPriority ? ht::trustedSql(", chargelist.priority AS list_priority") : ht::trustedSql(""), rows);
 }
 
-// Deposits first, then the charges other than codes 2, 5 and 6, lines without
-// a priority before the others.
-ht::SqlFragment inPayingOrder(const ht::SqlFragment& select)
+// Lines of priority 1 first, then those whose payment code is not 2, 5 or 6,
+// lines without a priority before the others; `select` is a derived table, so
+// that every name is its column. `priority` is the charge list's own priority
+// where a payment is split (charge lists of priority 1 first, deposits with
+// the other charges), and the line's, which counts a deposit as priority 1,
+// where the split is offered to the user.
+ht::SqlFragment inPayingOrder(const ht::SqlFragment& select, const ht::SqlFragment& priority)
 {
-    return ht::sql("? ORDER BY IFNULL(priority = 1, 0) DESC, code IN (2,5,6) ASC, priority IS NULL DESC", select);
+    return ht::sql("? ORDER BY IFNULL(? = 1, 0) DESC, code IN (2,5,6) ASC, ? IS NULL DESC", select, priority,
+                   priority);
 }
 
 // A payment's pieces: the split of `amount` over the tenant's charges up to
@@ -124,7 +130,9 @@ std::list<SPLITLINE> paymentShares(DBPERM* db, int tenantId, const COleDateTime&
     std::list<SPLITLINE> shares;
     double remaining = amount;
     CResultSet groups = db->MakeResultSet(inPayingOrder(
-        chargeGroups(ht::sql("tenanthistory.tenantid = ? AND `date` <= ?", tenantId, ht::date(date)))));
+        ht::sql("SELECT * FROM (?) AS charge_groups",
+                chargeGroups(ht::sql("tenanthistory.tenantid = ? AND `date` <= ?", tenantId, ht::date(date)), true)),
+        ht::trustedSql("list_priority")));
     double base = 0.0;
     SPLITLINE* tax = nullptr;
     while (const CRow row = groups.GetNextRow()) {
@@ -157,7 +165,8 @@ double AutoSplitPayment(DBPERM* db, int tenantId, const COleDateTime& date, doub
                 "AS prov_tax, 0 AS exclude_from_prov FROM buildings WHERE (SELECT count(*) FROM tenanthistory t, "
                 "codes c WHERE t.code = c.id AND t.tenantid = ? AND `date` <= ? AND c.ledger_id = 0 AND include_late "
                 "!= 0 AND deposit = 0) = 0 LIMIT 1) UNION ALL (?)) AS split_lines",
-                tenantId, ht::date(date), chargeGroups(ht::sql("tenanthistory.tenantid = ?", tenantId)))));
+                tenantId, ht::date(date), chargeGroups(ht::sql("tenanthistory.tenantid = ?", tenantId))),
+        ht::trustedSql("priority")));
     double remaining = amount;
     SPLITLINE* tax = nullptr;
     while (const CRow row = groups.GetNextRow()) {

@@ -70,35 +70,20 @@ bool LoadBuildingAccounts(DBPERM* db, int mode, long id)
             "Select Defaults.\n4) Select a company to which to assign this property."));
         return false;
     }
-    // The property's accounts that postings take, each as the screen where it is set names it:
-    // the property's own accounting defaults, or the company's defaults that the property follows.
-    static const struct {
-        const char* own;
-        const char* company;
-    } kAccounts[] = {
-        {"Rents Receivables Acct", "Rents Receivables Acct"}, {"Other Receivables Acct", "Other Receivables Acct"},
-        {"LMR Holding Account", "LMR Holding Account"},       {"Rental Income Acct", "Rental Income Acct"},
-        {"Other Income Acct", "Other Income Acct"},           {"Bank Account", "Default Bank Account"},
-        {"Rent Credit Account", "Rent Credit Account"},       {"LMR Credit Account", "LMR Credit Account"},
-    };
-    const bool followsCompany = row(9).intVal() != 0;
-    QStringList missing;
     for (int column = 1; column <= 8; ++column)
-        if (row(column).str().isEmpty() || row(column).str() == QLatin1String("0"))
-            missing << QString::fromLatin1(followsCompany ? kAccounts[column - 1].company : kAccounts[column - 1].own);
-    if (missing.isEmpty())
-        return true;
-    ht::PromptService::show(
-        (followsCompany
-             ? QStringLiteral("Before you perform transactions, you must first set up all your default accounts. To "
-                              "do this:\n1) Go to Accounting | Setup | Company Defaults.\n2) Set up the accounts "
-                              "needed (%1), and push 'Save'.")
-             : QStringLiteral("Before you perform transactions, you must first set up all your default accounts. To "
-                              "do this:\n1) Go to Property Management | Property Setup | Properties.\n2) Select the "
-                              "property, and push 'Next'.\n3) Select Defaults.\n4) Push 'Change Accounting "
-                              "Defaults', and set up the accounts needed (%1)."))
-            .arg(missing.join(QStringLiteral(", "))));
-    return false;
+        if (row(column).str().isEmpty() || row(column).str() == QLatin1String("0")) {
+            ht::PromptService::show(
+                row(9).intVal() != 0
+                    ? QStringLiteral("Before you perform transactions, you must first set up all your default "
+                                     "accounts. To do this:\n1) Go to Accounting | Setup | Company Defaults.\n2) Set "
+                                     "up the accounts, and push 'Save'.")
+                    : QStringLiteral("Before you perform transactions, you must first set up all your default "
+                                     "accounts. To do this:\n1) Go to Property Management | Property Setup | "
+                                     "Properties.\n2) Select the property, and push 'Next'.\n3) Select Defaults.\n4) "
+                                     "Push 'Change Accounting Defaults', and set up the accounts needed."));
+            return false;
+        }
+    return true;
 }
 
 bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
@@ -156,9 +141,8 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
         }
     }
     if (t->DepositID > 0 && !noLines) {
-        // The deposit takes what the lines leave; lines that balance leave it nothing.
-        if (std::abs(sum) > 0.005)
-            append([&](int basis) {
+        // The deposit takes what the lines leave.
+        append([&](int basis) {
                 return ht::sql(
                     "SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ?, "
                     "deposits.`date`, deposits.companyid, deposits.period, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "

@@ -38,15 +38,15 @@ CCodeEditorDlg::CCodeEditorDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent)
 {
     setObjectName(QStringLiteral("CCodeEditorDlg"));
     setWindowTitle(tr("Transaction Codes Editor"));
-    codeList = new CDBCBox<CODE>(this);
+    m_codeList = new CDBCBox<CODE>(this);
     deleteButton = new QPushButton(tr("Delete"), this);
     nameEdit = new QLineEdit(this);
     auto* directionRow = new QHBoxLayout;
     directionGroup = codeRadioRow(this, directionRow, {tr("Credit"), tr("Not Posted"), tr("Debit")});
     auto* noticeRow = new QHBoxLayout;
     noticeGroup = codeRadioRow(this, noticeRow, {tr("Payment"), tr("Do not include"), tr("Charge")});
-    creditAccounts = new QComboBox(this);
-    debitAccounts = new QComboBox(this);
+    m_creditAccounts = new QComboBox(this);
+    m_debitAccounts = new QComboBox(this);
     saveButton = new QPushButton(tr("&Save"), this);
     saveButton->setDefault(true);
     cancelButton = new QPushButton(tr("&Cancel"), this);
@@ -56,7 +56,7 @@ CCodeEditorDlg::CCodeEditorDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent)
                              this);
     intro->setWordWrap(true);
     grid->addWidget(intro, 0, 0, 1, 3);
-    grid->addWidget(codeList, 1, 0, 1, 2);
+    grid->addWidget(m_codeList, 1, 0, 1, 2);
     grid->addWidget(deleteButton, 1, 2);
     grid->addWidget(new QLabel(tr("Code Name"), this), 2, 0);
     grid->addWidget(nameEdit, 2, 1, 1, 2);
@@ -64,9 +64,9 @@ CCodeEditorDlg::CCodeEditorDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent)
     grid->addWidget(new QLabel(tr("Include on late notices as..."), this), 4, 0, 1, 3);
     grid->addLayout(noticeRow, 5, 0, 1, 3);
     grid->addWidget(new QLabel(tr("Credit"), this), 6, 0);
-    grid->addWidget(creditAccounts, 6, 1, 1, 2);
+    grid->addWidget(m_creditAccounts, 6, 1, 1, 2);
     grid->addWidget(new QLabel(tr("Debit"), this), 7, 0);
-    grid->addWidget(debitAccounts, 7, 1, 1, 2);
+    grid->addWidget(m_debitAccounts, 7, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(saveButton);
@@ -76,15 +76,15 @@ CCodeEditorDlg::CCodeEditorDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent)
     setMinimumWidth(380);
 
     for (QWidget* w :
-         std::initializer_list<QWidget*>{deleteButton, nameEdit, saveButton, creditAccounts, debitAccounts})
+         std::initializer_list<QWidget*>{deleteButton, nameEdit, saveButton, m_creditAccounts, m_debitAccounts})
         w->setEnabled(false);
     for (QButtonGroup* group : {directionGroup, noticeGroup})
         for (QAbstractButton* button : group->buttons())
             button->setEnabled(false);
 
-    connect(codeList, &QComboBox::activated, this, [this] { OnSelChangeCode(); });
+    connect(m_codeList, &QComboBox::activated, this, [this] { OnSelChangeCode(); });
     connect(nameEdit, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
-    for (QComboBox* list : {creditAccounts, debitAccounts})
+    for (QComboBox* list : {m_creditAccounts, m_debitAccounts})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
@@ -97,7 +97,7 @@ bool CCodeEditorDlg::OnInitDialog()
     if (m_db)
         m_kindByLabel = ht::accountNumbersByLabel(*m_db, GetCurrentCompany(m_db));
     m_labelsByKind = ht::labelsByAccountNumber(m_kindByLabel);
-    for (QComboBox* list : {debitAccounts, creditAccounts}) {
+    for (QComboBox* list : {m_debitAccounts, m_creditAccounts}) {
         list->clear();
         for (const auto& [slot, label] : m_labelsByKind)
             list->addItem(label);
@@ -109,18 +109,18 @@ bool CCodeEditorDlg::OnInitDialog()
 
 void CCodeEditorDlg::ReloadCodes()
 {
-    codeList->SetData(m_db, false);
-    codeList->addItem(CDBList::AddNewText());
-    codeList->SetItemData(codeList->count() - 1, 0);
+    m_codeList->SetData(m_db, false);
+    m_codeList->addItem(CDBList::AddNewText());
+    m_codeList->SetItemData(m_codeList->count() - 1, 0);
     // A single code would come back selected; after a reload nothing is.
-    codeList->setCurrentIndex(-1);
+    m_codeList->setCurrentIndex(-1);
     UpdateControls();
-    codeList->setFocus();
+    m_codeList->setFocus();
 }
 
 bool CCodeEditorDlg::CanSave() const
 {
-    if (codeList->currentIndex() < 0)
+    if (m_codeList->currentIndex() < 0)
         return false;
     return m_codeId != 0 || !nameEdit->text().isEmpty();
 }
@@ -128,23 +128,22 @@ bool CCodeEditorDlg::CanSave() const
 void CCodeEditorDlg::UpdateControls()
 {
     const bool s = CanSave();
-    const bool selected = codeList->currentIndex() >= 0;
+    const bool selected = m_codeList->currentIndex() >= 0;
     deleteButton->setEnabled(false);
-    if (codeList->GetData() >= 1 && s) {
+    if (m_codeList->GetData() >= 1 && s) {
         deleteButton->setEnabled(true);
         nameEdit->setEnabled(false);
-    } else {
-        // Only a new code takes a name; with nothing chosen nothing is edited.
-        nameEdit->setEnabled(m_codeId == 0 && selected);
+    } else if (m_codeId == 0 && selected) {
+        nameEdit->setEnabled(true);
     }
     for (QButtonGroup* group : {directionGroup, noticeGroup})
         for (QAbstractButton* button : group->buttons())
             button->setEnabled(s);
-    creditAccounts->setEnabled(s);
-    debitAccounts->setEnabled(s);
+    m_creditAccounts->setEnabled(s);
+    m_debitAccounts->setEnabled(s);
     // A new code is stored with both its accounts; an existing one keeps the
     // stored slot of a list left without a choice.
-    const bool accounts = m_codeId != 0 || (creditAccounts->currentIndex() >= 0 && debitAccounts->currentIndex() >= 0);
+    const bool accounts = m_codeId != 0 || (m_creditAccounts->currentIndex() >= 0 && m_debitAccounts->currentIndex() >= 0);
     saveButton->setEnabled(s && accounts);
 }
 
@@ -160,18 +159,18 @@ int CCodeEditorDlg::rowOfSlot(const QComboBox* list, int slot) const
 
 void CCodeEditorDlg::OnSelChangeCode()
 {
-    codeList->OnCbnSelendok();
-    const int row = codeList->currentIndex();
+    m_codeList->OnCbnSelendok();
+    const int row = m_codeList->currentIndex();
     if (row < 0)
         return;
-    if (row == codeList->count() - 1) {
+    if (row == m_codeList->count() - 1) {
         directionGroup->button(0)->setChecked(true);
         noticeGroup->button(0)->setChecked(true);
         m_codeId = 0;
         UpdateControls();
         return;
     }
-    const auto* chosen = dynamic_cast<const CODE*>(codeList->GetCurData());
+    const auto* chosen = dynamic_cast<const CODE*>(m_codeList->GetCurData());
     if (!chosen)
         return;
     const CODE code = *chosen;
@@ -181,8 +180,8 @@ void CCodeEditorDlg::OnSelChangeCode()
         button->setChecked(true);
     if (QAbstractButton* button = noticeGroup->button(code.include_late + 1))
         button->setChecked(true);
-    debitAccounts->setCurrentIndex(rowOfSlot(debitAccounts, code.debit_type));
-    creditAccounts->setCurrentIndex(rowOfSlot(creditAccounts, code.credit_type));
+    m_debitAccounts->setCurrentIndex(rowOfSlot(m_debitAccounts, code.debit_type));
+    m_creditAccounts->setCurrentIndex(rowOfSlot(m_creditAccounts, code.credit_type));
 }
 
 void CCodeEditorDlg::OnSave()
@@ -192,10 +191,10 @@ void CCodeEditorDlg::OnSave()
     const bool isNew = m_codeId == 0;
     // The accounts that are chosen; one left unchosen keeps what the code has.
     std::vector<ht::SqlFragment> chosen;
-    if (creditAccounts->currentIndex() >= 0)
-        chosen.push_back(ht::sql(", credit_type=?", m_kindByLabel[creditAccounts->currentText()]));
-    if (debitAccounts->currentIndex() >= 0)
-        chosen.push_back(ht::sql(", debit_type=?", m_kindByLabel[debitAccounts->currentText()]));
+    if (m_creditAccounts->currentIndex() >= 0)
+        chosen.push_back(ht::sql(", credit_type=?", m_kindByLabel[m_creditAccounts->currentText()]));
+    if (m_debitAccounts->currentIndex() >= 0)
+        chosen.push_back(ht::sql(", debit_type=?", m_kindByLabel[m_debitAccounts->currentText()]));
     const ht::SqlFragment accounts = ht::joined(chosen, "");
     // The name of an existing code is never changed here.
     const ht::SqlFragment sql = isNew
@@ -204,14 +203,14 @@ void CCodeEditorDlg::OnSave()
         : ht::sql("UPDATE codes SET plusminus=?-1, include_late=?-1? WHERE ID = ?", directionGroup->checkedId(),
                   noticeGroup->checkedId(), accounts, m_codeId);
     ht::TransactionScope scope(*m_db);
-    if (scope.run(sql) && scope.commit() && isNew)
-        nameEdit->clear();
+    if (scope.run(sql))
+        scope.commit();
     ReloadCodes();
 }
 
 void CCodeEditorDlg::OnDelete()
 {
-    if (codeList->currentIndex() < 0 || m_codeId == 0)
+    if (m_codeList->currentIndex() < 0 || m_codeId == 0)
         return;
     for (const QString& text :
          {tr("Are you sure you would like to delete the selected item type? If there are any transactions "

@@ -24,15 +24,15 @@ public:
 
     // Direction and notice groups: the checked button's position is the stored
     // value plus one.
-    CDBCBox<CODE>* codeList;
+    CDBCBox<CODE>* m_codeList;
     QPushButton* deleteButton;
     QLineEdit* nameEdit;
     QButtonGroup* directionGroup;  // "Credit", "Not Posted", "Debit"
     QButtonGroup* noticeGroup;     // "Payment", "Do not include", "Charge"
     QPushButton* saveButton;
     QPushButton* cancelButton;
-    QComboBox* creditAccounts;
-    QComboBox* debitAccounts;
+    QComboBox* m_creditAccounts;
+    QComboBox* m_debitAccounts;
 
     void OnSelChangeCode();
     void OnSave();

@@ -16,6 +16,7 @@
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/accounting_lines.h"
+#include "modules/Transactions/posting/posting.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -203,6 +204,8 @@ const CNewTransaction::CodeEntry* CNewTransaction::selectedCode() const
 
 void CNewTransaction::selectCode(int id)
 {
+    // Chosen by the load, not by the user: the code's rule for the boxes waits for a change.
+    const QSignalBlocker block(codeList);
     for (size_t i = 0; i < m_codes.size(); ++i) {
         if (m_codes[i].id == id)
             codeList->setCurrentIndex(int(i));
@@ -341,11 +344,11 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         transaction.chequenum = row("chequenum").str();
         transaction.DepositID = row("depositid").intVal();
         transaction.locked_edit = row("locked_edit").boolVal() ? 1 : 0;
-        // The balance stored with the tenant: the editor shows it without this row.
-        transaction.balance =
-            db->MakeResultSet(ht::sql("SELECT Balance FROM TenantInfo WHERE ID = ?", transaction.TenantID))
-                .GetNextRow()("Balance")
-                .doubleVal();
+        // The ledger's running balance at this row, which the editor shows without it; read
+        // here, as the ledger reads it, for a caller that opens the row by its id alone.
+        TRANSACTION stored;
+        stored.ID = transaction.ID;
+        transaction.balance = LoadTenantTransaction(db, &stored) ? stored.balance : 0.0;
     }
     unitLabel->setText(row("Name").str());
     propertyLabel->setText(row("BuildingName").str());
@@ -358,11 +361,11 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         occupantList->addItem(row("PrimaryName").str(), row("PersonID").intVal());
         const bool chosen = transaction.OccupantID > 0 ? row("PersonID").intVal() == transaction.OccupantID
                                                        : row("Type").str() == QLatin1String("Primary");
-        if (chosen) {
-            occupantList->setCurrentIndex(occupantList->count() - 1);
+        if (chosen)
             transaction.OccupantID = row("PersonID").intVal();
-        }
     }
+    occupantList->model()->sort(0);
+    occupantList->setCurrentIndex(occupantList->findData(transaction.OccupantID));
 
     if (const ht::CompanyDates dates = ht::companyDates(*db, companyId); dates.found) {
         companyLabel->setText(QStringLiteral("Company: ") + dates.name);
@@ -417,7 +420,6 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     showRecord();
     if (!transaction.items.empty())
         useDefaultsBox->setChecked(false);
-    showForCode();
     showLines();
     amountChanged();
     paymentTypeChanged();
@@ -431,6 +433,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         for (QWidget* widget : std::initializer_list<QWidget*>{useDefaultsBox, companyLabel, depositList,
                                                                findChild<QLabel*>(QStringLiteral("depositLabel"))})
             widget->hide();
+    } else {
+        showDepositOrTaxes();
     }
     return true;
 }
@@ -491,17 +495,20 @@ void CNewTransaction::codeChanged()
 void CNewTransaction::showForCode()
 {
     const CodeEntry* code = selectedCode();
-    const bool payment = code && code->plusminus < 0;
-    if (integrated()) {
-        depositList->setVisible(payment);
-        findChild<QLabel*>(QStringLiteral("depositLabel"))->setVisible(payment);
-        if (!payment)
-            depositList->setCurrentIndex(-1);
-    }
-    // Taxes are charged on charges only.
-    chargeTaxesBox->setVisible(!payment && (transaction.action & tx::kAdd));
+    showDepositOrTaxes();
     excludeOwnerFeesBox->setVisible(
         code && (code->name.contains(QLatin1String("Paid")) || code->name.contains(QLatin1String("Cheque"))));
+}
+
+void CNewTransaction::showDepositOrTaxes()
+{
+    const CodeEntry* code = selectedCode();
+    const bool payment = code && code->plusminus < 0;
+    depositList->setVisible(payment);
+    if (!payment)
+        depositList->setCurrentIndex(-1);
+    // Taxes are charged on charges only, and only a new one posts its tax row.
+    chargeTaxesBox->setVisible(!payment && (transaction.action & tx::kAdd));
 }
 
 void CNewTransaction::amountChanged()

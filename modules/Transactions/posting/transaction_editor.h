@@ -80,6 +80,8 @@ private:
     void selectCode(int id);
     void codeChanged();
     void showForCode();
+    // The deposit list for a payment code, "Charge Taxes" for a new charge.
+    void showDepositOrTaxes();
     void showLines();
     bool linesShown() const;
     bool checkLines();

@@ -102,6 +102,17 @@ TEST_F(ChargeRunCloseTest, JournalsNumberedAfterAnotherClientsJournal)
               (QStringList{"41|2026-05-31|0", "42|2026-06-30|0", "43|2026-06-30|2", "44|2026-07-01|2"}));
 }
 
+TEST_F(ChargeRunCloseTest, ACompanyWithoutJournalsStartsAtTwo)
+{
+    sql(QStringLiteral("DELETE FROM generalledger WHERE companyid = 1"));
+    CHARGERUNPARAM r = july();
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(AdjustPrepaidRents(&r));
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, `date` FROM generalledger WHERE companyid = 1 ORDER BY ID")),
+              (QStringList{"2|2026-06-30", "3|2026-07-01"}));
+}
+
 TEST_F(ChargeRunCloseTest, NoTenancyInCreditWritesNoJournal)
 {
     sql(QStringLiteral("DELETE FROM tenanthistory WHERE TenantID = 5"));

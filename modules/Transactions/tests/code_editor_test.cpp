@@ -48,10 +48,10 @@ protected:
     }
     void chooseCode(const QString& name)
     {
-        const int row = dialog->codeList->findText(name);
+        const int row = dialog->m_codeList->findText(name);
         ASSERT_GE(row, 0) << name.toStdString();
-        dialog->codeList->setCurrentIndex(row);
-        emit dialog->codeList->activated(row);
+        dialog->m_codeList->setCurrentIndex(row);
+        emit dialog->m_codeList->activated(row);
     }
     static void choose(QComboBox* list, const QString& text)
     {
@@ -73,7 +73,7 @@ protected:
         for (const QWidget* w :
              std::initializer_list<const QWidget*>{dialog->deleteButton, dialog->nameEdit,
                                                    dialog->directionGroup->button(0), dialog->noticeGroup->button(2),
-                                                   dialog->creditAccounts, dialog->saveButton})
+                                                   dialog->m_creditAccounts, dialog->saveButton})
             state += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return state;
     }
@@ -83,7 +83,7 @@ protected:
         return QStringLiteral("%1 %2 %3/%4")
             .arg(dialog->directionGroup->checkedId())
             .arg(dialog->noticeGroup->checkedId())
-            .arg(dialog->creditAccounts->currentText(), dialog->debitAccounts->currentText());
+            .arg(dialog->m_creditAccounts->currentText(), dialog->m_debitAccounts->currentText());
     }
     void save() { QTest::mouseClick(dialog->saveButton, Qt::LeftButton); }
     void addCode(const QString& name, int direction, int notice, const QString& credit, const QString& debit)
@@ -92,8 +92,8 @@ protected:
         dialog->nameEdit->setText(name);
         dialog->directionGroup->button(direction)->click();
         dialog->noticeGroup->button(notice)->click();
-        choose(dialog->creditAccounts, credit);
-        choose(dialog->debitAccounts, debit);
+        choose(dialog->m_creditAccounts, credit);
+        choose(dialog->m_debitAccounts, debit);
         save();
     }
     void deleteKeyFee()
@@ -160,14 +160,14 @@ TEST_F(CodeEditorTest, OpensWithNothingChosenAndTheAccountListsBySlotWithTheComp
             sql(QStringLiteral("INSERT INTO visible_fields (recordtype, field_name, visible, companyid) VALUES ")
                 + c.visible);
         open();
-        EXPECT_EQ(c.accounts, texts(dialog->debitAccounts));
-        EXPECT_EQ(c.accounts, texts(dialog->creditAccounts));
-        EXPECT_EQ(-1, dialog->debitAccounts->currentIndex());
-        EXPECT_EQ(-1, dialog->creditAccounts->currentIndex());
+        EXPECT_EQ(c.accounts, texts(dialog->m_debitAccounts));
+        EXPECT_EQ(c.accounts, texts(dialog->m_creditAccounts));
+        EXPECT_EQ(-1, dialog->m_debitAccounts->currentIndex());
+        EXPECT_EQ(-1, dialog->m_creditAccounts->currentIndex());
         EXPECT_EQ(QStringList({"Cheque to Tenant", "Deposit Held", "HST", "HST Paid", "Key Fee", "Key Refund",
                                "Misc Paid", "Payment", "Rent", "<Add New...>"}),
-                  texts(dialog->codeList));
-        EXPECT_EQ(-1, dialog->codeList->currentIndex());
+                  texts(dialog->m_codeList));
+        EXPECT_EQ(-1, dialog->m_codeList->currentIndex());
         EXPECT_EQ(QStringLiteral("000000"), enabled());
     }
 }
@@ -179,9 +179,9 @@ TEST_F(CodeEditorTest, ControlsFollowTheChosenCode)
     EXPECT_EQ(QStringLiteral("0 0 /"), shown()) << "a new code starts as a credit and a payment";
     QTest::keyClicks(dialog->nameEdit, "Pet Fee");
     EXPECT_EQ(QStringLiteral("011110"), enabled()) << "and both its accounts";
-    choose(dialog->creditAccounts, "Other Income");
+    choose(dialog->m_creditAccounts, "Other Income");
     EXPECT_EQ(QStringLiteral("011110"), enabled());
-    choose(dialog->debitAccounts, "Other Rec.");
+    choose(dialog->m_debitAccounts, "Other Rec.");
     EXPECT_EQ(QStringLiteral("011111"), enabled());
 
     sql("UPDATE codes SET debit_type = 39, credit_type = 38 WHERE ID = 80");
@@ -218,10 +218,10 @@ TEST_F(CodeEditorTest, SavesANewCodeWithTheTableDefaultsElsewhere)
         SCOPED_TRACE(c.name);
         addCode(QString::fromUtf8(c.name), c.direction, c.notice, c.credit, c.debit);
         EXPECT_EQ(QString::fromUtf8(c.stored), codeRow(QString::fromUtf8(c.name)));
-        EXPECT_GE(dialog->codeList->findText(QString::fromUtf8(c.name)), 0);
-        EXPECT_EQ(-1, dialog->codeList->currentIndex());
-        EXPECT_EQ(QStringLiteral("000000"), enabled());
-        EXPECT_TRUE(dialog->nameEdit->text().isEmpty());
+        EXPECT_GE(dialog->m_codeList->findText(QString::fromUtf8(c.name)), 0);
+        EXPECT_EQ(-1, dialog->m_codeList->currentIndex());
+        EXPECT_EQ(QStringLiteral("010000"), enabled()) << "the name stays open, as typed";
+        EXPECT_EQ(QString::fromUtf8(c.name), dialog->nameEdit->text());
     }
     EXPECT_TRUE(problemReports().isEmpty());
 }
@@ -231,7 +231,7 @@ TEST_F(CodeEditorTest, ChangingACodeKeepsItsNameItsOtherColumnsAndAnUnlistedSlot
     chooseCode("HST");
     dialog->directionGroup->button(0)->click();
     dialog->noticeGroup->button(1)->click();
-    choose(dialog->debitAccounts, "NSF");
+    choose(dialog->m_debitAccounts, "NSF");
     save();
     EXPECT_EQ(QStringLiteral("HST|-1|0|2|39|0|9|0|90"), codeRow("HST"));
     EXPECT_EQ(QStringLiteral("000000"), enabled());
@@ -239,7 +239,7 @@ TEST_F(CodeEditorTest, ChangingACodeKeepsItsNameItsOtherColumnsAndAnUnlistedSlot
     sql("UPDATE codes SET credit_type = 38, is_income = 1, deposit = 2 WHERE ID = 81");
     open();
     chooseCode("Key Refund");
-    choose(dialog->debitAccounts, "AP");
+    choose(dialog->m_debitAccounts, "AP");
     dialog->directionGroup->button(2)->click();
     QTest::keyClicks(dialog->nameEdit, "ignored");
     save();
@@ -287,8 +287,8 @@ TEST_F(CodeEditorTest, DeletesACodeWithItsLedgerRowsAndTheirLinesAfterTwoQuestio
         EXPECT_EQ(QStringLiteral("503 3:502,10:503"), ledger());
         EXPECT_EQ("0", value("SELECT count(*) FROM codes WHERE ID = 80"));
         EXPECT_EQ("900.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5")) << "the balance is what is left";
-        EXPECT_EQ(-1, dialog->codeList->findText("Key Fee"));
-        EXPECT_EQ(-1, dialog->codeList->currentIndex());
+        EXPECT_EQ(-1, dialog->m_codeList->findText("Key Fee"));
+        EXPECT_EQ(-1, dialog->m_codeList->currentIndex());
         EXPECT_EQ(QStringLiteral("000000"), enabled());
     }
 }
@@ -321,7 +321,7 @@ TEST_F(CodeEditorTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
         c.act();
         EXPECT_EQ(before, snapshot() + ledger() + value(codes));
         EXPECT_FALSE(problemReports().isEmpty()) << "the session reports the refused statement";
-        EXPECT_EQ(-1, dialog->codeList->currentIndex()) << "the list is reloaded in any case";
+        EXPECT_EQ(-1, dialog->m_codeList->currentIndex()) << "the list is reloaded in any case";
         clearFailures();
     }
 }

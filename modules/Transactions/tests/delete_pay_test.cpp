@@ -174,7 +174,10 @@ TEST_F(PayTest, APaymentIsSplitOverTheChargesInPayingOrder)
          {{kRent, 1000}, {kTax, 130}},
          565.0,
          {"1|-500.00|grouped", "91|-65.00|grouped"}},
+        {"a deposit owed waits behind the rent", {{kRent, 800}, {62, 500}}, 800.0, {"1|-800.00|alone"}},
     };
+    sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, deposit, ledger_id, system_id) VALUES "
+                       "(62, 'Security Deposit', 1, 0, 1, 0, 62)"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sql(QStringLiteral("DELETE FROM tenanthistory"));

@@ -248,6 +248,12 @@ TEST_F(MonthlyPaymentsTest, ThePropertysTenantsAreListedInUnitOrderWithTheirBala
     // Two companies: no deposit list.
     EXPECT_EQ(-1, form->company());
     EXPECT_FALSE(form->depositBox->isVisibleTo(form.get()));
+    // One company again: its deposits are offered, with the accounting integrated or not.
+    form->propertyBox->SetCurSelData(kProperty, 0);
+    form->OnFilterChanged();
+    EXPECT_EQ(1, form->company());
+    EXPECT_TRUE(form->depositBox->isVisibleTo(form.get()));
+    form->propertyBox->SetCurSelData(-1, 0);
 
     // A user who may see unit 7 and property 4 only.
     session.listPerms[ht::kPropertiesList] = LISTACCESS{QStringLiteral("4"), 0};

@@ -383,7 +383,7 @@ TEST_F(PostingTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 
 TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)
 {
-    // Each message names the ribbon's own captions and the accounts missing, as the screen it sends to labels them.
+    // Each message names the ribbon's own captions and the company screen's own button.
     const QString company = QStringLiteral(
         "Before you perform transactions, you must first select a company for this property. To do this:\n1) Go to "
         "Property Management | Property Setup | Properties.\n2) Select the property, and push 'Next'.\n3) Select "
@@ -391,15 +391,10 @@ TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)
     const QString own = QStringLiteral(
         "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
         "Property Management | Property Setup | Properties.\n2) Select the property, and push 'Next'.\n3) Select "
-        "Defaults.\n4) Push 'Change Accounting Defaults', and set up the accounts needed (LMR Credit Account).");
+        "Defaults.\n4) Push 'Change Accounting Defaults', and set up the accounts needed.");
     const QString companys = QStringLiteral(
         "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
-        "Accounting | Setup | Company Defaults.\n2) Set up the accounts needed (LMR Credit Account), and push "
-        "'Save'.");
-    const QString companysTwo = QStringLiteral(
-        "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
-        "Accounting | Setup | Company Defaults.\n2) Set up the accounts needed (Rents Receivables Acct, Default Bank "
-        "Account), and push 'Save'.");
+        "Accounting | Setup | Company Defaults.\n2) Set up the accounts, and push 'Save'.");
     const struct {
         const char* name;
         bool integrated;
@@ -418,7 +413,7 @@ TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)
         {"no LMR credit, the company's", true, "UPDATE buildings SET lmrcreditid = 0, use_building_defaults = 1", 1,
          kTenant, false, companys},
         {"no bank and rent receivables, the company's", true,
-         "UPDATE buildings SET bankid = 0, rentrecid = 0, use_building_defaults = 1", 1, kTenant, false, companysTwo},
+         "UPDATE buildings SET bankid = 0, rentrecid = 0, use_building_defaults = 1", 1, kTenant, false, companys},
     };
     // The cases change the property between reads of the same text, which the
     // session would otherwise answer from its last result.

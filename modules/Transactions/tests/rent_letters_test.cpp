@@ -331,6 +331,19 @@ TEST_F(RentDecreaseTest, WithoutTheNotesModuleTheUserIsToldAndNothingIsWritten)
     }
 }
 
+TEST_F(RentDecreaseTest, TheLmrRowIsPostedThroughTheModulesExportAndWithoutItNothingIsWritten)
+{
+    const QString before = state();
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_plugin"));
+    open();
+    send();
+    EXPECT_EQ(before, state());
+    const QString told = prompts.texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(told.contains(QStringLiteral("Cannot load function ExecuteTransaction"))) << told.toStdString();
+    EXPECT_TRUE(view->isVisible());
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+}
+
 TEST_F(RentDecreaseTest, PreviewShowsTheFirstTenantsLetterFillsTheUnsetLettersAndWritesNothing)
 {
     open();

@@ -393,9 +393,8 @@ TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
     EXPECT_EQ("-210.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
 }
 
-TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndNothingIsShown)
+TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndTheMissingPrinterIsTold)
 {
-    // The receipt is printed unasked: a missing printer module only goes to the log.
     ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("no_such_receipt_printer"));
     TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
     ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
@@ -403,7 +402,7 @@ TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndNothingIsSho
                   sheet.click("okButton");
               }));
     EXPECT_EQ("-250.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
-    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringList{"Invalid handle to DLL. Cannot load PrintReceipt"}, prompts.texts());
     EXPECT_TRUE(receipts()->empty());
 }
 
@@ -424,6 +423,47 @@ TEST_F(TransactionEditorTest, AnEditAppliesTheChangeAgainstTheStoredRow)
     EXPECT_EQ(kTenant, t.TenantID);
     EXPECT_EQ(80.0, t.Amount);
     EXPECT_TRUE(receipts()->empty());
+}
+
+TEST_F(TransactionEditorTest, AnEditedRowShowsTheLedgersRunningBalanceAtIt)
+{
+    storeRow(kRent, 100);
+    sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `Date`, OccupantID) VALUES (501, 5, 4, "
+                       "50, '2026-04-01', 41)"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 150 WHERE ID = 5"));
+    TRANSACTION t;
+    t.ID = 500;
+    t.action = tx::kEdit;  // opened by its id alone, as the reconciliation opens it
+    QString shown;
+    view(t, [&](OpenSheet& sheet) {
+        shown = sheet.page->balanceLabel->text();
+        sheet.click("cancelButton");
+    });
+    EXPECT_EQ("100.00", shown) << "the balance after this row, not the tenant's balance of today";
+}
+
+TEST_F(TransactionEditorTest, OccupantsAreSortedAndTheChosenCodeDecidesTheDepositListAndTheOwnerFeesBox)
+{
+    storeRow(kRent, 100);
+    sql(QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (42, 5, 'Abbot', "
+                       "'Zed', 'Other', 1)"));
+    session.options["IntegratedAccounting"] = QStringLiteral("0");
+    TRANSACTION t;
+    t.ID = 500;
+    t.action = tx::kEdit;
+    QStringList seen;
+    view(t, [&](OpenSheet& sheet) {
+        CNewTransaction& page = *sheet.page;
+        seen << page.occupantList->itemText(0) << page.occupantList->currentText();
+        // Opened, a rent row keeps the owner-fees box; the code's rule runs when the code changes.
+        seen << (page.excludeOwnerFeesBox->isVisibleTo(&page) ? "owner fees shown" : "owner fees hidden");
+        page.codeList->setCurrentIndex(page.codeList->findText(QStringLiteral("Payment")));
+        seen << (page.depositList->isVisibleTo(&page) ? "deposits shown" : "deposits hidden")
+             << (page.excludeOwnerFeesBox->isVisibleTo(&page) ? "owner fees shown" : "owner fees hidden");
+        sheet.click("cancelButton");
+    });
+    EXPECT_EQ((QStringList{"Abbot, Zed", "Park, Ann", "owner fees shown", "deposits shown", "owner fees hidden"}),
+              seen);
 }
 
 TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)

@@ -10,7 +10,6 @@
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
-#include "modules/Transactions/posting/posting.h"
 #include "platform/ole_date_time.h"
 
 namespace {
@@ -91,6 +90,23 @@ std::vector<DecreaseTenant> decreaseTenants(DBPERM& session, int property)
         tenants.push_back(tenant);
     }
     return tenants;
+}
+
+std::optional<DecreaseTenant> previewTenant(DBPERM& session, int property)
+{
+    CResultSet found = session.MakeResultSet(
+        ht::sql("SELECT TenantInfo.ID, RentIncreaseMonth, People.ID AS personid, "
+                "rentcharge+parkingcharge+extracharge AS charge, maximumrent,rentcharge,parkingcharge,extracharge, "
+                "lmrcredit FROM TenantInfo, people WHERE tenantinfo.ID IN (SELECT TenantID FROM apts WHERE "
+                "buildingid=?) AND people.tenantid=tenantinfo.ID AND people.type='Primary' LIMIT 1",
+                property));
+    const CRow row = found.GetNextRow();
+    if (!row)
+        return std::nullopt;
+    DecreaseTenant tenant;
+    tenant.tenant = row(0).intVal();
+    tenant.month = row(1).str();
+    return tenant;
 }
 
 RentDecreaseRun::RentDecreaseRun(DBPERM& session, QWidget* owner) : m_session(session), m_owner(owner) {}
@@ -177,7 +193,10 @@ bool RentDecreaseRun::applyTenant(const DecreaseTenant& row)
         t.DepositID = 0;
         t.action = ht::transactions::kAdd;
         t.invoice_owner = 1;
-        if (DispatchTransaction(&m_session, m_owner, &t, TRANSACTION()) != 1)
+        // Through the module's export, as any caller posts; it joins the run's transaction.
+        const ht::BoundExport execute(
+            QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction);
+        if (execute.callIfBound(&m_session, m_owner, &t).value_or(0) != 1)
             return false;
         if (ht::compareVersions(m_session.GetServerVersion(), kLmrTriggersSince) < 0
             && !m_session.PerformQuery(ht::sql("UPDATE TenantInfo SET lmrcredit=lmrcredit-? WHERE ID = ?",

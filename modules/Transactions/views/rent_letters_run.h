@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DBPERM;
@@ -63,6 +64,10 @@ struct DecreaseTenant {
 
 // The tenants of the property with a primary occupant, in unit order.
 std::vector<DecreaseTenant> decreaseTenants(DBPERM& session, int property);
+// The one tenant of the property with a primary occupant that a preview
+// shows, as the server gives it first; nullopt when there is none. Only
+// the tenancy and its increase month are read.
+std::optional<DecreaseTenant> previewTenant(DBPERM& session, int property);
 
 class RentDecreaseRun {
 public:

@@ -162,16 +162,16 @@ void CDecreaseLettersDlg::OnPreview()
 {
     if (!m_db)
         return;
-    const std::vector<transactions::DecreaseTenant> tenants = transactions::decreaseTenants(*m_db, selectedProperty());
+    const std::optional<transactions::DecreaseTenant> tenant = transactions::previewTenant(*m_db, selectedProperty());
     // Filled for good: a later run uses the letters the preview showed.
     m_letters.fillUnset();
-    if (tenants.empty())
+    if (!tenant)
         return;
-    m_tenantId = tenants.front().tenant;
+    m_tenantId = tenant->tenant;
     m_preview = std::make_unique<NOTESINFO>();
     ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate)
         .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_preview.get(), m_db, 0,
-                     m_letters.forMonth(tenants.front().month));
+                     m_letters.forMonth(tenant->month));
 }
 
 void CDecreaseLettersDlg::OnOK()

@@ -80,9 +80,8 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
 
     ht::shell::ReceiptInfo receipt = editor.receipt;
     receipt.transactionId = t->ID;
+    // Saved already: a missing printer is told and only the receipt is skipped.
     if (receipt.paid > 0.005)
-        ht::BoundExport(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt,
-                        ht::MissingExport::Logged)
-            .callIfBound(receipt);
+        ht::BoundExport(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt).callIfBound(receipt);
     return 1;
 }
