@@ -83,6 +83,34 @@ TEST_F(PersonEditTest, TypeAndPrimaryTenantFollowEachOther)
     EXPECT_FALSE(view.onLeaseCheck()->isEnabled());
 }
 
+TEST_F(PersonEditTest, OpeningRunsTheTypeLogicOnTheStoredType)
+{
+    const struct {
+        const char* type;
+        int isPrimary;
+        bool primary, onLease, onLeaseEnabled;
+    } cases[] = {
+        // "Primary" ticks "Include on all forms" as a typed "Primary" would; it then stores 1 on OK.
+        {"Primary", 0, true, true, false},
+        // Any other type unticks "Primary Tenant".
+        {"Spouse", 1, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        person.Type = QLatin1String(c.type);
+        person.isPrimary = c.isPrimary;
+        person.onLease = 0;
+        CPersonEdit view;
+        open(view);
+        EXPECT_EQ(c.primary, view.primaryCheck()->isChecked());
+        EXPECT_EQ(c.onLease, view.onLeaseCheck()->isChecked());
+        EXPECT_EQ(c.onLeaseEnabled, view.onLeaseCheck()->isEnabled());
+        view.OnOK();
+        EXPECT_EQ(c.onLease ? 1 : 0, person.onLease);
+        EXPECT_EQ(c.primary ? 1 : 0, person.isPrimary);
+    }
+}
+
 TEST_F(PersonEditTest, PhonesPerTypeAndOkLeavesTheRecordChanged)
 {
     CPersonEdit view;
