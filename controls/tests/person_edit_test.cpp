@@ -81,6 +81,16 @@ TEST_F(PersonEditTest, TypeAndPrimaryTenantFollowEachOther)
     view.primaryCheck()->click();
     EXPECT_EQ(QStringLiteral("Primary"), view.typeCombo()->currentText());
     EXPECT_FALSE(view.onLeaseCheck()->isEnabled());
+
+    // "Primary" typed in the middle of the text leaves the caret where the typing put it.
+    view.primaryCheck()->click();
+    QLineEdit* typed = view.typeCombo()->lineEdit();
+    typed->setText(QStringLiteral("Primry"));
+    typed->setCursorPosition(4);
+    QTest::keyClicks(typed, QStringLiteral("a"));
+    EXPECT_EQ(QStringLiteral("Primary"), view.typeCombo()->currentText());
+    EXPECT_TRUE(view.primaryCheck()->isChecked());
+    EXPECT_EQ(5, typed->cursorPosition());
 }
 
 TEST_F(PersonEditTest, OpeningRunsTheTypeLogicOnTheStoredType)
