@@ -146,9 +146,9 @@ CPersonEdit::CPersonEdit(QWidget* parent)
     connect(m_property, &QComboBox::currentIndexChanged, this, &CPersonEdit::propertyChanged);
     connect(m_unit, &QComboBox::currentIndexChanged, this, &CPersonEdit::unitChanged);
     connect(m_primary, &QCheckBox::clicked, this, &CPersonEdit::primaryClicked);
-    connect(m_type, &QComboBox::currentTextChanged, this, &CPersonEdit::typeChanged);
+    connect(m_type, &QComboBox::currentTextChanged, this, &CPersonEdit::SetPrimary);
     connect(m_phoneType, &QComboBox::currentIndexChanged, this, &CPersonEdit::phoneTypeChanged);
-    connect(m_phone, &QLineEdit::textEdited, this, &CPersonEdit::markPhones);
+    connect(m_phone, &QLineEdit::textEdited, this, &CPersonEdit::UpdatePhoneList);
     connect(m_dob, &QDateEdit::userDateChanged, this, [this] { m_dobChosen = true; });
 }
 
@@ -250,7 +250,7 @@ void CPersonEdit::setUp()
         m_phoneType->setCurrentIndex(2);
     if (m_person->readOnly) {
         for (QLineEdit* edit :
-             std::initializer_list<QLineEdit*>{m_lastName, m_firstName, m_sin, m_license, m_email, m_phone, m_charge})
+             std::initializer_list<QLineEdit*>{m_lastName, m_firstName, m_sin, m_license, m_email, m_phone})
             edit->setReadOnly(true);
         for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_primary, m_onLease, m_dob, m_property, m_unit})
             w->setEnabled(false);
@@ -284,7 +284,9 @@ void CPersonEdit::fillControls()
     m_phoneIndex = 0;
     m_phoneType->setCurrentIndex(0);
     m_phone->setText(toProperPhone(m_person->PhoneNumber));
-    markPhones();
+    UpdatePhoneList();
+    // The stored Type ticks or unticks "Primary Tenant" as a typed one would.
+    SetPrimary(m_type->currentText());
     m_onLease->setEnabled(!m_primary->isChecked() && !m_person->readOnly);
 }
 
@@ -339,10 +341,10 @@ void CPersonEdit::phoneTypeChanged(int index)
     m_phoneIndex = index;
     if (QString* current = phoneField(index))
         m_phone->setText(toProperPhone(*current));
-    markPhones();
+    UpdatePhoneList();
 }
 
-void CPersonEdit::markPhones()
+void CPersonEdit::UpdatePhoneList()
 {
     if (!m_person)
         return;
@@ -357,16 +359,23 @@ void CPersonEdit::primaryClicked()
     if (m_primary->isChecked()) {
         const QSignalBlocker block(m_type);
         m_type->setEditText(QStringLiteral("Primary"));
-        m_onLease->setChecked(true);
     }
+    primaryTicked();
+}
+
+void CPersonEdit::primaryTicked()
+{
+    if (m_primary->isChecked())
+        m_onLease->setChecked(true);
     m_onLease->setEnabled(!m_primary->isChecked());
 }
 
-void CPersonEdit::typeChanged(const QString& text)
+void CPersonEdit::SetPrimary(const QString& type)
 {
-    if (text == QLatin1String("Primary")) {
+    if (type == QLatin1String("Primary")) {
         m_primary->setChecked(true);
-        primaryClicked();
+        // The Type reads "Primary" already: it is left as typed, its selection with it.
+        primaryTicked();
     } else {
         m_primary->setChecked(false);
     }

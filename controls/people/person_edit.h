@@ -112,9 +112,13 @@ private:
     void fillControls();
     void saveControls();
     void primaryClicked();
-    void typeChanged(const QString& text);
+    // What "Primary Tenant" ticked or not brings to "Include on all forms".
+    void primaryTicked();
+    // The Type as typed or chosen: "Primary" ticks "Primary Tenant", any other unticks it.
+    void SetPrimary(const QString& type);
     void phoneTypeChanged(int index);
-    void markPhones();
+    // The phone types that hold a number shown in bold.
+    void UpdatePhoneList();
     QString* phoneField(int index);
     void propertyChanged();
     void unitChanged();

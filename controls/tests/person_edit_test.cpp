@@ -81,6 +81,44 @@ TEST_F(PersonEditTest, TypeAndPrimaryTenantFollowEachOther)
     view.primaryCheck()->click();
     EXPECT_EQ(QStringLiteral("Primary"), view.typeCombo()->currentText());
     EXPECT_FALSE(view.onLeaseCheck()->isEnabled());
+
+    // "Primary" typed in the middle of the text leaves the caret where the typing put it.
+    view.primaryCheck()->click();
+    QLineEdit* typed = view.typeCombo()->lineEdit();
+    typed->setText(QStringLiteral("Primry"));
+    typed->setCursorPosition(4);
+    QTest::keyClicks(typed, QStringLiteral("a"));
+    EXPECT_EQ(QStringLiteral("Primary"), view.typeCombo()->currentText());
+    EXPECT_TRUE(view.primaryCheck()->isChecked());
+    EXPECT_EQ(5, typed->cursorPosition());
+}
+
+TEST_F(PersonEditTest, OpeningRunsTheTypeLogicOnTheStoredType)
+{
+    const struct {
+        const char* type;
+        int isPrimary;
+        bool primary, onLease, onLeaseEnabled;
+    } cases[] = {
+        // "Primary" ticks "Include on all forms" as a typed "Primary" would; it then stores 1 on OK.
+        {"Primary", 0, true, true, false},
+        // Any other type unticks "Primary Tenant".
+        {"Spouse", 1, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        person.Type = QLatin1String(c.type);
+        person.isPrimary = c.isPrimary;
+        person.onLease = 0;
+        CPersonEdit view;
+        open(view);
+        EXPECT_EQ(c.primary, view.primaryCheck()->isChecked());
+        EXPECT_EQ(c.onLease, view.onLeaseCheck()->isChecked());
+        EXPECT_EQ(c.onLeaseEnabled, view.onLeaseCheck()->isEnabled());
+        view.OnOK();
+        EXPECT_EQ(c.onLease ? 1 : 0, person.onLease);
+        EXPECT_EQ(c.primary ? 1 : 0, person.isPrimary);
+    }
 }
 
 TEST_F(PersonEditTest, PhonesPerTypeAndOkLeavesTheRecordChanged)

@@ -117,26 +117,40 @@ void CIncreaseForm::SendNotices(bool preview)
     action = preview ? QStringLiteral("open") : QStringLiteral("print");
     processedCount = 0;
     endRun();
-    for (int row = 0; row < tenantList->topLevelItemCount() && row < int(tenants.size()); ++row)
-        if (isTicked(row))
-            m_runTenants.push_back(tenants[size_t(row)].tenant_id);
-    while (m_runPosition < m_runTenants.size()) {
-        const int row = rowOfTenant(m_runTenants[m_runPosition]);
+    for (int row = nextTickedRow(-1); row >= 0; row = nextTickedRow(rowOfTenant(m_runTenant))) {
+        m_runTenant = tenants[size_t(row)].tenant_id;
         m_nCurrentTenant = row;
         PrintIncreaseLetter(row);
         // A notice whose settings could not be fixed ends the run.
-        if (!FinishNotice() || action == QLatin1String("open"))
+        if (!FinishNotice() || preview)
             break;
     }
+    if (!preview)
+        m_runTenant = 0;
 }
 
 void CIncreaseForm::listReloaded() { endRun(); }
 
 void CIncreaseForm::endRun()
 {
-    m_runTenants.clear();
-    m_runPosition = 0;
+    m_runTenant = 0;
     nextFormLink->hide();
+}
+
+int CIncreaseForm::nextTickedRow(int row) const
+{
+    for (int next = row + 1; next < tenantList->topLevelItemCount() && next < int(tenants.size()); ++next)
+        if (isTicked(next))
+            return next;
+    return -1;
+}
+
+int CIncreaseForm::tickedCount() const
+{
+    int count = 0;
+    for (int row = nextTickedRow(-1); row >= 0; row = nextTickedRow(row))
+        ++count;
+    return count;
 }
 
 void CIncreaseForm::PrintIncreaseLetter(int row)
@@ -183,9 +197,7 @@ bool CIncreaseForm::FixNoticeSettings(int row)
 
 bool CIncreaseForm::FinishNotice()
 {
-    if (m_runPosition >= m_runTenants.size())
-        return false;
-    const int row = rowOfTenant(m_runTenants[m_runPosition]);
+    const int row = m_runTenant ? rowOfTenant(m_runTenant) : -1;
     if (row < 0 || !FixNoticeSettings(row))
         return false;
     const bool preview = action == QLatin1String("open");
@@ -194,14 +206,16 @@ bool CIncreaseForm::FinishNotice()
     ht::BoundExport(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm)
         .callIfBound(kRentIncreaseNoticeForm, unitOf(row), m_pDB, window(), logFlags, action, copies, 0);
     ++processedCount;
-    ++m_runPosition;
+    // The list reloaded while the form was open: the run ended with it.
+    if (!m_runTenant)
+        return false;
     if (!preview)
         return true;
-    const bool more = m_runPosition < m_runTenants.size();
-    m_nCurrentTenant = more ? rowOfTenant(m_runTenants[m_runPosition]) : tenantList->topLevelItemCount();
-    nextFormLink->setText(tr("Click to advance to next form. Processed: %1/%2")
-                              .arg(processedCount)
-                              .arg(m_runTenants.size()));
-    nextFormLink->setVisible(more);
+    // The ticks are read again at each notice: the next tenant is the next row ticked now.
+    const int next = nextTickedRow(row);
+    m_nCurrentTenant = next >= 0 ? next : tenantList->topLevelItemCount();
+    m_runTenant = next >= 0 ? tenants[size_t(next)].tenant_id : 0;
+    nextFormLink->setText(tr("Click to advance to next form. Processed: %1/%2").arg(processedCount).arg(tickedCount()));
+    nextFormLink->setVisible(next >= 0);
     return true;
 }

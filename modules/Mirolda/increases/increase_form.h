@@ -48,8 +48,11 @@ protected:
 
 private:
     void endRun();
+    // The first ticked row after `row` (-1: from the top), or -1 when none is.
+    int nextTickedRow(int row) const;
+    int tickedCount() const;
 
-    // The tenants ticked when the run started, and the position of the one whose notice is next.
-    std::vector<int> m_runTenants;
-    size_t m_runPosition = 0;
+    // The tenant whose notice is next while a run goes on (0: none), kept by its id so that a click on the
+    // link after a reload of the list never reaches another tenant.
+    int m_runTenant = 0;
 };

@@ -139,6 +139,13 @@ double NewChargeAmount(const INCREASEINFO& line, int kind, const ALLINFO& tenant
     return IncreasedAmount(number(line.amount), line, property, {true, kind == 0 ? number(tenant.discount_rent) : 0});
 }
 
+QString SetChargeColumn(const QString& shown, int kind, const INCREASEINFO& line, bool add, const ALLINFO& tenant,
+                        IncreaseDefaults& defaults)
+{
+    const double amount = NewChargeAmount(line, kind, tenant, defaults);
+    return ht::moneyText(add ? number(shown) + amount : amount);
+}
+
 IncreaseRow UpdateTenantRow(const ALLINFO& tenant, IncreaseDefaults& defaults)
 {
     IncreaseRow row;
@@ -147,10 +154,9 @@ IncreaseRow UpdateTenantRow(const ALLINFO& tenant, IncreaseDefaults& defaults)
     for (size_t i = 0; i < tenant.charges.size(); ++i) {
         const INCREASEINFO& line = tenant.charges[i];
         oldTotal += number(line.amount);
-        const int kind = i < 3 ? int(i) : 2;
-        const double amount = NewChargeAmount(line, kind, tenant, defaults);
         // Extra charges add to the other column as it is shown.
-        *columns[kind] = ht::moneyText(i < 3 ? amount : number(*columns[kind]) + amount);
+        const int kind = i < 3 ? int(i) : 2;
+        *columns[kind] = SetChargeColumn(*columns[kind], kind, line, i >= 3, tenant, defaults);
     }
     const double newTotal = number(row.newParking) + number(row.newRent) + number(row.newOther);
     row.newTotal = ht::moneyText(newTotal);
@@ -170,7 +176,8 @@ bool SaveIncreaseSettings(DBPERM& session, const ALLINFO& tenant)
     settings.lmrAction = tenant.lmr_action;
     ht::TransactionScope scope(session);
     // "ID = ID" opens the SET list the settings' ", column = value" pairs continue.
-    session.PerformQuery(ht::sql("UPDATE TenantInfo SET ID = ID? WHERE ID = ?", settings.writeData(), tenant.tenant_id),
+    session.PerformQuery(ht::sql("UPDATE TenantInfo SET ID = ID? WHERE ID = ?",
+                                 settings.writeData(IncreaseSettings::DefaultsLine::EveryColumn), tenant.tenant_id),
                          nullptr, 0);
     settings.writeCharges(session);
     return scope.commit();

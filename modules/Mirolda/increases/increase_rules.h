@@ -103,6 +103,11 @@ double IncreasedAmount(double old, const INCREASEINFO& line, const INCREASEINFO&
 // decreases nothing.
 double NewChargeAmount(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults);
 
+// The text column `kind` of the list shows for `line`: its new amount, or
+// with `add` that amount added to the column's `shown` text.
+QString SetChargeColumn(const QString& shown, int kind, const INCREASEINFO& line, bool add, const ALLINFO& tenant,
+                        IncreaseDefaults& defaults);
+
 // The texts of one tenant's row of the increase list. "%" stays empty for an
 // old total of 0.
 struct IncreaseRow {

@@ -97,7 +97,7 @@ const IncreaseColumns& increaseColumns(size_t line)
     return columns[line < 3 ? line : 2];
 }
 
-ht::SqlFragment IncreaseSettings::writeData() const
+ht::SqlFragment IncreaseSettings::writeData(DefaultsLine defaultsLine) const
 {
     // Each assignment begins with its comma: the settings follow the record's own columns.
     std::vector<ht::SqlFragment> settings;
@@ -107,7 +107,7 @@ ht::SqlFragment IncreaseSettings::writeData() const
             const IncreaseColumns& c = increaseColumns(i);
             settings.push_back(ht::sql(", ? = ?", c.type, entry.increase_type));
             // The property's defaults leave the tenant's own settings as they were.
-            if (entry.increase_type == 2)
+            if (entry.increase_type == 2 && defaultsLine == DefaultsLine::TypeOnly)
                 continue;
             settings.push_back(
                 ht::sql(", ? = ?, ? = ?, ? = ?, ? = ?, ? = ?", c.amount, increaseAmountValue(entry.increase_amount),

@@ -50,8 +50,12 @@ struct IncreaseSettings {
     void load(const CRow& row, DBPERM& session, int tenantId);
     // A new tenant: rent and parking follow the property, the other charge a fixed amount.
     void addMoveInDefaults();
+    // What a fixed charge that follows the property's defaults writes: the
+    // tenant file keeps its own stored settings for a later "Set manually";
+    // the increase list writes every setting the line holds.
+    enum class DefaultsLine { TypeOnly, EveryColumn };
     // The ", column = value" pairs of the TenantInfo statement.
-    ht::SqlFragment writeData() const;
+    ht::SqlFragment writeData(DefaultsLine defaultsLine = DefaultsLine::TypeOnly) const;
     // The increase settings of the listed charges the tenant has; false when a statement failed.
     bool writeCharges(DBPERM& session) const;
     // Rent, parking and other charge (`current`, in that order) after their

@@ -20,7 +20,7 @@ CCommercialRentTab::CCommercialRentTab(DBPERM* db, QWidget* parent) : CRentTab(d
     m_camLink->PositionWindow();
     // Under the CAM charge, where the residential tab has its discounted amount.
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addWidget(m_camLink, 3, 1, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(m_camLink, 3, 2, Qt::AlignLeft | Qt::AlignTop);
     connect(m_camLink, &CWndHyperlink::notifyParent, this, [this](int code) {
         if (code == CWndHyperlink::kIncompleteTarget)
             OnCamCalculator();

@@ -19,6 +19,7 @@
 #include "modules/Mirolda/tenant_file/residential_page.h"
 #include "platform/prompt_service.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -107,6 +108,13 @@ CTenantInfo1::CTenantInfo1(int mode, CRentTab* rentTab, CLeaseTab* leaseTab, QWi
     m_sMessage = QStringLiteral("You must have exactly one primary tenant.");
 
     auto* layout = new QVBoxLayout(this);
+    // The wizard's header: its title in bold over the subtitle the mode gives.
+    auto* title = new QLabel(QStringLiteral("Main Tenant Information"), this);
+    title->setObjectName(QStringLiteral("headerTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
     m_header = new QLabel(this);
     m_header->setObjectName(QStringLiteral("headerSubtitle"));
     m_header->setWordWrap(true);

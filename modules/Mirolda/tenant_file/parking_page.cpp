@@ -205,6 +205,7 @@ CTenantInfo3::CTenantInfo3(int mode, QWidget* parent)
     connect(m_add, &QPushButton::clicked, this, [this] { add(); });
     connect(m_followsBox, &QCheckBox::clicked, this, [this] { followsSpotsClicked(); });
     connect(m_parkingEdit, &QLineEdit::textChanged, this, [this] { parkingChargeEdited(); });
+    connect(m_scroll, &QScrollBar::actionTriggered, this, [this](int action) { scrollAction(action); });
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int position) { scrolled(position); });
     connect(m_legalForms, &QComboBox::currentIndexChanged, this,
             [this] { m_makeForm->setEnabled(m_legalForms->currentIndex() >= 0 && m_legalForms->GetData() > 0); });
@@ -625,6 +626,24 @@ void CTenantInfo3::parkingChargeEdited()
     charge.parking = CNumber::parseDouble(m_parkingText);
     if (std::fabs(charge.parking - read.parking) > 0.005)
         info->setParkingCharge(charge);
+}
+
+void CTenantInfo3::scrollAction(int action)
+{
+    const int last = m_scroll->maximum();
+    // A bar of page 2 stops where the last two records are shown: the line and the thumb end there.
+    const int limit = std::max(last - 1, 0);
+    const int from = m_scroll->value();
+    int to = m_scroll->sliderPosition();
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: to = from >= limit ? from : from + 1; break;
+    case QAbstractSlider::SliderPageStepAdd:
+        to = from + m_scroll->pageStep() > last ? std::max(last - 2, 0) : from + m_scroll->pageStep();
+        break;
+    case QAbstractSlider::SliderMove: to = std::min(to, limit); break;
+    default: return;
+    }
+    m_scroll->setSliderPosition(to);
 }
 
 void CTenantInfo3::scrolled(int position)

@@ -117,6 +117,8 @@ private:
     void add();
     void followsSpotsClicked();
     void parkingChargeEdited();
+    // A line, a page or the thumb moved by the user: where the first shown row goes.
+    void scrollAction(int action);
     void scrolled(int position);
     void makeForm();
 

@@ -111,21 +111,24 @@ CRentTab::CRentTab(DBPERM* db, QWidget* parent) : QWidget(parent), session(db)
     bankingLayout->addWidget(m_debitMaximum, 3, 1);
 
     layout->addWidget(new QLabel(QStringLiteral("Rent Charge"), this), 0, 0);
-    layout->addWidget(m_rent, 0, 1);
-    layout->addWidget(m_discountRent, 0, 2);
+    layout->addWidget(m_rent, 0, 2);
+    layout->addWidget(m_discountRent, 0, 3);
     layout->addWidget(new QLabel(QStringLiteral("Parking Charge"), this), 1, 0);
-    layout->addWidget(m_parking, 1, 1);
-    layout->addWidget(m_followsSpots, 1, 2);
+    layout->addWidget(m_parking, 1, 2);
+    layout->addWidget(m_followsSpots, 1, 3);
     layout->addWidget(m_otherCaption, 2, 0);
-    layout->addWidget(m_other, 2, 1);
+    layout->addWidget(m_other, 2, 2);
+    // The three charges are amounts of money: each edit has its "$" before it.
+    for (int row = 0; row < 3; ++row)
+        layout->addWidget(new QLabel(QStringLiteral("$"), this), row, 1);
     layout->addWidget(m_discountedCaption, 3, 0);
-    layout->addWidget(m_discounted, 3, 1);
-    layout->addWidget(banking, 0, 3, 4, 1);
+    layout->addWidget(m_discounted, 3, 2);
+    layout->addWidget(banking, 0, 4, 4, 1);
     layout->addWidget(m_link, 4, 0);
-    layout->addWidget(m_bankInfo, 4, 3);
-    layout->addWidget(m_charges, 5, 0, 1, 4);
+    layout->addWidget(m_bankInfo, 4, 4);
+    layout->addWidget(m_charges, 5, 0, 1, 5);
     layout->setRowStretch(5, 1);
-    layout->setColumnStretch(3, 1);
+    layout->setColumnStretch(4, 1);
 
     for (CParsedEdit* edit : {m_rent, m_parking, m_other})
         connect(edit, &QLineEdit::textChanged, this, &CRentTab::RecalcCharges);

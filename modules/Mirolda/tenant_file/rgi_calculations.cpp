@@ -9,7 +9,6 @@
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"
 
 #include <QComboBox>
@@ -35,8 +34,10 @@ CRGICalculations::CRGICalculations(DBPERM* db, QWidget* parent) : ht::Dialog(par
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
     monthBox = new QComboBox(this);
     monthBox->setObjectName(QStringLiteral("monthBox"));
-    for (int month = 1; month <= 12; ++month)
-        monthBox->addItem(MonthName(month));
+    // The box's own list, whatever language the desktop speaks.
+    for (const char* month : {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+                              "October", "November", "December"})
+        monthBox->addItem(QLatin1String(month));
     grid = new CGridCtrl(this);
     grid->setObjectName(QStringLiteral("rgiGrid"));
     grid->Attach();

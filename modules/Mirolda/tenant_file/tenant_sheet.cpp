@@ -161,7 +161,11 @@ int CTenantSheet::LoadTenant(int building, int record)
     const int type = typeRow.IsEmpty() ? 0 : typeRow(0).intVal();
 
     const int shownBefore = tabs()->currentIndex();
-    CTenantPage* needed = type == 1 || type == 2 ? commercial : type == 0 || type == 3 ? residential : m_information;
+    // Another type keeps the page there is; the first load needs one to hand the tenant to, and takes the
+    // residential page as for a unit without a style.
+    CTenantPage* needed = type == 1 || type == 2   ? commercial
+        : type == 0 || type == 3 || !m_information ? residential
+                                                   : m_information;
     const bool changed = needed && needed != m_information;
     if (changed) {
         if (m_information) {

@@ -223,6 +223,19 @@ TEST_F(IncreaseRulesTest, SettingsAreWrittenBackWithEveryTextAsANumber)
                                   "DecreaseAmount FROM chargetenant")));
 }
 
+TEST_F(IncreaseRulesTest, ALineFollowingThePropertyWritesEverySettingItHolds)
+{
+    ALLINFO info;
+    info.tenant_id = tenant;
+    info.charges = {line("500.00", 2, "4", "10", 2, 1, "15"), line("0", 1, "0"), line("0", 1, "0")};
+
+    ASSERT_TRUE(mirolda::SaveIncreaseSettings(session, info));
+    EXPECT_EQ((std::vector<QStringList>{{"2", "4.0000", "10.00", "2", "1", "15.0000"}}),
+              rows(QStringLiteral("SELECT RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, RentRoundHow, "
+                                  "RentDecreaseType, RentDecreaseAmount FROM tenantinfo WHERE ID = %1")
+                       .arg(tenant)));
+}
+
 TEST_F(IncreaseRulesTest, AFailedWriteBackLeavesTheSettingsAsTheyWere)
 {
     sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (7, 'Cable')"));

@@ -725,6 +725,32 @@ TEST_F(IncreaseViewTest, PreviewMakesTheFirstLetterThenOneFormPerClickUntilTheLi
     EXPECT_EQ(QStringLiteral("0"), tenantValue(third, QStringLiteral("RentIncreaseType")));
 }
 
+TEST_F(IncreaseViewTest, APreviewRunReadsTheTicksAgainAtEachForm)
+{
+    std::vector<int> units;
+    for (const char* name : {"1", "2", "3", "4"})
+        units.push_back(unitOfTenant(tenantOf(property, QLatin1String(name), QLatin1String(name), 1000)));
+    open(property, 4, 2030);
+    tick(1, false);
+    tick(3, false);
+    form->previewButton->click();
+    ASSERT_EQ(QStringLiteral("Click to advance to next form. Processed: 1/2"), form->nextFormLink->text());
+
+    // Ticked between two forms: the run goes on to it, and the count has it.
+    tick(3, true);
+    emit form->nextFormLink->notifyParent(CWndHyperlink::kIncompleteTarget);
+    EXPECT_EQ(QStringLiteral("Click to advance to next form. Processed: 2/3"), form->nextFormLink->text());
+    EXPECT_TRUE(form->nextFormLink->isVisible());
+    EXPECT_EQ(3, form->m_nCurrentTenant);
+    emit form->nextFormLink->notifyParent(CWndHyperlink::kIncompleteTarget);
+    const std::vector<RecordedCall> forms = calls(formCalls, QStringLiteral("LegalForm"));
+    ASSERT_EQ(3u, forms.size());
+    EXPECT_EQ((std::vector<int>{units[0], units[2], units[3]}),
+              (std::vector<int>{forms[0].recordId, forms[1].recordId, forms[2].recordId}));
+    EXPECT_EQ(QStringLiteral("Click to advance to next form. Processed: 3/3"), form->nextFormLink->text());
+    EXPECT_FALSE(form->nextFormLink->isVisible());
+}
+
 TEST_F(IncreaseViewTest, AReloadEndsAPreviewRunSoTheLinkNeverActsOnWhoeverSitsAtTheOldRow)
 {
     sql(QStringLiteral("UPDATE buildings SET IncreasePercent = 2 WHERE ID = %1").arg(property));

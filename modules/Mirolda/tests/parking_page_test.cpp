@@ -203,10 +203,23 @@ TEST_F(ParkingPageTest, ThreeSpotsScrollTwoRowsAtATime)
     EXPECT_EQ(2, page->scrollBar()->pageStep());
     EXPECT_EQ(2, page->scrollBar()->maximum());
     EXPECT_EQ((QStringList{"P1", "P2"}), shownRows(page));
-    page->scrollBar()->setValue(1);
+    QScrollBar* bar = page->scrollBar();
+    // By lines and by the thumb the rows stop with the last two shown.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ((QStringList{"P2", "P3"}), shownRows(page));
-    page->scrollBar()->setValue(2);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ((QStringList{"P2", "P3"}), shownRows(page));
+    bar->setSliderPosition(0);
+    EXPECT_EQ((QStringList{"P1", "P2"}), shownRows(page));
+    bar->setSliderPosition(2);
+    EXPECT_EQ((QStringList{"P2", "P3"}), shownRows(page));
+    // A page down goes a page on while it stays in the range, else back to the range's end less a page.
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ((QStringList{"P1", "P2"}), shownRows(page));
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(QStringList{"P3"}, shownRows(page));
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ((QStringList{"P1", "P2"}), shownRows(page));
 
     // A removal while scrolled shows the first records again.
     page->scrollBar()->setValue(1);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -189,6 +190,20 @@ TEST_F(RgiCalculationsTest, ListsTheCurrentTenantsOfThePropertyWhoseIncreaseFall
     EXPECT_EQ("201", listed().at(0).at(0));
     choose(elm, 0);
     EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(RgiCalculationsTest, TheMonthsAreNamedAsTheBoxListsThemWhateverTheDesktopLanguage)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
+    CRGICalculations& shown = open();
+    QLocale::setDefault(before);
+    QStringList months;
+    for (int month = 0; month < shown.monthBox->count(); ++month)
+        months << shown.monthBox->itemText(month);
+    EXPECT_EQ(QStringList({"January", "February", "March", "April", "May", "June", "July", "August", "September",
+                           "October", "November", "December"}),
+              months);
 }
 
 TEST_F(RgiCalculationsTest, ConfirmingStoresTheIncomesAndMakesTheNewRentsTheRents)

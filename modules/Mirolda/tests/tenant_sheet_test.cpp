@@ -441,6 +441,18 @@ TEST_F(TenantSheetTest, TheUnitsStyleTypeChoosesTheInformationPage)
     EXPECT_EQ(4, sheet->GetPageCount());
 }
 
+TEST_F(TenantSheetTest, AStyleTypeOfNoKnownKindOnTheFirstLoadTakesTheResidentialPage)
+{
+    sql(QStringLiteral("UPDATE unit_style SET type = 7 WHERE ID = (SELECT Bedroom FROM apts WHERE ID = %1)")
+            .arg(unitA));
+    EditTenant(&session, nullptr, property, unitA);
+    StandInInfoPage* shown = info(hosted());
+    ASSERT_NE(nullptr, shown);
+    EXPECT_FALSE(shown->commercial);
+    EXPECT_EQ(tenantA, shown->loadedTenant);
+    EXPECT_EQ(4, hosted()->GetPageCount());
+}
+
 TEST_F(TenantSheetTest, TheListPaneOffersEveryKindOfTenantAndSwitchesToItsPage)
 {
     EditTenant(&session, nullptr, property, unitA);
