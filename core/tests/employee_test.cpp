@@ -86,13 +86,13 @@ TEST_F(EmployeeTest, ReadsThePayFiguresOfTheYearToDate)
 
     const struct {
         short active;
-        int highlightYear;
+        int t4_year;
         COLORREF expected;
     } colours[] = {{1, 0, 0}, {1, 2014, RGB(255, 0, 0)}, {1, 2015, 0}, {0, 0, RGB(255, 0, 0)}};
     for (const auto& c : colours) {
         e.active = c.active;
-        e.highlightYear = c.highlightYear;
-        EXPECT_EQ(c.expected, e.GetColor()) << c.active << " " << c.highlightYear;
+        e.t4_year = c.t4_year;
+        EXPECT_EQ(c.expected, e.GetColor()) << c.active << " " << c.t4_year;
     }
     e.telephone1 = QStringLiteral("6135550199");
     e.address1 = QStringLiteral("1 Main");
