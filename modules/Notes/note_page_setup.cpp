@@ -90,9 +90,11 @@ bool NotePageSetup::run(NOTESINFO& note, QWidget* parent)
     if (!application.printerName.isEmpty())
         printer.setPrinterName(application.printerName);
     const QPageSize::PageSizeId stored = paperId(page.paperSize);
-    const QPageSize size = stored != QPageSize::Custom ? QPageSize(stored)
-                           : application.pageSize   ? *application.pageSize
-                                                    : printer.pageLayout().pageSize();
+    QPageSize size = printer.pageLayout().pageSize();
+    if (stored != QPageSize::Custom)
+        size = QPageSize(stored);
+    else if (application.pageSize)
+        size = *application.pageSize;
     printer.setPageLayout(QPageLayout(size, page.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(shown(page.left), shown(page.top), shown(page.right),
                                                 shown(page.bottom)),

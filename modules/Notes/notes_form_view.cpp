@@ -24,10 +24,10 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTextBlock>

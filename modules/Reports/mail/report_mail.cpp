@@ -50,8 +50,7 @@ bool MailReportFile(const QString& subject, const QString& recipientName, const 
         program = g_mailProgram;
     }
     // No mail program: the send fails without a word, as the viewer's mail always has.
-    const QString installed =
-        program ? QString() : QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    const QString installed = program ? QString() : QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (!program && installed.isEmpty())
         return false;
     CIMapi mail;

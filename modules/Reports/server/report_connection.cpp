@@ -110,7 +110,7 @@ void ReportConnection::run()
             afterReply(text, context);
         }
         StringPrintfCout(QStringLiteral("done, in_loop=%d\n"),
-                             ReportServer::kMaxRunningCommands - m_server.commandSlots().available());
+                         ReportServer::kMaxRunningCommands - m_server.commandSlots().available());
     }
     StringPrintfCout(QStringLiteral("closing"));
 }

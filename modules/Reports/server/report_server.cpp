@@ -52,8 +52,8 @@ bool ReportServer::start()
         listening = listenOn(QHostAddress(QHostAddress::LocalHost), quint16(*chosenPort));
     } else {
         // Another user's program may hold the usual port: any free one serves, as the viewer is told which.
-        listening = listenOn(QHostAddress(QHostAddress::LocalHost), kDefaultPort) ||
-                    listenOn(QHostAddress(QHostAddress::LocalHost), 0);
+        listening = listenOn(QHostAddress(QHostAddress::LocalHost), kDefaultPort)
+            || listenOn(QHostAddress(QHostAddress::LocalHost), 0);
     }
     if (listening)
         return true;

@@ -108,8 +108,8 @@ bool answersWithResult(const QString& text)
     for (const char* earlier : {"break", "habitrack", "select 'fake_data'", "set ht variables", "send"})
         if (word.startsWith(QLatin1String(earlier)))
             return false;
-    return word.startsWith(QLatin1String("select")) || word.startsWith(QLatin1String("create")) ||
-           word.startsWith(QLatin1String("call"));
+    return word.startsWith(QLatin1String("select")) || word.startsWith(QLatin1String("create"))
+        || word.startsWith(QLatin1String("call"));
 }
 
 std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context)

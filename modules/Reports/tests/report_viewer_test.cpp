@@ -6,8 +6,8 @@
 #include "controls/documents/print_start.h"
 #include "core/reports/reports_exports.h"
 #include "core/util/temp_directory.h"
-#include "modules/Reports/mail/report_mail.h"
 #include "modules/Reports/launch/viewer_start.h"
+#include "modules/Reports/mail/report_mail.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
@@ -23,10 +23,10 @@
 #include "platform/app_folders.h"
 #include "platform/settings_store.h"
 #include "tests/support/any_name_zip.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/scripted_files.h"
 
 #include <gtest/gtest.h>

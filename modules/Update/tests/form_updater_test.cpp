@@ -253,7 +253,8 @@ TEST_F(FormUpdaterTest, TransferFailures)
         EXPECT_TRUE(updater.GetNewForms());
         updater.WriteForms();
         EXPECT_EQ(1, updater.written());
-        EXPECT_TRUE(prompts.texts().join(u'\n').split(u'\n').contains(QStringLiteral("the test made it fail: Error 115")))
+        EXPECT_TRUE(
+            prompts.texts().join(u'\n').split(u'\n').contains(QStringLiteral("the test made it fail: Error 115")))
             << prompts.texts().join(u'\n').toStdString();
     }
 }

@@ -170,7 +170,8 @@ TEST_F(ReportUpdaterTest, AFailedTransferIsToldWithOrWithoutAWindow)
         CReportUpdater updater(session, shown, source);
         ASSERT_TRUE(updater.GetNewReports());
         updater.WriteReports();
-        EXPECT_TRUE(prompts.texts().join(u'\n').split(u'\n').contains(QStringLiteral("the test made it fail: Error 109")))
+        EXPECT_TRUE(
+            prompts.texts().join(u'\n').split(u'\n').contains(QStringLiteral("the test made it fail: Error 109")))
             << prompts.texts().join(u'\n').toStdString();
         EXPECT_TRUE(leftPackages().isEmpty()) << leftPackages().join(u' ').toStdString();
     }
