@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QDateEdit* newDayBox(QWidget* parent)
 {
     auto* edit = new ht::DateEdit(QDate::currentDate(), parent);
@@ -100,8 +102,13 @@ void CApplianceUnitDlg::OnOK()
     m_bStorageInterval = !m_bDiscarded && m_storageCheck->isEnabled() && m_storageCheck->isChecked();
     m_dtMovedOut = COleDateTime::fromDate(m_movedOut->date());
     if (m_bDiscarded) {
+        // The unit is still read from its list: the unit the appliance left, or
+        // 0 for "[None]" and "Storage", -1 with nothing chosen. The texts stay
+        // empty: a discarded appliance stands nowhere.
+        const int row = m_cUnit.currentIndex();
+        const CDBItem* unit = row >= 0 ? m_cUnit.GetCurData() : nullptr;
         m_nBuildingID = 0;
-        m_nUnitID = 0;
+        m_nUnitID = row < 0 ? -1 : unit ? std::max(0, unit->GetID()) : 0;
         m_sResult.clear();
         m_sBuilding.clear();
         m_sUnit.clear();

@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <optional>
 
 namespace notes {
 
@@ -28,6 +29,19 @@ NotePageSetup::DialogHook& dialogHook()
 {
     static NotePageSetup::DialogHook hook;
     return hook;
+}
+
+// The printer settings of the program (UI thread only): each page setup starts
+// from them, and its OK makes the chosen ones the program's.
+struct ApplicationPrinter {
+    QString printerName;
+    std::optional<QPageSize> pageSize;
+};
+
+ApplicationPrinter& applicationPrinter()
+{
+    static ApplicationPrinter printer;
+    return printer;
 }
 
 }  // namespace
@@ -72,8 +86,15 @@ bool NotePageSetup::run(NOTESINFO& note, QWidget* parent)
     const auto shown = [&](float margin) { return double(int(margin * float(factor))) / perUnit; };
 
     QPrinter printer;
+    ApplicationPrinter& application = applicationPrinter();
+    if (!application.printerName.isEmpty())
+        printer.setPrinterName(application.printerName);
     const QPageSize::PageSizeId stored = paperId(page.paperSize);
-    const QPageSize size = stored != QPageSize::Custom ? QPageSize(stored) : printer.pageLayout().pageSize();
+    QPageSize size = printer.pageLayout().pageSize();
+    if (stored != QPageSize::Custom)
+        size = QPageSize(stored);
+    else if (application.pageSize)
+        size = *application.pageSize;
     printer.setPageLayout(QPageLayout(size, page.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(shown(page.left), shown(page.top), shown(page.right),
                                                 shown(page.bottom)),
@@ -94,6 +115,8 @@ bool NotePageSetup::run(NOTESINFO& note, QWidget* parent)
         return false;
 
     const QPageLayout chosen = printer.pageLayout();
+    application.printerName = printer.printerName();
+    application.pageSize = chosen.pageSize();
     const QMarginsF margins = chosen.margins(unit);
     const auto stored1000 = [&](double value) { return float(std::lround(value * perUnit)) / 1000.0f; };
     page.left = stored1000(margins.left());

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -55,6 +56,7 @@ CNotesFormView::CNotesFormView(QWidget* parent) : QWidget(parent)
     m_description->installEventFilter(this);
     QFont bold = font();
     bold.setBold(true);
+    bold.setPixelSize(QFontInfo(bold).pixelSize() + 2);
     caption->setFont(bold);
     m_description->setFont(bold);
     auto* tip = new QLabel(QStringLiteral("Tip: To change the description, click rename on the ribbon bar."), this);
@@ -320,9 +322,12 @@ bool CNotesFormView::OnCommand(int id)
         return true;
     case kFontSize:
         if (QComboBox* box = ribbonBox(kFontSize)) {
+            // A size of 0 or less is no size a font can take: the text keeps its own.
             const float points = box->currentText().toFloat();
-            if (points > 0)
-                return edit([&] { m_editor->SetFontSize(points); });
+            return edit([&] {
+                if (points > 0)
+                    m_editor->SetFontSize(points);
+            });
         }
         return true;
     // As the button shows it: a selection only partly bold becomes bold.
@@ -334,11 +339,7 @@ bool CNotesFormView::OnCommand(int id)
     case kRight: return edit([&] { m_editor->SetAlignment(Qt::AlignRight); });
     case kBullets: return edit([&] { m_editor->ToggleList(QTextListFormat::ListDisc); });
     case kNumbers: return edit([&] { m_editor->ToggleList(QTextListFormat::ListDecimal); });
-    case kLink:
-        if (m_editor->InsertLink())
-            m_modified = true;
-        backToDocument();
-        return true;
+    case kLink: return edit([&] { m_editor->InsertLink(); });
     case kCut: return edit([&] { m_editor->cut(); });
     case kCopy: return edit([&] { m_editor->copy(); });
     case kPaste: return edit([&] { m_editor->paste(); });

@@ -36,12 +36,14 @@ void closeMainWindow(QWidget* mainWindow)
 }
 
 // The service's SQL update from the database's version, applied; empty when
-// every statement ran, else why not.
-QString applyServerUpdate(DBPERM& session, const ApplyUpdateFile& apply)
+// every statement ran, else why not. `unreachable` is set when the service
+// gave no answer at all.
+QString applyServerUpdate(DBPERM& session, const ApplyUpdateFile& apply, bool& unreachable)
 {
     const QString path = QStringLiteral("/sql.php?version=")
         + QString::fromLatin1(QUrl::toPercentEncoding(session.GetHTVersion()));
     const ht::HttpClient::Fetched fetched = fetchFromService(path);
+    unreachable = fetched.status == 0 && !fetched.cancelled;
     if (!fetched.ok())
         return QStringLiteral("Habitrack could not download the database update: %1").arg(fetched.error);
     // Checked here too, before it is handed on.
@@ -111,32 +113,38 @@ ApplyUpdateFile moduleUpdateFile()
     };
 }
 
+// A service that cannot be reached ends an update or a beta update without a
+// word; what the service answered and Habitrack refused is told.
 void updateVersion(DBPERM& session, QWidget* mainWindow, const ApplyUpdateFile& apply)
 {
     CVersionCheck check(&session);
     check.Check();
     if (check.latest_version.isEmpty()) {
-        tell(QStringLiteral("Habitrack could not learn the latest version from the update service."), mainWindow);
+        if (check.answered)
+            tell(QStringLiteral("Habitrack could not learn the latest version from the update service."), mainWindow);
         return;
     }
     const SignedDownload installer = fetchSigned(QStringLiteral("/getfile3.php"), QStringLiteral("the new version"));
     if (!installer.ok()) {
-        tell(installer.failure, mainWindow);
+        if (!installer.unreachable)
+            tell(installer.failure, mainWindow);
         return;
     }
     if (!session.IsConnected())
         return;
     // The installer must fit the server before the database is touched.
     QString failure;
+    bool unreachable = false;
     const ht::SqlFragment insert = installerStatement(session, check.latest_version, installer.bytes, failure);
     if (failure.isEmpty())
-        failure = applyServerUpdate(session, apply);
+        failure = applyServerUpdate(session, apply, unreachable);
     if (failure.isEmpty())
         failure = storeInstaller(session, check.latest_version, insert, installer.signature);
     if (failure.isEmpty())
         failure = startInstaller(installer.bytes, {QStringLiteral("/S")});
     if (!failure.isEmpty()) {
-        tell(failure, mainWindow);
+        if (!unreachable)
+            tell(failure, mainWindow);
         return;
     }
     closeMainWindow(mainWindow);
@@ -146,7 +154,8 @@ void updateBeta(DBPERM& session, QWidget* mainWindow)
 {
     const SignedDownload installer = fetchSigned(QStringLiteral("/getbeta3.php"), QStringLiteral("the beta version"));
     if (!installer.ok()) {
-        tell(installer.failure, mainWindow);
+        if (!installer.unreachable)
+            tell(installer.failure, mainWindow);
         return;
     }
     if (!session.IsConnected())

@@ -19,6 +19,7 @@ struct SignedDownload {
     QByteArray signature;  // its signature, as the ".sig" holds it
     QString failure;   // why it was not used, as the user reads it; empty when it was
     bool hostNotFound = false;
+    bool unreachable = false;  // no answer came at all: the service could not be reached
     bool ok() const { return failure.isEmpty(); }
 };
 // Fetches the signature first, then the download (with `request`'s progress

@@ -19,6 +19,7 @@ namespace update {
 int CVersionCheck::Check()
 {
     const ht::HttpClient::Fetched answer = fetchFromService(QStringLiteral("/cur_version3.php"));
+    answered = answer.status != 0;
     if (answer.hostNotFound)
         return kNotNewer;
     if (!answer.ok())

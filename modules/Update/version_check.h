@@ -22,6 +22,7 @@ public:
 
     DBPERM* session;
     QString latest_version;  // the service's answer once asked; empty until then or when it was no version
+    bool answered = false;   // the service gave an answer of any kind to the last Check
 };
 
 // The database's version as the client compares it: 'version3', else 'version'.

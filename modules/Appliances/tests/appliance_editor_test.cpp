@@ -290,6 +290,30 @@ TEST_F(ApplianceEditorTest, TheStorageIntervalOnlyWhenTheApplianceComesBackLater
     EXPECT_EQ(ht::Dialog::IDCANCEL, dialog.result());
 }
 
+// A discarded appliance stands nowhere, but the dialog still gives the unit
+// chosen in its list: the unit it left, or 0 for "[None]" and "Storage".
+TEST_F(ApplianceEditorTest, DiscardingStillGivesTheUnitChosenInTheList)
+{
+    const struct {
+        const char* unit;  // empty: as the dialog opened, on the appliance's unit
+        int given;
+    } cases[] = {{"", 7}, {"Storage", 0}, {"[None]", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        CApplianceUnitDlg dialog(&session, 1, 7);
+        dialog.show();
+        if (*c.unit)
+            dialog.unitCombo()->setCurrentIndex(dialog.unitCombo()->findText(QString::fromLatin1(c.unit)));
+        dialog.discardedCheck()->click();
+        dialog.okButton()->click();
+        ASSERT_EQ(ht::Dialog::IDOK, dialog.result());
+        EXPECT_TRUE(dialog.m_bDiscarded);
+        EXPECT_EQ(0, dialog.GetBuilding());
+        EXPECT_EQ(c.given, dialog.GetUnit());
+        EXPECT_EQ(QString(), dialog.m_sResult);
+    }
+}
+
 // A unit that happens to be named "Storage" is that unit; the list's own
 // "Storage" entry is the storage mark.
 TEST_F(ApplianceEditorTest, AUnitNamedStorageIsAUnit)

@@ -98,8 +98,7 @@ CNewAttachment::CNewAttachment(QWidget* parent)
     m_list->setColumnCount(4);
     m_list->setHeaderLabels({QStringLiteral("Comment"), QStringLiteral("Size"), QStringLiteral("Ratio"),
                              QStringLiteral("File Name")});
-    // Wide enough for a comment, a name and "100%" in the usual fonts.
-    const int widths[] = {150, 60, 48, 150};
+    const int widths[] = {100, 60, 40, 100};
     for (int c = 0; c < 4; ++c)
         m_list->setColumnWidth(c, widths[c]);
     m_list->headerItem()->setTextAlignment(kSizeColumn, Qt::AlignRight | Qt::AlignVCenter);

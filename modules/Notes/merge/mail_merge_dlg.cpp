@@ -76,6 +76,8 @@ CMailMergeDlg::CMailMergeDlg(QWidget* parent)
     modes->addButton(tenantsRadio);
     modes->addButton(ownersRadio);
     notes::addTemplateTabs(*templateTabs, notes::kChooserKinds);
+    // Here the owners' letters are named for the one owner each is written to.
+    templateTabs->tabBar()->setTabText(notes::kChooserKinds - 1, tr("Owner"));
 
     auto* layout = new QGridLayout(this);
     auto* recipients = new QHBoxLayout;
@@ -227,12 +229,14 @@ void CMailMergeDlg::SelectAll(bool ticked)
     grid->Refresh();
 }
 
-int CMailMergeDlg::chosenTemplate() const
+std::optional<int> CMailMergeDlg::chosenTemplate() const
 {
     CNotesList* list = templateTabs->GetListCtrl();
     const int row = list ? list->selectedRow() : -1;
     const NOTESINFO* note = row >= 0 ? list->noteOfRow(row) : nullptr;
-    return note ? note->ID : 0;
+    if (!note)
+        return std::nullopt;
+    return note->ID;
 }
 
 std::vector<CMailMergeDlg::Recipient> CMailMergeDlg::tickedRecipients() const
@@ -249,8 +253,12 @@ void CMailMergeDlg::RunMerge(int run)
 {
     if (!m_pDB)
         return;
-    // Only a stored template makes letters; one only listed would make none, silently.
-    const int templateId = chosenTemplate();
+    // With no template chosen the buttons do nothing. Only a stored template makes
+    // letters; one only listed would make none, and the run would still say they went.
+    const std::optional<int> chosen = chosenTemplate();
+    if (!chosen)
+        return;
+    const int templateId = *chosen;
     if (templateId <= 0) {
         ht::PromptService::show(kNoTemplate, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         return;

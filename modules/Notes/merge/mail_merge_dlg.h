@@ -65,7 +65,8 @@ public:
 private:
     struct Recipient;
     void setUpGrid();
-    int chosenTemplate() const;
+    // The chosen template's id (0 or less for one listed but not stored); none when no template is chosen.
+    std::optional<int> chosenTemplate() const;
     std::vector<Recipient> tickedRecipients() const;
 
     DBPERM* m_pDB = nullptr;

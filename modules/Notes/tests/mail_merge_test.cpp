@@ -540,16 +540,17 @@ TEST_F(MailMergeTest, ATemplateAddedFromTheMergesListIsStoredAndMerged)
     EXPECT_EQ(3, hook.prints);
 }
 
-// Without a stored template chosen a run makes nothing and says so: none
-// chosen, or one listed whose storing failed.
-TEST_F(MailMergeTest, WithoutAStoredTemplateNothingIsMadeAndTheUserIsTold)
+// Without a stored template chosen a run makes nothing: with none chosen the
+// buttons do nothing; one listed whose storing failed is told.
+TEST_F(MailMergeTest, WithoutAStoredTemplateNothingIsMade)
 {
     if (!recordingProblemReports())
         recordProblemReports();
     const struct {
         const char* name;
         bool addUnstored;
-    } cases[] = {{"no template chosen", false}, {"a template listed, its storing failed", true}};
+        QStringList told;  // a listed template that is not stored would end in letters said to be sent
+    } cases[] = {{"no template chosen", false, {}}, {"a template listed, its storing failed", true, {kNoTemplate}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CMailMergeDlg* view = open();
@@ -573,7 +574,7 @@ TEST_F(MailMergeTest, WithoutAStoredTemplateNothingIsMadeAndTheUserIsTold)
             EXPECT_EQ(0, hook.prints);
             EXPECT_TRUE(letters().empty());
             EXPECT_TRUE(batches().empty());
-            EXPECT_EQ(QStringList{kNoTemplate}, messages()) << button->text().toStdString();
+            EXPECT_EQ(c.told, messages()) << button->text().toStdString();
         }
         frame.closeAll();
         settle();

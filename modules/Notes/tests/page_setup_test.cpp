@@ -122,3 +122,23 @@ TEST(NotePageSetup, PaperOrientationAndSourceAsChosen)
         EXPECT_EQ(2, note.NoteHeader.orientation) << c.name;
     }
 }
+
+// OK makes the chosen settings the program's: the next page setup starts from
+// them where its note names no paper of ours.
+TEST(NotePageSetup, TheNextPageSetupStartsFromTheSettingsLastChosen)
+{
+    const ht::test::UserLocale locale(QStringLiteral("en_CA"));
+    for (const QPageSize::PageSizeId chosen : {QPageSize::B5, QPageSize::JisB6}) {
+        NOTESINFO first = noteInCentimetres(1.0f);
+        {
+            const DialogScript script(true, [&](QPrinter& printer) { printer.setPageSize(QPageSize(chosen)); });
+            ASSERT_TRUE(NotePageSetup::run(first, nullptr));
+        }
+        NOTESINFO next = noteInCentimetres(1.0f);
+        next.NoteHeader.paperSize = QStringLiteral("Foolscap");
+        QPageSize::PageSizeId shown = QPageSize::Custom;
+        const DialogScript script(false, [&](QPrinter& printer) { shown = printer.pageLayout().pageSize().id(); });
+        EXPECT_FALSE(NotePageSetup::run(next, nullptr));
+        EXPECT_EQ(chosen, shown);
+    }
+}

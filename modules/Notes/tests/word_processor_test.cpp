@@ -212,6 +212,13 @@ TEST_F(WordProcessorTest, TableStaysDisabledAndEditingCommandsModify)
     EXPECT_TRUE(view->editor()->IsBold());
     EXPECT_TRUE(view->isModified());
     EXPECT_FALSE(view->OnCommand(12345));
+
+    // Link marks the letter modified even when the prompt is cancelled.
+    CHtmlEditCtrlEx::setLinkPrompt([](QWidget*, const QString&) { return QString(); });
+    view->setModified(false);
+    view->OnCommand(CNotesFormView::kLink);
+    EXPECT_TRUE(view->isModified());
+    CHtmlEditCtrlEx::setLinkPrompt(nullptr);
 }
 
 // Sending needs a stored note: a new one is refused with the same words by both commands.

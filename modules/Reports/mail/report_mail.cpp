@@ -9,9 +9,14 @@
 #include "platform/settings_store.h"
 #include "platform/ui_thread.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <mutex>
 
 namespace ht::reports {
 
@@ -24,7 +29,43 @@ void tell(const QString& text, ht::PromptIcon icon)
     ht::PromptService::show(text, ht::PromptButtons::Ok, icon);
 }
 
+std::mutex g_mailProgramLock;
+ReportMailProgram g_mailProgram;
+
 }  // namespace
+
+void setReportMailProgram(ReportMailProgram program)
+{
+    const std::lock_guard guard(g_mailProgramLock);
+    g_mailProgram = std::move(program);
+}
+
+bool MailReportFile(const QString& subject, const QString& recipientName, const QString& recipientAddress,
+                    const QString& noteText, const QString& attachmentPath)
+{
+    Q_UNUSED(recipientName);  // the mail program names the recipient by the address
+    ReportMailProgram program;
+    {
+        const std::lock_guard guard(g_mailProgramLock);
+        program = g_mailProgram;
+    }
+    // No mail program: the send fails without a word, as the viewer's mail always has.
+    const QString installed = program ? QString() : QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (!program && installed.isEmpty())
+        return false;
+    CIMapi mail;
+    if (!mail.To(recipientAddress))
+        return false;
+    mail.Subject(subject);
+    mail.Text(noteText);
+    mail.Attach(attachmentPath, QFileInfo(attachmentPath).fileName());
+    if (program)
+        return program(mail.arguments()) == 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int exitCode = QProcess::execute(installed, mail.arguments());
+    QApplication::restoreOverrideCursor();
+    return exitCode == 0;
+}
 
 SendCommand parseSendCommand(const QString& text)
 {
@@ -94,14 +135,10 @@ void mailReport(DBPERM* session, const std::map<QString, QString>& variables, co
     }
     const QString apiKey = session ? session->options.value(QStringLiteral("api_key")) : QString();
     if (apiKey.isEmpty()) {
-        // The mail program shows the message; a failed hand-off is told. Both belong to the UI thread.
+        // The mail program shows the message, on the UI thread; how the hand-off went is not shown.
         ht::runOnUiThread([&] {
-            CIMapi mail;
-            mail.To(command.address);
-            mail.Subject(QStringLiteral("Report Attached."));
-            mail.Text(QStringLiteral("I have attached a report for review"));
-            mail.Attach(path, QFileInfo(path).fileName());
-            mail.Send(CIMapi::MAPI_DIALOG);
+            MailReportFile(QStringLiteral("Report Attached."), command.address, command.address,
+                           QStringLiteral("I have attached a report for review"), path);
         });
         return;
     }

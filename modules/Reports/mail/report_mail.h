@@ -6,7 +6,9 @@
 // and mail the report itself, and the user is told how that went.
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <map>
 
 class DBPERM;
@@ -39,6 +41,17 @@ QString reportEmailRequest(const QString& serviceAddress, const QString& reportI
 // The path of the file `name` in `folder` when `name` is a bare name of a
 // plain file there; empty otherwise.
 QString reportFileIn(const QString& folder, const QString& name);
+
+// Hands one message with the file at `attachmentPath` to the user's mail
+// program, which shows it before it goes. True when it was handed over; a
+// missing mail program, a refused address or a failed hand-off give false and
+// show nothing.
+bool MailReportFile(const QString& subject, const QString& recipientName, const QString& recipientAddress,
+                    const QString& noteText, const QString& attachmentPath);
+
+// Replaces the mail program for tests: gets xdg-email's arguments, returns its exit code.
+using ReportMailProgram = std::function<int(const QStringList& arguments)>;
+void setReportMailProgram(ReportMailProgram program);
 
 // Carries out the command `text` with the variables as they are now; every
 // box through the prompt service, from whatever thread.

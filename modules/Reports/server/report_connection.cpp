@@ -1,5 +1,6 @@
 #include "modules/Reports/server/report_connection.h"
 
+#include "core/text/string_printf.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_dataset.h"
 #include "modules/Reports/server/report_server.h"
@@ -32,10 +33,14 @@ void openLinkOnUiThread(const QString& link)
 
 }  // namespace
 
-bool sendReply(QIODevice& socket, const QByteArray& bytes)
+bool sendReply(QIODevice& socket, const QByteArray& bytes, ReplyKind kind)
 {
     QString error;
     for (qsizetype offset = 0; offset < bytes.size(); offset += ReportConnection::kChunkBytes) {
+        if (kind == ReplyKind::Result)
+            StringPrintfCout(QStringLiteral("sending data, %d of %d"), int(offset), int(bytes.size()));
+        else
+            StringPrintfCout(QStringLiteral("in loop"));
         const qsizetype size = std::min<qsizetype>(ReportConnection::kChunkBytes, bytes.size() - offset);
         if (socket.write(bytes.constData() + offset, size) != size && error.isEmpty())
             error = socket.errorString();
@@ -43,6 +48,8 @@ bool sendReply(QIODevice& socket, const QByteArray& bytes)
     while (error.isEmpty() && socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(30000))
             error = socket.errorString();
+    if (kind == ReplyKind::Parameters)
+        StringPrintfCout(QStringLiteral("Out of it"));
     if (error.isEmpty())
         return true;
     ht::PromptService::show(QStringLiteral("The reply to the report viewer could not be sent: %1").arg(error),
@@ -71,7 +78,10 @@ void ReportConnection::run()
     while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
         if (!socket.waitForReadyRead(100) && socket.bytesAvailable() == 0)
             continue;
-        pending += socket.readAll();
+        StringPrintfCout(QStringLiteral("In onreceive\n"));
+        const QByteArray received = socket.readAll();
+        StringPrintfCout(QStringLiteral("no error, size %d\n"), int(received.size()));
+        pending += received;
         qsizetype end;
         while ((end = pending.indexOf(kEndOfCommand)) >= 0) {
             // Cut at the byte, then decode: a character's bytes may come in two reads.
@@ -83,9 +93,11 @@ void ReportConnection::run()
                     return;
                 }
                 admitted = true;
-                sendReply(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8());
+                sendReply(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8(),
+                          ReplyKind::Parameters);
                 continue;
             }
+            StringPrintfCout(QStringLiteral("passed maybreak\n"));
             const CommandContext context{m_server.session(), &ReportVariables::instance(), openLinkOnUiThread};
             std::optional<QByteArray> reply;
             {
@@ -94,10 +106,13 @@ void ReportConnection::run()
                 reply = answerCommand(text, context);
             }
             if (reply)
-                sendReply(socket, *reply);
+                sendReply(socket, *reply, answersWithResult(text) ? ReplyKind::Result : ReplyKind::Parameters);
             afterReply(text, context);
         }
+        StringPrintfCout(QStringLiteral("done, in_loop=%d\n"),
+                         ReportServer::kMaxRunningCommands - m_server.commandSlots().available());
     }
+    StringPrintfCout(QStringLiteral("closing"));
 }
 
 }  // namespace ht::reports

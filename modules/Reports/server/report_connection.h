@@ -33,10 +33,13 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
+// A result dataset or the parameter dataset: each writes its own diagnostics.
+enum class ReplyKind { Result, Parameters };
+
 // Hands `bytes` to the viewer's socket in kChunkBytes chunks, then waits until
 // it has sent them all. A chunk that cannot be handed over does not stop the
 // others; the error is shown (once for the reply) and the connection stays.
 // False when any part was not sent.
-bool sendReply(QIODevice& socket, const QByteArray& bytes);
+bool sendReply(QIODevice& socket, const QByteArray& bytes, ReplyKind kind = ReplyKind::Result);
 
 }  // namespace ht::reports

@@ -8,6 +8,12 @@
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace ht::reports {
 
 namespace {
@@ -41,20 +47,56 @@ bool ReportServer::start()
     if (external) {
         const QHostAddress address = externalAddress();
         for (int attempt = 0; attempt < 20 && !listening; ++attempt)
-            listening = listen(address, quint16(QRandomGenerator::global()->bounded(33000, 50000)));
+            listening = listenOn(address, quint16(QRandomGenerator::global()->bounded(33000, 50000)));
     } else if (chosenPort) {
-        listening = listen(QHostAddress(QHostAddress::LocalHost), quint16(*chosenPort));
+        listening = listenOn(QHostAddress(QHostAddress::LocalHost), quint16(*chosenPort));
     } else {
         // Another user's program may hold the usual port: any free one serves, as the viewer is told which.
-        listening = listen(QHostAddress(QHostAddress::LocalHost), kDefaultPort) ||
-                    listen(QHostAddress(QHostAddress::LocalHost), 0);
+        listening = listenOn(QHostAddress(QHostAddress::LocalHost), kDefaultPort)
+            || listenOn(QHostAddress(QHostAddress::LocalHost), 0);
     }
-    if (!listening)
+    if (listening)
+        return true;
+    if (m_failedStep == FailedStep::Create)
+        ht::tellWhenFree(QStringLiteral("There has been a problem setting up the reporting system; generally, the "
+                                        "easiest fix is to restart your computer.\n\nIf this does not work please "
+                                        "contact Habitrack Software technical support to resolve this issue. Error "
+                                        "5008.%1")
+                             .arg(m_failedError),
+                         ht::PromptIcon::Error);
+    else
         ht::tellWhenFree(QStringLiteral("There has been a problem setting up the reporting system; Please contact "
                                         "Habitrack Software technical support to resolve this issue. Error 5009.%1")
-                             .arg(int(serverError())),
+                             .arg(m_failedError),
                          ht::PromptIcon::Error);
-    return listening;
+    return false;
+}
+
+// The socket is made, bound and set listening here rather than by QTcpServer::listen,
+// so that a failure is told with its step and the system's error number.
+bool ReportServer::listenOn(const QHostAddress& address, quint16 port)
+{
+    auto fail = [this](FailedStep step, int descriptor) {
+        m_failedStep = step;
+        m_failedError = errno;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return false;
+    };
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return fail(FailedStep::Create, descriptor);
+    const int on = 1;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(port);
+    where.sin_addr.s_addr = htonl(address.toIPv4Address());
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0)
+        return fail(FailedStep::Create, descriptor);
+    if (::listen(descriptor, kBacklog) != 0 || !setSocketDescriptor(descriptor))
+        return fail(FailedStep::Listen, descriptor);
+    return true;
 }
 
 QString ReportServer::issueToken()

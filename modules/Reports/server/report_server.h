@@ -25,13 +25,16 @@ class ReportServer : public QTcpServer {
 public:
     static constexpr quint16 kDefaultPort = 48145;
     static constexpr int kMaxRunningCommands = 31;
+    static constexpr int kBacklog = 5;
     // A DWORD under the options key: the port to listen on (0 any free one).
     static QString portSetting() { return QStringLiteral("Report Server Port"); }
 
     explicit ReportServer(QObject* parent = nullptr);
     ~ReportServer() override;
 
-    // Listens as the settings say; false with the error shown when it cannot.
+    // Listens as the settings say; false with the error shown when it cannot
+    // (Error 5008 when the socket cannot be made on its address, 5009 when it
+    // cannot listen, each with the system's error number).
     bool start();
 
     // Read by each command as it runs, so connections made before the session came still get it.
@@ -49,6 +52,11 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    enum class FailedStep { Create, Listen };
+    bool listenOn(const QHostAddress& address, quint16 port);
+
+    FailedStep m_failedStep = FailedStep::Create;
+    int m_failedError = 0;
     std::atomic<DBPERM*> m_session{nullptr};
     mutable QMutex m_tokensLock;
     QSet<QString> m_tokens;

@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/dbperm_query_log.h"
 #include "core/records/sql_statement.h"
+#include "core/text/string_printf.h"
 #include "modules/Reports/mail/report_mail.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_dataset.h"
@@ -101,6 +102,16 @@ QStringList splitVariablePieces(const QString& rest)
     return pieces;
 }
 
+bool answersWithResult(const QString& text)
+{
+    const QString word = commandWord(text);
+    for (const char* earlier : {"break", "habitrack", "select 'fake_data'", "set ht variables", "send"})
+        if (word.startsWith(QLatin1String(earlier)))
+            return false;
+    return word.startsWith(QLatin1String("select")) || word.startsWith(QLatin1String("create"))
+        || word.startsWith(QLatin1String("call"));
+}
+
 std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context)
 {
     const QString word = commandWord(text);
@@ -121,8 +132,8 @@ std::optional<QByteArray> answerCommand(const QString& text, const CommandContex
     }
     if (word.startsWith(QLatin1String("send")))
         return parameters(context);
-    if (word.startsWith(QLatin1String("select")) || word.startsWith(QLatin1String("create")) ||
-        word.startsWith(QLatin1String("call"))) {
+    if (answersWithResult(text)) {
+        StringPrintfCout(QStringLiteral("select query: %s\n"), text);
         if (ht::QueryLog::enabled())
             ht::QueryLog::append(QStringLiteral("select query: ") + text);
         if (!context.session)

@@ -24,6 +24,10 @@ struct CommandContext {
 // The reply to `text` in UTF-8; none for a command the server does not know.
 std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context);
 
+// Whether `text` is a query whose reply is a result dataset (all other
+// known commands reply with the parameter dataset).
+bool answersWithResult(const QString& text);
+
 // What a command does once its reply has gone out: "send" mails the report
 // (the viewer is not kept waiting for the mail program or the service).
 void afterReply(const QString& text, const CommandContext& context);

@@ -75,14 +75,20 @@ protected:
         folder = GetTempDirectory();
         ASSERT_FALSE(folder.isEmpty());
         writeFile(folder + QStringLiteral("rr.pdf"));
-        CIMapi::setHandOff([this](const QStringList& arguments) {
+        // Nothing of the report's mail goes through CIMapi::Send, which tells its failures.
+        CIMapi::setHandOff([](const QStringList&) {
+            ADD_FAILURE() << "handed over through CIMapi::Send";
+            return 1;
+        });
+        ht::reports::setReportMailProgram([this](const QStringList& arguments) {
             handOffs.push_back(arguments);
-            return 0;
+            return exitCode;
         });
     }
 
     void TearDown() override
     {
+        ht::reports::setReportMailProgram(nullptr);
         CIMapi::setHandOff(nullptr);
         QFile::remove(folder + QStringLiteral("rr.pdf"));
         ReportsSessionTest::TearDown();
@@ -103,17 +109,25 @@ protected:
 
     QString folder;
     std::vector<QStringList> handOffs;
+    int exitCode = 0;
 };
 
-TEST_F(ReportMailTest, WithoutAnAccountTheMailProgramGetsTheFile)
+// The mail program shows the message; whether it took it is not shown, a
+// failed hand-off included.
+TEST_F(ReportMailTest, WithoutAnAccountTheMailProgramGetsTheFileAndNothingIsShown)
 {
-    mailReport(&session, {}, QStringLiteral("send rr.pdf TO owner@example.org"));
-    ASSERT_EQ(1u, handOffs.size());
-    EXPECT_EQ((QStringList{"--utf8", "--attach", QDir(folder).filePath("rr.pdf"),
-                           "mailto:owner%40example.org?subject=Report%20Attached."
-                           "&body=I%20have%20attached%20a%20report%20for%20review"}),
-              handOffs[0]);
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    for (const int code : {0, 1}) {
+        handOffs.clear();
+        exitCode = code;
+        mailReport(&session, {}, QStringLiteral("send rr.pdf TO owner@example.org"));
+        ASSERT_EQ(1u, handOffs.size()) << code;
+        EXPECT_EQ((QStringList{"--utf8", "--attach", QDir(folder).filePath("rr.pdf"),
+                               "mailto:owner%40example.org?subject=Report%20Attached."
+                               "&body=I%20have%20attached%20a%20report%20for%20review"}),
+                  handOffs[0])
+            << code;
+        EXPECT_EQ(QStringList(), prompts.texts()) << code;
+    }
 }
 
 // The service gets the report's id, the account key, the address and the
@@ -226,7 +240,7 @@ TEST_F(ReportMailTest, TheViewerIsAnsweredBeforeTheReportIsMailed)
     server.setSession(&session);
     std::atomic<bool> answered{false};
     bool answeredFirst = false;
-    CIMapi::setHandOff([&](const QStringList& arguments) {
+    ht::reports::setReportMailProgram([&](const QStringList& arguments) {
         // A mail sent before the answer would keep the answer from coming.
         const QDeadlineTimer wait(5000);
         while (!answered && !wait.hasExpired())

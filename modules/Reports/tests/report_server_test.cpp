@@ -22,6 +22,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -310,6 +311,24 @@ TEST_F(ReportServerTest, WhereTheServerListens)
     EXPECT_GE(external.serverPort(), 33000);
     EXPECT_LE(external.serverPort(), 49999);
     EXPECT_EQ(QAbstractSocket::IPv4Protocol, external.serverAddress().protocol());
+}
+
+// A port another program holds cannot take the socket: that is told as the
+// set-up failure that a restart usually mends, with the system's error number.
+TEST_F(ReportServerTest, APortAnotherProgramHoldsIsToldAsError5008)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ReportServer::portSetting(), holder.serverPort());
+    prompts.clear();
+    ReportServer blocked;
+    EXPECT_FALSE(blocked.start());
+    EXPECT_EQ(QStringList{QStringLiteral("There has been a problem setting up the reporting system; generally, the "
+                                         "easiest fix is to restart your computer.\n\nIf this does not work please "
+                                         "contact Habitrack Software technical support to resolve this issue. Error "
+                                         "5008.%1")
+                              .arg(EADDRINUSE)},
+              prompts.texts());
 }
 
 // A viewer's connection that refuses the writes `refused` names (by their

@@ -3,11 +3,11 @@
 // titled table, printed and written as PDF; and the real program, started by
 // the launch, writing the PDF of a report stored in Reports.
 
-#include "controls/documents/i_mapi.h"
 #include "controls/documents/print_start.h"
 #include "core/reports/reports_exports.h"
 #include "core/util/temp_directory.h"
 #include "modules/Reports/launch/viewer_start.h"
+#include "modules/Reports/mail/report_mail.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
@@ -23,10 +23,10 @@
 #include "platform/app_folders.h"
 #include "platform/settings_store.h"
 #include "tests/support/any_name_zip.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/scripted_files.h"
 
 #include <gtest/gtest.h>
@@ -437,7 +437,7 @@ protected:
     void TearDown() override
     {
         ht::PrintStart::setSetUp({});
-        CIMapi::setHandOff(nullptr);
+        ht::reports::setReportMailProgram(nullptr);
         if (server)
             server->setSession(nullptr);
         ReportsSessionTest::TearDown();
@@ -611,7 +611,7 @@ TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheProgramsTemporaryFolderNamedT
     // mail program, on this thread after the viewer has its answer.
     session.options[QStringLiteral("api_key")] = QString();
     std::vector<QStringList> handOffs;
-    CIMapi::setHandOff([&](const QStringList& arguments) {
+    ht::reports::setReportMailProgram([&](const QStringList& arguments) {
         handOffs.push_back(arguments);
         return 0;
     });

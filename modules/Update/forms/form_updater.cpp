@@ -52,9 +52,8 @@ bool CFormUpdater::GetNewForms()
 {
     const Transfer list = m_source.get(QStringLiteral("/legalforms/provinces.txt"));
     if (!list.ok()) {
-        noteTransferProblem(list, QStringLiteral("the list of legal-form provinces"), kListingSuffix, false,
-                            &m_problems);
-        tellNewProblems(m_problems, &m_told, m_window);
+        noteTransferProblem(list, kListingSuffix, false, &m_problems);
+        tellNewProblems(m_problems, &m_told);
         return false;
     }
     for (const QString& line : serviceLines(list.bytes)) {
@@ -75,7 +74,7 @@ bool CFormUpdater::GetNewForms()
         if (!checkProvince(line, id))
             break;
     }
-    tellNewProblems(m_problems, &m_told, m_window);
+    tellNewProblems(m_problems, &m_told);
     return true;
 }
 
@@ -86,8 +85,7 @@ bool CFormUpdater::checkProvince(const QString& province, int id)
     const Transfer listed = m_source.list(QStringLiteral("/pub/legalforms/") + province, kFormExtension, ftpPassword(),
                                           &files);
     if (!listed.ok()) {
-        noteTransferProblem(listed, QStringLiteral("the legal forms of ") + province, kListingSuffix, false,
-                            &m_problems);
+        noteTransferProblem(listed, kListingSuffix, false, &m_problems);
         return false;
     }
     const size_t first = items.size();
@@ -139,7 +137,7 @@ void CFormUpdater::WriteForms()
         if (!writeForm(item, id))
             break;
     }
-    tellNewProblems(m_problems, &m_told, m_window);
+    tellNewProblems(m_problems, &m_told);
     if (m_written > 0 && m_window)
         tellNotice(writtenText(m_written));
 }
@@ -150,7 +148,7 @@ bool CFormUpdater::writeForm(CHECK& item, int id)
     const QString what = QStringLiteral("the legal form \"%1\" (%2)").arg(item.name, item.province);
     const SignedFile download = retrieveSigned(m_source, formPath(item), ftpPassword(), kMaxFormBytes);
     if (!download.transfer.ok()) {
-        noteTransferProblem(download.transfer, what, QStringLiteral(": Error 115"), true, &m_problems);
+        noteTransferProblem(download.transfer, QStringLiteral(": Error 115"), true, &m_problems);
         return false;
     }
     if (!download.check.ok()) {

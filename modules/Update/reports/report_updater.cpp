@@ -52,9 +52,8 @@ bool CReportUpdater::GetNewReports()
 {
     const Transfer list = m_source.get(QStringLiteral("/reports/reports.xml"));
     if (!list.ok()) {
-        noteTransferProblem(list, QStringLiteral("the list of report folders"),
-                            QStringLiteral(" in updating modules : Error 166"), true, &m_problems);
-        tellNewProblems(m_problems, &m_told, m_window);
+        noteTransferProblem(list, QStringLiteral(" in updating modules : Error 166"), true, &m_problems);
+        tellNewProblems(m_problems, &m_told);
         return false;
     }
     for (const QString& line : serviceLines(list.bytes)) {
@@ -76,7 +75,7 @@ bool CReportUpdater::GetNewReports()
         }
         checkFolder(folder, individual);
     }
-    tellNewProblems(m_problems, &m_told, m_window);
+    tellNewProblems(m_problems, &m_told);
     return true;
 }
 
@@ -86,8 +85,7 @@ void CReportUpdater::checkFolder(const QString& folder, int individual)
     const Transfer listed = m_source.list(QStringLiteral("pub/reports/") + folder, kPackageExtension,
                                           ftpListingPassword(), &files);
     if (!listed.ok()) {
-        noteTransferProblem(listed, QStringLiteral("the reports of ") + folder, QStringLiteral(": Error 84"), false,
-                            &m_problems);
+        noteTransferProblem(listed, QStringLiteral(": Error 84"), false, &m_problems);
         return;
     }
     const size_t first = items.size();
@@ -132,7 +130,7 @@ void CReportUpdater::WriteReports()
         if (!handOver(item))
             break;
     }
-    tellNewProblems(m_problems, &m_told, m_window);
+    tellNewProblems(m_problems, &m_told);
     if (m_handedOver > 0 && m_window)
         tellNotice(handedOverText(m_handedOver));
 }
@@ -144,7 +142,7 @@ bool CReportUpdater::handOver(CHECK& item)
     const QString what = QStringLiteral("the report package \"%1\"").arg(item.remote_path);
     const SignedFile download = retrieveSigned(m_source, item.remote_path, ftpPassword(), kMaxPackageBytes);
     if (!download.transfer.ok()) {
-        noteTransferProblem(download.transfer, what, QStringLiteral(": Error 109"), true, &m_problems);
+        noteTransferProblem(download.transfer, QStringLiteral(": Error 109"), true, &m_problems);
         return false;
     }
     if (!download.check.ok()) {

@@ -7,8 +7,7 @@
 
 namespace ht::update {
 
-void noteTransferProblem(const Transfer& transfer, const QString& what, const QString& suffix, bool resetTold,
-                         QStringList* problems)
+void noteTransferProblem(const Transfer& transfer, const QString& suffix, bool resetTold, QStringList* problems)
 {
     switch (transfer.outcome) {
     case Transfer::Done:
@@ -20,8 +19,7 @@ void noteTransferProblem(const Transfer& transfer, const QString& what, const QS
         break;
     case Transfer::Failed: break;
     }
-    *problems << QStringLiteral("Habitrack could not fetch %1 from the update service: %2%3")
-                     .arg(what, transfer.error.left(500), suffix);
+    *problems << transfer.error.left(500) + suffix;
 }
 
 void noteSignatureProblem(const SignatureCheck& check, const QString& what, QStringList* problems)
@@ -47,9 +45,9 @@ QString statementTooLargeText(DBPERM& session, const std::vector<QString>& state
         .arg(largest);
 }
 
-void tellNewProblems(const QStringList& problems, qsizetype* told, QWidget* window)
+void tellNewProblems(const QStringList& problems, qsizetype* told)
 {
-    if (window && problems.size() > *told)
+    if (problems.size() > *told)
         tellWhenFree(problems.mid(*told).join(QStringLiteral("\n\n")), PromptIcon::Warning);
     *told = problems.size();
 }

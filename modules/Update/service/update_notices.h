@@ -15,11 +15,10 @@ class QWidget;
 
 namespace ht::update {
 
-// Adds why a transfer of `what` failed, followed by `suffix`, to `problems`.
+// Adds why a transfer failed (the transfer's own error text), followed by `suffix`, to `problems`.
 // A host that does not resolve or a request that timed out is never told,
 // nor a dropped connection when `resetTold` is false.
-void noteTransferProblem(const Transfer& transfer, const QString& what, const QString& suffix, bool resetTold,
-                         QStringList* problems);
+void noteTransferProblem(const Transfer& transfer, const QString& suffix, bool resetTold, QStringList* problems);
 // Adds why `what` was not used; a missing key is not told (nothing fetched is
 // used until one is set up).
 void noteSignatureProblem(const SignatureCheck& check, const QString& what, QStringList* problems);
@@ -28,9 +27,9 @@ void noteSignatureProblem(const SignatureCheck& check, const QString& what, QStr
 // what the server takes.
 QString statementTooLargeText(DBPERM& session, const std::vector<QString>& statements, const QString& what);
 
-// One box with the problems after the first `*told` of them, when there is a
-// window to tell (none is told without one); `*told` then counts them all.
-void tellNewProblems(const QStringList& problems, qsizetype* told, QWidget* window);
+// One box with the problems after the first `*told` of them, whether or not
+// the run has a window; `*told` then counts them all.
+void tellNewProblems(const QStringList& problems, qsizetype* told);
 // The main frame's notice.
 void tellNotice(const QString& text);
 

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QWidget>
 
@@ -433,6 +434,27 @@ TEST_F(ServerUpdateTest, TheBetaInstallerShowsItsOwnDialogs)
     EXPECT_TRUE(installer.arguments().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !mainWindow.isVisible(); }, 60000));
     EXPECT_TRUE(versionsAre("3.00.35"));
+}
+
+// A service that cannot be reached ends Update and Beta without a word;
+// nothing changes and nothing runs.
+TEST_F(ServerUpdateTest, AServiceThatCannotBeReachedEndsUpdateAndBetaSilently)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+        closedPort = gone.serverPort();
+    }
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("UpdateServiceUrl"),
+                                   QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    update::updateVersion(session, &mainWindow, applying(1));
+    update::updateBeta(session, &mainWindow);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_TRUE(applied.empty());
+    EXPECT_TRUE(versionsAre("3.00.35"));
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_FALSE(installer.ran());
 }
 
 // An installer the server would not take is refused before anything is sent

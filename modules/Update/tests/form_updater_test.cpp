@@ -143,7 +143,8 @@ TEST_F(FormUpdaterTest, NewerFormsAreMarkedWrittenAndCounted)
     EXPECT_TRUE(problemReports().isEmpty());
 }
 
-TEST_F(FormUpdaterTest, WithoutAWindowNothingIsTold)
+// Without a window no notice is sent, but what went wrong is told all the same.
+TEST_F(FormUpdaterTest, WithoutAWindowNoNoticeIsSentButProblemsAreTold)
 {
     CFormUpdater updater(session, nullptr, source);
     ASSERT_TRUE(updater.GetNewForms());
@@ -151,8 +152,8 @@ TEST_F(FormUpdaterTest, WithoutAWindowNothingIsTold)
     EXPECT_EQ(2, updater.written());
     EXPECT_EQ(hex(pdf("new")) + QStringLiteral("|1"), stored(QStringLiteral("New Form"), 1));
     EXPECT_TRUE(frame.calls.isEmpty()) << frame.calls.join(u'\n').toStdString();
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
-    EXPECT_FALSE(updater.problems().isEmpty());
+    ASSERT_FALSE(updater.problems().isEmpty());
+    EXPECT_EQ(updater.problems().join(QStringLiteral("\n\n")), prompts.texts().join(QStringLiteral("\n\n")));
 }
 
 TEST_F(FormUpdaterTest, AFormNotSignedAsOursIsNotStored)
@@ -237,18 +238,24 @@ TEST_F(FormUpdaterTest, TransferFailures)
         CFormUpdater updater(session, &window, source);
         EXPECT_TRUE(updater.GetNewForms());
         EXPECT_EQ(4u, updater.items.size());
-        EXPECT_TRUE(prompts.texts().join(u'\n').contains(QStringLiteral("Error updating legalforms: Error 98")));
+        // The transfer's own error text, then the step's code.
+        EXPECT_TRUE(prompts.texts().join(u'\n').split(u'\n').contains(
+            QStringLiteral("the test made it fail: Error updating legalforms: Error 98")))
+            << prompts.texts().join(u'\n').toStdString();
     }
-    // A download that fails ends the writing; forms written before it stay.
+    // A download that fails ends the writing; forms written before it stay. It
+    // is told without a window too.
     prompts.clear();
     source.failing.clear();
     source.failing[QStringLiteral("pub/legalforms/ontario/SameDay.pdf")] = ht::update::Transfer::Failed;
     {
-        CFormUpdater updater(session, &window, source);
+        CFormUpdater updater(session, nullptr, source);
         EXPECT_TRUE(updater.GetNewForms());
         updater.WriteForms();
         EXPECT_EQ(1, updater.written());
-        EXPECT_TRUE(prompts.texts().join(u'\n').contains(QStringLiteral(": Error 115")));
+        EXPECT_TRUE(
+            prompts.texts().join(u'\n').split(u'\n').contains(QStringLiteral("the test made it fail: Error 115")))
+            << prompts.texts().join(u'\n').toStdString();
     }
 }
 

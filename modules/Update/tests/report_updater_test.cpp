@@ -145,6 +145,8 @@ TEST_F(ReportUpdaterTest, NewerPackagesReachTheWindowAndAreImported)
         EXPECT_FALSE(item.update) << item.remote_path.toStdString();
 }
 
+// Without a window the packages are fetched and removed and no notice is
+// sent; what went wrong is told all the same.
 TEST_F(ReportUpdaterTest, WithoutAWindowPackagesAreFetchedAndRemoved)
 {
     CReportUpdater updater(session, nullptr, source);
@@ -153,8 +155,26 @@ TEST_F(ReportUpdaterTest, WithoutAWindowPackagesAreFetchedAndRemoved)
     EXPECT_EQ(2, updater.handedOver());
     EXPECT_TRUE(window.received.empty());
     EXPECT_TRUE(frame.calls.isEmpty()) << frame.calls.join(u'\n').toStdString();
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+    EXPECT_EQ(updater.problems().join(QStringLiteral("\n\n")), prompts.texts().join(QStringLiteral("\n\n")));
     EXPECT_TRUE(leftPackages().isEmpty()) << leftPackages().join(u' ').toStdString();
+}
+
+// A transfer that fails is told by its own error text and the step's code,
+// with a window or without.
+TEST_F(ReportUpdaterTest, AFailedTransferIsToldWithOrWithoutAWindow)
+{
+    source.failing[kLease + QStringLiteral("/Rent_Roll.htr")] = ht::update::Transfer::Failed;
+    for (QWidget* shown : {static_cast<QWidget*>(&window), static_cast<QWidget*>(nullptr)}) {
+        SCOPED_TRACE(shown ? "with a window" : "without one");
+        prompts.clear();
+        CReportUpdater updater(session, shown, source);
+        ASSERT_TRUE(updater.GetNewReports());
+        updater.WriteReports();
+        EXPECT_TRUE(
+            prompts.texts().join(u'\n').split(u'\n').contains(QStringLiteral("the test made it fail: Error 109")))
+            << prompts.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(leftPackages().isEmpty()) << leftPackages().join(u' ').toStdString();
+    }
 }
 
 TEST_F(ReportUpdaterTest, APackageNotSignedAsOursIsNotHandedOver)
