@@ -312,7 +312,8 @@ void CBankingSubmitDlg::finishRun(BankFileWriter::Outcome outcome, const QString
     m_pay.reset();
     progressText->hide();
     setControlsEnabled(true);
-    tell(this, message);
+    if (!message.isEmpty())
+        tell(this, message);
     emit runFinished();
     if (outcome == BankFileWriter::Outcome::Written)
         EndDialog(IDOK);
@@ -322,9 +323,9 @@ void CBankingSubmitDlg::finishRun(BankFileWriter::Outcome outcome, const QString
 
 void CBankingSubmitDlg::setControlsEnabled(bool enabled)
 {
+    // The company, Show and format boxes and the two edits stay open: the run took what they held at its start.
     for (QWidget* control : std::initializer_list<QWidget*>{processButton, closeButton, previewLink, deleteButton,
-                                                            errorsLink, selectAllLink, selectNoneLink, grid, companyBox,
-                                                            showBox, formatBox, batchEdit, customerEdit})
+                                                            errorsLink, selectAllLink, selectNoneLink, grid})
         control->setEnabled(enabled);
 }
 
