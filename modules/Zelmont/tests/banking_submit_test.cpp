@@ -115,8 +115,8 @@ TEST_F(BankingSubmitTest, TheQueueIsListedOpenedDebitsFirstByNameAndFilteredByKi
     queue(1, QStringLiteral("Other Company"), {"004", "12345", "9876543"}, false, 4);
     open();
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("banking_submit"));
-    EXPECT_EQ((QStringList{"Ann Park|T|100.00|1|1", "bob Ray|T|100.00|1|1", "Cy Owner|O|100.00|1|1",
-                           "Zed Supply|V|100.00|1|1"}),
+    EXPECT_EQ((QStringList{"Ann Park|T|-100.00|1|1", "bob Ray|T|-100.00|1|1", "Cy Owner|O|-100.00|1|1",
+                           "Zed Supply|V|-100.00|1|1"}),
               shown());
     EXPECT_EQ(QStringLiteral("12"), dialog->batchEdit->text());
     EXPECT_EQ(QStringLiteral("555"), dialog->customerEdit->text());
@@ -141,7 +141,7 @@ TEST_F(BankingSubmitTest, TheQueueIsListedOpenedDebitsFirstByNameAndFilteredByKi
     session.options[QStringLiteral("banking_customerno")] = QStringLiteral("777");
     dialog->companyBox->SetCurSelData(4, 0);
     dialog->LoadItems();
-    EXPECT_EQ(QStringList{"Other Company|V|100.00|1|1"}, shown());
+    EXPECT_EQ(QStringList{"Other Company|V|-100.00|1|1"}, shown());
     EXPECT_EQ(QStringLiteral("41"), dialog->batchEdit->text());
     EXPECT_EQ(QStringLiteral("777"), dialog->customerEdit->text());
 }
@@ -154,8 +154,8 @@ TEST_F(BankingSubmitTest, TheCheckNamesEachTickedItemsFaultsAndBlocksTheFile)
     queue(1, QStringLiteral("   "), {"004", "12345", "9876543"});
     open();
     // Only rows whose accounts are set are ticked at first; a three-character account is not set, yet no fault.
-    EXPECT_EQ((QStringList{"   |V|100.00|0|0", "Four Branch|V|100.00|0|0", "Short Account|V|100.00|0|0",
-                           "Wide Inst|V|100.00|0|0"}),
+    EXPECT_EQ((QStringList{"   |V|-100.00|0|0", "Four Branch|V|-100.00|0|0", "Short Account|V|-100.00|0|0",
+                           "Wide Inst|V|-100.00|0|0"}),
               shown());
     EXPECT_EQ(QString(), dialog->CheckItems());
     for (int row = 1; row < dialog->grid->GetRowCount(); ++row)
@@ -280,7 +280,7 @@ TEST_F(BankingSubmitTest, TickedItemsAreDeletedOnYes)
     prompts.answerNext(ht::IDYES);
     dialog->OnDeleteSelected();
     EXPECT_EQ(QString::number(keep), value(QStringLiteral("SELECT GROUP_CONCAT(id) FROM direct_banking")));
-    EXPECT_EQ(QStringList{"Keep|V|100.00|1|1"}, shown());
+    EXPECT_EQ(QStringList{"Keep|V|-100.00|1|1"}, shown());
 }
 
 TEST_F(BankingSubmitTest, TheFileIsAskedForFirstThenWrittenAndTheDialogCloses)
