@@ -1,5 +1,5 @@
 #pragma once
-// The bank-account fields of a person (institution, branch, account) are kept
+// The bank-account fields of a person (name, institution, branch, account) are kept
 // enciphered under the bank password that the user gives during a run; no key
 // is stored. A field is AES-256-GCM under the database's bank key (see
 // bank_cipher_key.h) with a fresh nonce, written as "v2:" and hexadecimal text
@@ -8,8 +8,8 @@
 //
 // Also read: the fields of older installations (bank_legacy_field.h) and of
 // the first form of this program (a key derived per field), each stored again
-// in the current form at its next save. A text in none of these forms (a name,
-// a row written in plain) is plain and reads as it stands.
+// in the current form at its next save. A text in none of these forms (a row
+// written in plain) is plain and reads as it stands.
 //
 // One cipher serves one load or one save:
 //

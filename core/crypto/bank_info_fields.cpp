@@ -7,7 +7,7 @@ namespace ht {
 
 bool bankFieldsFit(const BANKINFO& bank)
 {
-    return bank.name.size() <= BankFieldCipher::kColumnWidth
+    return BankFieldCipher::storedWidth(bank.name) <= BankFieldCipher::kColumnWidth
         && BankFieldCipher::storedWidth(bank.institution) <= BankFieldCipher::kColumnWidth
         && BankFieldCipher::storedWidth(bank.branch) <= BankFieldCipher::kColumnWidth
         && BankFieldCipher::storedWidth(bank.account) <= BankFieldCipher::kColumnWidth;
@@ -15,16 +15,15 @@ bool bankFieldsFit(const BANKINFO& bank)
 
 SealedBankFields sealBankFields(TransactionScope& scope, const BankFieldCipher& cipher, const BANKINFO& bank)
 {
-    if (bank.name.size() > BankFieldCipher::kColumnWidth)
-        return {BankSeal::Unfit, {}};
+    const std::optional<QString> name = cipher.encipher(bank.name);
     const std::optional<QString> institution = cipher.encipher(bank.institution);
     const std::optional<QString> branch = cipher.encipher(bank.branch);
     const std::optional<QString> account = cipher.encipher(bank.account);
-    if (!institution || !branch || !account)
+    if (!name || !institution || !branch || !account)
         return {BankSeal::Unfit, {}};
     if (!cipher.keyIsCurrent(scope))
         return {scope.ok() ? BankSeal::KeyChanged : BankSeal::Failed, {}};
-    return {BankSeal::Sealed, {bank.name, *institution, *branch, *account}};
+    return {BankSeal::Sealed, {*name, *institution, *branch, *account}};
 }
 
 bool readBankFields(const BankFieldCipher& cipher, const StoredBankFields& stored, BANKINFO& bank)

@@ -1,8 +1,8 @@
 #pragma once
-// A person's bank record as bank_information keeps it: the holder's name plain
-// (it is no secret, and a later re-encipher must not depend on it), the
-// institution, branch and account enciphered (bank_field_cipher.h). A name
-// that an older installation stored enciphered still reads.
+// A person's bank record as bank_information keeps it: the holder's name, the
+// institution, branch and account, each enciphered (bank_field_cipher.h). A
+// name stored plain (by an earlier version or another editor) still reads, and
+// is enciphered at the record's next save.
 
 #include "core/crypto/bank_field_cipher.h"
 

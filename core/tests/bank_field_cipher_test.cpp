@@ -284,6 +284,8 @@ TEST_F(BankFieldCipherTest, ARecordIsSealedOnlyUnderTheStoredPassword)
     bank.account = QStringLiteral("0012345");
     BANKINFO tooWide = bank;
     tooWide.account = QString(120, QLatin1Char('9'));
+    BANKINFO nameTooWide = bank;
+    nameTooWide.name = QString(120, QLatin1Char('a'));
     const QString other = QStringLiteral("river stone 43");
     const struct {
         const char* what;
@@ -299,6 +301,8 @@ TEST_F(BankFieldCipherTest, ARecordIsSealedOnlyUnderTheStoredPassword)
         {"replaced by another client", bankPasswordDigest(other), kBankPassword, bank, ht::BankSeal::KeyChanged},
         {"no password given", bankPasswordDigest(kBankPassword), QString(), bank, ht::BankSeal::Unfit},
         {"a field too wide", bankPasswordDigest(kBankPassword), kBankPassword, tooWide, ht::BankSeal::Unfit},
+        {"a name too wide once sealed", bankPasswordDigest(kBankPassword), kBankPassword, nameTooWide,
+         ht::BankSeal::Unfit},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,7 +316,8 @@ TEST_F(BankFieldCipherTest, ARecordIsSealedOnlyUnderTheStoredPassword)
         EXPECT_TRUE(scope.ok());
         if (sealed.outcome != ht::BankSeal::Sealed)
             continue;
-        EXPECT_EQ(bank.name, sealed.fields.name);
+        EXPECT_TRUE(sealed.fields.name.startsWith(QLatin1String("v2:"))) << sealed.fields.name.toStdString();
+        EXPECT_EQ(bank.name, cipher.decipher(sealed.fields.name).text);
         EXPECT_EQ(QString(), sealed.fields.branch);
         EXPECT_EQ(bank.account, cipher.decipher(sealed.fields.account).text);
         EXPECT_TRUE(sealed.fields.institution.startsWith(QLatin1String("v2:")));

@@ -71,7 +71,6 @@ std::vector<Step> bankingSteps(QWidget* mainWindow)
              screenshot(dialog, QStringLiteral("banking_submit_in_program"));
              const QString path = folder->filePath(QStringLiteral("month.CPA"));
              ht::FileChooser::setHandler([path](const ht::FileChooserRequest&) { return path; });
-             expectPrompt(QStringLiteral("The bank file"), ht::IDOK);
              QMetaObject::invokeMethod(dialog->processButton, &QPushButton::click, Qt::QueuedConnection);
              return true;
          }},

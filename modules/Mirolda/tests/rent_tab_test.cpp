@@ -529,7 +529,7 @@ TEST_F(RentTabTest, TheBankAccountIsKeptEncipheredUnderTheBankPassword)
     const QString branch = value(QStringLiteral("SELECT branch FROM bank_information"));
     EXPECT_TRUE(branch.startsWith(QLatin1String("v2:"))) << branch.toStdString();
     EXPECT_EQ(QStringLiteral("12345"), opened(branch));
-    EXPECT_EQ(QStringLiteral("First Bank"), value(QStringLiteral("SELECT name FROM bank_information")));
+    EXPECT_EQ(QStringLiteral("First Bank"), opened(value(QStringLiteral("SELECT name FROM bank_information"))));
 
     // Under another password nothing opens: told, the editor not opened, the row left as it is.
     const QString before = value(QStringLiteral("SELECT CONCAT(institution, branch, account) FROM bank_information"));
@@ -803,7 +803,7 @@ TEST_F(RentTabTest, TheBankAccountIsEditedThroughTheRealDirectBankingModule)
     const BankFieldCipher cipher(session, QStringLiteral("open sesame"));
     EXPECT_EQ((QStringList{QStringLiteral("Ida Hart"), QStringLiteral("004"), QStringLiteral("12345"),
                            QStringLiteral("0012345")}),
-              (QStringList{stored[0][0], cipher.decipher(stored[0][1]).text, cipher.decipher(stored[0][2]).text,
+              (QStringList{cipher.decipher(stored[0][0]).text, cipher.decipher(stored[0][1]).text, cipher.decipher(stored[0][2]).text,
                            cipher.decipher(stored[0][3]).text}));
     EXPECT_TRUE(stored[0][3].startsWith(QLatin1String("v2:"))) << stored[0][3].toStdString();
     EXPECT_EQ(QStringLiteral("1"), stored[0][4]);

@@ -354,9 +354,9 @@ TEST_F(EmployeeDlgTest, TheBankAccountIsKeptUnderTheBankPassword)
     const auto stored = rows("SELECT name, institution, branch, account FROM bank_information WHERE person_type = 3 "
                              "AND account_id = 7");
     ASSERT_EQ(1u, stored.size());
-    EXPECT_EQ(QStringLiteral("Ann Dunn"), stored[0][0]);
     const BankFieldCipher cipher(session, kViewBankPassword);
-    for (int i = 1; i < 4; ++i)
+    EXPECT_EQ(QStringLiteral("Ann Dunn"), cipher.decipher(stored[0][0]).text);
+    for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(stored[0][i].startsWith(QStringLiteral("v2:"))) << stored[0][i].toStdString();
     EXPECT_EQ(QStringLiteral("001"), cipher.decipher(stored[0][1]).text);
     EXPECT_EQ(QStringLiteral("7654321"), cipher.decipher(stored[0][3]).text);

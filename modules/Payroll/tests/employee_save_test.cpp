@@ -62,8 +62,8 @@ protected:
         for (const QStringList& row : rows(QStringLiteral("SELECT name, institution, branch, account FROM "
                                                           "bank_information WHERE person_type = 3 AND account_id = %1")
                                                .arg(employeeId))) {
-            QStringList texts{row.value(0)};
-            for (int i = 1; i < 4; ++i) {
+            QStringList texts;
+            for (int i = 0; i < 4; ++i) {
                 EXPECT_TRUE(row.value(i).startsWith(QStringLiteral("v2:"))) << row.value(i).toStdString();
                 texts << cipher.decipher(row.value(i)).text;
             }

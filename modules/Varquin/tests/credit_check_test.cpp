@@ -8,6 +8,7 @@
 #include "core/crypto/registry_crypt.h"
 #include "core/people/varquin_exports.h"
 #include "modules/Varquin/credit_inquiry.h"
+#include "modules/Varquin/credit_request.h"
 #include "modules/Varquin/tests/loopback_tls_server.h"
 #include "modules/Varquin/varquin_dlg.h"
 #include "platform/settings_store.h"
@@ -84,8 +85,23 @@ protected:
         SqlSessionTest::SetUp();
         session.options[QStringLiteral("credit_username")] = QStringLiteral("office7");
         session.options[QStringLiteral("credit_password")] = QStringLiteral("p&ss+word=1");
-        session.options.remove(QStringLiteral("CreditBureauUrl"));
+        session.options.remove(QStringLiteral("CreditBureauHost"));
     }
+
+    void TearDown() override
+    {
+        ht::varquin::reachCreditBureauForTests(QString(), 0);
+        SqlSessionTest::TearDown();
+    }
+
+    // The bureau's stand-in at `serverUrl` on this computer: its host is the setting, its scheme and port the tests'.
+    static void reach(const QString& serverUrl, DBPERM& on)
+    {
+        const QUrl server(serverUrl);
+        on.options[QStringLiteral("CreditBureauHost")] = server.host();
+        ht::varquin::reachCreditBureauForTests(server.scheme(), server.port());
+    }
+    void reach(const QString& serverUrl) { reach(serverUrl, session); }
 
     std::unique_ptr<CVarquinDlg> open(const PeopleInfoData& applicant = goodApplicant())
     {
@@ -107,8 +123,7 @@ protected:
     QByteArray postedBody(CVarquinDlg& dialog)
     {
         ht::test::LocalHttpServer server(true, 200, "<html>report</html>");
-        session.options[QStringLiteral("CreditBureauUrl")] =
-            server.url(QStringLiteral("/newdb/STS/processInquiry.asp"));
+        reach(server.url());
         EXPECT_TRUE(performAndWait(dialog));
         const auto request = server.request(60000);
         EXPECT_TRUE(request.received);
@@ -187,7 +202,7 @@ TEST_F(CreditCheckTest, TheChecksRunInOrderAndARefusalSendsNothing)
     };
     // Nothing may reach a bureau while the form is refused.
     ht::test::LocalHttpServer server;
-    session.options[QStringLiteral("CreditBureauUrl")] = server.url(QStringLiteral("/newdb/STS/processInquiry.asp"));
+    reach(server.url());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         prompts.clear();
@@ -267,7 +282,7 @@ TEST_F(CreditCheckTest, TheFormIsPostedEncodedInTheBureausOrderAndTheReportComes
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("credit_check_dialog"));
     EXPECT_FALSE(dialog->waitText->isVisible());
     ht::test::LocalHttpServer server(true, 200, "<html>Ann Lee: no record</html>");
-    session.options[QStringLiteral("CreditBureauUrl")] = server.url(QStringLiteral("/newdb/STS/processInquiry.asp"));
+    reach(server.url());
     ASSERT_TRUE(performAndWait(*dialog));
     const auto request = server.request(60000);
     ASSERT_TRUE(request.received);
@@ -341,7 +356,7 @@ TEST_F(CreditCheckTest, ABureauWhoseCertificateIsNotTrustedGetsNothing)
 {
     ht::test::LoopbackTlsServer bureau("<html>trusted report</html>");
     ASSERT_TRUE(bureau.ready());
-    session.options[QStringLiteral("CreditBureauUrl")] = bureau.url(QStringLiteral("/newdb/STS/processInquiry.asp"));
+    reach(bureau.url(QString()));
     const auto dialog = open();
     ASSERT_TRUE(performAndWait(*dialog));
     const ht::test::LoopbackTlsServer::Request seen = bureau.request(60000);
@@ -361,7 +376,7 @@ TEST_F(CreditCheckTest, ABureauCertificateTheSettingsTrustIsTaken)
 {
     ht::test::LoopbackTlsServer bureau("<html>trusted report</html>");
     ASSERT_TRUE(bureau.ready());
-    session.options[QStringLiteral("CreditBureauUrl")] = bureau.url(QStringLiteral("/newdb/STS/processInquiry.asp"));
+    reach(bureau.url(QString()));
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("CreditBureauCAFile"),
                                    bureau.certificateFile());
     const auto dialog = open();
@@ -373,24 +388,39 @@ TEST_F(CreditCheckTest, ABureauCertificateTheSettingsTrustIsTaken)
     EXPECT_EQ(QByteArray("<html>trusted report</html>"), dialog->report());
 }
 
-TEST_F(CreditCheckTest, AnAddressThatCannotCarryTheInquiryIsRefusedAndAnUnknownHostIsSilent)
+// The setting names the bureau's host; the service's path and port are the bureau's own.
+TEST_F(CreditCheckTest, TheInquiryGoesToTheBureausServiceOnTheHostTheSettingNames)
+{
+    session.options[QStringLiteral("CreditBureauHost")] = QStringLiteral(" bureau.example.com ");
+    EXPECT_EQ(QStringLiteral("https://bureau.example.com:443/newdb/STS/processInquiry.asp"),
+              ht::varquin::creditBureauUrl(ht::varquin::creditBureau(session)));
+}
+
+TEST_F(CreditCheckTest, AHostThatCannotCarryTheInquiryIsRefusedAndAnUnknownHostIsSilent)
 {
     const struct {
         const char* what;
-        QString url;
+        QString host;
+        QString scheme;  // the tests' own, for a stand-in; empty: https on 443
         QString message;  // empty: nothing shown
     } cases[] = {
-        {"no address set", QString(),
-         QStringLiteral("The credit bureau's address is not set up (the setting CreditBureauUrl).")},
-        {"plain http to another computer", QStringLiteral("http://192.0.2.1/newdb/STS/processInquiry.asp"),
-         QStringLiteral("The credit bureau's address must begin with https://.")},
-        {"a host that does not exist", QStringLiteral("https://bureau.invalid/newdb/STS/processInquiry.asp"),
-         QString()},
+        {"no host set", QString(), QString(),
+         QStringLiteral("The credit bureau's host is not set up (the setting CreditBureauHost).")},
+        {"a whole address", QStringLiteral("https://bureau.example.com/newdb/STS/processInquiry.asp"), QString(),
+         QStringLiteral("The setting CreditBureauHost must hold the credit bureau's host name alone, as "
+                        "bureau.example.com.")},
+        {"a host with a port", QStringLiteral("bureau.example.com:8443"), QString(),
+         QStringLiteral("The setting CreditBureauHost must hold the credit bureau's host name alone, as "
+                        "bureau.example.com.")},
+        {"plain http to another computer", QStringLiteral("192.0.2.1"), QStringLiteral("http"),
+         QStringLiteral("The credit bureau is reached over https only.")},
+        {"a host that does not exist", QStringLiteral("bureau.invalid"), QString(), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         prompts.clear();
-        session.options[QStringLiteral("CreditBureauUrl")] = c.url;
+        session.options[QStringLiteral("CreditBureauHost")] = c.host;
+        ht::varquin::reachCreditBureauForTests(c.scheme, 80);
         const auto dialog = open();
         ASSERT_TRUE(performAndWait(*dialog));
         EXPECT_EQ(c.message.isEmpty() ? QStringList() : QStringList{c.message}, prompts.texts());
@@ -400,11 +430,24 @@ TEST_F(CreditCheckTest, AnAddressThatCannotCarryTheInquiryIsRefusedAndAnUnknownH
     }
 }
 
+// A bureau that answers with an error page has sent no report: the page is not handed on as one.
+TEST_F(CreditCheckTest, AnErrorReplyIsNoReport)
+{
+    ht::test::LocalHttpServer server(true, 500, "<html>Internal Server Error</html>");
+    reach(server.url());
+    const auto dialog = open();
+    ASSERT_TRUE(performAndWait(*dialog));
+    EXPECT_EQ(QStringList{QStringLiteral("There was a problem pulling up the credit report.")}, prompts.texts());
+    EXPECT_TRUE(dialog->report().isEmpty());
+    EXPECT_TRUE(dialog->cancelButton->isEnabled());
+    EXPECT_EQ(QStringLiteral("OK"), dialog->okButton->text());
+}
+
 TEST_F(CreditCheckTest, WhileTheRequestRunsTheDialogCannotCloseNorSendAgain)
 {
     // A bureau that takes the request and does not answer keeps it running.
     auto silent = std::make_unique<ht::test::LocalHttpServer>(false);
-    session.options[QStringLiteral("CreditBureauUrl")] = silent->url(QStringLiteral("/newdb/STS/processInquiry.asp"));
+    reach(silent->url());
     const auto dialog = open();
     QSignalSpy ended(dialog.get(), &CVarquinDlg::requestEnded);
     ASSERT_TRUE(dialog->PerformCreditCheck());
@@ -493,8 +536,7 @@ TEST_F(CreditCheckTest, TheOfficesPasswordStaysForEveryUser)
         EXPECT_EQ(QLineEdit::Password, dialog.passwordEdit->echoMode());
         dialog.passwordEdit->setText(QStringLiteral("typed 2"));
         ht::test::LocalHttpServer server(true, 200, "<html>report</html>");
-        first.session().options[QStringLiteral("CreditBureauUrl")] =
-            server.url(QStringLiteral("/newdb/STS/processInquiry.asp"));
+        reach(server.url(), first.session());
         ASSERT_TRUE(performAndWait(dialog));
     }
     EXPECT_EQ(QStringLiteral("p&ss+word=1"), value(QStringLiteral("SELECT value FROM options WHERE name = 'credit_password'")));

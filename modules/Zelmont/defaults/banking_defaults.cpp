@@ -34,7 +34,7 @@ BankingIdentity globalBankingIdentity(const DBPERM& session)
     identity.longName = session.options.value(setting("banking_long_name"));
     identity.customerNo = session.options.value(setting("banking_customerno"));
     identity.dataCentre = session.options.value(setting("banking_data_centre"));
-    identity.batch = bankingBatchNumber(session.options.value(setting("bank_eft_batch")));
+    identity.batch = session.options.value(setting("bank_eft_batch"));
     return identity;
 }
 
@@ -57,7 +57,7 @@ std::optional<BankingIdentity> companyBankingIdentity(DBPERM& session, int compa
     identity.longName = row(1).str();
     identity.customerNo = row(2).str();
     identity.dataCentre = row(3).str();
-    identity.batch = bankingBatchNumber(row(4).str());
+    identity.batch = row(4).str();
     return identity;
 }
 
@@ -76,7 +76,7 @@ BankingDefaultsSaved saveBankingDefaults(DBPERM& session, const BankingDefaultsC
                          {setting("banking_long_name"), identity.longName},
                          {setting("banking_customerno"), identity.customerNo},
                          {setting("banking_data_centre"), identity.dataCentre},
-                         {setting("bank_eft_batch"), QString::number(identity.batch)}});
+                         {setting("bank_eft_batch"), QString::number(bankingBatchNumber(identity.batch))}});
     }
 
     TransactionScope scope(session);
@@ -97,7 +97,7 @@ BankingDefaultsSaved saveBankingDefaults(DBPERM& session, const BankingDefaultsC
         if (!scope.run(sql("REPLACE INTO companies_direct_bankings (company_id, customerno, short_name, long_name, "
                            "data_centre, batch) VALUES (?, ?, ?, ?, ?, ?)",
                            change.companyId, identity.customerNo, identity.shortName, identity.longName,
-                           identity.dataCentre, identity.batch)))
+                           identity.dataCentre, bankingBatchNumber(identity.batch))))
             return BankingDefaultsSaved::Failed;
     }
     return scope.commit() ? BankingDefaultsSaved::Done : BankingDefaultsSaved::Failed;

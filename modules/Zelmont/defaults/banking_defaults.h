@@ -18,7 +18,7 @@ struct BankingIdentity {
     QString longName;
     QString customerNo;
     QString dataCentre;
-    qint64 batch = 0;  // the last file batch
+    QString batch;  // the last file batch, as stored or typed: written as its number
 
     bool operator==(const BankingIdentity&) const = default;
 };

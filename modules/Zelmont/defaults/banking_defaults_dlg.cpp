@@ -115,7 +115,7 @@ void CBankingDefaultsDlg::showValues()
     longNameEdit->setText(identity.longName);
     customerEdit->setText(identity.customerNo);
     dataCentreEdit->setText(identity.dataCentre);
-    batchEdit->setText(QString::number(identity.batch));
+    batchEdit->setText(identity.batch);
     if (companySpecificBox->isChecked())
         loadCompanyRow();
 }
@@ -132,7 +132,7 @@ void CBankingDefaultsDlg::loadCompanyRow()
     longNameEdit->setText(row->longName);
     customerEdit->setText(row->customerNo);
     dataCentreEdit->setText(row->dataCentre);
-    batchEdit->setText(QString::number(row->batch));
+    batchEdit->setText(row->batch);
 }
 
 bool CBankingDefaultsDlg::passwordAllowed()
@@ -175,7 +175,7 @@ void CBankingDefaultsDlg::OnOK()
     change.identity.longName = longNameEdit->text();
     change.identity.customerNo = customerEdit->text();
     change.identity.dataCentre = dataCentreEdit->text();
-    change.identity.batch = ht::zelmont::bankingBatchNumber(batchEdit->text());
+    change.identity.batch = batchEdit->text();
 
     if (changePasswordBox->isChecked()) {
         ht::PromptRequest question;

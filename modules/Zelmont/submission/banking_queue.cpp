@@ -34,7 +34,7 @@ bool run(DBPERM& session, const SqlFragment& statement) { return session.Perform
 }  // namespace
 
 std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& cipher, int companyId, QueueShow show,
-                                   int* unreadable)
+                                   int* unreadable, QStringList* storedAmounts)
 {
     SqlConditions more;
     if (companyId > 0)
@@ -49,6 +49,7 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
             "id",
             more.andEach()));
     std::vector<BANKINGITEM> items;
+    QStringList amounts;
     int refusedItems = 0;
     while (const CRow row = rows.GetNextRow()) {
         BANKINGITEM item;
@@ -56,6 +57,7 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
         item.recordtype = row(1).intVal();
         item.recordid = row(2).intVal();
         item.amount = std::fabs(row(3).doubleVal());
+        amounts << row(3).str();
         item.post_date.ParseDateTime(row(4).str());
         int refused = 0;
         item.cust_branch = opened(cipher, row(5).str(), &refused);
@@ -83,8 +85,13 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
     });
     std::vector<BANKINGITEM> sorted;
     sorted.reserve(items.size());
-    for (const size_t at : order)
+    if (storedAmounts)
+        storedAmounts->clear();
+    for (const size_t at : order) {
         sorted.push_back(std::move(items[at]));
+        if (storedAmounts)
+            *storedAmounts << amounts[qsizetype(at)];
+    }
     items = std::move(sorted);
     if (unreadable)
         *unreadable = refusedItems;

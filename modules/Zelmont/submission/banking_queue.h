@@ -22,8 +22,9 @@ enum class QueueShow { All, Credits, Debits };
 // The queued items of `companyId` (every company for 0 or less). An item
 // whose counterparty details do not open under the password keeps them
 // empty, so that its check fails and it cannot be sent; `unreadable` counts them.
+// `storedAmounts` receives each item's amount as the table holds it (signed), in the items' order.
 std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& cipher, int companyId, QueueShow show,
-                                   int* unreadable = nullptr);
+                                   int* unreadable = nullptr, QStringList* storedAmounts = nullptr);
 
 struct BatchProposal {
     QString batch;

@@ -188,7 +188,10 @@ void CBankingSubmitDlg::LoadItems()
         : showBox->currentIndex() == 2                 ? QueueShow::Debits
                                                        : QueueShow::All;
     int unreadable = 0;
-    for (const BANKINGITEM& item : loadQueue(*m_session, m_cipher, company, show, &unreadable)) {
+    QStringList storedAmounts;
+    const std::vector<BANKINGITEM> items = loadQueue(*m_session, m_cipher, company, show, &unreadable, &storedAmounts);
+    for (size_t at = 0; at < items.size(); ++at) {
+        const BANKINGITEM& item = items[at];
         m_items[item.id] = item;
         const int row = grid->InsertRow(item.name);
         grid->SetCellType(row, kName, CGridCellCheck::Class());
@@ -199,7 +202,8 @@ void CBankingSubmitDlg::LoadItems()
         grid->SetTime(row, kDate, item.post_date);
         grid->SetCellType(row, kAmount, CGridCellParsedEdit::Class());
         CGridCellParsedEdit::Init(grid, row, kAmount, CParsedEdit::Amount);
-        grid->SetItemText(row, kAmount, QString::number(item.amount, 'f', 2));
+        // The amount as stored, its sign too; the item holds its absolute value.
+        grid->SetItemText(row, kAmount, storedAmounts[qsizetype(at)]);
         grid->SetCellType(row, kAccountsSet, CGridCellCheck::Class());
         for (const int column : {kRef, kType, kAccountsSet})
             grid->SetItemState(row, column, grid->GetItemState(row, column) | gridkit::GVIS_READONLY);
@@ -312,7 +316,8 @@ void CBankingSubmitDlg::finishRun(BankFileWriter::Outcome outcome, const QString
     m_pay.reset();
     progressText->hide();
     setControlsEnabled(true);
-    tell(this, message);
+    if (!message.isEmpty())
+        tell(this, message);
     emit runFinished();
     if (outcome == BankFileWriter::Outcome::Written)
         EndDialog(IDOK);
@@ -322,9 +327,9 @@ void CBankingSubmitDlg::finishRun(BankFileWriter::Outcome outcome, const QString
 
 void CBankingSubmitDlg::setControlsEnabled(bool enabled)
 {
+    // The company, Show and format boxes and the two edits stay open: the run took what they held at its start.
     for (QWidget* control : std::initializer_list<QWidget*>{processButton, closeButton, previewLink, deleteButton,
-                                                            errorsLink, selectAllLink, selectNoneLink, grid, companyBox,
-                                                            showBox, formatBox, batchEdit, customerEdit})
+                                                            errorsLink, selectAllLink, selectNoneLink, grid})
         control->setEnabled(enabled);
 }
 

@@ -231,6 +231,34 @@ TEST_F(BankingDefaultsTest, SavingKeepsEachIdentityWhereItBelongs)
     }
 }
 
+// Current Batch shows the setting or the company's column as stored; only a save reads it as a number.
+TEST_F(BankingDefaultsTest, CurrentBatchShowsTheStoredText)
+{
+    const struct {
+        const char* what;
+        QString setting;
+        QString companyBatch;  // company 2's column
+        bool specific;
+        QString shown;
+    } cases[] = {
+        {"an empty setting", QString(), QStringLiteral("12"), false, QString()},
+        {"a setting of blanks", QStringLiteral(" "), QStringLiteral("12"), false, QStringLiteral(" ")},
+        {"an empty company column", QStringLiteral("7"), QString(), true, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        storeSetting(QStringLiteral("bank_eft_batch"), c.setting);
+        sql(QStringLiteral("UPDATE companies_direct_bankings SET batch = %1 WHERE company_id = 2")
+                .arg(ht::sqlText(c.companyBatch)));
+        companySpecific(c.specific);
+        const auto dialog = open();
+        if (c.specific)
+            pick(*dialog, 2);
+        EXPECT_EQ(c.shown, dialog->batchEdit->text());
+    }
+}
+
 TEST_F(BankingDefaultsTest, SavedNamesReadBackEachInItsOwnEdit)
 {
     companySpecific(false);

@@ -115,8 +115,8 @@ TEST_F(BankingSubmitTest, TheQueueIsListedOpenedDebitsFirstByNameAndFilteredByKi
     queue(1, QStringLiteral("Other Company"), {"004", "12345", "9876543"}, false, 4);
     open();
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("banking_submit"));
-    EXPECT_EQ((QStringList{"Ann Park|T|100.00|1|1", "bob Ray|T|100.00|1|1", "Cy Owner|O|100.00|1|1",
-                           "Zed Supply|V|100.00|1|1"}),
+    EXPECT_EQ((QStringList{"Ann Park|T|-100.00|1|1", "bob Ray|T|-100.00|1|1", "Cy Owner|O|-100.00|1|1",
+                           "Zed Supply|V|-100.00|1|1"}),
               shown());
     EXPECT_EQ(QStringLiteral("12"), dialog->batchEdit->text());
     EXPECT_EQ(QStringLiteral("555"), dialog->customerEdit->text());
@@ -141,7 +141,7 @@ TEST_F(BankingSubmitTest, TheQueueIsListedOpenedDebitsFirstByNameAndFilteredByKi
     session.options[QStringLiteral("banking_customerno")] = QStringLiteral("777");
     dialog->companyBox->SetCurSelData(4, 0);
     dialog->LoadItems();
-    EXPECT_EQ(QStringList{"Other Company|V|100.00|1|1"}, shown());
+    EXPECT_EQ(QStringList{"Other Company|V|-100.00|1|1"}, shown());
     EXPECT_EQ(QStringLiteral("41"), dialog->batchEdit->text());
     EXPECT_EQ(QStringLiteral("777"), dialog->customerEdit->text());
 }
@@ -154,8 +154,8 @@ TEST_F(BankingSubmitTest, TheCheckNamesEachTickedItemsFaultsAndBlocksTheFile)
     queue(1, QStringLiteral("   "), {"004", "12345", "9876543"});
     open();
     // Only rows whose accounts are set are ticked at first; a three-character account is not set, yet no fault.
-    EXPECT_EQ((QStringList{"   |V|100.00|0|0", "Four Branch|V|100.00|0|0", "Short Account|V|100.00|0|0",
-                           "Wide Inst|V|100.00|0|0"}),
+    EXPECT_EQ((QStringList{"   |V|-100.00|0|0", "Four Branch|V|-100.00|0|0", "Short Account|V|-100.00|0|0",
+                           "Wide Inst|V|-100.00|0|0"}),
               shown());
     EXPECT_EQ(QString(), dialog->CheckItems());
     for (int row = 1; row < dialog->grid->GetRowCount(); ++row)
@@ -280,7 +280,7 @@ TEST_F(BankingSubmitTest, TickedItemsAreDeletedOnYes)
     prompts.answerNext(ht::IDYES);
     dialog->OnDeleteSelected();
     EXPECT_EQ(QString::number(keep), value(QStringLiteral("SELECT GROUP_CONCAT(id) FROM direct_banking")));
-    EXPECT_EQ(QStringList{"Keep|V|100.00|1|1"}, shown());
+    EXPECT_EQ(QStringList{"Keep|V|-100.00|1|1"}, shown());
 }
 
 TEST_F(BankingSubmitTest, TheFileIsAskedForFirstThenWrittenAndTheDialogCloses)
@@ -306,18 +306,23 @@ TEST_F(BankingSubmitTest, TheFileIsAskedForFirstThenWrittenAndTheDialogCloses)
     dialog->OnProcessExport();
     ASSERT_EQ(2u, files.asked().size());
     EXPECT_TRUE(files.asked().back().directory.startsWith(QStringLiteral("banking12_")));
-    // While it writes, nothing can be changed and the dialog does not close.
-    if (dialog->running()) {
-        EXPECT_FALSE(dialog->processButton->isEnabled());
-        dialog->reject();
-        EXPECT_TRUE(dialog->isVisible());
-    }
+    // While it writes, the list and the commands are shut and the dialog does not close; the run took the
+    // company, the format and both edits at its start, and they stay open.
+    ASSERT_TRUE(dialog->running());
+    for (QWidget* shut : std::initializer_list<QWidget*>{dialog->processButton, dialog->closeButton, dialog->grid})
+        EXPECT_FALSE(shut->isEnabled()) << shut->objectName().toStdString();
+    for (QWidget* open : std::initializer_list<QWidget*>{dialog->companyBox, dialog->showBox, dialog->formatBox,
+                                                         dialog->batchEdit, dialog->customerEdit})
+        EXPECT_TRUE(open->isEnabled()) << open->objectName().toStdString();
+    dialog->reject();
+    EXPECT_TRUE(dialog->isVisible());
     ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
     EXPECT_FALSE(dialog->isVisible());
     // The writer's line for its one item came before the end of the run.
     EXPECT_EQ(QStringLiteral("Processing 0 of 1 ..."), dialog->progressText->text());
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(QStringList{QStringLiteral("The bank file %1 holds 1 items of batch 12.").arg(path)}, prompts.texts());
+    // A written file closes the dialog and tells nothing.
+    EXPECT_EQ(QStringList(), prompts.texts());
     EXPECT_EQ((std::vector<QStringList>{{QString::number(vendor), "12"}, {QString::number(owner), "0"}}),
               rows(QStringLiteral("SELECT id, batch_id FROM direct_banking ORDER BY id")));
     EXPECT_EQ(QStringLiteral("12"), value(QStringLiteral("SELECT batch FROM companies_direct_bankings WHERE company_id = 3")));

@@ -173,7 +173,6 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
         QFile::remove(run.path);
         return fail(failed);
     }
-    m_message = QStringLiteral("The bank file %1 holds %2 items of batch %3.").arg(run.path).arg(run.items.size()).arg(batch);
     return Outcome::Written;
 }
 

@@ -1,7 +1,7 @@
 // A "Direct" payment and the payee's bank details, as a user works the payment
 // page: choosing "Direct" reads them once (after the bank password check),
 // a payee without them is offered the bank module's editor, and what is
-// entered is stored with the account fields enciphered and the name plain.
+// entered is stored with the name and the account fields enciphered.
 // Vendors 21 and 22 of the invoice page's ledger; the bank module is its stand-in.
 
 #include "core/crypto/bank_field_cipher.h"
@@ -248,8 +248,8 @@ TEST_F(PayeeBankInfoTest, EnteredDetailsAreStoredEncipheredWithTheNamePlain)
     const std::vector<QStringList> stored = rows(QStringLiteral(
         "SELECT name, institution, branch, account, person_type, account_id FROM bank_information"));
     ASSERT_EQ(1u, stored.size());
-    EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), stored[0][0]);
     const BankFieldCipher cipher(session, kPassword);
+    EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), cipher.decipher(stored[0][0]).text);
     const QString plain[] = {QStringLiteral("004"), QStringLiteral("12345"), QStringLiteral("0012345")};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(stored[0][1 + i].startsWith(QLatin1String("v2:"))) << stored[0][1 + i].toStdString();

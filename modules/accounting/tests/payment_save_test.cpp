@@ -5,6 +5,7 @@
 // the save's transaction.
 
 #include "controls/scheduled/future_command_runner.h"
+#include "core/crypto/bank_field_cipher.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/payables/payment_commands.h"
 #include "modules/accounting/payables/payment_lines.h"
@@ -319,8 +320,13 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
         if (*c.queued) {
             // Saved and New: the page starts a new payment.
             EXPECT_EQ(QStringLiteral("1|0|2|0|0|0|0|1|0|0|0|500"), stored());
+            // The holder's name as the bank row keeps it: sealed when entered here, plain when stored so.
+            const std::vector<QStringList> transfers =
+                rows(QStringLiteral("SELECT CONCAT_WS('|', recordid, amount), name FROM direct_banking"));
+            ASSERT_EQ(1u, transfers.size());
+            const BankFieldCipher cipher(session, session.options.value(QStringLiteral("bank_password")));
             EXPECT_EQ(QString::fromLatin1(c.queued),
-                      value(QStringLiteral("SELECT CONCAT_WS('|', recordid, amount, name) FROM direct_banking")));
+                      transfers[0][0] + QLatin1Char('|') + cipher.decipher(transfers[0][1]).text);
             EXPECT_EQ(QStringLiteral("22|0|Birch|Direct|NULL|2014-03-12|2014-03-01|0|2014-03-31"), header(lastPayment()));
             EXPECT_EQ(0, page.chosenPayee());
         } else {

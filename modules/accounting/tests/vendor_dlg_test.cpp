@@ -419,10 +419,11 @@ TEST_F(VendorDlgTest, TheBankAccountIsReadAndWrittenUnderTheBankPassword)
     EXPECT_EQ(QStringLiteral("7654321"), bank.account);
     view->saveButton->click();
     EXPECT_TRUE(prompts.texts().isEmpty());
-    // The name goes back plain, the numbers enciphered; the other rows stay.
+    // The name and the numbers go back enciphered; the other rows stay.
     const auto stored = rows("SELECT name, institution, branch, account FROM bank_information WHERE ID = 9902");
     ASSERT_EQ(1u, stored.size());
-    EXPECT_EQ(QStringLiteral("Acme Payables"), stored[0][0]);
+    EXPECT_NE(QStringLiteral("Acme Payables"), stored[0][0]);
+    EXPECT_EQ(QStringLiteral("Acme Payables"), openedField(stored[0][0]));
     EXPECT_NE(QStringLiteral("004"), stored[0][1]);
     EXPECT_EQ(QStringLiteral("004"), openedField(stored[0][1]));
     EXPECT_EQ(QStringLiteral("12345"), openedField(stored[0][2]));
