@@ -249,7 +249,7 @@ int postAsClient(const QStringList& arguments)
             posting.TenantID = order.firstTenant + (order.offset + i) % order.tenants;
             posting.Code = posting.system_id = i % 2 ? kPayment : kRent;
             posting.Amount = i % 2 ? 60.0 : 100.0;
-            posting.action = ht::transactions::kAdd;
+            posting.action = ht::transactions::ACTION_ADD;
             posting.Type = QStringLiteral("Cash");
             posting.date = COleDateTime(2026, 6, 1 + i % 28, 0, 0, 0);
             posting.Notes = QStringLiteral("bench");

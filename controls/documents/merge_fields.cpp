@@ -249,7 +249,8 @@ QString regroupPostal(const QString& postal)
 
 QString SignaturePictureFile(const QByteArray& bytes)
 {
-    return convertedPictureFile(bytes, QStringLiteral("img"), QString(), QStringLiteral("jpg"));
+    // Both files stay in the run's private folder, which goes when the program ends.
+    return convertedPictureFile(bytes, QStringLiteral("img"), QString(), QStringLiteral("jpg"), ConversionFiles::Kept);
 }
 
 QString customFieldOwner(int recordType)

@@ -41,7 +41,8 @@ public:
 void AddMenuItem(FieldMap& fields, QMenu* menu, int id, const QString& key, const QString& text, const QString& value);
 
 // The value of "Picture Signature" for a property's stored signature: the path of a JPEG copy of `bytes` in the
-// run's temporary folder, or an empty text when there are no bytes or they are no picture.
+// run's temporary folder, or an empty text when there are no bytes or they are no picture. The file of the stored
+// bytes it was converted from stays beside it.
 QString SignaturePictureFile(const QByteArray& bytes);
 
 // A postal code of six characters as "A1A 1A1", the way letters show it; any other as it is.

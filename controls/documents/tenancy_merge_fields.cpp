@@ -94,20 +94,27 @@ void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, FieldMap&
         fields[customFieldOwner(field(3).intVal()) + QStringLiteral("_Custom ") + field(1).str()] = field(0).str();
 }
 
-QString securityDepositsText(DBPERM* session, LetterTenancy by, int id)
+std::optional<QString> readSecurityDeposits(DBPERM* session, LetterTenancy by, int id)
 {
     if (!session)
-        return QString();
+        return std::nullopt;
     CResultSet deposits = session->MakeResultSet(
         ht::sql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
                 "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
                 "tenanthistory,codes,apts WHERE tenanthistory.tenantid=apts.tenantid and ? AND "
                 "tenanthistory.code=codes.id AND codes.deposit=security_deposit.id) AS amount from security_deposit ",
                 tenancyCondition(by, trustedSql("apts.id"), trustedSql("apts.tenantid"), id)));
+    if (!deposits)
+        return std::nullopt;
     QStringList lines;
     while (const CRow deposit = deposits.GetNextRow())
         lines << deposit(0).str() + QStringLiteral(":\t") + deposit(1).str();
     return lines.join(QLatin1Char('\n'));
+}
+
+QString securityDepositsText(DBPERM* session, LetterTenancy by, int id)
+{
+    return readSecurityDeposits(session, by, id).value_or(QString());
 }
 
 QString discountedAmountText(double share, double total)

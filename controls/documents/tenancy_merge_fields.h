@@ -8,6 +8,8 @@
 
 #include "controls/documents/merge_data_source.h"
 
+#include <optional>
+
 class CRow;
 class DBPERM;
 
@@ -62,7 +64,10 @@ enum class LetterTenancy { OfUnit, Itself };
 void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, FieldMap& fields);
 
 // "Security Deposits": each kind of deposit on a line, its name, ":", a tab
-// and what the tenancy holds of it.
+// and what the tenancy holds of it; nothing when the deposits could not be
+// read (an empty text is no kinds of deposit at all).
+std::optional<QString> readSecurityDeposits(DBPERM* session, LetterTenancy by, int id);
+// The same, empty when the deposits could not be read.
 QString securityDepositsText(DBPERM* session, LetterTenancy by, int id);
 
 // "Current Discounted Amount": the total times the share of it the tenant

@@ -844,12 +844,12 @@ void CTenantHistory::OnEdit()
         return;
     }
     transaction.number1 = 0;
-    transaction.action = ht::transactions::kLoad;
+    transaction.action = ht::transactions::ACTION_LOAD;
     if (Execute(transaction) < 0 || !m_view)
         return;
     transaction.TenantID = 0;
     transaction.OccupantID = 0;
-    transaction.action = ht::transactions::kEdit;
+    transaction.action = ht::transactions::ACTION_EDIT;
     if (m_view(m_db, this, &transaction) != 0)
         Reload();
 }
@@ -908,12 +908,12 @@ void CTenantHistory::OnDelete()
         return;
     if (!summary) {
         TRANSACTION transaction = selected;
-        transaction.action = ht::transactions::kDelete;
+        transaction.action = ht::transactions::ACTION_DELETE;
         if (Execute(transaction) < 0)
             return;
     } else {
         for (TRANSACTION member : members) {
-            member.action = ht::transactions::kDelete;
+            member.action = ht::transactions::ACTION_DELETE;
             const int done = Execute(member);
             if (done < 0)
                 return;

@@ -12,7 +12,7 @@
 namespace ht {
 
 void editBankInfo(DBPERM& session, QWidget* parent, BANKINFO& bank, int personType, bool unread,
-                  const std::function<bool(const QString& password)>& read)
+                  const std::function<bool(const QString& password)>& read, MissingBankPassword missing)
 {
     const QString module = QString::fromLatin1(zelmont::kModule);
     const BoundExport<ZelmontFn> editor(module, zelmont::kZelmont);
@@ -22,9 +22,11 @@ void editBankInfo(DBPERM& session, QWidget* parent, BANKINFO& bank, int personTy
     checkPassword(&session, parent);
     const QString password = session.options.value(QStringLiteral("bank_password"));
     if (password.isEmpty()) {
-        PromptService::show(QObject::tr("The bank details are kept under the bank password, which was not given. "
-                                        "They are not shown and nothing of them is saved."),
-                            PromptButtons::Ok, PromptIcon::Information, parent);
+        if (missing == MissingBankPassword::Told) {
+            const QString text = QObject::tr("The bank details are kept under the bank password, which was not "
+                                             "given. They are not shown and nothing of them is saved.");
+            PromptService::show(text, PromptButtons::Ok, PromptIcon::Information, parent);
+        }
         return;
     }
     if (unread && !read(password)) {

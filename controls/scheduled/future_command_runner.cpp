@@ -164,7 +164,7 @@ bool FutureCommandRunner::callModule(const FutureCommand& command)
 bool FutureCommandRunner::postTransaction(const QString& payload)
 {
     TRANSACTION transaction = GetTransaction(payload);
-    transaction.action = ht::transactions::kAdd;
+    transaction.action = ht::transactions::ACTION_ADD;
     transaction.text1.clear();
     transaction.invoice_owner = 1;
     return ht::BoundExport(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction,

@@ -118,7 +118,7 @@ TEST_F(FutureCommandRunnerTest, SemicolonInATransactionsNoteStaysInTheNote)
     run(MakeTransaction(t) + QStringLiteral("1UPDATE futureitems SET Done=1 WHERE ID=900;"));
     ASSERT_EQ(1u, transactionCalls().size());
     const RecordedCall& call = transactionCalls().front();
-    EXPECT_EQ(ht::transactions::kAdd, call.mode);
+    EXPECT_EQ(ht::transactions::ACTION_ADD, call.mode);
     EXPECT_EQ(QStringLiteral("March; 1DELETE FROM futureitems"), call.texts[0]);
     EXPECT_EQ(QStringLiteral("2"), call.texts[3]);
     EXPECT_EQ(QStringLiteral("1"), call.texts[8]);  // invoice_owner

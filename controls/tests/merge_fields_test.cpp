@@ -6,9 +6,11 @@
 #include "tests/support/test_picture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -136,8 +138,8 @@ TEST(MergeFields, SignaturePictureBecomesTheDocumentsOwn)
     EXPECT_EQ(unsigned_.toPlainText(), "Yours,  Manager");
 }
 
-// A stored signature becomes a JPEG file of the run's temporary folder; no bytes, or bytes that are no
-// picture, give no path.
+// A stored signature becomes a JPEG file of the run's temporary folder, and the file of the stored bytes
+// it was made from stays beside it; no bytes make no file, and bytes that are no picture give no path.
 TEST(MergeFields, SignaturePictureFileIsAJpegCopy)
 {
     const struct {
@@ -149,10 +151,26 @@ TEST(MergeFields, SignaturePictureFileIsAJpegCopy)
         {"not a picture", QByteArray("not a picture at all"), false},
         {"a PNG", mergeTestPng(), true},
     };
+    const QDir folder(GetTempDirectory());
+    const auto pictureFiles = [&folder] {
+        const QStringList names = folder.entryList({QStringLiteral("img*")}, QDir::Files);
+        return QSet<QString>(names.begin(), names.end());
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const QSet<QString> before = pictureFiles();
         const QString path = ht::SignaturePictureFile(c.bytes);
         EXPECT_EQ(c.file, !path.isEmpty());
+        const QSet<QString> made = pictureFiles() - before;
+        EXPECT_EQ(c.bytes.isEmpty() ? 0 : 2, made.size());
+        bool storedBytesKept = false;
+        for (const QString& name : made) {
+            QFile file(folder.filePath(name));
+            storedBytesKept |= file.open(QIODevice::ReadOnly) && file.readAll() == c.bytes;
+            if (folder.filePath(name) != path)
+                file.remove();
+        }
+        EXPECT_EQ(!c.bytes.isEmpty(), storedBytesKept);
         if (path.isEmpty())
             continue;
         const QFileInfo info(path);

@@ -84,6 +84,7 @@ bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* paren
     request.text = text + QStringLiteral("\nAre you sure you would like to post this transaction?");
     request.caption = caption;
     request.buttons = PromptButtons::YesNo;
+    request.icon = PromptIcon::Question;
     request.defaultAnswer = IDNO;
     return PromptService::show(request) == IDYES;
 }

@@ -38,8 +38,8 @@ DateVerdict periodVerdict(const DBPERM* session, const COleDateTime& date, const
 DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& yearStart);
 
 // Refused: tells `text`. Asked: asks `text` followed by "\nAre you sure you
-// would like to post this transaction?", No being the default. True when the
-// posting may go on.
+// would like to post this transaction?" with the question icon, No being the
+// default. True when the posting may go on.
 bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent = nullptr,
                         const QString& caption = QString());
 

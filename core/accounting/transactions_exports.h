@@ -86,22 +86,22 @@ inline constexpr ModuleExport<DecreaseLettersFn> kDecreaseLetters{"DecreaseLette
 using TenantInvoicingFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 inline constexpr ModuleExport<TenantInvoicingFn> kTenantInvoicing{"TenantInvoicing"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
-// kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
+// ACTION_NONE, ACTION_DELETE, ACTION_VIEW or ACTION_ADD (post), ACTION_EDIT, ACTION_LOAD.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.
-inline constexpr int kViewOnly = 0x01;
-inline constexpr int kAdd = 0x02;
-// With kAdd: scheduled at the transaction's date instead of posted. In what
+inline constexpr int ACTION_VIEW = 0x01;
+inline constexpr int ACTION_ADD = 0x02;
+// With ACTION_ADD: scheduled at the transaction's date instead of posted. In what
 // ViewTransaction leaves: the tenant file must reload.
-inline constexpr int kFuture = 0x04;
+inline constexpr int ACTION_FUTURE = 0x04;
 // Reads the stored row with its running balance.
-inline constexpr int kLoad = 0x08;
-inline constexpr int kDelete = 0x10;
+inline constexpr int ACTION_LOAD = 0x08;
+inline constexpr int ACTION_DELETE = 0x10;
 // Rewrites the stored row; the balance moves by the change of code and amount.
-inline constexpr int kEdit = 0x20;
+inline constexpr int ACTION_EDIT = 0x20;
 // Deferred: not posted; the caller keeps the transaction.
-inline constexpr int kDeferred = 0x80;
-// With kFuture: filed as a pending charge change (scheduled item type 5).
-inline constexpr int kChargeChange = 0x100;
+inline constexpr int ACTION_NONE = 0x80;
+// With ACTION_FUTURE: filed as a pending charge change (scheduled item type 5).
+inline constexpr int ACTION_CHARGE_CHANGE = 0x100;
 // No item lines and no deposit line in the accounting lines.
-inline constexpr int kNoLines = 0x200;
+inline constexpr int ACTION_NO_LINES = 0x200;
 }  // namespace ht::transactions

@@ -96,6 +96,10 @@ TEST(PostingDatesTest, RefusedIsToldAskedWaitsForYes)
     EXPECT_EQ(ht::PromptButtons::YesNo, shown[1].buttons);
     EXPECT_EQ(ht::IDNO, shown[1].defaultAnswer);
     EXPECT_EQ(QStringLiteral("Are you sure?"), shown[1].caption);
+    // Each question carries the question icon; the refusal is a plain box.
+    EXPECT_EQ(ht::PromptIcon::None, shown[0].icon);
+    EXPECT_EQ(ht::PromptIcon::Question, shown[1].icon);
+    EXPECT_EQ(ht::PromptIcon::Question, shown[2].icon);
 }
 
 TEST(PostingDatesTest, TheTenantLedgerAsksTheYearFirstAndStopsThere)

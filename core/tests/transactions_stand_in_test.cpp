@@ -71,7 +71,7 @@ TEST_F(TransactionsStandInTest, AddSignsTheRowByTheCodeAndMovesTheBalance)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        TRANSACTION t = transaction(c.code, c.amount, ht::transactions::kAdd);
+        TRANSACTION t = transaction(c.code, c.amount, ht::transactions::ACTION_ADD);
         EXPECT_EQ(1, execute(t));
         EXPECT_DOUBLE_EQ(c.balance, t.balance);
         EXPECT_EQ(41, t.OccupantID);  // the primary occupant
@@ -87,7 +87,7 @@ TEST_F(TransactionsStandInTest, AddSignsTheRowByTheCodeAndMovesTheBalance)
 TEST_F(TransactionsStandInTest, ScheduledAddFilesAFutureItemAndPostsNothing)
 {
     for (const char* type : {"Cash", "Cheque"}) {
-        TRANSACTION t = transaction(4, 75.0, ht::transactions::kAdd | ht::transactions::kFuture);
+        TRANSACTION t = transaction(4, 75.0, ht::transactions::ACTION_ADD | ht::transactions::ACTION_FUTURE);
         t.Type = QString::fromLatin1(type);
         t.text2 = QStringLiteral("Rent for March");
         t.OccupantID = 40;
@@ -104,7 +104,7 @@ TEST_F(TransactionsStandInTest, ScheduledAddFilesAFutureItemAndPostsNothing)
 
 TEST_F(TransactionsStandInTest, DeferredDoesNothing)
 {
-    TRANSACTION t = transaction(4, 75.0, ht::transactions::kAdd | ht::transactions::kDeferred);
+    TRANSACTION t = transaction(4, 75.0, ht::transactions::ACTION_ADD | ht::transactions::ACTION_NONE);
     EXPECT_EQ(0, execute(t));
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 }

@@ -70,7 +70,9 @@ ht::SqlFragment codeMatch(const TRANSACTION& t)
 
 void schedule(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
-    const int type = (t->action & ht::transactions::kChargeChange) ? 5 : t->Type == QLatin1String("Cheque") ? 9 : 0;
+    const int type = (t->action & ht::transactions::ACTION_CHARGE_CHANGE) ? 5
+        : t->Type == QLatin1String("Cheque")                              ? 9
+                                                                          : 0;
     session->PerformQuery(
         ht::sql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, BuildingID, AptID, "
                 "Recurrence) SELECT ?, '', ?, ?, ?, ?, Apts.BuildingID, Apts.ID, ? FROM (Buildings, Apts, tenantinfo) "
@@ -138,9 +140,9 @@ HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSA
         --g_refusals;
         return 0;
     }
-    if (!session || (t->action & ht::transactions::kDeferred))
+    if (!session || (t->action & ht::transactions::ACTION_NONE))
         return 0;
-    if (t->action & ht::transactions::kDelete) {
+    if (t->action & ht::transactions::ACTION_DELETE) {
         CResultSet row = session->MakeResultSet(ht::trustedSql("SELECT locked_edit FROM tenanthistory WHERE id = ")
                                                 + ht::sqlNumber(t->ID));
         const CRow stored = row.GetNextRow();
@@ -150,14 +152,14 @@ HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSA
                               1);
         return 1;
     }
-    if (t->action & ht::transactions::kAdd) {
-        if (t->action & ht::transactions::kFuture)
+    if (t->action & ht::transactions::ACTION_ADD) {
+        if (t->action & ht::transactions::ACTION_FUTURE)
             schedule(session, parent, t);
         else
             post(session, parent, t);
         return 1;
     }
-    return (t->action & ht::transactions::kLoad) ? 1 : 0;
+    return (t->action & ht::transactions::ACTION_LOAD) ? 1 : 0;
 }
 
 HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTION* t)
@@ -167,8 +169,8 @@ HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTI
         t->Amount = g_viewEntry->amount;
         if (t->date.GetStatus() != COleDateTime::valid || t->date.m_dt == 0.0)
             t->date = COleDateTime::GetCurrentTime();
-        if (session && !(t->action & ht::transactions::kDeferred)) {
-            if ((t->action & ht::transactions::kAdd) && (t->action & ht::transactions::kFuture))
+        if (session && !(t->action & ht::transactions::ACTION_NONE)) {
+            if ((t->action & ht::transactions::ACTION_ADD) && (t->action & ht::transactions::ACTION_FUTURE))
                 schedule(session, parent, t);
             else
                 post(session, parent, t);

@@ -529,7 +529,7 @@ void CARDeposit::OnProcess()
             payment.Notes = grid->GetItemText(row, ExplanationColumn);
             payment.DepositID = deposit;
             payment.OccupantID = -1;
-            payment.action = ht::transactions::kAdd;
+            payment.action = ht::transactions::ACTION_ADD;
             payment.flag1 = 1;
             payment.flag2 = 0;
             if (execute(session, this, &payment) != 1)

@@ -97,7 +97,7 @@ bool IncreaseApplier::post(int code, double amount, const ALLINFO& tenant, const
     t.Type = QStringLiteral("None");
     t.date = COleDateTime::GetCurrentTime();
     t.Notes = notes;
-    t.action = ht::transactions::kAdd;
+    t.action = ht::transactions::ACTION_ADD;
     t.invoice_owner = 1;
     t.OccupantID = tenant.occupant_id;
     t.DepositID = 0;

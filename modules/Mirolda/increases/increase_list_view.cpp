@@ -1,6 +1,7 @@
 #include "modules/Mirolda/increases/increase_list_view.h"
 
 #include "controls/documents/tenancy_merge_fields.h"
+#include "controls/month_box.h"
 #include "controls/parsed_edit.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/accounting/lmr_interest.h"
@@ -51,8 +52,7 @@ CIncreaseDlgParent::CIncreaseDlgParent(const QString& mainCaption, DBPERM* sessi
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
     monthBox = new QComboBox(this);
     monthBox->setObjectName(QStringLiteral("monthBox"));
-    for (int month = 1; month <= 12; ++month)
-        monthBox->addItem(MonthName(month));
+    ht::addMonthNames(monthBox);
     monthBox->setCurrentIndex(m_nMonth);
     yearEdit = new CParsedEdit(this);
     yearEdit->setObjectName(QStringLiteral("yearEdit"));

@@ -217,7 +217,7 @@ bool LmrApplier::post(const LmrPosting& posting, const LMRINFO& info)
     t.Type = QStringLiteral("None");
     t.date = posting.date;
     t.Notes = posting.notes;
-    t.action = ht::transactions::kAdd;
+    t.action = ht::transactions::ACTION_ADD;
     t.invoice_owner = 1;
     t.DepositID = 0;
     t.OccupantID = info.occupant_id;

@@ -266,7 +266,8 @@ bool CMoveIn::AfterSave()
     charge.Type = QStringLiteral("Charge");
     charge.date = start;
     // Scheduled: the engine files each charge as its own item at the Start Date.
-    charge.action = later ? (ht::transactions::kAdd | ht::transactions::kFuture) : ht::transactions::kAdd;
+    charge.action = later ? (ht::transactions::ACTION_ADD | ht::transactions::ACTION_FUTURE)
+                          : ht::transactions::ACTION_ADD;
     charge.DepositID = 0;
     charge.OccupantID = -1;
     charge.number1 = m_nBuilding;

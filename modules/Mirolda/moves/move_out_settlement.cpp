@@ -142,7 +142,7 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
     if (depositNow) {
         TRANSACTION applied = depositPosting(tenant, kLmrAppliedCode, credit.held, COleDateTime::GetCurrentTime(),
                                              "LMR");
-        applied.action = ht::transactions::kAdd;
+        applied.action = ht::transactions::ACTION_ADD;
         applied.DepositID = 0;
         post(applied);
     } else if (depositLater) {
@@ -158,7 +158,7 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
         if (interest > 0) {
             TRANSACTION earned = depositPosting(tenant, kLmrInterestCode, interest, choice.credit,
                                                 "LMR Interest Credit");
-            earned.action = ht::transactions::kAdd | ht::transactions::kFuture;
+            earned.action = ht::transactions::ACTION_ADD | ht::transactions::ACTION_FUTURE;
             earned.DepositID = 0;
             earned.text2 = QStringLiteral("LMR Interest Credit for %1-%2. \r\nAmount: $%3. Notes: %4")
                                .arg(unitText, propertyText, ht::moneyText(interest), earned.Notes);

@@ -185,7 +185,7 @@ void CPromptPaymentDlg::OnReverse()
         posting.Amount = -CNumber::parseDouble(grid->GetItemText(row, kDiscountColumn));
         posting.date = date;
         posting.Notes = QStringLiteral("Prompt Payment reversal");
-        posting.action = ht::transactions::kAdd;
+        posting.action = ht::transactions::ACTION_ADD;
         posting.DepositID = -1;
         posting.OccupantID = 0;
         // The charge run posts the discount untaxed: its reversal gives back

@@ -84,7 +84,8 @@ void CBonusDlg::OnAddBonus()
     TRANSACTION bonus;
     bonus.TenantID = m_tenantId;
     bonus.Code = 8;
-    bonus.action = ht::transactions::kAdd | ht::transactions::kFuture | ht::transactions::kChargeChange;
+    bonus.action = ht::transactions::ACTION_ADD | ht::transactions::ACTION_FUTURE
+        | ht::transactions::ACTION_CHARGE_CHANGE;
     bonus.invoice_owner = 1;
     bonus.chargeTax() = 0;
     bonus.directDebit() = 0;

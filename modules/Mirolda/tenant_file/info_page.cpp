@@ -338,7 +338,7 @@ bool CTenantInfo1::postQueued(int primaryPerson)
         TRANSACTION copy = queued;
         copy.TenantID = m_nTenant;
         copy.OccupantID = primaryPerson;
-        copy.action &= ~ht::transactions::kDeferred;
+        copy.action &= ~ht::transactions::ACTION_NONE;
         copy.items.clear();
         copy.flag1 = 1;
         // A refused posting fails the save: the file would be kept without it.
@@ -453,15 +453,16 @@ void CTenantInfo1::addTransaction()
     transaction.Code = m_transactionButton->GetCode();
     transaction.system_id = transaction.Code;
     transaction.OccupantID = primary.ID;
-    transaction.action = m_nMode == 0 ? (ht::transactions::kAdd | ht::transactions::kDeferred) : ht::transactions::kAdd;
+    transaction.action = m_nMode == 0 ? (ht::transactions::ACTION_ADD | ht::transactions::ACTION_NONE)
+                                      : ht::transactions::ACTION_ADD;
     transaction.flag1 = 1;
     const int confirmed = view(m_pDB, this, &transaction);
     if (confirmed == 0)
         return;
-    if (transaction.action & ht::transactions::kDeferred) {
+    if (transaction.action & ht::transactions::ACTION_NONE) {
         m_queued.push_back(transaction);
         m_queuedFor = std::abs(m_nUnit);
-    } else if (transaction.action & ht::transactions::kFuture) {
+    } else if (transaction.action & ht::transactions::ACTION_FUTURE) {
         if (sheet)
             sheet->toModePage();
         return;

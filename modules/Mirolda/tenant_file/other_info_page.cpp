@@ -6,6 +6,7 @@
 #include "controls/grids/payment_grid.h"
 #include "controls/hyper_link.h"
 #include "controls/ledger/tenant_history.h"
+#include "controls/month_box.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "controls/scheduled/future_list.h"
@@ -148,8 +149,7 @@ CTenantInfo2::CTenantInfo2(int mode, QWidget* parent)
     auto* monthLabel = new QLabel(QStringLiteral("&Rent Increase Month"), this);
     m_month = new QComboBox(this);
     m_month->setObjectName(QStringLiteral("rentIncreaseMonth"));
-    for (int month = 1; month <= 12; ++month)
-        m_month->addItem(MonthName(month));
+    ht::addMonthNames(m_month);
     m_month->setCurrentIndex(-1);
     monthLabel->setBuddy(m_month);
     fields->addWidget(monthLabel, 0, 0);

@@ -3,6 +3,7 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/month_box.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
@@ -34,10 +35,7 @@ CRGICalculations::CRGICalculations(DBPERM* db, QWidget* parent) : ht::Dialog(par
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
     monthBox = new QComboBox(this);
     monthBox->setObjectName(QStringLiteral("monthBox"));
-    // The box's own list, whatever language the desktop speaks.
-    for (const char* month : {"January", "February", "March", "April", "May", "June", "July", "August", "September",
-                              "October", "November", "December"})
-        monthBox->addItem(QLatin1String(month));
+    ht::addMonthNames(monthBox);
     grid = new CGridCtrl(this);
     grid->setObjectName(QStringLiteral("rgiGrid"));
     grid->Attach();

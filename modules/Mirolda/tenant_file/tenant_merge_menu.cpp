@@ -8,6 +8,8 @@
 #include "modules/Mirolda/increases/tenancy_letter_fields.h"
 #include "modules/Mirolda/tenant_file/tenant_page.h"
 
+#include <optional>
+
 #include <QAction>
 #include <QMenu>
 #include <QStringList>
@@ -116,9 +118,10 @@ int tenantMergeMenu(DBPERM* session, int tenant, int unit, const std::vector<CTe
                         field(2).str(), field(0).str());
     }
 
-    ht::AddMenuItem(values, unitMenu, context.nextId++, QStringLiteral("Security Deposits"),
-                    QStringLiteral("Security Deposits"),
-                    ht::securityDepositsText(session, ht::LetterTenancy::OfUnit, unit));
+    // Deposits that could not be read are left out, not shown as none.
+    if (const std::optional<QString> deposits = ht::readSecurityDeposits(session, ht::LetterTenancy::OfUnit, unit))
+        ht::AddMenuItem(values, unitMenu, context.nextId++, QStringLiteral("Security Deposits"),
+                        QStringLiteral("Security Deposits"), *deposits);
     return 1;
 }
 

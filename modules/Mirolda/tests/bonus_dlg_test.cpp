@@ -147,7 +147,8 @@ TEST_F(BonusDlgTest, ABonusEnteredInTheEditorIsFiledAndListed)
     EXPECT_EQ("ViewTransaction", call.function);
     EXPECT_EQ(&session, call.session);
     EXPECT_EQ(dialog.get(), call.frame);
-    EXPECT_EQ(ht::transactions::kAdd | ht::transactions::kFuture | ht::transactions::kChargeChange, call.mode);
+    EXPECT_EQ(ht::transactions::ACTION_ADD | ht::transactions::ACTION_FUTURE | ht::transactions::ACTION_CHARGE_CHANGE,
+              call.mode);
     EXPECT_EQ(QString::number(tenant), call.texts.value(6));
     EXPECT_EQ("8", call.texts.value(7));
     EXPECT_EQ("1", call.texts.value(8));

@@ -11,14 +11,15 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/increases/increase_form.h"
 #include "modules/Mirolda/increases/increase_settings.h"
-#include "modules/Mirolda/moves/pending_occupants.h"
-#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/mirolda_views.h"
-#include "platform/ribbon_bar.h"
+#include "modules/Mirolda/moves/pending_occupants.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "platform/ribbon_bar.h"
 #include "platform/settings_store.h"
 #include "platform/view_interface.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shown_form.h"
@@ -188,6 +189,16 @@ TEST_F(IncreaseViewTest, ListsTheTenantsWhoseIncreaseFallsInTheMonthOfTheYearPic
     pickYear(2026);
     EXPECT_EQ((QStringList{"101", "102", "103"}), column(CIncreaseDlgParent::kUnitColumn));
     EXPECT_EQ(QStringLiteral("3 Item(s)"), form->itemCount->text());
+}
+
+TEST_F(IncreaseViewTest, TheMonthBoxNamesTheMonthsAsItListsThemWhateverTheDesktopLanguage)
+{
+    {
+        const ht::test::UserLocale french(QLocale(QLocale::French, QLocale::Canada));
+        open(property, 4, 2025);
+    }
+    EXPECT_EQ(mirolda::test::listedMonthNames(), mirolda::test::itemTexts(*form->monthBox));
+    EXPECT_EQ(QStringLiteral("May"), form->monthBox->currentText());
 }
 
 TEST_F(IncreaseViewTest, ATenantWithoutAnIncreaseMonthKeepsNoneThroughASaveAndIsNotInJanuarysList)

@@ -449,7 +449,7 @@ TEST_F(InfoPageTest, AddTransactionPostsForACurrentTenant)
     } cases[] = {
         {"cancelled", 0, 0, "$0.00", "0", ""},
         {"posted", 1, 0, "$125.00", "1", ""},
-        {"the file must reload", 1, ht::transactions::kFuture, "$125.00", "2", "mode page"},
+        {"the file must reload", 1, ht::transactions::ACTION_FUTURE, "$125.00", "2", "mode page"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -462,7 +462,7 @@ TEST_F(InfoPageTest, AddTransactionPostsForACurrentTenant)
         const RecordedCall& call = transactionCalls().front();
         EXPECT_EQ((QStringList{"ViewTransaction", QString::number(tenant), "4"}),
                   (QStringList{call.function, call.texts[6], call.texts[7]}));
-        EXPECT_EQ(ht::transactions::kAdd, call.mode);
+        EXPECT_EQ(ht::transactions::ACTION_ADD, call.mode);
         EXPECT_EQ(info, call.frame);
         EXPECT_EQ(QString::fromLatin1(c.balance), label(info, "balance"));
         EXPECT_EQ(QString::fromLatin1(c.rows),
@@ -520,7 +520,7 @@ TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
     scriptTransactionView(1, 60.0);
     chooseCode(*info, QStringLiteral("Rent"));
     ASSERT_EQ(1u, info->queuedTransactions().size());
-    EXPECT_EQ(ht::transactions::kAdd | ht::transactions::kDeferred, transactionCalls().front().mode);
+    EXPECT_EQ(ht::transactions::ACTION_ADD | ht::transactions::ACTION_NONE, transactionCalls().front().mode);
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 
     // A save that fails after the postings leaves nothing and keeps them queued.
@@ -536,7 +536,7 @@ TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
     EXPECT_EQ(info->m_nTenant, info->rentTab()->tenant);
     EXPECT_EQ(info->m_nTenant, info->leaseTab()->tenant);
     ASSERT_EQ(1u, transactionCalls().size());
-    EXPECT_EQ(ht::transactions::kAdd, transactionCalls().front().mode);
+    EXPECT_EQ(ht::transactions::ACTION_ADD, transactionCalls().front().mode);
     EXPECT_EQ((std::vector<QStringList>{{QString::number(info->m_nTenant), "4", "60.00"}}),
               rows(QStringLiteral("SELECT TenantID, Code, Amount FROM tenanthistory")));
     EXPECT_EQ(QStringLiteral("60.00"),

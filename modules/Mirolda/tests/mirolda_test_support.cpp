@@ -5,12 +5,27 @@
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "tests/support/test_modules.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
 namespace mirolda::test {
+
+QStringList itemTexts(const QComboBox& box)
+{
+    QStringList texts;
+    for (int item = 0; item < box.count(); ++item)
+        texts << box.itemText(item);
+    return texts;
+}
+
+QStringList listedMonthNames()
+{
+    return {"January", "February", "March",     "April",   "May",      "June",
+            "July",    "August",   "September", "October", "November", "December"};
+}
 
 void HostingFrame::runExportMenu(const EXPORTMENU& request)
 {

@@ -19,8 +19,14 @@
 #include <vector>
 
 class CTenantSheet;
+class QComboBox;
 
 namespace mirolda::test {
+
+// The items of a box, in order.
+QStringList itemTexts(const QComboBox& box);
+// "January" to "December": the month boxes' own list, whatever language the desktop speaks.
+QStringList listedMonthNames();
 
 // Hosts the window of a call form 9 request in `host`, as the frame does.
 class HostingFrame : public ht::test::RecordingHostFrame {

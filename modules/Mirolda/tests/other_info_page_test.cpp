@@ -9,12 +9,13 @@
 #include "core/db/dbperm.h"
 #include "core/people/notes_info.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/increases/increase_settings.h"
+#include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/tenant_file/other_info_page.h"
 #include "modules/Mirolda/tenant_file/tenancy_grids.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -135,6 +136,17 @@ TEST_F(OtherInfoPageTest, TheTenantRowIsShownAndTheEditedDatesAndMonthAreSaved)
     setDate(page->startDateEdit(), QDate(1900, 1, 1));
     ASSERT_TRUE(save());
     EXPECT_EQ(QStringLiteral("1"), tenantValue(QStringLiteral("StartDate IS NULL")));
+}
+
+TEST_F(OtherInfoPageTest, TheMonthBoxNamesTheMonthsAsItListsThemWhateverTheDesktopLanguage)
+{
+    CTenantInfo2* page = nullptr;
+    {
+        const ht::test::UserLocale french(QLocale(QLocale::French, QLocale::Canada));
+        page = openOther(unit);
+    }
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(mirolda::test::listedMonthNames(), mirolda::test::itemTexts(*page->monthBox()));
 }
 
 TEST_F(OtherInfoPageTest, ANewTenantWithoutAnIncreaseMonthIsStoredWithoutOne)

@@ -198,12 +198,7 @@ TEST_F(RgiCalculationsTest, TheMonthsAreNamedAsTheBoxListsThemWhateverTheDesktop
     QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
     CRGICalculations& shown = open();
     QLocale::setDefault(before);
-    QStringList months;
-    for (int month = 0; month < shown.monthBox->count(); ++month)
-        months << shown.monthBox->itemText(month);
-    EXPECT_EQ(QStringList({"January", "February", "March", "April", "May", "June", "July", "August", "September",
-                           "October", "November", "December"}),
-              months);
+    EXPECT_EQ(mirolda::test::listedMonthNames(), mirolda::test::itemTexts(*shown.monthBox));
 }
 
 TEST_F(RgiCalculationsTest, ConfirmingStoresTheIncomesAndMakesTheNewRentsTheRents)

@@ -1,8 +1,8 @@
 // The letters' merge-field menu of the tenant file with its real information
 // page: every field under its name and its item's command id, postal codes as
 // letters show them, the signature picture, the custom fields of the unit and
-// of its property, the security deposits, ids unique across the whole menu,
-// and a unit that cannot be read.
+// of its property, the security deposits (none when they cannot be read), ids
+// unique across the whole menu, and a unit that cannot be read.
 
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
@@ -297,10 +297,23 @@ TEST_F(TenantMergeMenuTest, SecurityDepositsOneLineEach)
                        "-500), (%1, '2026-02-01', 102, 125), (%1, '2026-01-01', 103, -25), (%2, '2026-01-01', 101, -999)")
                 .arg(tenant)
                 .arg(tenant + 100));
+    {
+        ht::FieldMap values;
+        QMenu menu;
+        ASSERT_EQ(1, mirolda::tenantMergeMenu(&session, tenant, unit, {}, values, &menu));
+        expectField(values, menu, {"Security Deposits", "Unit Data/Security Deposits", "Damage:\t375.00\nKey:\t25.00"});
+    }
+    // Deposits that could not be read are no item at all, not an empty one; the rest of the menu stands.
+    recordProblemReports();
+    sql(QStringLiteral("RENAME TABLE security_deposit TO security_deposit_away"));
     ht::FieldMap values;
     QMenu menu;
-    ASSERT_EQ(1, mirolda::tenantMergeMenu(&session, tenant, unit, {}, values, &menu));
-    expectField(values, menu, {"Security Deposits", "Unit Data/Security Deposits", "Damage:\t375.00\nKey:\t25.00"});
+    const int built = mirolda::tenantMergeMenu(&session, tenant, unit, {}, values, &menu);
+    sql(QStringLiteral("RENAME TABLE security_deposit_away TO security_deposit"));
+    ASSERT_EQ(1, built);
+    EXPECT_FALSE(values.contains(QStringLiteral("Security Deposits")));
+    EXPECT_EQ(nullptr, ht::test::menuItemAt(menu, QStringLiteral("Unit Data/Security Deposits")));
+    EXPECT_NE(nullptr, ht::test::menuItemAt(menu, QStringLiteral("Unit Data/Last Payment")));
 }
 
 TEST_F(TenantMergeMenuTest, IdsAreUniqueAcrossTheWholeMenu)

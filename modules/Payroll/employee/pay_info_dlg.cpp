@@ -185,8 +185,11 @@ void CPayInfoDlg::OnBankInfo()
 {
     if (!m_db)
         return;
-    ht::editBankInfo(*m_db, this, m_bank, EmployeeSave::kBankPerson, m_bank.id == -1,
-                     [this](const QString& password) { return readBank(password); });
+    // Here the button is meant to open the editor every time, so when the bank
+    // password keeps it shut the user is told why.
+    ht::editBankInfo(
+        *m_db, this, m_bank, EmployeeSave::kBankPerson, m_bank.id == -1,
+        [this](const QString& password) { return readBank(password); }, ht::MissingBankPassword::Told);
 }
 
 bool CPayInfoDlg::readBank(const QString& password)

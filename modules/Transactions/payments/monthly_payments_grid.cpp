@@ -581,7 +581,7 @@ bool CPayGridCtrl::PostPayments(ht::TransactionScope& scope, const std::vector<i
         const PAYMENTROW& record = *found;
         TRANSACTION t;
         t.DepositID = std::max(depositId, 0);
-        t.action = ht::transactions::kAdd | (later ? ht::transactions::kFuture : 0);
+        t.action = ht::transactions::ACTION_ADD | (later ? ht::transactions::ACTION_FUTURE : 0);
         t.invoice_owner = 1;
         t.TenantID = record.tenant_id;
         t.chequenum = record.cheque;

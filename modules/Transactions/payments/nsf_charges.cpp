@@ -55,7 +55,7 @@ TRANSACTION nsfCharge(int tenant, int occupant, int code, double amount, const C
     t.date = date;
     t.Amount = amount;
     t.invoice_owner = 1;
-    t.action = ht::transactions::kAdd;
+    t.action = ht::transactions::ACTION_ADD;
     return t;
 }
 

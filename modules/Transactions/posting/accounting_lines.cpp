@@ -88,7 +88,7 @@ bool LoadBuildingAccounts(DBPERM* db, int mode, long id)
 
 bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
 {
-    const bool noLines = t->action & ht::transactions::kNoLines;
+    const bool noLines = t->action & ht::transactions::ACTION_NO_LINES;
     bool defaults = false;
     if (t->items.size() < 2) {
         t->items.clear();

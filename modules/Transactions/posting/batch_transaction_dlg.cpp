@@ -119,7 +119,7 @@ void CBatchTransactionDlg::OnOK()
     pattern.Code = code;
     pattern.system_id = code;
     pattern.date = COleDateTime(m_date->date().startOfDay());
-    pattern.action = ht::transactions::kAdd;
+    pattern.action = ht::transactions::ACTION_ADD;
     pattern.DepositID = 0;
     pattern.invoice_owner = 1;
     pattern.chargeTax() = 0;

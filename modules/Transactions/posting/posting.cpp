@@ -147,7 +147,7 @@ bool writeTenantCheque(ht::TransactionScope& scope, DBPERM* db, const TRANSACTIO
 
 bool scheduleTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
 {
-    const int type = (t->action & tx::kChargeChange) ? 5 : t->Type == QLatin1String("Cheque") ? 9 : 0;
+    const int type = (t->action & tx::ACTION_CHARGE_CHANGE) ? 5 : t->Type == QLatin1String("Cheque") ? 9 : 0;
     if (!scope.run(ht::sql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, "
                            "BuildingID, AptID, Recurrence) SELECT ?, '', ?, ?, ?, ?, Apts.BuildingID, Apts.ID, ? "
                            "FROM (Buildings, Apts, tenantinfo) WHERE tenantinfo.ID = ? AND Apts.BuildingID = "
@@ -271,7 +271,7 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
                 // entered negative, so that it moves the balance the way its line does.
                 const int lineSign = code->plusminus < 0 ? -1 : 1;
                 taxRow.Amount = lineSign * row(1).doubleVal() * added.Amount / 100.0;
-                taxRow.action = tx::kAdd;
+                taxRow.action = tx::ACTION_ADD;
                 taxRow.chargeTax() = 0;
                 taxRow.directDebit() = 0;
                 taxRow.items.clear();
@@ -333,11 +333,11 @@ bool PostTenantTransaction(DBPERM* db, TRANSACTION* t)
     TRANSACTION work;
     const bool saved = retryingSave(*db, [&](ht::TransactionScope& scope) {
         work = *t;
-        if (work.action & tx::kFuture)
+        if (work.action & tx::ACTION_FUTURE)
             return scheduleTransaction(scope, db, &work);
-        if (work.action & tx::kEdit)
+        if (work.action & tx::ACTION_EDIT)
             return editTransaction(scope, db, &work);
-        if (work.action & tx::kAdd)
+        if (work.action & tx::ACTION_ADD)
             return addTransaction(scope, db, &work);
         return true;
     });
@@ -359,7 +359,7 @@ int ChangeTransactionCode(DBPERM* db, QWidget* /*parent*/, const TRANSACTION& pr
         const double delta = t->Amount * second - previous.Amount * first;
         edited = *t;
         edited.balance = delta;
-        edited.action = (edited.action | tx::kEdit) & ~tx::kFuture;
+        edited.action = (edited.action | tx::ACTION_EDIT) & ~tx::ACTION_FUTURE;
         if (!PostTenantTransaction(db, &edited))
             return false;
         edited.balance = previous.balance + delta;
@@ -452,9 +452,9 @@ int DispatchTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t, const TRANS
     if (!db || !t)
         return 0;
     const int action = t->action & 0xFF;
-    if (action & tx::kDeferred)
+    if (action & tx::ACTION_NONE)
         return 0;
-    if (action & tx::kDelete) {
+    if (action & tx::ACTION_DELETE) {
         if (t->locked_edit == 1)
             return 0;
         const std::optional<Deleted> amount = DeleteTenantTransaction(db, parent, t->ID);
@@ -465,11 +465,11 @@ int DispatchTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t, const TRANS
         t->Amount = amount->amount;
         return 1;
     }
-    if (action & (tx::kViewOnly | tx::kAdd))
+    if (action & (tx::ACTION_VIEW | tx::ACTION_ADD))
         return PostTenantTransaction(db, t) ? 1 : 0;
-    if (action & tx::kEdit)
+    if (action & tx::ACTION_EDIT)
         return ChangeTransactionCode(db, parent, previous, t);
-    if (action & tx::kLoad)
+    if (action & tx::ACTION_LOAD)
         return LoadTenantTransaction(db, t) ? 1 : 0;
     return 0;
 }

@@ -25,7 +25,7 @@ int DispatchTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t, const TRANS
 // 0 when a statement failed.
 int ChangeTransactionCode(DBPERM* db, QWidget* parent, const TRANSACTION& previous, TRANSACTION* t);
 
-// Files, rewrites or adds the row (by kFuture, kEdit, kAdd). False when a
+// Files, rewrites or adds the row (by ACTION_FUTURE, ACTION_EDIT, ACTION_ADD). False when a
 // statement failed or the posting was refused: nothing is written then.
 bool PostTenantTransaction(DBPERM* db, TRANSACTION* t);
 

@@ -70,10 +70,10 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
 {
     setObjectName(QStringLiteral("transactionEditor"));
     setWindowTitle(QStringLiteral("Transaction"));
-    if (transaction.action & tx::kAdd) {
+    if (transaction.action & tx::ACTION_ADD) {
         transaction.Amount = 0;
         transaction.date = COleDateTime::GetCurrentTime();
-    } else if ((transaction.action & tx::kEdit) && !(transaction.action & tx::kViewOnly)) {
+    } else if ((transaction.action & tx::ACTION_EDIT) && !(transaction.action & tx::ACTION_VIEW)) {
         // A row of the ledger recurs no more: the ledger's lists carry other
         // texts (the dates it was added and changed) in the rule's field.
         transaction.recurrence().clear();
@@ -251,7 +251,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     }
 
     CResultSet rows;
-    if (transaction.action & tx::kViewOnly) {
+    if (transaction.action & tx::ACTION_VIEW) {
         ht::SqlFragment who = transaction.OccupantID > 0
             ? ht::sql(" AND People.ID = ?", transaction.OccupantID)
             : ht::sql(" AND People.Type = 'Primary' AND TenantInfo.ID = ?", transaction.TenantID);
@@ -263,7 +263,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
                     "Apts.TenantID) INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID) WHERE TenantInfo.ID "
                     "= People.TenantID ?",
                     who));
-    } else if (transaction.action & tx::kAdd) {
+    } else if (transaction.action & tx::ACTION_ADD) {
         const QSignalBlocker block(codeList);
         if (transaction.Code > 0 && transaction.Code != kAutoAssign) {
             selectCode(transaction.Code);
@@ -297,7 +297,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
                     "Buildings ON (Apts.BuildingID = Buildings.ID) LEFT JOIN People ON People.TenantID = "
                     "TenantInfo.ID AND TenantInfo.ID = ??",
                     transaction.TenantID, where));
-    } else if (transaction.action & tx::kEdit) {
+    } else if (transaction.action & tx::ACTION_EDIT) {
         rows = db->MakeResultSet(ht::sql(
             "SELECT Apts.Name, concat(People.LastName, ', ', People.FirstName) as PrimaryName, "
             "Buildings.Name as BuildingName, People.ID AS PersonID, TenantHistory.OccupantID, "
@@ -319,11 +319,11 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     CRow row = rows.GetNextRow();
     if (!row)
         return false;
-    if (transaction.action & tx::kViewOnly) {
+    if (transaction.action & tx::ACTION_VIEW) {
         transaction.TenantID = row("ID").intVal();
         transaction.balance = row("Balance").doubleVal();
         transaction.OccupantID = row("PersonID").intVal();
-    } else if (transaction.action & tx::kAdd) {
+    } else if (transaction.action & tx::ACTION_ADD) {
         transaction.balance = row("Balance").doubleVal();
         // A new transaction opens on the first of its month.
         if (editorDateValid(transaction.date))
@@ -378,7 +378,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     // The lines belong to the property's company, whose ledger they are posted to.
     linesGrid->SetCompany(companyId);
 
-    if (transaction.action & (tx::kViewOnly | tx::kEdit)) {
+    if (transaction.action & (tx::ACTION_VIEW | tx::ACTION_EDIT)) {
         if (transaction.Code == -1 || transaction.Code == kAutoAssign) {
             selectCode(1);
             codeList->setEnabled(false);
@@ -399,7 +399,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         notesEdit->setText(transaction.Notes);
         if ((transaction.action & 0x40) || transaction.locked_edit) {
             readOnly();
-        } else if (transaction.action & (tx::kFuture | tx::kEdit)) {
+        } else if (transaction.action & (tx::ACTION_FUTURE | tx::ACTION_EDIT)) {
             m_sheet->setButtonText(Sheet::Ok, QStringLiteral("&Apply"));
             m_sheet->setButtonVisible(Sheet::Apply, false);
         } else {
@@ -408,8 +408,9 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     } else {
         m_sheet->setButtonText(Sheet::Ok, QStringLiteral("&Apply Now"));
         const bool limited = ht::hasRight(db, ht::Right::LimitedPosting);
-        m_sheet->setButtonEnabled(Sheet::Ok, !(limited && !ht::hasRight(db, ht::Right::AddTransaction))
-                                                 && !(transaction.action & tx::kFuture));
+        m_sheet->setButtonEnabled(Sheet::Ok,
+                                  !(limited && !ht::hasRight(db, ht::Right::AddTransaction))
+                                      && !(transaction.action & tx::ACTION_FUTURE));
         const bool later = !(limited && !ht::hasRight(db, ht::Right::AddTransactionLater));
         m_sheet->setButtonVisible(Sheet::Apply, later);
         if (later) {
@@ -426,7 +427,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     if (!transaction.recurrence().isEmpty()) {
         recurBox->setChecked(true);
         m_sheet->recurChanged(transaction.date, true);
-        if (!(transaction.action & tx::kFuture))
+        if (!(transaction.action & tx::ACTION_FUTURE))
             m_sheet->setButtonEnabled(Sheet::Ok, false);
     }
     if (!integrated()) {
@@ -508,7 +509,7 @@ void CNewTransaction::showDepositOrTaxes()
     if (!payment)
         depositList->setCurrentIndex(-1);
     // Taxes are charged on charges only, and only a new one posts its tax row.
-    chargeTaxesBox->setVisible(!payment && (transaction.action & tx::kAdd));
+    chargeTaxesBox->setVisible(!payment && (transaction.action & tx::ACTION_ADD));
 }
 
 void CNewTransaction::amountChanged()
@@ -537,7 +538,7 @@ void CNewTransaction::amountChanged()
 
 void CNewTransaction::paymentTypeChanged()
 {
-    if (m_sheet && paymentTypeList->currentIndex() == 0 && (transaction.action & tx::kAdd))
+    if (m_sheet && paymentTypeList->currentIndex() == 0 && (transaction.action & tx::ACTION_ADD))
         m_sheet->setButtonText(Sheet::Apply, QStringLiteral("Post dated"));
 }
 
@@ -546,7 +547,7 @@ void CNewTransaction::recurClicked()
     if (!m_sheet)
         return;
     m_sheet->recurChanged(COleDateTime(dateEdit->date().startOfDay()), recurBox->isChecked());
-    m_sheet->setButtonEnabled(Sheet::Ok, !recurBox->isChecked() || (transaction.action & tx::kFuture));
+    m_sheet->setButtonEnabled(Sheet::Ok, !recurBox->isChecked() || (transaction.action & tx::ACTION_FUTURE));
 }
 
 bool CNewTransaction::recurs() const { return recurBox->isChecked(); }
@@ -588,7 +589,7 @@ bool CNewTransaction::applyPage()
         return false;
     }
     if (!m_applyFlag)
-        transaction.action |= tx::kFuture;
+        transaction.action |= tx::ACTION_FUTURE;
     if (recurBox->isChecked() && m_sheet)
         m_sheet->recurChanged(transaction.date, true);
     const COleDateTime day = transaction.date;

@@ -48,7 +48,7 @@ int post(DBPERM& session, int client)
         t.Code = code;
         t.system_id = code;
         t.Amount = amount;
-        t.action = ht::transactions::kAdd;
+        t.action = ht::transactions::ACTION_ADD;
         t.Type = QStringLiteral("Cash");
         t.date = COleDateTime(2026, 3, 2, 0, 0, 0);
         t.Notes = QStringLiteral("%1.%2.%3").arg(client).arg(turn).arg(QLatin1String(what));

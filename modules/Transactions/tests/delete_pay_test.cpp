@@ -45,7 +45,7 @@ TEST_F(DeleteTest, ADeleteReversesTheBalanceAndArchivesTheRowWithItsLines)
         const QString lines = value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE recordtype = 10"));
         TRANSACTION gone;
         gone.ID = t.ID;
-        gone.action = tx::kDelete;
+        gone.action = tx::ACTION_DELETE;
         ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &gone));
         EXPECT_DOUBLE_EQ(c.result, gone.Amount);
         EXPECT_EQ(QLatin1String(c.balance), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
@@ -63,7 +63,7 @@ TEST_F(DeleteTest, ADeleteReversesTheBalanceAndArchivesTheRowWithItsLines)
     const QString before = snapshot();
     TRANSACTION none;
     none.ID = 999999;
-    none.action = tx::kDelete;
+    none.action = tx::ACTION_DELETE;
     none.Amount = 5.0;
     EXPECT_EQ(1, ExecuteTransaction(&session, nullptr, &none));
     EXPECT_DOUBLE_EQ(0.0, none.Amount);
@@ -90,7 +90,7 @@ TEST_F(DeleteTest, ALockedRowIsNeverDeletedWhateverTheCallersCopySays)
         const QString before = snapshot();
         TRANSACTION gone;
         gone.ID = t.ID;
-        gone.action = tx::kDelete;
+        gone.action = tx::ACTION_DELETE;
         gone.locked_edit = c.copy;
         EXPECT_EQ(c.result, ExecuteTransaction(&session, nullptr, &gone));
         if (c.result == 0)
@@ -115,7 +115,7 @@ TEST_F(DeleteTest, ADeleteWaitsForAnotherClientLockingTheRowAndThenRefuses)
     std::thread mine([&] {
         TRANSACTION gone;
         gone.ID = t.ID;
-        gone.action = tx::kDelete;
+        gone.action = tx::ACTION_DELETE;
         result = ExecuteTransaction(&session, nullptr, &gone);
     });
     const bool waiting = waitForARowLockWaiter();

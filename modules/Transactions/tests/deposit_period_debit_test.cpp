@@ -75,12 +75,12 @@ TEST_F(DepositLineTest, ADepositedPaymentIsDebitedToTheDepositsAccountInItsDateA
          {"150|0.00|2026-02-27|2026-02-01|12", "201|-80.00|2026-02-27|2026-02-01|0",
           "202|80.00|2026-02-27|2026-02-01|0"},
          kDeposit},
-        {"no lines asked for: neither the code's nor the deposit's", kDeposit, tx::kNoLines, {}, {}, -1},
+        {"no lines asked for: neither the code's nor the deposit's", kDeposit, tx::ACTION_NO_LINES, {}, {}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sql(QStringLiteral("DELETE FROM expenseentry"));
-        TRANSACTION t = transaction(kPayment, 80.0, tx::kAdd | c.extraAction);
+        TRANSACTION t = transaction(kPayment, 80.0, tx::ACTION_ADD | c.extraAction);
         t.DepositID = c.deposit;
         for (const auto& [account, amount] : c.items) {
             EXPENSEENTRY item;
@@ -107,7 +107,7 @@ TEST_F(DepositLineTest, AnEditedDepositedPaymentHasItsLinesWrittenAnew)
     edit.Amount = 95.0;
     edit.DepositID = kDeposit;
     edit.items.clear();
-    edit.action = tx::kEdit;
+    edit.action = tx::ACTION_EDIT;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &edit));
     EXPECT_EQ((QStringList{"101|-95.00|2026-02-27|2026-02-01|0", "150|95.00|2026-02-27|2026-02-01|12"}), lines());
 }

@@ -116,7 +116,7 @@ TEST_F(PostingConflictTest, ASaveWhoseCommitLostRunsAgainWholeOrIsToldOnceWithNo
                  return false;
              TRANSACTION edited = previous;
              edited.Amount = 150.0;
-             edited.action = tx::kEdit;
+             edited.action = tx::ACTION_EDIT;
              return DispatchTransaction(&session, nullptr, &edited, previous) == 1 && edited.balance == 150.0;
          },
          "4:150.00",
@@ -132,7 +132,7 @@ TEST_F(PostingConflictTest, ASaveWhoseCommitLostRunsAgainWholeOrIsToldOnceWithNo
          [&] {
              TRANSACTION gone;
              gone.ID = charged;
-             gone.action = tx::kDelete;
+             gone.action = tx::ACTION_DELETE;
              return ExecuteTransaction(&session, nullptr, &gone) == 1 && gone.Amount == 60.0;
          },
          "4:100.00",

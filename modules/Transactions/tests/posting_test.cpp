@@ -79,7 +79,7 @@ TEST_F(PostingTest, AFutureItemIsFiledAndLinkedToItsOwnItem)
     } cases[] = {
         {"Cash", 0, "0"},
         {"Cheque", 0, "9"},
-        {"Cheque", tx::kChargeChange, "5"},
+        {"Cheque", tx::ACTION_CHARGE_CHANGE, "5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.itemType);
@@ -87,7 +87,7 @@ TEST_F(PostingTest, AFutureItemIsFiledAndLinkedToItsOwnItem)
         sql(QStringLiteral("DELETE FROM bonuses_tenant"));
         // Another item whose id a stale LAST_INSERT_ID() could name.
         sql(QStringLiteral("INSERT INTO futureitems (Type, Description) VALUES (1, 'other')"));
-        TRANSACTION t = transaction(kRent, 75.0, tx::kAdd | tx::kFuture | c.extra);
+        TRANSACTION t = transaction(kRent, 75.0, tx::ACTION_ADD | tx::ACTION_FUTURE | c.extra);
         t.Type = QString::fromLatin1(c.type);
         t.description() = QStringLiteral("Parking from April");
         t.recurrence() = QStringLiteral("FREQ=MONTHLY");
@@ -107,7 +107,7 @@ TEST_F(PostingTest, AFutureItemIsFiledAndLinkedToItsOwnItem)
     // A tenancy without a unit files no item, so nothing may be linked.
     sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (6, 999, 0)"));
     const QString before = snapshot();
-    TRANSACTION t = transaction(kRent, 75.0, tx::kAdd | tx::kFuture);
+    TRANSACTION t = transaction(kRent, 75.0, tx::ACTION_ADD | tx::ACTION_FUTURE);
     t.TenantID = 6;
     EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
     EXPECT_EQ(before, snapshot());
@@ -216,7 +216,7 @@ TEST_F(PostingTest, AnEditMovesTheBalanceOnlyWithThePreviousRow)
     // Through the export there is no previous row: the row is rewritten, no balance moves.
     TRANSACTION edit = added;
     edit.Amount = 150.0;
-    edit.action = tx::kEdit;
+    edit.action = tx::ACTION_EDIT;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &edit));
     EXPECT_EQ(QStringLiteral("150.00"), value(QStringLiteral("SELECT Amount FROM tenanthistory")));
     EXPECT_EQ(QStringLiteral("100.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
@@ -236,7 +236,7 @@ TEST_F(PostingTest, AnEditMovesTheBalanceOnlyWithThePreviousRow)
     // Read back with its running balance, by ISO date.
     TRANSACTION loaded;
     loaded.ID = added.ID;
-    loaded.action = tx::kLoad;
+    loaded.action = tx::ACTION_LOAD;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &loaded));
     EXPECT_EQ(kPayment, loaded.Code);
     EXPECT_DOUBLE_EQ(60.0, loaded.Amount);
@@ -256,10 +256,10 @@ TEST_F(PostingTest, TheDispatcherRunsOneHandlerByPrecedence)
         int result;
         const char* rows;
     } cases[] = {
-        {"nothing beats everything", tx::kDeferred | tx::kAdd | tx::kDelete, 0, "1"},
-        {"viewing alone writes nothing", tx::kViewOnly, 1, "1"},
+        {"nothing beats everything", tx::ACTION_NONE | tx::ACTION_ADD | tx::ACTION_DELETE, 0, "1"},
+        {"viewing alone writes nothing", tx::ACTION_VIEW, 1, "1"},
         {"no handled bit", 0x40, 0, "1"},
-        {"delete beats add", tx::kDelete | tx::kAdd, 1, "0"},
+        {"delete beats add", tx::ACTION_DELETE | tx::ACTION_ADD, 1, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,15 +320,16 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
         bool tax;
         bool debit;
     } cases[] = {
-        {"the ledger row", "tenanthistory", "INSERT", "", kRent, tx::kAdd, false, false},
-        {"the tax row", "tenanthistory", "INSERT", "NEW.Code = 90", kRent, tx::kAdd, true, false},
-        {"the debit", "direct_banking", "INSERT", "", kRent, tx::kAdd, false, true},
-        {"the item's link", "bonuses_tenant", "INSERT", "", kRent, tx::kAdd | tx::kFuture, false, false},
-        {"the cheque's link", "tenant_payment", "INSERT", "", kCheque, tx::kAdd, false, false},
-        {"the accounting lines", "expenseentry", "INSERT", "", kRent, tx::kAdd, false, false},
-        {"the edit's later rows", "tenanthistory", "UPDATE", "OLD.ID > 900", kRent, tx::kEdit | tx::kAdd, false, false},
-        {"the delete's archive", "deleted_expenseentry", "INSERT", "", kRent, tx::kDelete, false, false},
-        {"the delete itself", "tenanthistory", "DELETE", "", kRent, tx::kDelete, false, false},
+        {"the ledger row", "tenanthistory", "INSERT", "", kRent, tx::ACTION_ADD, false, false},
+        {"the tax row", "tenanthistory", "INSERT", "NEW.Code = 90", kRent, tx::ACTION_ADD, true, false},
+        {"the debit", "direct_banking", "INSERT", "", kRent, tx::ACTION_ADD, false, true},
+        {"the item's link", "bonuses_tenant", "INSERT", "", kRent, tx::ACTION_ADD | tx::ACTION_FUTURE, false, false},
+        {"the cheque's link", "tenant_payment", "INSERT", "", kCheque, tx::ACTION_ADD, false, false},
+        {"the accounting lines", "expenseentry", "INSERT", "", kRent, tx::ACTION_ADD, false, false},
+        {"the edit's later rows", "tenanthistory", "UPDATE", "OLD.ID > 900", kRent, tx::ACTION_EDIT | tx::ACTION_ADD,
+         false, false},
+        {"the delete's archive", "deleted_expenseentry", "INSERT", "", kRent, tx::ACTION_DELETE, false, false},
+        {"the delete itself", "tenanthistory", "DELETE", "", kRent, tx::ACTION_DELETE, false, false},
     };
     integrateAccounting();
     sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`, OccupantID) VALUES (901, 5, 4, "
@@ -339,7 +340,7 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
         failOn(QLatin1String(c.table), QLatin1String(c.event), QLatin1String(c.when));
         const QString before = snapshot();
         TRANSACTION t = transaction(c.code, 60.0, c.action);
-        if (c.action & (tx::kDelete | tx::kEdit)) {
+        if (c.action & (tx::ACTION_DELETE | tx::ACTION_EDIT)) {
             t.ID = 900;
             t.balance = 20.0;
         }

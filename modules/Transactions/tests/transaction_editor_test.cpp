@@ -164,15 +164,15 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
         QString cancelText;
         bool amountEnabled;
     };
-    TRANSACTION newCharge = transaction(kRent, 55, tx::kAdd);
-    TRANSACTION newAuto = transaction(0, 0, tx::kAdd);
+    TRANSACTION newCharge = transaction(kRent, 55, tx::ACTION_ADD);
+    TRANSACTION newAuto = transaction(0, 0, tx::ACTION_ADD);
     TRANSACTION edit;
     edit.ID = 500;
-    edit.action = tx::kEdit;
-    TRANSACTION supplied = transaction(kPayment, 75, tx::kViewOnly);
+    edit.action = tx::ACTION_EDIT;
+    TRANSACTION supplied = transaction(kPayment, 75, tx::ACTION_VIEW);
     supplied.Type = QStringLiteral("Visa");
     TRANSACTION readOnly = edit;
-    readOnly.action = tx::kEdit | 0x40;
+    readOnly.action = tx::ACTION_EDIT | 0x40;
     const Case cases[] = {
         {"new charge", newCharge, "Rent", true, "0.00", "Charge", "&Apply Now", true, true, "Cancel", true},
         {"new without code", newAuto, "Paid - Auto Assign", false, "0.00", "None", "&Apply Now", true, true,
@@ -227,7 +227,7 @@ TEST_F(TransactionEditorTest, ANewTransactionOpensOnTheFirstOfItsMonthAndALocked
     // Whatever date the caller's record held: a payment and a charge alike.
     for (const int code : {0, kPayment, kRent}) {
         SCOPED_TRACE(code);
-        TRANSACTION t = transaction(code, 10, tx::kAdd);
+        TRANSACTION t = transaction(code, 10, tx::ACTION_ADD);
         QDate shown;
         view(t, [&](OpenSheet& sheet) { shown = sheet.page->dateEdit->date(); });
         const QDate today = QDate::currentDate();
@@ -237,7 +237,7 @@ TEST_F(TransactionEditorTest, ANewTransactionOpensOnTheFirstOfItsMonthAndALocked
     storeRow(kRent, 100, 1);
     TRANSACTION locked;
     locked.ID = 500;
-    locked.action = tx::kEdit;
+    locked.action = tx::ACTION_EDIT;
     bool okShown = true;
     QString cancelText;
     view(locked, [&](OpenSheet& sheet) {
@@ -254,9 +254,9 @@ TEST_F(TransactionEditorTest, RecurIsTickedOnlyForAStoredRule)
     // A ledger row as the tenant's ledger hands it on: its added date in the rule's field.
     TRANSACTION fromLedger;
     fromLedger.ID = 500;
-    fromLedger.action = tx::kEdit;
+    fromLedger.action = tx::ACTION_EDIT;
     fromLedger.recurrence() = QStringLiteral("2026-03-02");
-    TRANSACTION scheduled = transaction(kPayment, 75, tx::kViewOnly | tx::kFuture);
+    TRANSACTION scheduled = transaction(kPayment, 75, tx::ACTION_VIEW | tx::ACTION_FUTURE);
     scheduled.recurrence() = QStringLiteral("EVERY 1 MONTH");
     const struct {
         const char* name;
@@ -313,7 +313,7 @@ TEST_F(TransactionEditorTest, ApplyRefusesWhatThePageRefuses)
         prompts.clear();
         if (c.answer)
             prompts.answerNext(c.answer);
-        TRANSACTION t = transaction(kRent, 0, tx::kAdd);
+        TRANSACTION t = transaction(kRent, 0, tx::ACTION_ADD);
         bool keptOpen = false;
         const int result = view(t, [&](OpenSheet& sheet) {
             sheet.page->dateEdit->setDate(c.date);
@@ -346,7 +346,7 @@ TEST_F(TransactionEditorTest, AZeroAmountIsRefusedAndTheSheetStaysOpen)
         SCOPED_TRACE(c.typed);
         sql("DELETE FROM tenanthistory");
         prompts.clear();
-        TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+        TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
         bool keptOpen = false;
         const int result = view(t, [&](OpenSheet& sheet) {
             sheet.page->amountEdit->clear();
@@ -364,7 +364,7 @@ TEST_F(TransactionEditorTest, AZeroAmountIsRefusedAndTheSheetStaysOpen)
 
 TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
 {
-    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
     const int result = view(t, [&](OpenSheet& sheet) {
         sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
         sheet.page->amountEdit->setText("250.00");
@@ -384,7 +384,7 @@ TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
     EXPECT_EQ((QStringList{"0.00", "250.00", "Birch Hall", "101", "Park, Ann", "Cheque #311"}), receipt.texts);
 
     // A charge has nothing paid: no receipt.
-    TRANSACTION charge = transaction(kRent, 0, tx::kAdd);
+    TRANSACTION charge = transaction(kRent, 0, tx::ACTION_ADD);
     EXPECT_EQ(1, view(charge, [&](OpenSheet& sheet) {
                   sheet.page->amountEdit->setText("40.00");
                   sheet.click("okButton");
@@ -396,7 +396,7 @@ TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
 TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndTheMissingPrinterIsTold)
 {
     ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("no_such_receipt_printer"));
-    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
     ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
                   sheet.page->amountEdit->setText("250.00");
                   sheet.click("okButton");
@@ -411,7 +411,7 @@ TEST_F(TransactionEditorTest, AnEditAppliesTheChangeAgainstTheStoredRow)
     storeRow(kRent, 100);
     TRANSACTION t;
     t.ID = 500;
-    t.action = tx::kEdit;  // the ledger passes no tenant
+    t.action = tx::ACTION_EDIT;  // the ledger passes no tenant
     const int result = view(t, [&](OpenSheet& sheet) {
         sheet.page->amountEdit->setText("80.00");
         sheet.page->notesEdit->setText("corrected");
@@ -433,7 +433,7 @@ TEST_F(TransactionEditorTest, AnEditedRowShowsTheLedgersRunningBalanceAtIt)
     sql(QStringLiteral("UPDATE tenantinfo SET Balance = 150 WHERE ID = 5"));
     TRANSACTION t;
     t.ID = 500;
-    t.action = tx::kEdit;  // opened by its id alone, as the reconciliation opens it
+    t.action = tx::ACTION_EDIT;  // opened by its id alone, as the reconciliation opens it
     QString shown;
     view(t, [&](OpenSheet& sheet) {
         shown = sheet.page->balanceLabel->text();
@@ -450,7 +450,7 @@ TEST_F(TransactionEditorTest, OccupantsAreSortedAndTheChosenCodeDecidesTheDeposi
     session.options["IntegratedAccounting"] = QStringLiteral("0");
     TRANSACTION t;
     t.ID = 500;
-    t.action = tx::kEdit;
+    t.action = tx::ACTION_EDIT;
     QStringList seen;
     view(t, [&](OpenSheet& sheet) {
         CNewTransaction& page = *sheet.page;
@@ -468,7 +468,7 @@ TEST_F(TransactionEditorTest, OccupantsAreSortedAndTheChosenCodeDecidesTheDeposi
 
 TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)
 {
-    TRANSACTION t = transaction(kRent, 0, tx::kAdd);
+    TRANSACTION t = transaction(kRent, 0, tx::ACTION_ADD);
     const int result = view(t, [&](OpenSheet& sheet) {
         sheet.page->dateEdit->setDate(QDate(2026, 4, 1));
         sheet.page->amountEdit->setText("900.00");
@@ -478,7 +478,7 @@ TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)
         sheet.click("applyButton");
     });
     ASSERT_EQ(1, result);
-    EXPECT_TRUE(t.action & tx::kFuture);
+    EXPECT_TRUE(t.action & tx::ACTION_FUTURE);
     EXPECT_EQ("EVERY 1 MONTH;COUNT 3", t.recurrence());
     EXPECT_EQ("0", value("SELECT COUNT(*) FROM tenanthistory"));
     EXPECT_EQ("EVERY 1 MONTH;COUNT 3|2026-04-01", value("SELECT CONCAT(recurrence, '|', `date`) FROM futureitems"));
@@ -486,7 +486,7 @@ TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)
 
 TEST_F(TransactionEditorTest, AViewConfirmedWritesNothingButHandsBackTheEdits)
 {
-    TRANSACTION t = transaction(kRent, 30, tx::kViewOnly);
+    TRANSACTION t = transaction(kRent, 30, tx::ACTION_VIEW);
     const QString before = snapshot();
     EXPECT_EQ(1, view(t, [&](OpenSheet& sheet) {
                   sheet.page->notesEdit->setText("seen");
@@ -508,12 +508,12 @@ TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
         sheet.click(button);
     };
 
-    TRANSACTION cancelled = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION cancelled = transaction(kPayment, 0, tx::ACTION_ADD);
     EXPECT_EQ(0, view(cancelled, [&](OpenSheet& sheet) { enter(sheet, "cancelButton"); }));
     EXPECT_EQ(before, snapshot());
 
     failOn("tenanthistory", "INSERT");
-    TRANSACTION failed = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION failed = transaction(kPayment, 0, tx::ACTION_ADD);
     prompts.clear();
     EXPECT_EQ(0, view(failed, [&](OpenSheet& sheet) { enter(sheet, "okButton"); }));
     clearFailures();
@@ -526,7 +526,7 @@ TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
 
     ht::test::setModuleStandIn(QStringLiteral("recurrence"), QStringLiteral("no_such_recurrence_module"));
     prompts.clear();
-    TRANSACTION missing = transaction(kPayment, 40, tx::kAdd);
+    TRANSACTION missing = transaction(kPayment, 40, tx::ACTION_ADD);
     EXPECT_EQ(0, ViewTransaction(&session, nullptr, &missing));
     EXPECT_FALSE(prompts.texts().isEmpty());
     EXPECT_EQ(before, snapshot());
@@ -535,7 +535,7 @@ TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
 TEST_F(TransactionEditorTest, ATypedDepositIsWrittenWithThePayment)
 {
     session.options["IntegratedAccounting"] = "1";
-    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
     ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
                   sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
                   sheet.page->amountEdit->setText("60.00");
@@ -561,10 +561,10 @@ TEST_F(TransactionEditorTest, TheDepositsListedAtOpenAreThoseOfTheTransactionsDa
                        "'D-72', '2026-03-04', 1)")
             .arg(thisMonth.toString(Qt::ISODate)));
     const int stored = storeRow(kPayment, 100);
-    TRANSACTION added = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION added = transaction(kPayment, 0, tx::ACTION_ADD);
     TRANSACTION edited;
     edited.ID = stored;
-    edited.action = tx::kEdit;
+    edited.action = tx::ACTION_EDIT;
     const struct {
         const char* name;
         TRANSACTION* t;
@@ -592,7 +592,7 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
 {
     session.options["IntegratedAccounting"] = "1";
     sql("INSERT INTO deposits (ID, itemnumber, `date`, companyid) VALUES (70, 'June-1', '2026-06-10', 1)");
-    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
     const auto wait = [](int ms) {
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -633,7 +633,7 @@ namespace {
 TEST_F(TransactionEditorTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
 {
     ledgerAccounts();
-    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
     bool hiddenAtFirst = false;
     ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
                   CNewTransaction& page = *sheet.page;
@@ -655,7 +655,7 @@ TEST_F(TransactionEditorTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
     // Opened again from the ledger, the row shows its lines; a new amount moves the lines that carried the old one.
     TRANSACTION edit;
     edit.ID = t.ID;
-    edit.action = tx::kEdit;
+    edit.action = tx::ACTION_EDIT;
     QStringList shown;
     ASSERT_EQ(1, view(edit, [&](OpenSheet& sheet) {
                   CNewTransaction& page = *sheet.page;
@@ -682,7 +682,7 @@ TEST_F(TransactionEditorTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
     sql(QStringLiteral("UPDATE tenanthistory SET locked_edit = 1 WHERE ID = %1").arg(t.ID));
     TRANSACTION locked;
     locked.ID = t.ID;
-    locked.action = tx::kEdit;
+    locked.action = tx::ACTION_EDIT;
     bool editorOpened = true;
     bool menuOffered = true;
     QString credit;
@@ -757,7 +757,7 @@ TEST_F(TransactionEditorTest, ApplyRefusesLedgerLinesThatDoNotFitTheTransaction)
         sql("DELETE FROM tenanthistory");
         sql("DELETE FROM expenseentry");
         prompts.clear();
-        TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+        TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
         bool keptOpen = false;
         int focusRow = -2;
         const int result = view(t, [&](OpenSheet& sheet) {
@@ -804,16 +804,16 @@ TEST_F(TransactionEditorTest, WithoutIntegratedAccountingNoLedgerLinesAreShown)
         QString shown;
     };
     const Case cases[] = {
-        {"new, integrated", "1", tx::kAdd, "defaults box shown, grid hidden"},
-        {"new, not integrated", "0", tx::kAdd, "defaults box hidden, grid hidden"},
-        {"stored lines, integrated", "1", tx::kEdit, "defaults box shown, grid shown"},
-        {"stored lines, not integrated", "0", tx::kEdit, "defaults box hidden, grid hidden"},
+        {"new, integrated", "1", tx::ACTION_ADD, "defaults box shown, grid hidden"},
+        {"new, not integrated", "0", tx::ACTION_ADD, "defaults box hidden, grid hidden"},
+        {"stored lines, integrated", "1", tx::ACTION_EDIT, "defaults box shown, grid shown"},
+        {"stored lines, not integrated", "0", tx::ACTION_EDIT, "defaults box hidden, grid hidden"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session.options["IntegratedAccounting"] = QLatin1String(c.integrated);
         TRANSACTION t = transaction(kRent, 0, c.action);
-        if (c.action == tx::kEdit)
+        if (c.action == tx::ACTION_EDIT)
             t.ID = 500;
         QString shown;
         view(t, [&](OpenSheet& sheet) {
@@ -856,7 +856,7 @@ TEST_F(TransactionEditorTest, TheCodeListHoldsTheCodesTheUserMayUse)
         SCOPED_TRACE(c.name);
         session.listPerms[CODE::kCodesList] = {QLatin1String(c.ids), c.all};
         prompts.clear();
-        TRANSACTION t = transaction(kRent, 0, tx::kAdd);
+        TRANSACTION t = transaction(kRent, 0, tx::ACTION_ADD);
         QStringList listed;
         EXPECT_EQ(0, view(t, [&](OpenSheet& sheet) {
                       for (int i = 0; i < sheet.page->codeList->count(); ++i)

@@ -70,7 +70,7 @@ protected:
     void charge(int code, double amount);
 
     // A transaction of the fixture's tenant, dated 2026-03-02.
-    static TRANSACTION transaction(int code, double amount, int action = ht::transactions::kAdd);
+    static TRANSACTION transaction(int code, double amount, int action = ht::transactions::ACTION_ADD);
     // What the engine may touch, to see that a failure left it as it was.
     QString snapshot();
 

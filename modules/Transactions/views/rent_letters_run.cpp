@@ -191,7 +191,7 @@ bool RentDecreaseRun::applyTenant(const DecreaseTenant& row)
         t.date = COleDateTime(COleDateTime::GetCurrentTime().GetYear(), 12, 31, 0, 0, 0);
         t.OccupantID = row.occupant;
         t.DepositID = 0;
-        t.action = ht::transactions::kAdd;
+        t.action = ht::transactions::ACTION_ADD;
         t.invoice_owner = 1;
         // Through the module's export, as any caller posts; it joins the run's transaction.
         const ht::BoundExport execute(

@@ -305,9 +305,9 @@ void CTransactionMain::OnNewTransaction(int code)
     transaction.DepositID = 0;
     transaction.chargeTax() = 0;
     transaction.directDebit() = 0;
-    transaction.action = ht::transactions::kAdd;
+    transaction.action = ht::transactions::ACTION_ADD;
     transaction.invoice_owner = 1;
-    if (viewTransaction(m_db, this, &transaction) == 0 || (transaction.action & ht::transactions::kFuture))
+    if (viewTransaction(m_db, this, &transaction) == 0 || (transaction.action & ht::transactions::ACTION_FUTURE))
         return;
     ledger->SetData(m_tenantId, m_db, 0, 0, 0);
     showBalance(ledger->GetBalance());

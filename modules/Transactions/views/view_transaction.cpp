@@ -43,7 +43,7 @@ bool viewWriteNewDeposit(DBPERM* db, const CNewTransaction& editor, TRANSACTION*
 
 int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
 {
-    if (!db || !t || !(t->action & (tx::kViewOnly | tx::kAdd | tx::kEdit)))
+    if (!db || !t || !(t->action & (tx::ACTION_VIEW | tx::ACTION_ADD | tx::ACTION_EDIT)))
         return 0;
     CNewTransaction editor(nullptr, db, *t);
     const std::optional<int> answer = ht::BoundExport(QString::fromLatin1(ht::recurrence::kModule),
@@ -54,11 +54,11 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
         return 0;
 
     TRANSACTION edited;
-    if (t->action & (tx::kAdd | tx::kFuture | tx::kEdit)) {
+    if (t->action & (tx::ACTION_ADD | tx::ACTION_FUTURE | tx::ACTION_EDIT)) {
         // Run whole again when its commit lost to another client's (the tenant's balance).
         const bool saved = ht::retryingConflicts(*db, [&](ht::TransactionScope& scope) {
             edited = editor.transaction;
-            if (t->action & (tx::kAdd | tx::kFuture))
+            if (t->action & (tx::ACTION_ADD | tx::ACTION_FUTURE))
                 return viewWriteNewDeposit(db, editor, &edited)
                     && DispatchTransaction(db, parent, &edited, TRANSACTION()) == 1;
             // The row as it stands, held until the change is written.

@@ -76,7 +76,7 @@ TRANSACTION tenantDebit(DBPERM& session, const BANKINGITEM& item)
     payment.ChangedBy = session.GetUser();
     payment.OccupantID = 0;
     payment.DepositID = -1;  // drawn by the bank: never on a deposit slip
-    payment.action = ht::transactions::kAdd;
+    payment.action = ht::transactions::ACTION_ADD;
     return payment;
 }
 

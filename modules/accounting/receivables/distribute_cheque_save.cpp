@@ -142,7 +142,7 @@ ChequeSave::Result ChequeSave::save(const DistributedCheque& cheque)
             payment.DepositID = kPaidByCheque;
             payment.OccupantID = 0;
             payment.chequenum = cheque.number;
-            payment.action = ht::transactions::kAdd;
+            payment.action = ht::transactions::ACTION_ADD;
             COleDateTime none;
             none.SetStatus(COleDateTime::null);
             if (!(*pay)(&payment, none, none, &m_session, &posted, none, nullptr))

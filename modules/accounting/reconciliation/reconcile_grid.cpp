@@ -226,7 +226,7 @@ void CReconcileGrid::openDocument(int row)
             return;
         TRANSACTION transaction;
         transaction.ID = item.recordId;
-        transaction.action = ht::transactions::kEdit;
+        transaction.action = ht::transactions::ACTION_EDIT;
         view(m_db, this, &transaction);
     }
 }

@@ -266,7 +266,7 @@ TEST_F(ReconcileGridTest, ADoubleClickOpensTheRowsDocument)
     ASSERT_EQ(2u, transactions->calls().size());
     EXPECT_EQ(QStringLiteral("ViewTransaction"), transactions->calls()[0].function);
     EXPECT_EQ(7, transactions->calls()[0].recordId);
-    EXPECT_EQ(ht::transactions::kEdit, transactions->calls()[0].mode);
+    EXPECT_EQ(ht::transactions::ACTION_EDIT, transactions->calls()[0].mode);
     const int groupOpened = transactions->calls()[1].recordId;
     EXPECT_TRUE(groupOpened == 402 || groupOpened == 403) << groupOpened;
 

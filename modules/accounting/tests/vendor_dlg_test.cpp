@@ -459,8 +459,8 @@ TEST_F(VendorDlgTest, WithoutTheBankPasswordNothingIsShownOrStored)
     view->otherTab->bankButton->click();
     ASSERT_EQ(1u, zelmont.calls().size());
     EXPECT_EQ(QStringLiteral("CheckBankPassword"), zelmont.calls()[0].function);
-    ASSERT_EQ(1, prompts.texts().size());
-    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("bank password")));
+    // Nothing more happens: no box of its own after the password question.
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(-1, view->otherTab->bank().id);
     EXPECT_TRUE(view->otherTab->bank().name.isEmpty());
     view->saveButton->click();

@@ -187,8 +187,9 @@ void CVendorTab2::OnBankInfo()
 {
     if (!m_db)
         return;
-    ht::editBankInfo(*m_db, this, m_bank, VendorSave::kBankPerson, m_bank.id < 0,
-                     [this](const QString& password) { return readBank(password); });
+    ht::editBankInfo(
+        *m_db, this, m_bank, VendorSave::kBankPerson, m_bank.id < 0,
+        [this](const QString& password) { return readBank(password); }, ht::MissingBankPassword::Silent);
 }
 
 bool CVendorTab2::readBank(const QString& password)
