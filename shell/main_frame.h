@@ -107,6 +107,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the window are opened as a file named to the running
+    // program is: a report package imported, a link followed.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Whether the user may run `entry`; a command refused for a right is silent.
