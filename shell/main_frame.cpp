@@ -133,7 +133,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
         tabs->setElideMode(Qt::ElideRight);
     }
     m_docManager = std::make_unique<CMyDocManager>(m_documents);
-    ht::Dialog::applyLook(this);
     buildRibbon();
     buildOutlookBar();
     for (const auto& [pane, text] : {std::pair{120, "Pane 1"}, std::pair{121, "Pane 2"}, std::pair{124, ""}}) {
