@@ -5,12 +5,31 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QValidator>
 #include <QVariant>
 
 namespace {
 
 ht::ViewInterface* listOwnerView(QWidget* owner) { return owner ? ht::viewOf(owner) : nullptr; }
+
+// The search box takes no more text than its width shows: it never scrolls.
+class FitsTheBox : public QValidator {
+public:
+    explicit FitsTheBox(QLineEdit* box) : QValidator(box), m_box(box) {}
+    State validate(QString& input, int&) const override
+    {
+        const QMargins margins = m_box->textMargins();
+        const int frame = m_box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_box);
+        // Inside the frame and the margins: the edit's own margin each side, and the caret.
+        const int room = m_box->contentsRect().width() - 2 * frame - margins.left() - margins.right() - 2 * 2 - 1;
+        return m_box->fontMetrics().horizontalAdvance(input) <= room ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit* m_box;
+};
 
 }  // namespace
 
@@ -21,6 +40,7 @@ CListWnd::CListWnd(QWidget* parent) : QWidget(parent), m_list(new QTreeWidget(th
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setColumnCount(0);
     m_search->setObjectName(QStringLiteral("1206"));
+    m_search->setValidator(new FitsTheBox(m_search));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(QStringLiteral("Search"), this);

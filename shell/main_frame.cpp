@@ -30,6 +30,7 @@
 #include "shell/module_protocol.h"
 #include "shell/my_doc_manager.h"
 #include "shell/options_dialog.h"
+#include "shell/outlook_bar.h"
 #include "shell/ribbon_combo_box.h"
 #include "shell/ribbon_contexts.h"
 #include "shell/ribbon_edit_search.h"
@@ -37,7 +38,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
@@ -45,6 +45,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -245,14 +246,20 @@ QWidget* CMainFrame::buildHeader()
 // The bar at the left edge: the list pane that the active view fills, and a calendar.
 void CMainFrame::buildOutlookBar()
 {
-    m_outlookBar = new QDockWidget(QStringLiteral("Shortcuts"), this);
-    m_outlookBar->setObjectName(QStringLiteral("185"));
+    m_outlookBar = new COutlookBar(QStringLiteral("Shortcuts"), this);
     m_outlookPages = new QTabWidget(m_outlookBar);
     m_outlookPages->setTabPosition(QTabWidget::South);
+    m_outlookPages->setIconSize(QSize(24, 24));
+    const auto image = [](int index) {
+        QIcon icon;
+        for (const int size : {16, 24})
+            icon.addPixmap(outlookImage(index, size));
+        return icon;
+    };
     m_listPane = new CListWnd(m_outlookPages);
-    m_outlookPages->addTab(m_listPane, QStringLiteral("List Items"));
-    auto* calendar = new QCalendarWidget(m_outlookPages);
-    m_outlookPages->addTab(calendar, QStringLiteral("Calendar"));
+    m_listPane->setObjectName(QStringLiteral("1203"));
+    m_outlookPages->addTab(m_listPane, image(2), QStringLiteral("List Items"));
+    m_outlookPages->addTab(new CCalendarBar(m_outlookPages), image(3), QStringLiteral("Calendar"));
     m_outlookBar->setWidget(m_outlookPages);
     addDockWidget(Qt::LeftDockWidgetArea, m_outlookBar);
     resizeDocks({m_outlookBar}, {250}, Qt::Horizontal);
