@@ -44,6 +44,7 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -250,6 +251,9 @@ void CMainFrame::buildOutlookBar()
     m_outlookPages = new QTabWidget(m_outlookBar);
     m_outlookPages->setTabPosition(QTabWidget::South);
     m_outlookPages->setIconSize(QSize(24, 24));
+    QFont bold = m_outlookPages->tabBar()->font();
+    bold.setBold(true);
+    m_outlookPages->tabBar()->setFont(bold);
     const auto image = [](int index) {
         QIcon icon;
         for (const int size : {16, 24})

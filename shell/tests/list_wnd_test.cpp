@@ -145,6 +145,9 @@ TEST(ShellListPane, TheSearchBoxTakesNoMoreThanItsWidthShows)
     pane.setOwner(&view);
     pane.FillFromView(&view);
     QLineEdit* box = pane.searchBox();
+    // The box beside the label at the top, the list below.
+    EXPECT_EQ(QRect(50, 0, 200, 25), box->geometry());
+    EXPECT_EQ(QRect(0, 25, 250, 375), pane.list()->geometry());
     QTest::keyClicks(box, QStringLiteral("smith"));
     EXPECT_EQ(QStringLiteral("smith"), box->text());
     EXPECT_EQ((std::vector<int>{-1, 12}), listPaneShown(pane));
