@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabBar>
@@ -16,6 +17,9 @@ CModelessSheet::CModelessSheet(const QString& caption, QWidget* parent, int firs
     : ht::Dialog(parent), m_tabs(new QTabWidget(this)), m_firstPage(firstPage)
 {
     setWindowTitle(caption);
+    // The sheet itself keeps the system's colours; its pages have the dialogs' look.
+    setPalette(QPalette());
+    setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
 }
@@ -40,7 +44,11 @@ int CModelessSheet::DoModal2()
 
 void CModelessSheet::AddPage(QWidget* page) { InsertPage(page, GetPageCount()); }
 
-void CModelessSheet::InsertPage(QWidget* page, int index) { m_tabs->insertTab(index, page, page->windowTitle()); }
+void CModelessSheet::InsertPage(QWidget* page, int index)
+{
+    ht::Dialog::applyLook(page, ht::Dialog::Look::Page);
+    m_tabs->insertTab(index, page, page->windowTitle());
+}
 
 int CModelessSheet::GetPageCount() const { return m_tabs->count(); }
 

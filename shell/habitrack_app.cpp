@@ -129,6 +129,7 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
 
     m_frame = std::make_unique<CMainFrame>();
     m_frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_frame->setAcceptDrops(true);
     m_frame->setUpdatesEnabled(false);
     if (m_instance) {
         m_instance->setMainWindow(m_frame.get());

@@ -2,15 +2,34 @@
 
 #include "platform/view_interface.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QValidator>
 #include <QVariant>
 
 namespace {
 
 ht::ViewInterface* listOwnerView(QWidget* owner) { return owner ? ht::viewOf(owner) : nullptr; }
+
+// The search box takes no more text than its width shows: it never scrolls.
+class FitsTheBox : public QValidator {
+public:
+    explicit FitsTheBox(QLineEdit* box) : QValidator(box), m_box(box) {}
+    State validate(QString& input, int&) const override
+    {
+        const QMargins margins = m_box->textMargins();
+        const int frame = m_box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_box);
+        // Inside the frame and the margins: the edit's own margin each side, and the caret.
+        const int room = m_box->contentsRect().width() - 2 * frame - margins.left() - margins.right() - 2 * 2 - 1;
+        return m_box->fontMetrics().horizontalAdvance(input) <= room ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit* m_box;
+};
 
 }  // namespace
 
@@ -21,15 +40,22 @@ CListWnd::CListWnd(QWidget* parent) : QWidget(parent), m_list(new QTreeWidget(th
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setColumnCount(0);
     m_search->setObjectName(QStringLiteral("1206"));
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    m_search->setValidator(new FitsTheBox(m_search));
     auto* label = new QLabel(QStringLiteral("Search"), this);
-    label->setFixedSize(50, 25);
-    layout->addWidget(label, 0, 0);
-    layout->addWidget(m_search, 0, 1);
-    layout->addWidget(m_list, 1, 0, 1, 2);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(0, 0, 50, 25);
     connect(m_search, &QLineEdit::textChanged, this, &CListWnd::search);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CListWnd::picked);
+}
+
+// The label stays at the top left; the search box takes the rest of the top
+// row and the list everything below it.
+void CListWnd::resizeEvent(QResizeEvent* event)
+{
+    const QSize size = event->size();
+    m_list->setGeometry(0, 25, size.width(), size.height() - 25);
+    m_search->setGeometry(50, 0, size.width() - 50, 25);
+    QWidget::resizeEvent(event);
 }
 
 void CListWnd::clearList()

@@ -33,6 +33,9 @@ public:
     // Lower case of A to Z only, as the search compares.
     static QString searchLower(const QString& text);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct Row {
         int data = 0;

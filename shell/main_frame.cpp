@@ -30,6 +30,7 @@
 #include "shell/module_protocol.h"
 #include "shell/my_doc_manager.h"
 #include "shell/options_dialog.h"
+#include "shell/outlook_bar.h"
 #include "shell/ribbon_combo_box.h"
 #include "shell/ribbon_contexts.h"
 #include "shell/ribbon_edit_search.h"
@@ -37,16 +38,20 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFont>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
@@ -130,7 +135,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
         tabs->setElideMode(Qt::ElideRight);
     }
     m_docManager = std::make_unique<CMyDocManager>(m_documents);
-    ht::Dialog::applyLook(this);
     buildRibbon();
     buildOutlookBar();
     for (const auto& [pane, text] : {std::pair{120, "Pane 1"}, std::pair{121, "Pane 2"}, std::pair{124, ""}}) {
@@ -243,14 +247,23 @@ QWidget* CMainFrame::buildHeader()
 // The bar at the left edge: the list pane that the active view fills, and a calendar.
 void CMainFrame::buildOutlookBar()
 {
-    m_outlookBar = new QDockWidget(QStringLiteral("Shortcuts"), this);
-    m_outlookBar->setObjectName(QStringLiteral("185"));
+    m_outlookBar = new COutlookBar(QStringLiteral("Shortcuts"), this);
     m_outlookPages = new QTabWidget(m_outlookBar);
     m_outlookPages->setTabPosition(QTabWidget::South);
+    m_outlookPages->setIconSize(QSize(24, 24));
+    QFont bold = m_outlookPages->tabBar()->font();
+    bold.setBold(true);
+    m_outlookPages->tabBar()->setFont(bold);
+    const auto image = [](int index) {
+        QIcon icon;
+        for (const int size : {16, 24})
+            icon.addPixmap(outlookImage(index, size));
+        return icon;
+    };
     m_listPane = new CListWnd(m_outlookPages);
-    m_outlookPages->addTab(m_listPane, QStringLiteral("List Items"));
-    auto* calendar = new QCalendarWidget(m_outlookPages);
-    m_outlookPages->addTab(calendar, QStringLiteral("Calendar"));
+    m_listPane->setObjectName(QStringLiteral("1203"));
+    m_outlookPages->addTab(m_listPane, image(2), QStringLiteral("List Items"));
+    m_outlookPages->addTab(new CCalendarBar(m_outlookPages), image(3), QStringLiteral("Calendar"));
     m_outlookBar->setWidget(m_outlookPages);
     addDockWidget(Qt::LeftDockWidgetArea, m_outlookBar);
     resizeDocks({m_outlookBar}, {250}, Qt::Horizontal);
@@ -416,6 +429,37 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     for (QDialog* dialog : findChildren<QDialog*>())
         if (dialog->isWindow() && dialog->isVisible())
             dialog->done(ht::Dialog::IDCANCEL);
+}
+
+namespace {
+
+QStringList droppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (data)
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    for (const QString& file : files)
+        ht::openDocumentFile(m_session, this, file);
 }
 
 // Each box lists every record once, loaded anew for each category.

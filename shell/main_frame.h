@@ -5,6 +5,7 @@
 
 #include "core/menu/export_menu.h"
 #include "platform/host_frame.h"
+#include "shell/outlook_bar.h"
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -78,7 +79,7 @@ public:
     QMenu* styleMenu() const { return m_styleMenu; }
     CCaptionBar* captionBar() const { return m_captionBar; }
     int applicationLook() const { return m_look; }
-    QDockWidget* outlookBar() const { return m_outlookBar; }
+    COutlookBar* outlookBar() const { return m_outlookBar; }
     QTabWidget* outlookPages() const { return m_outlookPages; }
 
     int currentProperty() const { return m_currentProperty; }
@@ -107,6 +108,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the window are opened as a file named to the running
+    // program is: a report package imported, a link followed.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Whether the user may run `entry`; a command refused for a right is silent.
@@ -147,7 +152,7 @@ private:
     QString m_appTitle;                     // the program's part of the caption
     QMetaObject::Connection m_titleWatch;  // the shown document's renames
     std::vector<int> m_moduleFlags;
-    QDockWidget* m_outlookBar = nullptr;
+    COutlookBar* m_outlookBar = nullptr;
     QTabWidget* m_outlookPages = nullptr;
     CListWnd* m_listPane = nullptr;
     ht::RibbonButton* m_workOrders = nullptr;

@@ -194,8 +194,9 @@ void SingleInstance::act(const Request& request)
         emit commandReceived(request.text);
     } else if (request.kind == kSwitch) {
         if (m_mainWindow) {
+            // Back to the size it had before it was minimised, maximised too.
             if (m_mainWindow->isMinimized())
-                m_mainWindow->showNormal();
+                m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
             m_mainWindow->raise();
             m_mainWindow->activateWindow();
         }

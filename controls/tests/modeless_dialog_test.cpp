@@ -2,7 +2,10 @@
 #include "controls/modeless_sheet.h"
 #include "platform/view_interface.h"
 
+#include <QImage>
 #include <QMetaObject>
+#include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -169,6 +172,24 @@ TEST(ModelessDialog, SheetInsertsPagesAtTheirPlaceAndOpensOnTheFirstPageAsked)
         sheet.EndDialog(1);
     });
     EXPECT_EQ(1, sheet.DoModal2());
+}
+
+// The sheet keeps the system's colours around its pages; each page has the
+// dialogs' colour over its whole area.
+TEST(ModelessDialog, TheSheetKeepsTheSystemColoursItsPagesTheDialogLook)
+{
+    const QColor dialogColour(0xE4, 0xE4, 0xF0);
+    CModelessSheet sheet(QStringLiteral("Unit"));
+    auto* page = new QWidget;
+    page->setWindowTitle(QStringLiteral("General"));
+    sheet.AddPage(page);
+    sheet.resize(300, 200);
+    sheet.show();
+    QCoreApplication::processEvents();
+    EXPECT_NE(dialogColour, sheet.palette().color(QPalette::Window));
+    EXPECT_NE(dialogColour.rgb(), sheet.grab().toImage().pixel(1, 1));
+    EXPECT_EQ(dialogColour.rgb(), page->grab().toImage().pixel(page->width() / 2, page->height() / 2));
+    sheet.hide();
 }
 
 // A parent window that records the commands it is sent.

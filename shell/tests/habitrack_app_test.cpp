@@ -20,15 +20,38 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
+
+// A classic report package of one report named `name`.
+QByteArray reportPackage(const char* name)
+{
+    ht::ZipPackage zip(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    for (const auto& [entry, data] : {std::pair<const char*, const char*>{"old names.txt", ""},
+                                      {"reportoptions.txt", "0\n1\n"},
+                                      {"report.xsl", "<xsl/>"},
+                                      {"report.xml", "<xml/>"}})
+        zip.add(entry, data);
+    zip.setComment(name);
+    return zip.close();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 using ht::test::AdminConnection;
 
@@ -192,20 +215,10 @@ TEST_F(ShellStartup, AHandOffBeforeTheStartUpIsDoneIsFollowedAfterIt)
 TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutcome)
 {
     QTemporaryDir files;
-    ht::ZipPackage zip(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
-    for (const auto& [name, data] : {std::pair<const char*, const char*>{"old names.txt", ""},
-                                     {"reportoptions.txt", "0\n1\n"},
-                                     {"report.xsl", "<xsl/>"},
-                                     {"report.xml", "<xml/>"}})
-        zip.add(name, data);
-    zip.setComment("Rent Roll");
     const QString package = files.filePath(QStringLiteral("rent roll.htr"));
     const QString damaged = files.filePath(QStringLiteral("damaged.htr"));
-    for (const auto& [path, bytes] : {std::pair{package, zip.close()}, std::pair{damaged, QByteArray("not a zip")}}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    ASSERT_TRUE(writeFile(package, reportPackage("Rent Roll")));
+    ASSERT_TRUE(writeFile(damaged, QByteArray("not a zip")));
 
     const ht::test::RecordingStandIn links(QStringLiteral("Castova"), QStringLiteral("ht_test_links"));
     ASSERT_TRUE(links);
@@ -251,6 +264,48 @@ TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutc
         }
     }
     EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM reports WHERE Name='Rent Roll'")));
+}
+
+// A package dropped on the frame takes the road of one that a later start
+// hands over: both are imported on the program's session. A drag that
+// carries no file is not taken.
+TEST_F(ShellStartup, APackageDroppedOnTheFrameIsImportedAsOneALaterStartHandsOver)
+{
+    QTemporaryDir files;
+    const QString dropped = files.filePath(QStringLiteral("dropped.htr"));
+    const QString handed = files.filePath(QStringLiteral("handed.htr"));
+    ASSERT_TRUE(writeFile(dropped, reportPackage("Dropped Roll")));
+    ASSERT_TRUE(writeFile(handed, reportPackage("Handed Roll")));
+    QTemporaryDir channel;
+    Login user = login(databaseName());
+    user.session->rights.at(15) = 1;
+
+    CHabitrackApp app;
+    ASSERT_TRUE(app.SettleInstance({}, channel.path()));
+    ASSERT_TRUE(start(app, std::move(user), {}));
+    CMainFrame* frame = app.mainFrame();
+    EXPECT_TRUE(frame->acceptDrops());
+
+    QMimeData text;
+    text.setText(dropped);
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(dropped)});
+    const QPoint inside = frame->rect().center();
+    for (const QMimeData* data : {static_cast<const QMimeData*>(&text), static_cast<const QMimeData*>(&file)}) {
+        QDragEnterEvent enter(inside, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &enter);
+        EXPECT_EQ(data == &file, enter.isAccepted());
+        QDropEvent drop(QPointF(inside), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &drop);
+        EXPECT_EQ(data == &file, drop.isAccepted());
+    }
+    EXPECT_EQ(QStringList{QStringLiteral("end")}, ht::test::secondStart(channel.path(), "no", {handed}));
+    ht::test::runUntilIdle();
+
+    EXPECT_EQ((std::vector<QStringList>{{QStringLiteral("Dropped Roll")}, {QStringLiteral("Handed Roll")}}),
+              db().rows(QStringLiteral("SELECT Name FROM reports WHERE Name IN ('Dropped Roll', 'Handed Roll') "
+                                       "ORDER BY Name")));
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 }  // namespace

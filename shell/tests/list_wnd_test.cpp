@@ -1,10 +1,16 @@
 #include "platform/view_interface.h"
 #include "shell/list_wnd.h"
 #include "shell/main_frame.h"
+#include "shell/outlook_bar.h"
+#include "tests/support/run_until_idle.h"
 
+#include <QCalendarWidget>
 #include <QDockWidget>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -111,7 +117,10 @@ TEST(ShellListPane, FrameShowsTheListOfTheViewAndCollapsesForNone)
     frame.outlookPages()->setCurrentIndex(1);
     ListPaneTestView view;
     view.rows.push_back({77, {QString(60, QLatin1Char('W')), QString(40, QLatin1Char('W'))}});
+    EXPECT_EQ(250, frame.outlookBar()->width());
     frame.fillListPane(&view, 0);
+    // The bar takes its new width when the frame lays itself out again.
+    ht::test::runUntilIdle();
     EXPECT_EQ(frame.listPane(), frame.outlookPages()->currentWidget());
     EXPECT_EQ(6, frame.listPane()->list()->topLevelItemCount());
     EXPECT_EQ(&view, frame.listPane()->owner());
@@ -124,6 +133,66 @@ TEST(ShellListPane, FrameShowsTheListOfTheViewAndCollapsesForNone)
     EXPECT_FALSE(frame.outlookBar()->isVisible());
     frame.fillListPane(&view, 0);
     EXPECT_TRUE(frame.outlookBar()->isVisible());
+}
+
+// Typing stops where the search box is full: its text never scrolls out of sight.
+TEST(ShellListPane, TheSearchBoxTakesNoMoreThanItsWidthShows)
+{
+    ListPaneTestView view;
+    CListWnd pane;
+    pane.resize(250, 400);
+    pane.show();
+    pane.setOwner(&view);
+    pane.FillFromView(&view);
+    QLineEdit* box = pane.searchBox();
+    // The box beside the label at the top, the list below.
+    EXPECT_EQ(QRect(50, 0, 200, 25), box->geometry());
+    EXPECT_EQ(QRect(0, 25, 250, 375), pane.list()->geometry());
+    QTest::keyClicks(box, QStringLiteral("smith"));
+    EXPECT_EQ(QStringLiteral("smith"), box->text());
+    EXPECT_EQ((std::vector<int>{-1, 12}), listPaneShown(pane));
+    const QString longer = QStringLiteral("smith") + QString(200, QLatin1Char('W'));
+    QTest::keyClicks(box, longer.mid(5));
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("smithW")));
+    EXPECT_LT(box->text().size(), longer.size());
+    EXPECT_LT(box->fontMetrics().horizontalAdvance(box->text()), box->width());
+    EXPECT_EQ((std::vector<int>{-1}), listPaneShown(pane));
+}
+
+// The bar's two tabs carry their images in both sizes; the calendar pane lays
+// out its month above the "My Calendars" caption and the calendar's own line.
+TEST(ShellListPane, TheCalendarPaneShowsItsMonthAboveItsCaption)
+{
+    CMainFrame frame;
+    frame.resize(1200, 800);
+    frame.show();
+    QTabWidget* pages = frame.outlookPages();
+    ASSERT_EQ(2, pages->count());
+    EXPECT_EQ(frame.listPane(), pages->widget(0));
+    for (int tab = 0; tab < 2; ++tab) {
+        const QList<QSize> sizes = pages->tabIcon(tab).availableSizes();
+        EXPECT_TRUE(sizes.contains(QSize(16, 16))) << tab;
+        EXPECT_TRUE(sizes.contains(QSize(24, 24))) << tab;
+    }
+    auto* pane = qobject_cast<CCalendarBar*>(pages->widget(1));
+    ASSERT_NE(nullptr, pane);
+    pages->setCurrentWidget(pane);
+    pane->resize(250, 500);
+    EXPECT_EQ(QRect(10, 10, 230, 400), pane->calendar()->geometry());
+    EXPECT_EQ(430, pane->captionTop());
+
+    const QImage shown = pane->grab().toImage();
+    const int textHeight = pane->fontMetrics().height();
+    const int stripTop = 430 + textHeight * 3 / 2 + 5;
+    const QRgb strip = qRgb(255, 255, 213);
+    // The strip across the pane; the calendar's image drawn on it 20 pixels in.
+    EXPECT_EQ(strip, shown.pixel(5, stripTop + 1));
+    EXPECT_EQ(strip, shown.pixel(245, stripTop + 1));
+    const QImage image = outlookImage(3, 16).toImage();
+    EXPECT_EQ(image.pixel(8, 4), shown.pixel(20 + 8, stripTop + 4));
+    // Above the caption the pane is the window background, around the month.
+    EXPECT_EQ(pane->palette().color(QPalette::Base).rgb(), shown.pixel(5, 420));
+    EXPECT_NE(strip, shown.pixel(5, 430 + 2));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // contexts, and the document tabs of the windows the commands open.
 
 #include "core/menu/export_menu.h"
+#include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
@@ -15,6 +16,8 @@
 #include "tests/support/run_until_idle.h"
 #include "tests/support/temp_settings.h"
 
+#include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -132,6 +135,26 @@ TEST_F(ShellFrameTabs, TheAccountingContextNamesThePagesCommands)
         ASSERT_NE(nullptr, button) << id;
         EXPECT_EQ(QString::fromLatin1(tip), button->toolTip()) << id;
     }
+}
+
+// A form view in the frame's window keeps the system's background, and its
+// disabled edit the system's colours: the dialogs' colour is theirs alone.
+TEST_F(ShellFrameTabs, AFormViewInItsWindowKeepsTheSystemColours)
+{
+    const QColor dialogColour(0xE4, 0xE4, 0xF0);
+    CHabitrackDoc* doc = open(QStringLiteral("Tenants"));
+    ASSERT_NE(nullptr, doc);
+    QWidget* view = doc->view();
+    ht::Dialog::applyLook(view, ht::Dialog::Look::FormView);
+    auto* edit = new QLineEdit(view);
+    edit->setEnabled(false);
+    edit->show();
+    ht::test::runUntilIdle();
+    EXPECT_NE(dialogColour, view->palette().color(QPalette::Window));
+    EXPECT_NE(dialogColour, edit->palette().color(QPalette::Disabled, QPalette::Base));
+    const QImage shown = doc->grab().toImage();
+    EXPECT_NE(dialogColour.rgb(), shown.pixel(shown.width() / 2, shown.height() / 2));
+    EXPECT_NE(dialogColour, frame->palette().color(QPalette::Window));
 }
 
 // A context belongs to the window that asked for it: it goes when that window

@@ -39,10 +39,19 @@ protected:
     QWidget window;
 };
 
+// The running client's window comes back as it was before it was minimised.
 TEST_F(ShellSingleInstance, YesSwitchesToTheRunningClientAndEnds)
 {
-    EXPECT_EQ(QStringList({kPrompt, QStringLiteral("end")}), secondStart(dir.path(), "yes"));
-    EXPECT_FALSE(window.isMinimized());
+    for (const bool maximised : {false, true}) {
+        if (maximised) {
+            window.showMaximized();
+            window.showMinimized();
+        }
+        ASSERT_TRUE(window.isMinimized());
+        EXPECT_EQ(QStringList({kPrompt, QStringLiteral("end")}), secondStart(dir.path(), "yes"));
+        EXPECT_FALSE(window.isMinimized()) << maximised;
+        EXPECT_EQ(maximised, window.isMaximized()) << maximised;
+    }
 }
 
 TEST_F(ShellSingleInstance, NoQuitsTheRunningClientThroughItsExitAndTakesOver)
