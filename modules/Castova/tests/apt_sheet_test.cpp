@@ -293,7 +293,7 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     EXPECT_EQ(QStringLiteral("&Save"), sheet->finishButton()->text());
     EXPECT_EQ(0, sheet->tabs()->currentIndex());
     EXPECT_EQ(QStringLiteral("Birch Hall"), p1()->propertyBox->currentText());
-    EXPECT_EQ(QStringList({"<Add New...>", "101", "102"}), texts(p1()->unitBox));
+    EXPECT_EQ(QStringList({"101", "102", "<Add New...>"}), texts(p1()->unitBox));
     EXPECT_FALSE(sheet->finishButton()->isEnabled());
 
     choose(p1()->unitBox, CDBList::AddNewText());
@@ -443,6 +443,12 @@ TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
 {
     open(82, 0);
     startNew("202");
+    // A property with one unit shows it at once, but the copy waits for the user to pick it.
+    choose(p1()->copyPropertyBox, "Cedar Lane");
+    EXPECT_EQ(QStringLiteral("201"), p1()->copyUnitBox->currentText());
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());
+    choose(p1()->copyUnitBox, "201");
+    EXPECT_TRUE(sheet->nextButton()->isEnabled());
     choose(p1()->copyPropertyBox, "Birch Hall");
     EXPECT_FALSE(sheet->nextButton()->isEnabled());  // a copy source unit is still to come
     choose(p1()->copyPropertyBox, "[Do not copy]");
@@ -570,7 +576,7 @@ TEST_F(AptSheetTest, OccupiedUnitIsDeletedWithItsTenancyEndedInOneStep)
               rows("SELECT InDatabase, IFNULL(TenantID, '') FROM Apts WHERE ID = 402"));
     EXPECT_EQ("0", value("SELECT count(*) FROM tenant_unit WHERE unitid = 402 AND enddate IS NULL"));
     EXPECT_EQ("2023-12-31", value("SELECT enddate FROM tenant_unit WHERE tenantid = 900"));
-    EXPECT_EQ(QStringList({"<Add New...>", "101"}), texts(p1()->unitBox));
+    EXPECT_EQ(QStringList({"101", "<Add New...>"}), texts(p1()->unitBox));
 }
 
 TEST_F(AptSheetTest, DuplicateNameIsRefusedAndARenameThenSaves)
@@ -685,12 +691,12 @@ TEST_F(AptSheetTest, RightsGateTheCommandNewUnitsChangesAndDeletion)
     }
 }
 
-TEST_F(AptSheetTest, AddNewGoesOnTopUnlessTheSettingSaysEnd)
+TEST_F(AptSheetTest, AddNewFollowsTheUnitsUnlessTheSettingSaysTop)
 {
     const struct {
         std::optional<quint32> addAtTop;
         int row;
-    } cases[] = {{std::nullopt, 0}, {1, 0}, {0, 2}};
+    } cases[] = {{std::nullopt, 2}, {1, 0}, {0, 2}};
     for (const auto& c : cases) {
         if (c.addAtTop)
             ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"), *c.addAtTop);
