@@ -255,14 +255,14 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
 // "&Save" on the first page saves the property chosen there as Next and then
 // "&Save" would: a new one with its notes, an existing one with what it holds
 // (its address, which its units copy), not the blank pages never shown.
-// "<Add New...>" stands where Options put it: on top unless the setting says the end.
-TEST_F(BuildingSheetTest, AddNewStandsWhereTheOptionsPutIt)
+// "<Add New...>" follows the properties, whatever the option for other lists says.
+TEST_F(BuildingSheetTest, AddNewFollowsThePropertiesWhateverTheOptions)
 {
     sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Oak Row', 1), (72, 'Pine Court', 1)");
     const struct {
         int addAtTop;  // -1: not set
         int row;
-    } cases[] = {{-1, 0}, {1, 0}, {0, 2}};
+    } cases[] = {{-1, 2}, {1, 2}, {0, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.addAtTop);
         if (c.addAtTop < 0)
