@@ -119,6 +119,12 @@ void CNewBuilding3::selectCountry(int country, int province)
     selectAddressCountry(addressBoxes(), country, province, m_pDB);
 }
 
+void CNewBuilding3::OnKillActive()
+{
+    // A later change of country looks for the province chosen here, not the one loaded.
+    m_province = province();
+}
+
 void CNewBuilding3::countryChanged() { showAddressCountry(addressBoxes(), m_province, m_pDB); }
 
 void CNewBuilding3::load(const BUILDING& record)

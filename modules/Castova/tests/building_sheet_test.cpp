@@ -211,7 +211,9 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
     type(p2->superPhoneEdit, QStringLiteral("6135550199"));
     castova::test::screenshot(&host, QStringLiteral("property_information_page"));
 
-    sheet->nextButton()->click();
+    // The editing pages are walked by their jump links.
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());
+    p2->managerLink->click();
     CNewBuilding3* p3 = sheet->page3;
     type(p3->companyEdit, QStringLiteral("Vos Holdings"));
     type(p3->signerEdit, QStringLiteral("Ann Vos"));
@@ -222,7 +224,8 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
     EXPECT_FALSE(p3->picture->image.isNull());
     castova::test::screenshot(&host, QStringLiteral("property_manager_page"));
 
-    sheet->nextButton()->click();
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());
+    p3->defaultsLink->click();
     CNewBuilding4* p4 = sheet->page4;
     // A new property starts from the page's first values and the user's company.
     EXPECT_EQ(QStringLiteral("25.00"), p4->nsfEdit->text());
@@ -890,6 +893,10 @@ TEST_F(BuildingSheetPagesTest, JumpLinksTurnTheSheetToTheirPage)
         ASSERT_TRUE(c.link->isVisible());
         c.link->click();
         EXPECT_EQ(c.to, sheet->tabs()->currentIndex());
+        // An editing page offers Back and Save, not Next.
+        EXPECT_FALSE(sheet->nextButton()->isEnabled());
+        EXPECT_TRUE(sheet->backButton()->isEnabled());
+        EXPECT_TRUE(sheet->finishButton()->isEnabled());
     }
 }
 
@@ -974,6 +981,43 @@ TEST_F(BuildingSheetPagesTest, AddressAndManagerPagesRelabelForTheChosenCountry)
             EXPECT_EQ(QString::fromLatin1(c.postal), page.boxes.postalLabel->text());
             EXPECT_GT(page.boxes.provinces->count(), 0);
         }
+    }
+}
+
+// A province chosen, the page left and shown again: a change of country and
+// back looks for that province, not the one the property was loaded with.
+TEST_F(BuildingSheetPagesTest, AProvinceChosenIsKeptWhenThePageIsLeft)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase, country, province, ownercountry, ownerprovince) VALUES "
+        "(91, 'Lark House', 1, 1, 1, 1, 1)");
+    ASSERT_NE(nullptr, open(91));
+    const struct {
+        int page;
+        CCountryList* countries;
+        CProvince* provinces;
+        CFormHyperlink* away;
+    } pages[] = {
+        {1, sheet->page2->countryList, sheet->page2->provinceList, sheet->page2->defaultsLink},
+        {2, sheet->page3->countryList, sheet->page3->provinceList, sheet->page3->defaultsLink},
+    };
+    const auto choose = [](QComboBox* box, int row) {
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        sheet->tabs()->setCurrentIndex(p.page);
+        ASSERT_GT(p.provinces->count(), 2);
+        const int loaded = p.provinces->currentIndex();
+        const int chosen = loaded == 2 ? 1 : 2;
+        const QString province = p.provinces->itemText(chosen);
+        choose(p.provinces, chosen);
+        p.away->click();
+        sheet->tabs()->setCurrentIndex(p.page);
+        const int canada = p.countries->currentIndex();
+        choose(p.countries, p.countries->FindStringExact(QStringLiteral("United States")));
+        choose(p.countries, canada);
+        EXPECT_EQ(province, p.provinces->currentText());
     }
 }
 
