@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1019,6 +1020,38 @@ TEST_F(BuildingSheetPagesTest, AProvinceChosenIsKeptWhenThePageIsLeft)
         choose(p.countries, canada);
         EXPECT_EQ(province, p.provinces->currentText());
     }
+}
+
+// The decrease amount says its unit: "%" for a percentage, "$" for an amount;
+// with no decrease it cannot be typed and the unit shown stays.
+TEST_F(BuildingSheetPagesTest, DecreaseTypeShowsTheAmountsUnit)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
+    ASSERT_NE(nullptr, open(91));
+    sheet->tabs()->setCurrentIndex(3);
+    CNewBuilding4* p4 = sheet->page4;
+    const struct {
+        const char* type;
+        bool typed;
+        bool dollar;
+        bool percent;
+    } cases[] = {{"Amount", true, true, false},
+                 {"Do not decrease", false, true, false},
+                 {"Percentage", true, false, true},
+                 {"Keep tenant decrease", false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        pick(p4->decreaseTypeList, QString::fromLatin1(c.type));
+        EXPECT_EQ(c.typed, p4->decreaseEdit->isEnabled());
+        EXPECT_EQ(c.dollar, p4->decreaseDollarLabel->isVisible());
+        EXPECT_EQ(c.percent, p4->decreasePercentLabel->isVisible());
+    }
+    // "Use Defaults" takes the LMR group with the other default fields.
+    p4->useDefaultsCheck->setChecked(true);
+    EXPECT_FALSE(p4->lmrBox->isEnabled());
+    p4->useDefaultsCheck->setChecked(false);
+    EXPECT_TRUE(p4->lmrBox->isEnabled());
+    EXPECT_TRUE(p4->interestRateEdit->isEnabled());
 }
 
 TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensTheCustomLetters)
