@@ -474,6 +474,7 @@ TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
         noteIds << QStringLiteral("%1 %2").arg(note.ID).arg(note.Description);
     EXPECT_EQ(QStringList({"7001 Edited for the copy", "0 Fresh note"}), noteIds);
     prompts.clear();
+    next();
     save();
 
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
@@ -627,7 +628,7 @@ TEST_F(AptSheetTest, AStatementFailingInsideTheSaveLeavesNothingWritten)
         save();
         clearFailures();
         EXPECT_EQ(QStringList({"The unit could not be saved."}), prompts.texts());
-        EXPECT_EQ(1, sheet->tabs()->currentIndex());
+        EXPECT_EQ(0, sheet->tabs()->currentIndex());
         EXPECT_EQ("0", value("SELECT count(*) FROM Apts WHERE Name = '106'"));
         EXPECT_EQ("2", value("SELECT count(*) FROM UnitFeatureList"));
         EXPECT_EQ("1", value("SELECT count(*) FROM Notes WHERE TableID = 1"));
@@ -635,6 +636,7 @@ TEST_F(AptSheetTest, AStatementFailingInsideTheSaveLeavesNothingWritten)
 
         // Saved again once the statement goes through: everything, once.
         prompts.clear();
+        next();
         save();
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
         const QString id = unitValue("ID", "106");
@@ -686,7 +688,10 @@ TEST_F(AptSheetTest, RightsGateTheCommandNewUnitsChangesAndDeletion)
             EXPECT_TRUE(prompts.texts().isEmpty());
         } else {
             EXPECT_EQ(QStringList({"You are not allowed to change units. The unit was not saved."}), prompts.texts());
-            EXPECT_EQ(QStringLiteral("990"), p2()->rentEdit->text().left(3));  // kept on the page
+            // Back on the selection page; Next shows what was typed.
+            EXPECT_EQ(0, sheet->tabs()->currentIndex());
+            next();
+            EXPECT_EQ(QStringLiteral("990"), p2()->rentEdit->text().left(3));
         }
     }
 }
