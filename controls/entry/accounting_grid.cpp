@@ -80,7 +80,16 @@ void CAccountingGrid::SetProperties()
     if (m_bAutoAppend)
         InsertNewRow();
     // The widths above leave some headers and the first line too little room in our font.
+    fitColumns();
+}
+
+void CAccountingGrid::fitColumns()
+{
+    // The description keeps its width and wraps; the other columns take what they show.
+    const int description = GetColumnWidth(col(kDescription));
     FitColumnsToContents();
+    if (GetColumnWidth(col(kDescription)) != description)
+        SetColumnWidth(col(kDescription), description);
 }
 
 void CAccountingGrid::PreSubclassWindow()
@@ -490,7 +499,7 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
             ReloadRow(found->second, true);
         }
     }
-    FitColumnsToContents();
+    fitColumns();
     Refresh();
 }
 
@@ -707,7 +716,7 @@ bool CAccountingGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
         }
     }
     // What was typed is shown whole.
-    FitColumnsToContents();
+    fitColumns();
     Refresh();
     *result = 0;
     return false;

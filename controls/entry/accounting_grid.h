@@ -136,6 +136,9 @@ protected:
     std::vector<EXPENSEENTRY> m_lines;
 
 private:
+    // Widens the columns to what they show, but for the wrapped description.
+    void fitColumns();
+
     std::shared_ptr<const gridkit::GridOptions> m_accountOptions;
     std::shared_ptr<const gridkit::GridOptions> m_itemOptions;
     std::shared_ptr<const gridkit::GridOptions> m_jobOptions;

@@ -14,7 +14,10 @@
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
 
+#include <QCheckBox>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -44,7 +47,7 @@ int futureCompare(const GridCell& first, const GridCell& second, qintptr)
     const double b = second.text.toDouble(&secondNumber);
     if (firstNumber && secondNumber)
         return a < b ? -1 : (b < a ? 1 : 0);
-    return first.text.compare(second.text, Qt::CaseInsensitive);
+    return first.text.compare(second.text);
 }
 
 }  // namespace
@@ -82,6 +85,28 @@ void CFutureList::SetProperties()
         InsertColumn(QString::fromLatin1(heading), Qt::AlignCenter);
     SetFixedRowCount(1);
     SetColumnOptions(5, futurePriorities(), CBS_DROPDOWNLIST);
+    // The "Execute" header's own box, which its double click sets with every row's.
+    QHeaderView* header = horizontalHeader();
+    m_executeBox = new QCheckBox(header);
+    m_executeBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_executeBox->setFocusPolicy(Qt::NoFocus);
+    m_executeBox->setChecked(m_executeHeaderChecked);
+    connect(header, &QHeaderView::sectionResized, this, [this] { placeExecuteBox(); });
+    connect(header, &QHeaderView::geometriesChanged, this, [this] { placeExecuteBox(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeExecuteBox(); });
+    placeExecuteBox();
+    m_executeBox->show();
+}
+
+void CFutureList::placeExecuteBox()
+{
+    if (!m_executeBox)
+        return;
+    const QHeaderView* header = horizontalHeader();
+    const QSize size = m_executeBox->sizeHint();
+    m_executeBox->setGeometry(header->sectionViewportPosition(0) + 3, (header->height() - size.height()) / 2,
+                              size.width(), size.height());
+    m_executeBox->setVisible(!header->isSectionHidden(0) && header->sectionSize(0) > size.width());
 }
 
 ht::SqlFragment CFutureList::LoadQuery(const TODOPARAM& f) const { return futureItemsQuery(m_db, f); }
@@ -499,6 +524,8 @@ bool CFutureList::OnNotify(GridNotify& notify, qintptr* result)
     case NM_DBLCLK:
         if (notify.row == 0 && notify.column == 0 && IsEditable()) {
             m_executeHeaderChecked = !m_executeHeaderChecked;
+            if (m_executeBox)
+                m_executeBox->setChecked(m_executeHeaderChecked);
             for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
                 if (GridCell* cell = GetCell(row, 0); cell && cell->type == CGridCellCheck::Class())
                     cell->check = m_executeHeaderChecked;

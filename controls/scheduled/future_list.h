@@ -22,6 +22,7 @@
 #include "core/property/todo_param.h"
 #include "core/records/sql_fragment.h"
 
+#include <QCheckBox>
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -96,6 +97,7 @@ private:
     void SaveDone(int row, bool done);
     bool editItem(TODOPARAM& item);
     void startRedraw();
+    void placeExecuteBox();
 
     DBPERM* m_db = nullptr;
     int m_extraHeight = 3;
@@ -104,5 +106,6 @@ private:
     qintptr m_nextKey = 1;
     QBasicTimer m_redrawTimer;
     bool m_executeHeaderChecked = false;
+    QPointer<QCheckBox> m_executeBox;
     bool m_executeAscending = false;
 };

@@ -90,6 +90,17 @@ TEST_F(AccountingGridTest, NumbersShowWhole)
     EXPECT_EQ(QStringList(), gridtest::cutTexts(g, numbers));
 }
 
+// A long description wraps in its column, the line growing taller, while the
+// numbers still show whole.
+TEST_F(AccountingGridTest, ALongDescriptionWrapsInItsColumn)
+{
+    CAccountingGrid& g = open();
+    const int oneLine = g.GetRowHeight(1);
+    addLine(12.5, QStringLiteral("Replaced the hallway carpet on the second and third floors, stairs included"));
+    EXPECT_EQ(180, g.GetColumnWidth(col(CAccountingGrid::kDescription)));
+    EXPECT_GT(g.GetRowHeight(1), oneLine);
+}
+
 TEST_F(AccountingGridTest, AmountQuantityAndUnitPriceFollowEachOther)
 {
     CAccountingGrid& g = open();

@@ -6,6 +6,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -265,19 +266,39 @@ TEST_F(FutureListTest, ExecuteHeaderTicksEveryBoxAndSorts)
         return rows.join(QLatin1Char(' '));
     };
     QHeaderView* header = list->horizontalHeader();
+    // The header shows its own box, set with the rows'.
+    const auto* headerBox = header->findChild<QCheckBox*>();
+    ASSERT_NE(nullptr, headerBox);
+    EXPECT_FALSE(headerBox->isChecked());
     emit header->sectionClicked(0);
     EXPECT_EQ(QStringLiteral("3 4 5"), state());
     emit header->sectionDoubleClicked(0);
     EXPECT_EQ(QStringLiteral("3+ 4 5+"), state());
+    EXPECT_TRUE(headerBox->isChecked());
     emit header->sectionClicked(0);
     EXPECT_EQ(QStringLiteral("5+ 4 3+"), state());
     emit header->sectionDoubleClicked(0);
     EXPECT_EQ(QStringLiteral("5 4 3"), state());
+    EXPECT_FALSE(headerBox->isChecked());
     // Only the "Execute" header does it, and only in an editable list.
     emit header->sectionDoubleClicked(2);
     list->SetEditable(false);
     emit header->sectionDoubleClicked(0);
     EXPECT_EQ(QStringLiteral("5 4 3"), state());
+}
+
+// A text column sorts as the grid compares text, capitals first.
+TEST_F(FutureListTest, TextColumnsSortAsTheGridComparesText)
+{
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate) VALUES "
+                             "(3, 1, 'apple', '2015-06-10', '2015-06-10'), "
+                             "(4, 1, 'Banana', '2015-06-11', '2015-06-11')"));
+    const auto list = load(session);
+    emit list->horizontalHeader()->sectionClicked(2);
+    QStringList texts;
+    for (int row = 1; row < list->GetRowCount(); ++row)
+        texts << list->GetItemText(row, 2);
+    EXPECT_EQ(QStringList({"Banana", "apple"}), texts);
 }
 
 // "Done" takes a click only where it would be saved: in an editable list.

@@ -5,6 +5,7 @@
 #include "modules/Castova/castova_exports.h"
 #include "modules/Castova/headed_page.h"
 #include "platform/prompt_service.h"
+#include "platform/settings_store.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -118,7 +119,12 @@ void CApt1::OnPropertyChanged()
     std::map<QString, QString> restrictions = apt1UnitsOf(m_nPropertyId);
     unitBox->SetData(m_pDB, restrictions, true);
     if (ht::hasRight(m_pDB, ht::Right::AddUnits) && unitBox->FindStringExact(CDBList::AddNewText()) < 0) {
-        const int at = CDBList::AddAtTop() ? 0 : unitBox->count();
+        // This page reads the user's option on its own terms: unset, the entry
+        // follows the units.
+        const bool atTop = ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"))
+                               .value_or(0)
+            != 0;
+        const int at = atTop ? 0 : unitBox->count();
         unitBox->insertItem(at, CDBList::AddNewText());
         unitBox->SetItemData(at, -1);
     }
@@ -183,7 +189,8 @@ void CApt1::OnCopyPropertyChanged()
         copyUnitLabel->setEnabled(true);
         std::map<QString, QString> restrictions = apt1UnitsOf(copyPropertyBox->GetData());
         copyUnitBox->SetData(m_pDB, restrictions, false);
-        OnNameChanged();
+        // The copy source is the user's pick, even when the property has one unit.
+        emit nextAllowed(false);
         return;
     }
     copyUnitBox->setEnabled(false);

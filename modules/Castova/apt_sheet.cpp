@@ -176,8 +176,10 @@ int CAptSheet::SaveUnit()
 
 void CAptSheet::OnSave()
 {
-    if (SaveUnit() == 0)
-        tabs()->setCurrentIndex(0);
+    // Saved or not, the user is back on the selection page; the information
+    // page keeps what was typed until another unit is chosen.
+    SaveUnit();
+    tabs()->setCurrentIndex(0);
 }
 
 int CAptSheet::OnGetData(ht::FieldMap& fields, QMenu* menu)

@@ -70,13 +70,20 @@ void CBuildingSheet::pageChanged(int index)
 {
     const int left = m_shownPage;
     m_shownPage = index;
+    if (left == 1)
+        page2->OnKillActive();
+    else if (left == 2)
+        page3->OnKillActive();
     // Next from the first page loads what it chose.
     if (left == 0 && index == 1 && page1->propertyId != 0)
         SetData();
-    if (index == 0)
+    if (index == 0) {
         page1->OnSetActive();
-    else
+    } else {
         setWindowTitle(page1->title);
+        // The editing pages are reached by their jump links: they offer Back and Save only.
+        nextButton()->setEnabled(false);
+    }
 }
 
 void CBuildingSheet::SetData()

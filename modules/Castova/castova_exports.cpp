@@ -40,7 +40,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
          .parentButton = kPropertySetup, .parentOrder = 30, .parentIcon = 11017, .right = Right::Properties},
         {.label = "Properties", .function = "BuildingWizard", .viewName = "BuildingWizard", .category = kManagement,
          .panel = "Setup", .order = 10, .icon = 11017, .large = false, .parentButton = kPropertySetup,
-         .parentOrder = 30, .right = Right::Properties},
+         .parentOrder = 30, .parentIcon = 11017, .right = Right::Properties},
         {.label = "Vacancy List", .function = "VacancyList", .category = "Home", .panel = "Other", .order = 60,
          .icon = 11015, .large = false, .right = Right::UnitsOnly},
         {.label = "Unit Features", .viewName = "UnitFeatures", .view = &castova::kUnitFeaturesView, .callType = 6,
@@ -106,6 +106,7 @@ HT_MODULE_EXPORT void BuildingWizard(DBPERM* session, QWidget*, int buildingId, 
     auto* sheet = new CBuildingSheet(session, buildingId, QStringLiteral("Properties Page"));
     EXPORTMENU request;
     request.module = QStringLiteral("Castova");
+    request.module_handle = castovaOwnHandle();
     request.call_type = 9;
     request.icon_object = sheet;
     request.label = QStringLiteral("Properties");

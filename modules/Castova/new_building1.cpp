@@ -64,10 +64,9 @@ void CNewBuilding1::FillPropertyList()
     std::map<QString, QString> none;
     propertyList->SetData(m_pDB, none, true);
     if (ht::hasRight(m_pDB, ht::Right::PropertySetup)) {
-        // Placed where the Options say every "<Add New...>" entry goes.
-        const int at = CDBList::AddAtTop() ? 0 : propertyList->count();
-        propertyList->insertItem(at, kBuildingAddNew);
-        propertyList->SetItemData(at, -1);
+        // The entry follows the properties, whatever the option for other lists says.
+        propertyList->addItem(kBuildingAddNew);
+        propertyList->SetItemData(propertyList->count() - 1, -1);
     }
     propertyList->EnableRename(ht::hasRight(m_pDB, ht::Right::ChangeProperty) ? 1 : 0);
     deleteButton->setVisible(ht::hasRight(m_pDB, ht::Right::DeleteProperty));

@@ -139,6 +139,12 @@ void CNewBuilding2::selectCountry(int country, int province)
     selectAddressCountry(addressBoxes(), country, province, m_pDB);
 }
 
+void CNewBuilding2::OnKillActive()
+{
+    // A later change of country looks for the province chosen here, not the one loaded.
+    m_province = province();
+}
+
 void CNewBuilding2::countryChanged() { showAddressCountry(addressBoxes(), m_province, m_pDB); }
 
 void CNewBuilding2::load(const BUILDING& record)

@@ -42,6 +42,8 @@ public:
     void SaveToBuilding(BUILDING& record) const;
     // The province chosen, or the one the page was given.
     int province() const;
+    // Leaving the page keeps its chosen province.
+    void OnKillActive();
 
     DBPERM* m_pDB = nullptr;  // not owned
     int propertyId = 0;

@@ -4,6 +4,7 @@
 #include "controls/form_hyperlink.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
+#include "controls/t_group_box.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
@@ -81,7 +82,8 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
     left->addRow(tr("Phone Number"), phoneEdit);
     left->addRow(tr("Fax Number"), faxEdit);
     left->addRow(tr("Email Address"), emailEdit);
-    auto* right = new QFormLayout;
+    auto* addressBox = new CTGroupBox(tr("Address"), this);
+    auto* right = new QFormLayout(addressBox);
     right->addRow(tr("Street"), streetEdit);
     right->addRow(tr("City"), cityEdit);
     right->addRow(provinceLabel, provinceList);
@@ -94,7 +96,7 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
                   "corner and select the file in which your signature is stored."))
         ->addLayout(layout);
     layout->addLayout(left, 0, 0);
-    layout->addLayout(right, 0, 1);
+    layout->addWidget(addressBox, 0, 1);
     layout->addWidget(agentCheck, 1, 0);
     layout->addWidget(new QLabel(tr("Signature (click to change)"), this), 1, 1);
     layout->addWidget(useDefaultsCheck, 2, 0);
@@ -117,6 +119,12 @@ void CNewBuilding3::selectCountry(int country, int province)
 {
     m_province = province;
     selectAddressCountry(addressBoxes(), country, province, m_pDB);
+}
+
+void CNewBuilding3::OnKillActive()
+{
+    // A later change of country looks for the province chosen here, not the one loaded.
+    m_province = province();
 }
 
 void CNewBuilding3::countryChanged() { showAddressCountry(addressBoxes(), m_province, m_pDB); }

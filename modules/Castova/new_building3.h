@@ -46,6 +46,8 @@ public:
 
     // The province chosen, or the one the page was given.
     int province() const;
+    // Leaving the page keeps its chosen province.
+    void OnKillActive();
     QByteArray signatureBytes() const { return m_signature; }
     bool signaturePresent() const { return m_signaturePresent; }
 

@@ -83,21 +83,37 @@ CNewBuilding4::CNewBuilding4(QWidget* parent) : QWidget(parent)
     managerLink->setText(tr("Manager Info"));
     managerLink->SetURL(2);
 
+    decreaseDollarLabel = new QLabel(tr("$"), this);
+    decreasePercentLabel = new QLabel(tr("%"), this);
+    // An edit with its unit beside it: `before` and `after` are the unit's texts.
+    const auto withUnit = [this](const QString& before, QWidget* field, const QString& after) {
+        auto* row = new QHBoxLayout;
+        if (!before.isEmpty())
+            row->addWidget(new QLabel(before, this));
+        row->addWidget(field, 1);
+        if (!after.isEmpty())
+            row->addWidget(new QLabel(after, this));
+        return row;
+    };
     auto* rent = new QFormLayout;
-    rent->addRow(tr("Increase rent yearly by (%)"), increaseEdit);
+    rent->addRow(tr("Increase rent yearly by"), withUnit(QString(), increaseEdit, tr("%")));
     auto* round = new QHBoxLayout;
     round->addWidget(roundCheck);
     round->addWidget(roundHowList);
-    round->addWidget(new QLabel(tr("to the nearest $"), this));
-    round->addWidget(roundEdit);
+    round->addWidget(new QLabel(tr("to the nearest"), this));
+    round->addLayout(withUnit(tr("$"), roundEdit, QString()));
     rent->addRow(round);
     rent->addRow(tr("Decrease rent by:"), decreaseTypeList);
-    rent->addRow(QString(), decreaseEdit);
-    rent->addRow(tr("NSF Cheque Charge ($)"), nsfEdit);
-    auto* lmrBox = new QGroupBox(tr("LMR Information"), this);
+    auto* decrease = new QHBoxLayout;
+    decrease->addWidget(decreaseDollarLabel);
+    decrease->addWidget(decreaseEdit, 1);
+    decrease->addWidget(decreasePercentLabel);
+    rent->addRow(QString(), decrease);
+    rent->addRow(tr("NSF Cheque Charge"), withUnit(tr("$"), nsfEdit, QString()));
+    lmrBox = new QGroupBox(tr("LMR Information"), this);
     auto* lmr = new QFormLayout(lmrBox);
     lmr->addRow(tr("Interest Action :"), interestActionList);
-    lmr->addRow(tr("Interest Rate : (%)"), interestRateEdit);
+    lmr->addRow(tr("Interest Rate :"), withUnit(QString(), interestRateEdit, tr("%")));
     lmr->addRow(lmrUpdateCheck);
     const auto letterRow = [this](int which) {
         auto* row = new QHBoxLayout;
@@ -179,15 +195,18 @@ void CNewBuilding4::decreaseTypeChanged()
 {
     const int type = decreaseTypeList->currentIndex();
     decreaseEdit->setEnabled(type < 2 && !useDefaultsCheck->isChecked());
-    if (type == 0)
-        decreaseEdit->SetType(CParsedEdit::Amount4 | CParsedEdit::KeepText);
-    else if (type == 1)
-        decreaseEdit->SetType(CParsedEdit::Amount | CParsedEdit::KeepText);
+    if (type == 0 || type == 1) {
+        decreaseEdit->SetType(type == 0 ? CParsedEdit::Amount4 | CParsedEdit::KeepText
+                                        : CParsedEdit::Amount | CParsedEdit::KeepText);
+        decreaseDollarLabel->setVisible(type == 1);
+        decreasePercentLabel->setVisible(type == 0);
+    }
 }
 
 void CNewBuilding4::applyUseDefaults()
 {
     const bool enabled = !useDefaultsCheck->isChecked();
+    lmrBox->setEnabled(enabled);
     for (QWidget* field : {static_cast<QWidget*>(increaseEdit), static_cast<QWidget*>(interestRateEdit),
                            static_cast<QWidget*>(decreaseTypeList), static_cast<QWidget*>(lmrUpdateCheck),
                            static_cast<QWidget*>(separateParkingCheck), static_cast<QWidget*>(nsfEdit),

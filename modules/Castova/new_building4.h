@@ -17,6 +17,7 @@ class CParsedEdit;
 class DBPERM;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -47,10 +48,14 @@ public:
     QComboBox* roundHowList = nullptr;
     QComboBox* decreaseTypeList = nullptr;
     CParsedEdit* decreaseEdit = nullptr;
+    // The decrease amount's unit, shown by its type.
+    QLabel* decreaseDollarLabel = nullptr;
+    QLabel* decreasePercentLabel = nullptr;
     CParsedEdit* nsfEdit = nullptr;
     QComboBox* interestActionList = nullptr;
     QCheckBox* lmrUpdateCheck = nullptr;
     CParsedEdit* interestRateEdit = nullptr;
+    QGroupBox* lmrBox = nullptr;
     QLabel* letterLabels[3] = {};
     QPushButton* letterButtons[3] = {};  // "Change", in the order of `letters`
     QComboBox* creditActionList = nullptr;

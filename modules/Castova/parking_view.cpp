@@ -162,7 +162,6 @@ void CParking::ShowSpot()
     nameEdit->clear();
     nameEdit->blockSignals(false);
     priceEdit->clear();
-    includedCheck->setChecked(false);
     unitText->setText(kParkingNotApplicable);
     tenantText->setText(kParkingNotApplicable);
     if (locationBox->currentIndex() < 0)

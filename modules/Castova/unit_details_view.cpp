@@ -124,8 +124,16 @@ void CUnitDetailsView::askForListPane()
 
 void CUnitDetailsView::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
-    if (hint == OpenedHint && entry) {
-        m_buildingId = entry->context_building_id;
+    if ((hint == OpenedHint || hint == PropertyHint) && entry) {
+        // Opened for a property of its own, the view shows that one; else the frame's.
+        m_buildingId =
+            hint == OpenedHint && entry->building_id > 0 ? entry->building_id : entry->context_building_id;
+        if (m_db && m_buildingId > 0) {
+            buildingBox->SetCurSelData(m_buildingId, 0);
+            ReloadUnits();
+        }
+        if (hint == PropertyHint && entry->icon_id != 0)
+            askForListPane();
         return;
     }
     if (hint != SessionHint)

@@ -293,7 +293,7 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     EXPECT_EQ(QStringLiteral("&Save"), sheet->finishButton()->text());
     EXPECT_EQ(0, sheet->tabs()->currentIndex());
     EXPECT_EQ(QStringLiteral("Birch Hall"), p1()->propertyBox->currentText());
-    EXPECT_EQ(QStringList({"<Add New...>", "101", "102"}), texts(p1()->unitBox));
+    EXPECT_EQ(QStringList({"101", "102", "<Add New...>"}), texts(p1()->unitBox));
     EXPECT_FALSE(sheet->finishButton()->isEnabled());
 
     choose(p1()->unitBox, CDBList::AddNewText());
@@ -443,6 +443,12 @@ TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
 {
     open(82, 0);
     startNew("202");
+    // A property with one unit shows it at once, but the copy waits for the user to pick it.
+    choose(p1()->copyPropertyBox, "Cedar Lane");
+    EXPECT_EQ(QStringLiteral("201"), p1()->copyUnitBox->currentText());
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());
+    choose(p1()->copyUnitBox, "201");
+    EXPECT_TRUE(sheet->nextButton()->isEnabled());
     choose(p1()->copyPropertyBox, "Birch Hall");
     EXPECT_FALSE(sheet->nextButton()->isEnabled());  // a copy source unit is still to come
     choose(p1()->copyPropertyBox, "[Do not copy]");
@@ -468,6 +474,7 @@ TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
         noteIds << QStringLiteral("%1 %2").arg(note.ID).arg(note.Description);
     EXPECT_EQ(QStringList({"7001 Edited for the copy", "0 Fresh note"}), noteIds);
     prompts.clear();
+    next();
     save();
 
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
@@ -570,7 +577,7 @@ TEST_F(AptSheetTest, OccupiedUnitIsDeletedWithItsTenancyEndedInOneStep)
               rows("SELECT InDatabase, IFNULL(TenantID, '') FROM Apts WHERE ID = 402"));
     EXPECT_EQ("0", value("SELECT count(*) FROM tenant_unit WHERE unitid = 402 AND enddate IS NULL"));
     EXPECT_EQ("2023-12-31", value("SELECT enddate FROM tenant_unit WHERE tenantid = 900"));
-    EXPECT_EQ(QStringList({"<Add New...>", "101"}), texts(p1()->unitBox));
+    EXPECT_EQ(QStringList({"101", "<Add New...>"}), texts(p1()->unitBox));
 }
 
 TEST_F(AptSheetTest, DuplicateNameIsRefusedAndARenameThenSaves)
@@ -621,7 +628,7 @@ TEST_F(AptSheetTest, AStatementFailingInsideTheSaveLeavesNothingWritten)
         save();
         clearFailures();
         EXPECT_EQ(QStringList({"The unit could not be saved."}), prompts.texts());
-        EXPECT_EQ(1, sheet->tabs()->currentIndex());
+        EXPECT_EQ(0, sheet->tabs()->currentIndex());
         EXPECT_EQ("0", value("SELECT count(*) FROM Apts WHERE Name = '106'"));
         EXPECT_EQ("2", value("SELECT count(*) FROM UnitFeatureList"));
         EXPECT_EQ("1", value("SELECT count(*) FROM Notes WHERE TableID = 1"));
@@ -629,6 +636,7 @@ TEST_F(AptSheetTest, AStatementFailingInsideTheSaveLeavesNothingWritten)
 
         // Saved again once the statement goes through: everything, once.
         prompts.clear();
+        next();
         save();
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
         const QString id = unitValue("ID", "106");
@@ -680,17 +688,20 @@ TEST_F(AptSheetTest, RightsGateTheCommandNewUnitsChangesAndDeletion)
             EXPECT_TRUE(prompts.texts().isEmpty());
         } else {
             EXPECT_EQ(QStringList({"You are not allowed to change units. The unit was not saved."}), prompts.texts());
-            EXPECT_EQ(QStringLiteral("990"), p2()->rentEdit->text().left(3));  // kept on the page
+            // Back on the selection page; Next shows what was typed.
+            EXPECT_EQ(0, sheet->tabs()->currentIndex());
+            next();
+            EXPECT_EQ(QStringLiteral("990"), p2()->rentEdit->text().left(3));
         }
     }
 }
 
-TEST_F(AptSheetTest, AddNewGoesOnTopUnlessTheSettingSaysEnd)
+TEST_F(AptSheetTest, AddNewFollowsTheUnitsUnlessTheSettingSaysTop)
 {
     const struct {
         std::optional<quint32> addAtTop;
         int row;
-    } cases[] = {{std::nullopt, 0}, {1, 0}, {0, 2}};
+    } cases[] = {{std::nullopt, 2}, {1, 0}, {0, 2}};
     for (const auto& c : cases) {
         if (c.addAtTop)
             ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"), *c.addAtTop);

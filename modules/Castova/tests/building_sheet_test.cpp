@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,7 +212,9 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
     type(p2->superPhoneEdit, QStringLiteral("6135550199"));
     castova::test::screenshot(&host, QStringLiteral("property_information_page"));
 
-    sheet->nextButton()->click();
+    // The editing pages are walked by their jump links.
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());
+    p2->managerLink->click();
     CNewBuilding3* p3 = sheet->page3;
     type(p3->companyEdit, QStringLiteral("Vos Holdings"));
     type(p3->signerEdit, QStringLiteral("Ann Vos"));
@@ -222,7 +225,8 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
     EXPECT_FALSE(p3->picture->image.isNull());
     castova::test::screenshot(&host, QStringLiteral("property_manager_page"));
 
-    sheet->nextButton()->click();
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());
+    p3->defaultsLink->click();
     CNewBuilding4* p4 = sheet->page4;
     // A new property starts from the page's first values and the user's company.
     EXPECT_EQ(QStringLiteral("25.00"), p4->nsfEdit->text());
@@ -255,14 +259,14 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
 // "&Save" on the first page saves the property chosen there as Next and then
 // "&Save" would: a new one with its notes, an existing one with what it holds
 // (its address, which its units copy), not the blank pages never shown.
-// "<Add New...>" stands where Options put it: on top unless the setting says the end.
-TEST_F(BuildingSheetTest, AddNewStandsWhereTheOptionsPutIt)
+// "<Add New...>" follows the properties, whatever the option for other lists says.
+TEST_F(BuildingSheetTest, AddNewFollowsThePropertiesWhateverTheOptions)
 {
     sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Oak Row', 1), (72, 'Pine Court', 1)");
     const struct {
         int addAtTop;  // -1: not set
         int row;
-    } cases[] = {{-1, 0}, {1, 0}, {0, 2}};
+    } cases[] = {{-1, 2}, {1, 2}, {0, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.addAtTop);
         if (c.addAtTop < 0)
@@ -890,6 +894,10 @@ TEST_F(BuildingSheetPagesTest, JumpLinksTurnTheSheetToTheirPage)
         ASSERT_TRUE(c.link->isVisible());
         c.link->click();
         EXPECT_EQ(c.to, sheet->tabs()->currentIndex());
+        // An editing page offers Back and Save, not Next.
+        EXPECT_FALSE(sheet->nextButton()->isEnabled());
+        EXPECT_TRUE(sheet->backButton()->isEnabled());
+        EXPECT_TRUE(sheet->finishButton()->isEnabled());
     }
 }
 
@@ -975,6 +983,75 @@ TEST_F(BuildingSheetPagesTest, AddressAndManagerPagesRelabelForTheChosenCountry)
             EXPECT_GT(page.boxes.provinces->count(), 0);
         }
     }
+}
+
+// A province chosen, the page left and shown again: a change of country and
+// back looks for that province, not the one the property was loaded with.
+TEST_F(BuildingSheetPagesTest, AProvinceChosenIsKeptWhenThePageIsLeft)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase, country, province, ownercountry, ownerprovince) VALUES "
+        "(91, 'Lark House', 1, 1, 1, 1, 1)");
+    ASSERT_NE(nullptr, open(91));
+    const struct {
+        int page;
+        CCountryList* countries;
+        CProvince* provinces;
+        CFormHyperlink* away;
+    } pages[] = {
+        {1, sheet->page2->countryList, sheet->page2->provinceList, sheet->page2->defaultsLink},
+        {2, sheet->page3->countryList, sheet->page3->provinceList, sheet->page3->defaultsLink},
+    };
+    const auto choose = [](QComboBox* box, int row) {
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        sheet->tabs()->setCurrentIndex(p.page);
+        ASSERT_GT(p.provinces->count(), 2);
+        const int loaded = p.provinces->currentIndex();
+        const int chosen = loaded == 2 ? 1 : 2;
+        const QString province = p.provinces->itemText(chosen);
+        choose(p.provinces, chosen);
+        p.away->click();
+        sheet->tabs()->setCurrentIndex(p.page);
+        const int canada = p.countries->currentIndex();
+        choose(p.countries, p.countries->FindStringExact(QStringLiteral("United States")));
+        choose(p.countries, canada);
+        EXPECT_EQ(province, p.provinces->currentText());
+    }
+}
+
+// The decrease amount says its unit: "%" for a percentage, "$" for an amount;
+// with no decrease it cannot be typed and the unit shown stays.
+TEST_F(BuildingSheetPagesTest, DecreaseTypeShowsTheAmountsUnit)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
+    ASSERT_NE(nullptr, open(91));
+    sheet->tabs()->setCurrentIndex(3);
+    CNewBuilding4* p4 = sheet->page4;
+    const struct {
+        const char* type;
+        bool typed;
+        bool dollar;
+        bool percent;
+    } cases[] = {{"Amount", true, true, false},
+                 {"Do not decrease", false, true, false},
+                 {"Percentage", true, false, true},
+                 {"Keep tenant decrease", false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        pick(p4->decreaseTypeList, QString::fromLatin1(c.type));
+        EXPECT_EQ(c.typed, p4->decreaseEdit->isEnabled());
+        EXPECT_EQ(c.dollar, p4->decreaseDollarLabel->isVisible());
+        EXPECT_EQ(c.percent, p4->decreasePercentLabel->isVisible());
+    }
+    // "Use Defaults" takes the LMR group with the other default fields.
+    p4->useDefaultsCheck->setChecked(true);
+    EXPECT_FALSE(p4->lmrBox->isEnabled());
+    p4->useDefaultsCheck->setChecked(false);
+    EXPECT_TRUE(p4->lmrBox->isEnabled());
+    EXPECT_TRUE(p4->interestRateEdit->isEnabled());
 }
 
 TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensTheCustomLetters)

@@ -76,7 +76,7 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
     const RibbonEntryExpect parking{"Parking", 30, 11021, false, 6, "", "CParking", "ParkingWizard", "Property Setup"};
     const RibbonEntryExpect lockers{"Lockers", 35, 11018, false, 0, "Lockers", "", "", "Property Setup"};
     const RibbonEntryExpect properties{"Properties",     10, 11017, false, 0, "BuildingWizard", "", "BuildingWizard",
-                                       "Property Setup", 0};
+                                       "Property Setup", 11017};
     const struct {
         std::initializer_list<int> rights;
         std::vector<RibbonEntryExpect> entries;

@@ -148,6 +148,22 @@ TEST_F(ParkingViewTest, RepricingAHeldSpotKeepsItsTenantAndVehicle)
     EXPECT_EQ(QStringLiteral("roof rack|D1234"), value("SELECT CONCAT(other, '|', license) FROM parking WHERE ID = 8"));
 }
 
+// "Price included in rent" is left as the last spot shown had it, for the next
+// new spot to take or change.
+TEST_F(ParkingViewTest, ANewSpotStartsWithTheIncludedTickLastShown)
+{
+    sql("INSERT INTO parking (ID, Name, BuildingID, Price, Included, Location) VALUES (8, 'P8', 71, 40, 1, 'Covered')");
+    sql("INSERT INTO parking_building (buildingid, parkingid) VALUES (71, 8)");
+    open(71);
+    pick("P8");
+    EXPECT_TRUE(view->includedCheck->isChecked());
+    add("P9", "10.00", "Garage");
+    EXPECT_TRUE(view->includedCheck->isChecked());
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ("1", value("SELECT Included FROM parking WHERE Name = 'P9'"));
+}
+
 TEST_F(ParkingViewTest, ASharedSpotSavedFromTheOtherPropertyKeepsItsHome)
 {
     sql("INSERT INTO parking (ID, Name, BuildingID, Price, Location) VALUES (9, 'S9', 71, 10, 'Outdoor')");

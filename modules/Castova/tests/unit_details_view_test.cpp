@@ -257,6 +257,39 @@ TEST_F(UnitDetailsViewTest, OpensOnAddNewWithTheFeaturesStylesAndThePropertysUni
               QStringList({view->unitsGrid->GetItemText(1, 0), view->unitsGrid->GetItemText(2, 0)}));
 }
 
+// The "In Building" box and the units follow the property the view was opened
+// for, else the frame's, and the frame's when it changes; the active view also
+// has its list pane filled again.
+TEST_F(UnitDetailsViewTest, TheUnitsFollowTheViewsPropertyAndTheFramesChoice)
+{
+    const struct {
+        ht::ViewInterface::Hint hint;
+        int buildingId;
+        int frameBuilding;
+        int iconId;
+        const char* shown;
+        int rows;
+        bool paneFilled;
+    } cases[] = {
+        {ht::ViewInterface::PropertyHint, 0, 72, 0, "Oak Row", 2, false},
+        {ht::ViewInterface::PropertyHint, 0, 71, 7, "Elm Court", 3, true},
+        {ht::ViewInterface::OpenedHint, 72, 71, 0, "Oak Row", 2, false},
+        {ht::ViewInterface::OpenedHint, 0, 71, 0, "Elm Court", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hint) + " " + c.shown);
+        frame.calls.clear();
+        EXPORTMENU entry;
+        entry.building_id = c.buildingId;
+        entry.context_building_id = c.frameBuilding;
+        entry.icon_id = c.iconId;
+        view->OnUpdate(c.hint, nullptr, &entry);
+        EXPECT_EQ(QString::fromLatin1(c.shown), view->buildingBox->currentText());
+        EXPECT_EQ(c.rows, view->unitsGrid->GetRowCount());
+        EXPECT_EQ(c.paneFilled, frame.calls.contains("fillListPane 0"));
+    }
+}
+
 TEST_F(UnitDetailsViewTest, RecordIsSavedWholeAndShowsAgainWhenReopened)
 {
     makeRecord();
