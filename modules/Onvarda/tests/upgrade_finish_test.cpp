@@ -447,6 +447,41 @@ TEST_F(WizardResume, GoesOnWhereTheStoppedFinishLeftOff)
     expectClientsSchema();
 }
 
+// A Finish that stopped after the scripts (here at the default accounts)
+// runs none of them again at the next Finish, and makes no second
+// company: rows posted under the new codes 10 and 11 meanwhile keep them.
+class WizardResumeLate : public WizardResume {};
+
+TEST_F(WizardResumeLate, AStopAfterTheScriptsRunsThemNoMore)
+{
+    db().execAll({
+        QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (1, 'Elm Court')"),
+        QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus) VALUES (10, 'Old Ten', 1), (11, 'Old Eleven', -1)"),
+        QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (70, '101', 1, 7)"),
+        QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (7, 70)"),
+        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, code, amount) VALUES (1, 7, 10, 5), (2, 7, 11, 6)"),
+    });
+    const QString codes = QStringLiteral("SELECT CONCAT(ID, ':', code) FROM tenanthistory ORDER BY ID");
+    // Without the module that makes the default accounts, Finish stops after the schema is brought up to date.
+    ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QStringLiteral("ht_test_update"));
+    EXPECT_EQ(ht::Dialog::IDCANCEL, finish({false, false, false, QString()}));
+    EXPECT_FALSE(prompts.texts().contains(kCongratulations));
+    EXPECT_EQ(QStringList({QStringLiteral("1:20"), QStringLiteral("2:21")}), column(codes));
+
+    // Posted, with the balance, while the upgrade stands halfway.
+    db().exec(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, code, amount) VALUES (3, 7, 10, 8), "
+                             "(4, 7, 11, 9)"));
+    db().exec(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 17 WHERE ID = 7"));
+    ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QString());
+    prompts.clear();
+    EXPECT_EQ(IDOK, finish({false, false, false, QString()}));
+    EXPECT_EQ(kCongratulations, prompts.texts().last());
+    EXPECT_EQ(QStringList({QStringLiteral("1:20"), QStringLiteral("2:21"), QStringLiteral("3:10"),
+                           QStringLiteral("4:11")}),
+              column(codes));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM companies")));
+}
+
 // Default accounts that cannot be made stop Finish before the links: no
 // company or property is left pointing to account 0. One suite per way, each
 // on a database of its own.

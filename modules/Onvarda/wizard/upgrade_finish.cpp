@@ -220,14 +220,18 @@ std::optional<UpgradeFinish::Plan> UpgradeFinish::plan(const UPGRADE_CHOICES& ch
     statements->append(
         ht::sql("INSERT INTO options set name='IntegratedAccounting', value=?", choices.no_integration ? 0 : 1));
     if (choices.no_current_accounting) {
+        // A Finish again after a stop makes no second company: the office had none before.
         if (choices.one_company) {
-            statements->append(ht::sql("INSERT companies SET Name=?", choices.company_name));
-            statements->append(ht::sql("UPDATE Buildings SET companyid = LAST_INSERT_ID()"));
+            statements->append(ht::sql(
+                "INSERT companies (Name) SELECT ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM companies)",
+                choices.company_name));
+            statements->append(ht::sql("UPDATE Buildings SET companyid = (SELECT MIN(ID) FROM companies)"));
         } else {
             // One company per property, named after it and linked by the property's id: a company's
             // name is shorter than a property's and may be cut.
             statements->append(
-                ht::sql("INSERT INTO companies (Name, BuildingID) SELECT Name, ID AS BuildingID FROM buildings"));
+                ht::sql("INSERT INTO companies (Name, BuildingID) SELECT Name, ID AS BuildingID FROM buildings WHERE "
+                        "NOT EXISTS (SELECT 1 FROM companies WHERE companies.BuildingID = buildings.ID)"));
             statements->append(ht::sql("UPDATE buildings SET companyid=(SELECT companies.id FROM companies WHERE "
                                        "companies.BuildingID = buildings.ID)"));
         }
@@ -249,10 +253,12 @@ bool UpgradeFinish::runStatement(const QString& statement, QWidget* parent)
 bool UpgradeFinish::bringSchemaUpToDate(QWidget* parent)
 {
     // The scripts put back tables of an older release while the stored versions stay
-    // where they were: every step is looked at again, its probe asked, as on a
-    // database that never had one run.
+    // where they were: every start-up step is looked at again, its probe asked, as on a
+    // database that never had one run. The wizard's own scripts keep their record, so a
+    // Finish that stops after this point never runs them a second time.
     for (const ht::SqlFragment& sql :
-         {ht::sql("DELETE FROM options WHERE name='db_version'"), ht::sql("DROP TABLE IF EXISTS schema_upgrade_log")})
+         {ht::sql("DELETE FROM options WHERE name='db_version'"),
+          ht::sql("DELETE FROM schema_upgrade_log WHERE script NOT LIKE 'wizard%'")})
         if (!runStatement(sql, parent))
             return false;
     m_session.options.remove(latin1("db_version"));
