@@ -4,6 +4,7 @@
 // recurring templates run by their scheduled item, delete, Escape, print,
 // and the commands that hand the page to the host.
 
+#include "controls/scheduled/future_command_runner.h"
 #include "controls/scheduled/future_item_run.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/modules/module_loader.h"
@@ -328,6 +329,26 @@ TEST_F(SalesInvoicingTest, ATemplateRunsOnceAndGoesWithItsScheduledItem)
               value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales_recur), '|', (SELECT COUNT(*) FROM "
                                    "extraexpenseentry), '|', (SELECT COUNT(*) FROM futureitems WHERE Recurrence <> ''), "
                                    "'|', (SELECT COUNT(*) FROM futureitems_sales), '|', (SELECT COUNT(*) FROM sales))")));
+    expectBooksAgree();
+}
+
+// The scheduled item's own delete script takes the template and its lines;
+// the link row stays.
+TEST_F(SalesInvoicingTest, AScheduledItemsScriptTakesItsTemplate)
+{
+    CSalesInvoicing& page = openSales(0, true);
+    chooseCustomer(page);
+    page.dateEdit->setDate(QDate(2014, 3, 15));
+    page.entryNumberEdit->setText(QStringLiteral("R-2"));
+    enterLine(page, QStringLiteral("80"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    FutureCommandRunner runner(&session, nullptr);
+    COleDateTime none;
+    none.SetStatus(COleDateTime::null);
+    EXPECT_TRUE(runner.run(value(QStringLiteral("SELECT deletesql FROM futureitems")), none));
+    EXPECT_EQ(QStringLiteral("0|0|1"),
+              value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM sales_recur), (SELECT COUNT(*) FROM "
+                                   "extraexpenseentry), (SELECT COUNT(*) FROM futureitems_sales))")));
     expectBooksAgree();
 }
 
