@@ -245,9 +245,7 @@ void CChartOfAccounts::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* ent
         if (company == m_restrictions[QStringLiteral("companyid")])
             return;
         m_restrictions[QStringLiteral("companyid")] = company;
-        // The other company's accounts: nothing of this one stays on the form.
-        m_account = CHARTOFACCOUNTS();
-        m_account.SetDB(m_db);
+        // The parents offered are the new company's.
         if (m_db)
             parentBox->SetData(m_db, m_restrictions, true);
         ShowAccount();
@@ -374,7 +372,6 @@ void CChartOfAccounts::ShowAccount()
     bankButton->setVisible(m_account.AccountType == CHARTOFACCOUNTS::kBankType);
     if (m_account.AccountType == CHARTOFACCOUNTS::kBankType && !isNew && m_account.GetBankInfo())
         m_bank = accounting::bankInfoOf(m_account);
-    feeCheck->setEnabled(m_account.AccountType == kIncomeType || m_account.AccountType == kOtherIncomeType);
 
     std::map<QString, QString> company{{QStringLiteral("companyid"), m_restrictions[QStringLiteral("companyid")]}};
     propertyBox->SetData(m_db, company, true);
@@ -655,16 +652,18 @@ void CChartOfAccounts::OnDelete()
         return;
     CResultSet lines = m_db->MakeResultSet(
         ht::sql("SELECT COUNT(*) FROM expenseentry WHERE chartid = ? AND recordtype != 8", m_account.ID));
+    // An account with postings is refused without a word: it stays on the form.
     const bool posted = lines.GetNextRow()(0).intVal() > 0;
-    if (posted || !m_account.Delete()) {
-        ht::PromptService::show(
-            posted ? tr("This account cannot be deleted: transactions are posted to it. Make it inactive instead.")
-                   : tr("The account could not be deleted."),
-            ht::PromptButtons::Ok, ht::PromptIcon::None, this);
-        return;
+    if (!posted) {
+        if (!m_account.Delete()) {
+            ht::PromptService::show(tr("The account could not be deleted."), ht::PromptButtons::Ok,
+                                    ht::PromptIcon::None, this);
+            return;
+        }
+        // Gone: a save must not go on writing to the deleted account's id.
+        m_account = CHARTOFACCOUNTS();
+        m_account.SetDB(m_db);
     }
-    m_account = CHARTOFACCOUNTS();
-    m_account.SetDB(m_db);
     ShowAccount();
     askForListPane();
 }

@@ -543,9 +543,7 @@ void COwnerInformationDlg::OnFindByProperty()
     if (!m_db || property <= 0)
         return;
     CResultSet owners = m_db->MakeResultSet(
-        ht::sql("SELECT owner_id, o.name FROM owner_building, owners o WHERE building_id=? AND o.id=owner_id "
-                "GROUP BY owner_id ORDER BY o.name",
-                property),
+        ht::sql("SELECT owner_id, o.name FROM owner_building, owners o WHERE building_id=? AND o.id=owner_id", property),
         this);
     foundList->clear();
     for (CRow row = owners.GetNextRow(); row; row = owners.GetNextRow()) {

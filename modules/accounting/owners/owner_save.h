@@ -23,11 +23,9 @@ struct OwnerHolding {
     double feeMin = 0;
     double equity = 0;
 
-    // The same property, or the same unit of it; whole-property rows (0 or -1) alike.
-    bool sameHolding(int building, int unit) const
-    {
-        return buildingId == building && (unitId > 0 ? unitId : 0) == (unit > 0 ? unit : 0);
-    }
+    // The same property and unit as chosen, "[All Units]" (-1) chosen
+    // counting as 0: a row held whole keeps its -1 and never matches.
+    bool sameHolding(int building, int unit) const { return buildingId == building && unitId == (unit > 0 ? unit : 0); }
 };
 
 class OwnerSave {

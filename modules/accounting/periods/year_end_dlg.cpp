@@ -32,6 +32,8 @@ CYearEndDlg::CYearEndDlg(DBPERM* session, QWidget* parent)
     m_accountCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
     m_confirmCheck = new QCheckBox(tr("Close current accounting year"), this);
     m_newYear = new accounting::YearStartEdit(this);
+    m_yearEdit = m_newYear->yearEdit;
+    m_monthCombo = m_newYear->monthCombo;
     m_propertyCombo = new CDBCBox<BUILDING>(this);
     okButton = new QPushButton(tr("OK"), this);
     cancelButton = new QPushButton(tr("Cancel"), this);
@@ -49,10 +51,12 @@ CYearEndDlg::CYearEndDlg(DBPERM* session, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(m_confirmCheck);
     layout->addLayout(buttons);
-    connect(m_confirmCheck, &QCheckBox::toggled, okButton, &QPushButton::setEnabled);
+    connect(m_confirmCheck, &QCheckBox::toggled, this, [this] { OnConfirmClicked(); });
     connect(okButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
+
+void CYearEndDlg::OnConfirmClicked() { okButton->setEnabled(m_confirmCheck->isChecked()); }
 
 bool CYearEndDlg::OnInitDialog()
 {

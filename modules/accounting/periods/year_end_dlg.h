@@ -8,7 +8,9 @@
 #include "core/property/building.h"
 #include "platform/dialog.h"
 
+class CParsedEdit;
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 
 namespace accounting {
@@ -24,9 +26,14 @@ public:
     CDBCBox<CHARTOFACCOUNTS>* m_accountCombo = nullptr;
     QCheckBox* m_confirmCheck = nullptr;
     accounting::YearStartEdit* m_newYear = nullptr;  // the new year's first month and year
+    CParsedEdit* m_yearEdit = nullptr;                // its year
+    QComboBox* m_monthCombo = nullptr;                // its month
     CDBCBox<BUILDING>* m_propertyCombo = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+
+    // OK is enabled exactly while the close is confirmed.
+    void OnConfirmClicked();
 
 protected:
     bool OnInitDialog() override;

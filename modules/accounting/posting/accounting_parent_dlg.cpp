@@ -54,19 +54,19 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
 
     auto* header = new QGridLayout;
     entryNumberEdit = new QLineEdit(this);
-    entryNumberLabel = addLabelled(header, 0, 0, QStringLiteral("Entry No.:"), entryNumberEdit, "entryNumberEdit");
+    entryNumberLabel = addLabelled(header, 0, 0, QStringLiteral("Entry No."), entryNumberEdit, "entryNumberEdit");
     advanceCheck = new QCheckBox(QStringLiteral("Next Entry No."), this);
     advanceCheck->setObjectName(QStringLiteral("advanceCheck"));
     advanceCheck->setChecked(true);
     header->addWidget(advanceCheck, 0, 2);
     propertyCombo = new CDBCBox<BUILDING>(this);
-    addLabelled(header, 1, 0, QStringLiteral("Property:"), propertyCombo, "propertyCombo");
+    addLabelled(header, 1, 0, QStringLiteral("Property"), propertyCombo, "propertyCombo");
     unitCombo = new CDBCBox<APT>(this);
-    addLabelled(header, 1, 2, QStringLiteral("Unit:"), unitCombo, "unitCombo");
+    addLabelled(header, 1, 2, QStringLiteral("Unit"), unitCombo, "unitCombo");
     dateEdit = new ht::DateEdit(QDate::currentDate(), this);
-    addLabelled(header, 2, 0, QStringLiteral("Date:"), dateEdit, "dateEdit");
+    addLabelled(header, 2, 0, QStringLiteral("Date"), dateEdit, "dateEdit");
     periodEdit = new CParsedEdit(this);
-    periodLabel = addLabelled(header, 2, 2, QStringLiteral("Posting Period:"), periodEdit, "periodEdit");
+    periodLabel = addLabelled(header, 2, 2, QStringLiteral("Posting Period"), periodEdit, "periodEdit");
     header->setColumnStretch(1, 1);
     header->setColumnStretch(3, 1);
     layout->addLayout(header);
@@ -74,8 +74,8 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
     m_body = new QGridLayout;
     layout->addLayout(m_body, 1);
 
+    // The action buttons keep to the bottom left.
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     const auto addButton = [&](const QString& text, const char* name) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(QLatin1String(name));
@@ -83,11 +83,12 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
         buttons->addWidget(button);
         return button;
     };
-    saveNewButton = addButton(QStringLiteral("Save && New"), "saveNewButton");
+    saveNewButton = addButton(QStringLiteral("Save and New"), "saveNewButton");
     // Enter means "Save and New", in whatever window the page lies: no dialog of its own gives it a default.
     ht::setDefaultButton(this, saveNewButton);
-    saveCloseButton = addButton(QStringLiteral("Save && Close"), "saveCloseButton");
+    saveCloseButton = addButton(QStringLiteral("Save and Close"), "saveCloseButton");
     cancelButton = addButton(QStringLiteral("Cancel"), "cancelButton");
+    buttons->addStretch();
     layout->addLayout(buttons);
 
     connect(saveNewButton, &QPushButton::clicked, this, [this] { OnSaveAndNew(); });
@@ -292,11 +293,13 @@ void CAccountingParentDlg::LoadCompanyLists()
 
 void CAccountingParentDlg::selectNone(CDBCBox<APT>* box)
 {
+    // A list loaded afresh gets "[None]", chosen; the same property's list
+    // keeps it and the unit chosen in it.
     if (box->FindStringExact(m_noneText) != 0) {
         box->insertItem(0, m_noneText);
         box->SetItemData(0, -1);
+        box->setCurrentIndex(0);
     }
-    box->setCurrentIndex(0);
 }
 
 void CAccountingParentDlg::FillUnitList()

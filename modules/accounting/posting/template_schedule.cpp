@@ -32,7 +32,9 @@ bool writeTemplateSchedule(DBPERM& session, const ht::SqlFragment& linkTable, co
 QString templateDeleteScript(const ht::SqlFragment& templateTable, int lineType, const ht::SqlFragment& linkTable,
                              const ht::SqlFragment& templateColumn, int templateId)
 {
-    return ht::sql("1DELETE FROM ? WHERE id=?;1DELETE FROM extraexpenseentry WHERE recordtype=? and recordid=?;1delete "
+    // The link's command carries no kind, so the runner passes over it and
+    // the link row stays.
+    return ht::sql("1DELETE FROM ? WHERE id=?;1DELETE FROM extraexpenseentry WHERE recordtype=? and recordid=?;delete "
                    "from ? where ?=?",
                    templateTable, templateId, lineType, templateId, linkTable, templateColumn, templateId)
         .toString();

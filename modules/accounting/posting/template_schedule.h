@@ -18,8 +18,8 @@ bool writeTemplateSchedule(DBPERM& session, const ht::SqlFragment& linkTable, co
                            int templateId, const ht::SqlFragment& set);
 
 // The script the scheduled item keeps (its deletesql) and runs when it is
-// deleted: it takes the template in `templateTable`, its pending lines of
-// `lineType` and its row in `linkTable` with it.
+// deleted: it takes the template in `templateTable` and its pending lines
+// of `lineType` with it; its row in `linkTable` stays.
 QString templateDeleteScript(const ht::SqlFragment& templateTable, int lineType, const ht::SqlFragment& linkTable,
                              const ht::SqlFragment& templateColumn, int templateId);
 

@@ -60,7 +60,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
 
     QGridLayout* page = body();
     auto* memoRow = new QHBoxLayout;
-    memoRow->addWidget(new QLabel(QStringLiteral("Memo:"), this));
+    memoRow->addWidget(new QLabel(QStringLiteral("Memo"), this));
     memoEdit = new QLineEdit(this);
     memoEdit->setObjectName(QStringLiteral("memoEdit"));
     memoRow->addWidget(memoEdit, 1);
@@ -94,11 +94,11 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("Filter:"), this));
     filters->addStretch();
-    filters->addWidget(new QLabel(QStringLiteral("Property Group:"), this));
+    filters->addWidget(new QLabel(QStringLiteral("Property Group"), this));
     groupCombo = new CDBCBox<BUILDING_GROUP>(this);
     groupCombo->setObjectName(QStringLiteral("groupCombo"));
     filters->addWidget(groupCombo);
-    filters->addWidget(new QLabel(QStringLiteral("Type:"), this));
+    filters->addWidget(new QLabel(QStringLiteral("Type"), this));
     paymentTypeCombo = new QComboBox(this);
     paymentTypeCombo->setObjectName(QStringLiteral("paymentTypeCombo"));
     for (const char* type : kDepositPaymentTypes)
@@ -376,8 +376,32 @@ bool CDepositDlg::LoadItem(int id)
     receiptGrid->SetData(id);
     otherGrid->SetData(id, kOtherDepositGridLines, 0, 0);
     ShowActiveGrid();
-    UpdateDepositTotal();
+    showStoredTotal();
     return true;
+}
+
+void CDepositDlg::showStoredTotal()
+{
+    // The deposit shows what it stored; its payments are the rest of it.
+    double other = 0.0;
+    otherGrid->OnGetAmount(&other);
+    m_tenantTotal = m_deposit.amount - other - receiptGrid->total();
+    totalLabel->setText(QString::asprintf("%.2f", m_deposit.amount));
+}
+
+bool CDepositDlg::OnInitDialog()
+{
+    const bool first = !initialised();
+    const bool opened = CAccountingParentDlg::OnInitDialog();
+    // The page lists the payments of every property of the company, a
+    // loaded deposit's among them, whatever property the company defaults to.
+    if (first && opened && propertyCombo->currentIndex() != 0) {
+        propertyCombo->setCurrentIndex(0);
+        RefreshPayments();
+        if (m_itemId > 0)
+            showStoredTotal();
+    }
+    return opened;
 }
 
 void CDepositDlg::PrepareNextEntry()
@@ -430,10 +454,9 @@ void CDepositDlg::OpenExistingItem()
 void CDepositDlg::OnSaveAndNew()
 {
     const bool numbered = advanceCheck->isChecked() && !entryNumberEdit->text().isEmpty();
-    m_saved = false;
     CAccountingParentDlg::OnSaveAndNew();
     // The next deposit gets its number when it is posted.
-    if (numbered && m_saved)
+    if (numbered)
         entryNumberEdit->clear();
 }
 
@@ -486,7 +509,6 @@ bool CDepositDlg::saveEntry()
     m_itemId = m_deposit.ID;
     UpdateEntryNumberEdit();
     entryNumberEdit->setText(m_deposit.GetName());
-    m_saved = true;
     return true;
 }
 

@@ -36,6 +36,7 @@ public:
 
     CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit);
 
+    bool OnInitDialog() override;
     bool LoadItem(int id) override;
     void OnUnitChange() override;
     void OnSaveAndNew() override;
@@ -88,6 +89,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The total label shows the loaded deposit's stored amount.
+    void showStoredTotal();
     bool saveEntry();
     void fillBankAccounts();
     void movePayment(const TRANSACTION& payment, bool checked);
@@ -98,5 +101,4 @@ private:
     double m_tenantTotal = 0.0;
     bool m_refreshing = false;
     bool m_switchingTab = false;
-    bool m_saved = false;
 };

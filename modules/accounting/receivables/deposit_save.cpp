@@ -6,7 +6,6 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace accounting {
@@ -72,8 +71,6 @@ DepositSave::Result DepositSave::save(DepositEntry& entry)
         const COleDateTime period = header.PostingPeriod();
         std::vector<EXPENSEENTRY> lines;
         for (const EXPENSEENTRY& typed : entry.lines) {
-            if (std::fabs(typed.amount) < 0.005)
-                continue;
             EXPENSEENTRY line = typed;
             line.id = 0;
             line.recordid = header.ID;

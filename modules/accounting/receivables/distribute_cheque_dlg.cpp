@@ -51,10 +51,13 @@ CDistributeCheque::CDistributeCheque(DBPERM* db, QWidget* parent, int building, 
     QGridLayout* page = body();
     auto* payer = new QGridLayout;
     payerKindCombo = new QComboBox(this);
-    addLabelled(payer, 0, 0, QStringLiteral("Payer:"), payerKindCombo, "payerKindCombo");
+    payerKindCombo->setObjectName(QStringLiteral("payerKindCombo"));
+    payer->addWidget(payerKindCombo, 0, 0, 1, 2);
+    // The payer kind names the list beside it; neither has a label of its own.
     customerCombo = new CDBCBox<CUSTOMER>(this);
+    customerCombo->setObjectName(QStringLiteral("customerCombo"));
     customerCombo->m_nAddNew = 2;
-    addLabelled(payer, 0, 2, QStringLiteral("Customer:"), customerCombo, "customerCombo");
+    payer->addWidget(customerCombo, 0, 2, 1, 2);
     bankCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
     addLabelled(payer, 1, 0, QStringLiteral("Bank Account"), bankCombo, "bankCombo");
     memoEdit = new QLineEdit(this);

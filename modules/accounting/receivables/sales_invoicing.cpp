@@ -114,9 +114,9 @@ CSalesInvoicing::CSalesInvoicing(DBPERM* db, QWidget* parent, int building, int 
         totals->addWidget(shown);
         return shown;
     };
-    invoiceTotalLabel = total(QStringLiteral("Invoice Total:"), "invoiceTotalLabel");
-    totalPaidLabel = total(QStringLiteral("Total Paid:"), "totalPaidLabel");
-    netDueLabel = total(QStringLiteral("Net Amount Due:"), "netDueLabel");
+    invoiceTotalLabel = total(QStringLiteral("Invoice Total"), "invoiceTotalLabel");
+    totalPaidLabel = total(QStringLiteral("Total Paid"), "totalPaidLabel");
+    netDueLabel = total(QStringLiteral("Net Amount Due"), "netDueLabel");
     page->addLayout(totals, 3, 0);
 
     connect(customerTypeCombo, &QComboBox::activated, this, [this] { OnCustomerTypeChange(); });
@@ -157,11 +157,26 @@ void CSalesInvoicing::InitControls()
     customerCombo->m_nAddNew = 2;
     customerCombo->SetDClick(true);
     ownerCombo->SetDClick(true);
+    // A new sale bills an active owner; a loaded sale's type change loads
+    // every owner, so a sale billed to an owner since deactivated keeps it.
+    std::map<QString, QString> active = m_options;
+    active[QStringLiteral("isactive")] = QStringLiteral("1");
+    loadBilledList(active);
     arAccountCombo->SetData(m_db, m_options, true);
     arAccountCombo->SetDClick(true);
     accounting::fillTaxTypes(taxCombo, *m_db, companyId());
     grid->SetFocusCell(0, 0);
     ownerCombo->setFocus();
+}
+
+bool CSalesInvoicing::OnInitDialog()
+{
+    const bool first = !initialised();
+    const bool opened = CAccountingParentDlg::OnInitDialog();
+    // A template's page starts with "Recur" ticked, whatever it loaded.
+    if (first && opened && m_isRecurring)
+        recurCheck->setChecked(true);
+    return opened;
 }
 
 int CSalesInvoicing::GetItemCompany()
@@ -199,14 +214,15 @@ void CSalesInvoicing::OnCustomerTypeChange()
     const bool customer = billed() == accounting::Billed::Customer;
     customerCombo->setVisible(customer);
     ownerCombo->setVisible(!customer);
-    if (customer) {
-        customerCombo->SetData(m_db, m_options, true);
-    } else {
-        // Only active owners are billed.
-        std::map<QString, QString> active = m_options;
-        active[QStringLiteral("isactive")] = QStringLiteral("1");
-        ownerCombo->SetData(m_db, active, true);
-    }
+    loadBilledList(m_options);
+}
+
+void CSalesInvoicing::loadBilledList(std::map<QString, QString> options)
+{
+    if (billed() == accounting::Billed::Customer)
+        customerCombo->SetData(m_db, options, true);
+    else
+        ownerCombo->SetData(m_db, options, true);
 }
 
 void CSalesInvoicing::OnCustomerChange()
@@ -407,13 +423,9 @@ bool CSalesInvoicing::DeleteItem()
 
 void CSalesInvoicing::keyPressEvent(QKeyEvent* event)
 {
-    // Escape offers to save what the page holds, and leaves it on the page.
+    // Escape offers to save the sale and clears the page; the page stays open.
     if (event->key() == Qt::Key_Escape) {
-        if (!IsEmpty()
-            && ask(QStringLiteral("Would you like to save the current item?"), QStringLiteral("Save?"),
-                   ht::PromptButtons::YesNo, ht::PromptIcon::Information)
-                == ht::IDYES)
-            ValidateEntry();
+        OnNewEntry();
         return;
     }
     CAccountingParentDlg::keyPressEvent(event);

@@ -34,6 +34,7 @@ public:
     bool isTemplate() const { return m_isRecurring; }
     bool recurs() const override;
 
+    bool OnInitDialog() override;
     bool LoadItem(int id) override;
     void OnUnitChange() override;
     void PrepareNextEntry() override;
@@ -81,6 +82,8 @@ private:
     // The list that control shows now.
     CDBList* billedList() const;
     bool saveEntry();
+    // The list that control shows now, loaded with `options`.
+    void loadBilledList(std::map<QString, QString> options);
 
     bool m_isRecurring = false;
     bool m_entryIsTemplate = false;  // the table of the stored entry on the page

@@ -8,6 +8,7 @@
 #include "core/reports/saved_report.h"
 #include "core/text/number.h"
 #include "modules/accounting/ledger/test_cheque.h"
+#include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -102,10 +103,10 @@ bool CAccountingSettingsDlg::OnInitDialog()
     const auto exactlyOne = [this](const char* name) { return setting(name) == QLatin1String("1"); };
     const auto number = [this](const char* name) { return CNumber::parseInt(setting(name)); };
     integratedCheck->setChecked(exactlyOne("IntegratedAccounting"));
-    // Stored as "%Y-%m-%d" whatever the user's locale; unreadable text keeps today.
-    const QDate start = QDate::fromString(setting("2.1_upgrade_date"), Qt::ISODate);
-    if (start.isValid())
-        startDate->setDate(start);
+    // Read as stored, "%Y-%m-%d" or in the user's own date form; unreadable text keeps today.
+    COleDateTime start;
+    if (start.ParseDateTime(setting("2.1_upgrade_date")))
+        startDate->setDate(start.toQDateTime().date());
     OnIntegrated();
     postingPeriodCheck->setChecked(exactlyOne("posting_period"));
     warnOnNoneCheck->setChecked(exactlyOne("warn_on_none"));

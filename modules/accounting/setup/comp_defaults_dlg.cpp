@@ -41,7 +41,7 @@ CCompDefaultsDlg::CCompDefaultsDlg(QWidget* parent)
       bankBox(new CDBCBox<CHARTOFACCOUNTS>(this)), apBox(new CDBCBox<CHARTOFACCOUNTS>(this)),
       propertyBox(new CDBCBox<BUILDING>(this)), incomeBox(new CDBCBox<CHARTOFACCOUNTS>(this)),
       gstPaidBox(new CDBCBox<CHARTOFACCOUNTS>(this)), bankApBox(new CDBCBox<CHARTOFACCOUNTS>(this)),
-      tabs(new QTabWidget(this)), propMan(new CDefaultsPropMan(tabs)), payroll(new CDefaultsPayroll(tabs)),
+      tabs(new QTabWidget(this)), propMan(new CDefaultsPropMan(nullptr, tabs)), payroll(new CDefaultsPayroll(tabs)),
       saveButton(new QPushButton(tr("Save"), this)), renameLink(new CWndHyperlink(this)),
       useDefaultsCheck(new QCheckBox(tr("Use Defaults"), this)),
       setDefaultButton(new QPushButton(tr("Set as Default"), this))
@@ -170,7 +170,7 @@ void CCompDefaultsDlg::load()
     CDBItem::GetItem(&m_company);
     m_company.LoadAccounts();
     payroll->SetSession(m_db, companyId);
-    propMan->RestrictToCompany(m_db, companyId);
+    propMan->RestrictToCurrentCompany(m_db, companyId);
 
     fillPropertyBox();
     for (CDBCBox<CHARTOFACCOUNTS>* box : {bankBox, apBox, incomeBox, gstPaidBox, bankApBox})
@@ -249,7 +249,7 @@ void CCompDefaultsDlg::OnSave()
     bool saved = false;
     {
         ht::TransactionScope scope(*m_db);
-        const bool written = follows ? target.SetUseDefaults(true) && accounting::applyCompanyDefaults(target)
+        const bool written = follows ? target.SetUseDefaults(true) && accounting::ApplyCompanyDefaults(target)
                                      : target.SaveAccounts() && target.SetUseDefaults(false);
         if (!written)
             scope.fail();
@@ -280,7 +280,7 @@ void CCompDefaultsDlg::OnSetAsDefault()
     {
         ht::TransactionScope scope(*m_db);
         if (UpdateDefaults(m_db, accounting::companyDefaultOptions(shown)) == 0
-            || !accounting::applyCompanyDefaults(scratch))
+            || !accounting::ApplyCompanyDefaults(scratch))
             scope.fail();
         stored = scope.commit();
     }

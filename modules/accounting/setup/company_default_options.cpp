@@ -91,7 +91,7 @@ std::map<QString, QString> companyDefaultOptions(const std::map<QString, int>& s
     return options;
 }
 
-bool applyCompanyDefaults(COMPANY& company)
+bool ApplyCompanyDefaults(COMPANY& company)
 {
     std::map<QString, QString> propertyColumns;
     std::map<QString, QString> companyColumns;

@@ -20,6 +20,6 @@ std::map<QString, QString> companyDefaultOptions(const std::map<QString, int>& s
 // those companies' properties that follow their company; the employer's WCB,
 // EI and CPP expense accounts are left as they are. Joins an open
 // transaction; false when the copy failed.
-bool applyCompanyDefaults(COMPANY& company);
+bool ApplyCompanyDefaults(COMPANY& company);
 
 }  // namespace accounting

@@ -1,6 +1,7 @@
 #include "modules/accounting/setup/defaults_prop_man.h"
 
 #include "core/accounting/company.h"
+#include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_statement.h"
 
@@ -41,7 +42,7 @@ const char* const kCustomPlaceholders[] = {"Custom 1",  "Custom 2",  "Custom 3",
 
 }  // namespace
 
-CDefaultsPropMan::CDefaultsPropMan(QWidget* parent) : QWidget(parent)
+CDefaultsPropMan::CDefaultsPropMan(DBPERM* db, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CDefaultsPropMan"));
     auto* grid = new QGridLayout(this);
@@ -67,9 +68,11 @@ CDefaultsPropMan::CDefaultsPropMan(QWidget* parent) : QWidget(parent)
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
     grid->setRowStretch(grid->rowCount(), 1);
+    if (db)
+        RestrictToCurrentCompany(db, GetCurrentCompany(db));
 }
 
-void CDefaultsPropMan::RestrictToCompany(DBPERM* db, int companyId)
+void CDefaultsPropMan::RestrictToCurrentCompany(DBPERM* db, int companyId)
 {
     m_db = db;
     m_companyId = companyId;

@@ -20,10 +20,13 @@ class CDefaultsPropMan : public QWidget {
 public:
     static constexpr int kCustomBoxes = 16;
 
-    explicit CDefaultsPropMan(QWidget* parent = nullptr);
+    // With a session the page shows the current company's accounts; the view
+    // builds it with none and restricts it to its own company when it opens.
+    explicit CDefaultsPropMan(DBPERM* db = nullptr, QWidget* parent = nullptr);
 
-    // The session and the company whose accounts and custom fields the page shows.
-    void RestrictToCompany(DBPERM* db, int companyId);
+    // The session and the company whose accounts and custom fields the page
+    // shows: the view's company, which is the current one when it opens.
+    void RestrictToCurrentCompany(DBPERM* db, int companyId);
     // Fills the boxes, binds the custom boxes and selects the accounts of m_accounts.
     void OnInitDialog();
     // Binds the company's visible custom accounts to custom boxes in account

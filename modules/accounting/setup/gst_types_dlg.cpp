@@ -66,6 +66,7 @@ void CGSTTypes::setUpGrid(CGridCtrl* grid)
     grid->SetListMode(true);
     grid->SetSingleRowSelection(true);
     grid->SetEditable(false);
+    grid->setShowGrid(false);
 }
 
 bool CGSTTypes::OnInitDialog()

@@ -73,11 +73,14 @@ void CRenameTab1::Load(DBPERM* session)
     while (CRow row = result.GetNextRow()) {
         const int record = row("recordid").intVal();
         const int index = record > kRenameReserved ? record - 1 : record;
-        if (index >= 0 && index < kAccounts && index != kRenameReserved)
+        if (index >= 0 && index < kAccounts && index != kRenameReserved) {
             nameEdits[size_t(index)]->setText(row("label").str());
+            // A stored name, empty too, decides its box; an account with no
+            // row keeps its box as it is.
+            OnNameChanged(index);
+        }
     }
-    for (int i = 0; i < kAccounts; ++i)
-        OnNameChanged(i);
+    OnNameChanged(kRenameReserved);
     ShowCompanyVisibility();
 }
 

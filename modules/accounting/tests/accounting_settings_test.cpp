@@ -171,6 +171,10 @@ TEST_F(AccountingSettingsTest, StoredValuesAreReadAsTheyAreStored)
     EXPECT_TRUE(d.asoCheck->isChecked());
     EXPECT_FALSE(d.grayBoxCheck->isChecked());
     EXPECT_EQ(QStringLiteral("Laser CHEQUE"), d.chequeStyleList->currentText());
+
+    // A start date stored in the user's own date form is read as well.
+    store({{"2.1_upgrade_date", "06.03.2014"}});
+    EXPECT_EQ(QDate(2014, 3, 6), open().startDate->date());
 }
 
 // Turning integration off only disables the date, which is still stored; the

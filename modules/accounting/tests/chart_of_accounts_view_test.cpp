@@ -281,6 +281,9 @@ TEST_F(ChartOfAccountsViewTest, JanuaryShowsBarsFromOctober)
 TEST_F(ChartOfAccountsViewTest, TheTypeSetsTheBankButtonAndTheFlags)
 {
     open();
+    // Shown, every account may be used for the management fee; a change of type restricts it.
+    pick(13);
+    EXPECT_TRUE(view->feeCheck->isEnabled());
     pick(14);
     const struct {
         const char* type;
@@ -425,7 +428,7 @@ TEST_F(ChartOfAccountsViewTest, BankDetailsAreWrittenOnSaveOnlyAfterOk)
               value(QStringLiteral("SELECT name FROM bank_information WHERE account_id = 11")));
 }
 
-TEST_F(ChartOfAccountsViewTest, DeleteRefusedWithLinesAndTheFormEmptiesAfterADelete)
+TEST_F(ChartOfAccountsViewTest, DeleteRefusedSilentlyWithLinesAndTheFormEmptiesAfterADelete)
 {
     sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, ChartID, Amount, companyid, `date`, period) "
                        "VALUES (4, 1, 13, 10, 3, '2014-03-05', '2014-03-01'), (4, 1, 12, -10, 3, '2014-03-05', "
@@ -434,13 +437,13 @@ TEST_F(ChartOfAccountsViewTest, DeleteRefusedWithLinesAndTheFormEmptiesAfterADel
     pick(13);
     prompts.answerNext(ht::IDYES);
     QTest::mouseClick(view->deleteButton, Qt::LeftButton);
-    ASSERT_EQ(2u, prompts.shown().size());
+    // Refused without a message; the account stays on the form.
+    ASSERT_EQ(1u, prompts.shown().size());
     EXPECT_EQ(QStringLiteral("Are you sure?"), prompts.shown()[0].caption);
     EXPECT_EQ(ht::IDNO, prompts.shown()[0].defaultAnswer);
-    EXPECT_EQ(QStringLiteral("This account cannot be deleted: transactions are posted to it. Make it inactive "
-                             "instead."),
-              prompts.texts()[1]);
     EXPECT_EQ(QStringLiteral("5000|Repairs|7|"), account(13));
+    EXPECT_EQ(13, view->account().ID);
+    EXPECT_EQ(QStringLiteral("Repairs"), view->nameEdit->text());
 
     // No: nothing happens.
     pick(14);
@@ -542,7 +545,7 @@ TEST_F(ChartOfAccountsViewTest, ARenamedParentKeepsTheStoredPath)
     EXPECT_EQ(QStringLiteral("1000::1010|Assets::Bank|3|Operating account"), account(11));
 }
 
-TEST_F(ChartOfAccountsViewTest, AnotherCompanyEmptiesTheForm)
+TEST_F(ChartOfAccountsViewTest, AnotherCompanyKeepsTheAccountShown)
 {
     open();
     pick(14);
@@ -558,8 +561,8 @@ TEST_F(ChartOfAccountsViewTest, AnotherCompanyEmptiesTheForm)
     other.parent_icon_id = 4;
     other.icon_id = 1;
     view->OnUpdate(ht::ViewInterface::CompanyHint, &session, &other);
-    EXPECT_EQ(0, view->account().ID);
-    EXPECT_FALSE(view->saveButton->isEnabled());
+    EXPECT_EQ(14, view->account().ID);
+    EXPECT_EQ(QStringLiteral("Rent"), view->nameEdit->text());
     EXPECT_EQ(QStringList{QStringLiteral("fillListPane 0")}, host.calls);
     EXPECT_TRUE(refill().contains(QStringLiteral("6000|Other company|Expense")));
 

@@ -331,6 +331,28 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     expectBooksAgree();
 }
 
+// A deposit opens listing the payments of every property, whatever property
+// the company defaults to, and shows the amount it stored.
+TEST_F(DepositPageTest, ASavedDepositOpensWithEveryPropertyAndItsStoredAmount)
+{
+    addPayment(701, 91, 500.0);
+    CDepositDlg& first = openPage();
+    tick(first, 701, true);
+    first.saveNewButton->click();
+    const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
+    ASSERT_GT(id, 0);
+    sql(QStringLiteral("UPDATE companies SET buildingid = 73 WHERE ID = 3"));
+    // The bank took 510.00 for the payment: the deposit holds what was posted.
+    sql(QStringLiteral("UPDATE expenseentry SET Amount = 510 WHERE RecordType = 10 AND RecordID = 701 AND ChartID = "
+                       "102"));
+
+    CDepositDlg& page = openPage(id);
+    EXPECT_EQ(0, page.propertyCombo->currentIndex());
+    ASSERT_GE(paymentRow(page, 701), 1);
+    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_EQ(QStringLiteral("510.00"), page.totalLabel->text());
+}
+
 // With the posting period shown, a deposit dated after the end-of-month day
 // in its period's month posts to the next month, also with the day set to 0;
 // opened and saved again, it keeps the month it was given.

@@ -72,16 +72,18 @@ protected:
     }
 };
 
+// Every line is written, one of 0.00 too.
 TEST_F(DepositSaveTest, AnOtherDepositLineWritesItsCreditAndTheBankLine)
 {
-    DepositEntry e = entry({}, {line(401, 100.0)});
+    DepositEntry e = entry({}, {line(401, 100.0), line(401, 0.0)});
     ASSERT_EQ(DepositSave::Result::Saved, save(e));
     ASSERT_GT(e.header.ID, 0);
     EXPECT_EQ(QStringLiteral("1"), e.header.GetName());
-    EXPECT_EQ((QStringList{"401|-100.00|0|71|0", "102|100.00|-1|71|0"}), depositLines(e.header.ID));
+    EXPECT_EQ((QStringList{"401|-100.00|0|71|0", "102|100.00|-1|71|0", "401|0.00|0|71|0", "102|0.00|-1|71|0"}),
+              depositLines(e.header.ID));
     EXPECT_EQ(QStringList{QStringLiteral("1|2014-03-10|2014-03-01|102|3|Friday's run")},
               joined(QStringLiteral("SELECT itemnumber, `date`, period, depositid, companyid, memo FROM deposits")));
-    EXPECT_EQ(QStringLiteral("2"),
+    EXPECT_EQ(QStringLiteral("4"),
               value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordType = 6 AND "
                                    "`date` = '2014-03-10' AND period = '2014-03-01' AND "
                                    "companyid = 3")));

@@ -226,8 +226,8 @@ TEST_F(OwnerInformationTest, AWholePropertyOrAUnitIsHeldOnlyOnce)
         const char* unit;
         bool addable;
     } cases[] = {
-        {9201, "[All Units]", false},  // held whole, stored with unit -1
-        {9202, "102", false},          // the unit held
+        {9201, "[All Units]", true},  // held whole, stored with unit -1, which is never the chosen 0
+        {9202, "102", false},         // the unit held
         {9202, "101", true},          {9202, "[All Units]", true}, {9203, "[All Units]", true},
     };
     for (const auto& c : cases) {
@@ -236,7 +236,7 @@ TEST_F(OwnerInformationTest, AWholePropertyOrAUnitIsHeldOnlyOnce)
         EXPECT_EQ(c.addable, view->addButton->isEnabled());
     }
 
-    // Added once, Oak Row is refused the second time.
+    // Oak Row whole may be added again; a unit added once is refused the second time.
     choose(*view, 9203);
     view->investmentEdit->setText(QStringLiteral("500.00"));
     view->addButton->click();
@@ -244,16 +244,19 @@ TEST_F(OwnerInformationTest, AWholePropertyOrAUnitIsHeldOnlyOnce)
     EXPECT_EQ(QStringLiteral("9203|-1|Oak Row|100.00|5.50|20.00|150.00|500.00"), gridRows(*view).back());
     choose(*view, 9202, QStringLiteral("101"));
     choose(*view, 9203);
-    EXPECT_FALSE(view->addButton->isEnabled());
+    EXPECT_TRUE(view->addButton->isEnabled());
     choose(*view, 9202, QStringLiteral("101"));
     view->addButton->click();
     EXPECT_EQ(QStringLiteral("9202|9211|101-Fir Lane|40.00|5.50|20.00|150.00|500.00"), gridRows(*view).back());
+    choose(*view, 9203);
+    choose(*view, 9202, QStringLiteral("101"));
+    EXPECT_FALSE(view->addButton->isEnabled());
 
     // Removed, it may be added again.
-    view->grid->SetFocusCell(3, 0);
+    view->grid->SetFocusCell(4, 0);
     view->removeButton->click();
     EXPECT_EQ(3, gridRows(*view).size());
-    choose(*view, 9203);
+    choose(*view, 9202, QStringLiteral("101"));
     EXPECT_TRUE(view->addButton->isEnabled());
 }
 
@@ -499,6 +502,13 @@ TEST_F(OwnerInformationTest, FindingOwnersByProperty)
     EXPECT_TRUE(view->foundList->isHidden());
     EXPECT_EQ(9303, view->currentOwner());
     EXPECT_EQ(QStringLiteral("Quinn Lee"), view->nameEdit->text());
+    // An owner of two units of a property is listed once per unit, for the user to pick.
+    sql("INSERT INTO owner_building (building_id, owner_id, percent, unit_id) VALUES (9203, 9303, 10, 1), (9203, "
+        "9303, 10, 2)");
+    view->findBox->SetCurSelData(9203, 0);
+    view->OnFindByProperty();
+    EXPECT_EQ(2, view->foundList->count());
+    EXPECT_FALSE(view->foundList->isHidden());
     // One owner: current at once.
     sql("DELETE FROM owner_building WHERE owner_id = 9303");
     view->findBox->SetCurSelData(9201, 0);

@@ -147,13 +147,18 @@ TEST_F(PostingPageTest, TheFourPageSettings)
         session.options[QStringLiteral("warn_on_none")] = QString();
     }
     {
-        SCOPED_TRACE("reset_building: the next entry has no property");
+        SCOPED_TRACE("reset_building: the next entry has no property; else it keeps the property and its unit");
         for (const char* setting : {"", "1"}) {
             session.options[QStringLiteral("reset_building")] = QString::fromLatin1(setting);
             CGenJournalDlg& page = openPage();
             page.propertyCombo->SetCurSelData(71, 0);
+            page.FillUnitList();
+            page.unitCombo->SetCurSelData(81, 0);
             page.PrepareNextEntry();
             EXPECT_EQ(*setting ? -1 : 71, page.propertyCombo->GetData()) << setting;
+            if (!*setting) {
+                EXPECT_EQ(81, page.unitCombo->GetData());
+            }
         }
         session.options[QStringLiteral("reset_building")] = QString();
     }

@@ -107,7 +107,7 @@ TEST_F(RenameFieldsTest, NamesAreSharedAndTicksBelongToTheCompanyShown)
     EXPECT_EQ(QStringLiteral("Laundry"), accountName(2)->text());
     EXPECT_EQ(QStringLiteral("Parking"), accountName(6)->text());
     EXPECT_EQ(QString(), accountName(3)->text());
-    EXPECT_FALSE(visible(3)->isEnabled());  // no name, not in use
+    EXPECT_TRUE(visible(3)->isEnabled());  // no row: the box is as the page made it
     EXPECT_EQ(QStringLiteral("Maple Holdings"), accounts().companyBox->currentText());
     EXPECT_EQ(QStringList({"1", "6"}), ticked());
     ht::test::saveScreenshot(view.get(), QStringLiteral("rename_fields"));
@@ -153,12 +153,15 @@ TEST_F(RenameFieldsTest, ASeventeenthTickIsRefused)
 TEST_F(RenameFieldsTest, AVisibleRowShowsItsTickWithOrWithoutAName)
 {
     // Account 3 has no name, account 5 is reserved; both visible for Maple Holdings.
+    // Account 7's stored name is empty.
     sql("INSERT INTO visible_fields (companyid, recordtype, field_name, visible, can_hide) VALUES "
         "(3, 1, 'custom3', 1, 1), (3, 1, 'custom5', 1, 1)");
+    sql("INSERT INTO labels (recordtype, recordid, label, field_type, extra_data) VALUES (0, 7, '', 0, '')");
     open();
     EXPECT_EQ(QStringList({"1", "3", "6"}), ticked());
-    EXPECT_FALSE(visible(3)->isEnabled());
+    EXPECT_TRUE(visible(3)->isEnabled());
     EXPECT_FALSE(visible(5)->isEnabled());
+    EXPECT_FALSE(visible(7)->isEnabled());
 }
 
 TEST_F(RenameFieldsTest, ATickThatCannotBeWrittenIsToldAndUndone)

@@ -4,6 +4,7 @@
 // recurring templates run by their scheduled item, delete, Escape, print,
 // and the commands that hand the page to the host.
 
+#include "controls/scheduled/future_command_runner.h"
 #include "controls/scheduled/future_item_run.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/modules/module_loader.h"
@@ -331,6 +332,26 @@ TEST_F(SalesInvoicingTest, ATemplateRunsOnceAndGoesWithItsScheduledItem)
     expectBooksAgree();
 }
 
+// The scheduled item's own delete script takes the template and its lines;
+// the link row stays.
+TEST_F(SalesInvoicingTest, AScheduledItemsScriptTakesItsTemplate)
+{
+    CSalesInvoicing& page = openSales(0, true);
+    chooseCustomer(page);
+    page.dateEdit->setDate(QDate(2014, 3, 15));
+    page.entryNumberEdit->setText(QStringLiteral("R-2"));
+    enterLine(page, QStringLiteral("80"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    FutureCommandRunner runner(&session, nullptr);
+    COleDateTime none;
+    none.SetStatus(COleDateTime::null);
+    EXPECT_TRUE(runner.run(value(QStringLiteral("SELECT deletesql FROM futureitems")), none));
+    EXPECT_EQ(QStringLiteral("0|0|1"),
+              value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM sales_recur), (SELECT COUNT(*) FROM "
+                                   "extraexpenseentry), (SELECT COUNT(*) FROM futureitems_sales))")));
+    expectBooksAgree();
+}
+
 // Sale 12 and template 12 are unrelated: a loaded entry is saved into its own
 // table whatever its Recur box says, and the other one is left alone.
 TEST_F(SalesInvoicingTest, ALoadedEntryKeepsItsTable)
@@ -450,7 +471,9 @@ TEST_F(SalesInvoicingTest, DeletingASaleArchivesItAndFreesItsReceipts)
                                   "ID")));
 }
 
-TEST_F(SalesInvoicingTest, EscapeOffersToSaveAndKeepsThePage)
+// Escape asks to save what the page holds: Cancel keeps it, No clears it,
+// Yes saves it and clears the page for the next sale.
+TEST_F(SalesInvoicingTest, EscapeAsksToSaveTheCurrentSale)
 {
     CSalesInvoicing& page = openSales();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -458,20 +481,74 @@ TEST_F(SalesInvoicingTest, EscapeOffersToSaveAndKeepsThePage)
     QApplication::sendEvent(&page, &escape);
     EXPECT_TRUE(prompts.texts().isEmpty());  // nothing to save
 
-    chooseCustomer(page);
-    page.advanceCheck->setChecked(false);
-    page.entryNumberEdit->setText(QStringLiteral("E-1"));
-    enterLine(page, QStringLiteral("12"));
-    prompts.answerNext(ht::IDNO);
+    const auto fill = [&] {
+        chooseCustomer(page);
+        page.advanceCheck->setChecked(false);
+        page.UpdateEntryNumberEdit();
+        page.entryNumberEdit->setText(QStringLiteral("E-1"));
+        enterLine(page, QStringLiteral("12"));
+    };
+    fill();
+    prompts.answerNext(ht::IDCANCEL);
     QApplication::sendEvent(&page, &escape);
     EXPECT_EQ(QStringList{"Would you like to save the current item?"}, prompts.texts());
-    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
     EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
+
+    prompts.answerNext(ht::IDNO);
+    QApplication::sendEvent(&page, &escape);
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
+    EXPECT_EQ(QString(), page.nameLabel->text());
+    EXPECT_TRUE(page.IsEmpty());
+
+    fill();
     prompts.answerNext(ht::IDYES);
     QApplication::sendEvent(&page, &escape);
     EXPECT_EQ(QStringLiteral("E-1"), value(QStringLiteral("SELECT ItemNumber FROM sales")));
-    EXPECT_GT(page.itemId(), 0);
-    EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ(QString(), page.nameLabel->text());
+    EXPECT_TRUE(page.IsEmpty());
+}
+
+// A new sale bills active owners only; a sale billed to an owner who has
+// since left loads with that owner and is saved and printed again.
+TEST_F(SalesInvoicingTest, ASaleKeepsItsOwnerOnceTheOwnerLeft)
+{
+    sql(QStringLiteral("INSERT INTO owners (ID, Name, address, city, province, postal, isActive) VALUES (42, 'Ray "
+                       "Stone', '3 Elm St', 'Perth', 0, '', 0)"));
+    CSalesInvoicing& fresh = openSales();
+    fresh.ownerCombo->SetCurSelData(42, 0);
+    EXPECT_LT(fresh.ownerCombo->GetData(), 1);
+
+    sql(QStringLiteral("INSERT INTO sales (ID, ItemNumber, companyid, CustomerID, cust_type, Name, Address, `date`, "
+                       "period, ARChartID) VALUES (12, 'S-12', 3, 42, 0, 'Ray Stone', '3 Elm St', '2014-03-05', "
+                       "'2014-03-01', 120)"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, `date`, period, "
+                       "companyid) VALUES (12, 7, 0, 401, -70, '2014-03-05', '2014-03-01', 3), (12, 7, -1, 120, 70, "
+                       "'2014-03-05', '2014-03-01', 3)"));
+    CSalesInvoicing& page = openSales(12);
+    EXPECT_EQ(42, page.ownerCombo->GetData());
+    EXPECT_EQ(QStringLiteral("Ray Stone"), page.nameLabel->text());
+    EXPECT_FALSE(page.IsEmpty());
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"42", "0", "Ray Stone"}}),
+              rows(QStringLiteral("SELECT CustomerID, cust_type, Name FROM sales WHERE ID = 12")));
+    expectBooksAgree();
+}
+
+// A template's page opened for a new template starts with "Recur" ticked,
+// and what it saves is a template.
+TEST_F(SalesInvoicingTest, ANewTemplatePageStartsRecurring)
+{
+    CSalesInvoicing& page = openSales(0, true);
+    EXPECT_TRUE(page.recurCheck->isChecked());
+    chooseOwner(page);
+    page.dateEdit->setDate(QDate(2014, 3, 15));
+    page.entryNumberEdit->setText(QStringLiteral("T-2"));
+    enterLine(page, QStringLiteral("45"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("0|1"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT "
+                                                          "COUNT(*) FROM sales_recur))")));
+    expectBooksAgree();
 }
 
 TEST_F(SalesInvoicingTest, PrintSavesFirstThroughTheReportsModule)
