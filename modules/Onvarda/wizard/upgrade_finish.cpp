@@ -204,8 +204,7 @@ std::optional<UpgradeFinish::Plan> UpgradeFinish::plan(const UPGRADE_CHOICES& ch
             QRegularExpression::CaseInsensitiveOption);
         // Both keep the number of a script's statements from one Finish to the next, which its log counts.
         for (Script& script : plan.scripts) {
-            script.statements.removeIf(
-                [](const QString& statement) { return dropColumn.match(statement).hasMatch(); });
+            script.statements.removeIf([](const QString& statement) { return dropColumn.match(statement).hasMatch(); });
             for (QString& statement : script.statements) {
                 const auto match = create.match(statement);
                 if (match.hasMatch() && definitions->contains(match.captured(1).toLower()))
@@ -222,9 +221,9 @@ std::optional<UpgradeFinish::Plan> UpgradeFinish::plan(const UPGRADE_CHOICES& ch
     if (choices.no_current_accounting) {
         // A Finish again after a stop makes no second company: the office had none before.
         if (choices.one_company) {
-            statements->append(ht::sql(
-                "INSERT companies (Name) SELECT ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM companies)",
-                choices.company_name));
+            statements->append(
+                ht::sql("INSERT companies (Name) SELECT ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM companies)",
+                        choices.company_name));
             statements->append(ht::sql("UPDATE Buildings SET companyid = (SELECT MIN(ID) FROM companies)"));
         } else {
             // One company per property, named after it and linked by the property's id: a company's
@@ -256,9 +255,8 @@ bool UpgradeFinish::bringSchemaUpToDate(QWidget* parent)
     // where they were: every start-up step is looked at again, its probe asked, as on a
     // database that never had one run. The wizard's own scripts keep their record, so a
     // Finish that stops after this point never runs them a second time.
-    for (const ht::SqlFragment& sql :
-         {ht::sql("DELETE FROM options WHERE name='db_version'"),
-          ht::sql("DELETE FROM schema_upgrade_log WHERE script NOT LIKE 'wizard%'")})
+    for (const ht::SqlFragment& sql : {ht::sql("DELETE FROM options WHERE name='db_version'"),
+                                       ht::sql("DELETE FROM schema_upgrade_log WHERE script NOT LIKE 'wizard%'")})
         if (!runStatement(sql, parent))
             return false;
     m_session.options.remove(latin1("db_version"));
