@@ -60,7 +60,14 @@ CFutureList::CFutureList(DBPERM* session, int extraHeight, QWidget* parent)
 
 CFutureList::CFutureList(QWidget* parent) : CGridCtrl(parent) { init(); }
 
-CFutureList::~CFutureList() = default;
+CFutureList::~CFutureList()
+{
+    // The header and scroll bar outlive this part of the list and tell of their
+    // last changes while the grid below closes: nothing may place the box then.
+    horizontalHeader()->disconnect(this);
+    horizontalScrollBar()->disconnect(this);
+    m_executeBox = nullptr;
+}
 
 void CFutureList::init()
 {
