@@ -812,14 +812,15 @@ void CMainFrame::onDocumentActivated(QMdiSubWindow* window)
         return;
     }
     m_shownDocument = window;
-    if (m_busy)
-        return;
     auto* doc = qobject_cast<CHabitrackDoc*>(window);
-    if (!doc)
+    // The pane goes to the view shown, one the frame is opening too: a view
+    // that never asks for it must not show the previous view's rows.
+    if (doc)
+        fillListPane(doc->view(), 0);
+    if (m_busy || !doc)
         return;
     if (ht::ViewInterface* view = ht::viewOf(doc->view()))
         m_viewLock = view->viewLock();
-    fillListPane(doc->view(), 0);
 }
 
 // While a view holds the lock, clicks on the other tabs are dropped; a middle

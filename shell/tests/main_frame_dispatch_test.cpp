@@ -7,6 +7,7 @@
 #include "platform/view_interface.h"
 #include "shell/habitrack_doc.h"
 #include "shell/habitrack_view.h"
+#include "shell/list_wnd.h"
 #include "shell/main_frame.h"
 #include "shell/my_doc_manager.h"
 #include "shell/ribbon_edit_search.h"
@@ -298,6 +299,26 @@ TEST_F(ShellDispatch, TheCaptionNamesTheShownDocumentFirst)
         window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(program, frame->windowTitle());
+}
+
+// The list pane goes to the view of every window shown, one the frame is
+// opening too, whether or not the view asks for it.
+TEST_F(ShellDispatch, TheListPaneGoesToTheViewShown)
+{
+    frame->show();
+    const auto shownView = [this] {
+        auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->activeSubWindow());
+        return doc ? doc->view() : nullptr;
+    };
+    frame->RunExportMenu(viewEntry(6, &g_dispatchLedgerView, false, QStringLiteral("First")));
+    QWidget* first = shownView();
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, frame->listPane()->owner());
+    frame->RunExportMenu(viewEntry(7, &g_dispatchTenantView, false, QStringLiteral("Second")));
+    ASSERT_NE(first, shownView());
+    EXPECT_EQ(shownView(), frame->listPane()->owner());
+    frame->documents()->setActiveSubWindow(frame->documents()->subWindowList(QMdiArea::CreationOrder).first());
+    EXPECT_EQ(first, frame->listPane()->owner());
 }
 
 TEST_F(ShellDispatch, LockingViewDropsOtherViewsAndTabSwitches)
