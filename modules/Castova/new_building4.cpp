@@ -278,6 +278,21 @@ void CNewBuilding4::load(const BUILDING& record)
     accounts = record.accounts;
     companyId = record.companyid;
     m_useCompanyDefaults = record.use_building_defaults;
+    // Shown as stored; the start's company choice waits until the page is shown.
+    if (companyList->SetCurSelData(companyId, 0) < 0)
+        companyList->setCurrentIndex(-1);
+    m_companyStepsPending = true;
+    useCompanyDefaultsCheck->setChecked(m_useCompanyDefaults);
+    accountingButton->setEnabled(!m_useCompanyDefaults);
+    applyUseDefaults();
+}
+
+void CNewBuilding4::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_companyStepsPending)
+        return;
+    m_companyStepsPending = false;
     selectCompany();
     useCompanyDefaultsCheck->setChecked(m_useCompanyDefaults);
     accountingButton->setEnabled(!m_useCompanyDefaults);
@@ -286,6 +301,7 @@ void CNewBuilding4::load(const BUILDING& record)
 
 void CNewBuilding4::clear()
 {
+    m_companyStepsPending = false;
     // A new property starts from the page's first values, not from one shown before.
     increaseEdit->setText(QStringLiteral("0.0000"));
     roundCheck->setChecked(false);

@@ -71,6 +71,11 @@ public:
     CFormHyperlink* addressLink = nullptr;
     CFormHyperlink* managerLink = nullptr;
 
+protected:
+    // The company steps of the page's start run when the page is first shown
+    // after a load: a property saved from another page keeps its company.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void companyChanged();
     void changeAccountingDefaults();
@@ -81,4 +86,5 @@ private:
     void chooseLetter(int which);
 
     bool m_useCompanyDefaults = true;
+    bool m_companyStepsPending = false;  // a property loaded, its page not shown since
 };

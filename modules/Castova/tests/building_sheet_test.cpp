@@ -477,6 +477,26 @@ TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPa
               column(QStringLiteral("Birch Hall"), "CONCAT_WS('|', LMRIncreaseType, IncreaseRound, NSFCharge)"));
 }
 
+// A property saved from another page keeps the company and the accounts it
+// was stored with: the page of defaults chooses a company only when it is shown.
+TEST_F(BuildingSheetTest, APropertySavedWithoutItsDefaultsPageKeepsItsCompanyAndAccounts)
+{
+    sql("INSERT INTO buildings (ID, Name, Address, companyid, use_building_defaults, rentrecid, bankid, InDatabase) "
+        "VALUES (32, 'Cedar Row', '2 Cedar', 0, 0, 77, 78, 1)");
+    const QString stored = QStringLiteral("CONCAT_WS('|', companyid, use_building_defaults, rentrecid, bankid)");
+    ASSERT_EQ(QStringLiteral("0|0|77|78"), column(QStringLiteral("Cedar Row"), stored));
+    ASSERT_NE(nullptr, open(32));
+    type(sheet->page2->streetEdit, QStringLiteral("3 Cedar"));
+    save();
+    EXPECT_EQ(QStringLiteral("3 Cedar"), column(QStringLiteral("Cedar Row"), "Address"));
+    EXPECT_EQ(QStringLiteral("0|0|77|78"), column(QStringLiteral("Cedar Row"), stored));
+
+    // Shown, the page takes the company the property can have, as it always did.
+    ASSERT_NE(nullptr, open(32));
+    sheet->tabs()->setCurrentIndex(3);
+    EXPECT_EQ(QStringLiteral("North Books"), sheet->page4->companyList->currentText());
+}
+
 TEST_F(BuildingSheetTest, SignatureFileThatIsNoPictureIsRefusedAndClearRemovesIt)
 {
     ASSERT_NE(nullptr, open(0));
