@@ -59,8 +59,8 @@ public:
     int context_record_id = 0;  // the frame's current record, set by the host
     bool view_lock = false;     // copied into the host's view lock when a view opens
     bool large_button = true;   // large button with its icon; false with an icon: small-icon button
-    QString extra_text1;        // PDF view: the PDF holding the signature stamp
-    QString extra_text2;        // PDF view: the FDF file that fills the form
+    QString stamp_file;         // PDF view: the PDF holding the signature stamp
+    QString fdf_file;           // PDF view: the FDF file that fills the form
     QString parent_button;      // text of the drop-down button in the panel the entry goes under
     NOTESINFO* note = nullptr;  // word processor: the note it edits (not owned; outlives the view)
     ht::NoteEditorOwner* note_owner = nullptr;  // word processor: who stores the note (not owned)

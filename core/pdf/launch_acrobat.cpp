@@ -27,12 +27,12 @@ extern "C" bool LaunchAcrobat(QString path, int mode, int recordId, QWidget* fra
         const ht::FdfNames names = ht::readFdfNames(path);
         const QString folder = GetTempDirectory();
         if (!names.stamp.isEmpty())
-            request.extra_text1 = folder + names.stamp;
+            request.stamp_file = folder + names.stamp;
         if (!names.form.isEmpty())
             request.string_arg = folder + names.form;
         // Even one that cannot be read: the view reads it again and tells
         // that the form it shows is empty.
-        request.extra_text2 = path;
+        request.fdf_file = path;
     } else {
         request.string_arg = path;
     }
@@ -43,7 +43,7 @@ extern "C" bool LaunchAcrobat(QString path, int mode, int recordId, QWidget* fra
     ht::BoundExport show(request.module, ht::pelmira::kShowPDF, ht::MissingExport::Quiet);
     if (show) {
         show.keepLoaded();
-        show(nullptr, request.string_arg, request.extra_text1, request.extra_text2, mode, recordId, frame);
+        show(nullptr, request.string_arg, request.stamp_file, request.fdf_file, mode, recordId, frame);
         return true;
     }
     return handToDesktop(path, mode);

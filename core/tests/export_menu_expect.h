@@ -29,8 +29,8 @@ inline void expectSameEntry(const EXPORTMENU& e, const EXPORTMENU& copy)
     EXPECT_EQ(e.context_record_id, copy.context_record_id);
     EXPECT_EQ(e.view_lock, copy.view_lock);
     EXPECT_EQ(e.large_button, copy.large_button);
-    EXPECT_EQ(e.extra_text1, copy.extra_text1);
-    EXPECT_EQ(e.extra_text2, copy.extra_text2);
+    EXPECT_EQ(e.stamp_file, copy.stamp_file);
+    EXPECT_EQ(e.fdf_file, copy.fdf_file);
     EXPECT_EQ(e.parent_button, copy.parent_button);
 }
 
@@ -60,8 +60,8 @@ inline EXPORTMENU fullySetEntry(QWidget* page)
     e.context_record_id = 13;
     e.view_lock = true;
     e.large_button = false;
-    e.extra_text1 = QStringLiteral("stamp.pdf");
-    e.extra_text2 = QStringLiteral("form.fdf");
+    e.stamp_file = QStringLiteral("stamp.pdf");
+    e.fdf_file = QStringLiteral("form.fdf");
     e.parent_button = QStringLiteral("More");
     return e;
 }

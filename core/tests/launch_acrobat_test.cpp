@@ -65,7 +65,7 @@ protected:
             EXPECT_TRUE(request.view_class && request.view_class->className == std::string("CPDFView"));
             RecordedCall call;
             call.function = QStringLiteral("ShowPDF");
-            call.texts = QStringList{request.string_arg, request.extra_text1, request.extra_text2};
+            call.texts = QStringList{request.string_arg, request.stamp_file, request.fdf_file};
             call.mode = request.building_id;
             call.recordId = request.record_id;
             taken.push_back(call);

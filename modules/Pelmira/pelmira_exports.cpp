@@ -69,8 +69,8 @@ HT_MODULE_EXPORT void ShowPDF(void*, const QString& pdf, const QString& stamp, c
     request.view_class = &pelmira::kPdfView;
     request.panel = QStringLiteral("PDF View");
     request.string_arg = pdf;
-    request.extra_text1 = stamp;
-    request.extra_text2 = fdf;
+    request.stamp_file = stamp;
+    request.fdf_file = fdf;
     request.building_id = mode;
     request.record_id = recordId;
     frame->runExportMenu(request);

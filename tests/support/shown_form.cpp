@@ -21,12 +21,12 @@ FdfData shownForm(const EXPORTMENU& request)
 {
     EXPECT_EQ(QStringLiteral("Pelmira"), request.module);
     EXPECT_EQ(QStringLiteral("PDF View"), request.panel);
-    const FdfData fdf = readFdf(request.extra_text2);
-    EXPECT_TRUE(fdf.complete) << request.extra_text2.toStdString();
+    const FdfData fdf = readFdf(request.fdf_file);
+    EXPECT_TRUE(fdf.complete) << request.fdf_file.toStdString();
     const QFileInfo pdf(request.string_arg);
     EXPECT_TRUE(pdf.isFile()) << request.string_arg.toStdString();
     EXPECT_EQ(pdf.fileName(), fdf.form);
-    EXPECT_EQ(QFileInfo(request.extra_text2).absolutePath(), pdf.absolutePath());
+    EXPECT_EQ(QFileInfo(request.fdf_file).absolutePath(), pdf.absolutePath());
     return fdf;
 }
 

@@ -189,8 +189,8 @@ protected:
         view->show();
         EXPORTMENU entry;
         entry.string_arg = pdf;
-        entry.extra_text1 = fdf.isEmpty() ? QString() : stampPdf;
-        entry.extra_text2 = fdf;
+        entry.stamp_file = fdf.isEmpty() ? QString() : stampPdf;
+        entry.fdf_file = fdf;
         entry.building_id = mode;
         entry.record_id = noteId;
         view->OnUpdate(ht::ViewInterface::OpenedHint, &session, &entry);

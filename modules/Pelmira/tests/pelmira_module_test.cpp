@@ -94,8 +94,8 @@ TEST(PelmiraModuleTest, ShowPdfAsksTheFrameToOpenThePdfViewWithAndWithoutAWindow
         EXPECT_STREQ("CPDFView", request.view_class->className);
         EXPECT_EQ(QStringLiteral("PDF View"), request.panel);
         EXPECT_EQ(QString::fromLatin1(expected[i].pdf), request.string_arg);
-        EXPECT_EQ(QString::fromLatin1(expected[i].stamp), request.extra_text1);
-        EXPECT_EQ(QString::fromLatin1(expected[i].fdf), request.extra_text2);
+        EXPECT_EQ(QString::fromLatin1(expected[i].stamp), request.stamp_file);
+        EXPECT_EQ(QString::fromLatin1(expected[i].fdf), request.fdf_file);
         EXPECT_EQ(expected[i].mode, request.building_id);
         EXPECT_EQ(expected[i].note, request.record_id);
     }

@@ -58,7 +58,7 @@ void CPDFView::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     if (hint == SessionHint) {
         m_session = session;
     } else if (hint == OpenedHint && entry) {
-        load(entry->string_arg, entry->extra_text1, entry->extra_text2, entry->building_id, entry->record_id);
+        load(entry->string_arg, entry->stamp_file, entry->fdf_file, entry->building_id, entry->record_id);
     }
 }
 
