@@ -107,9 +107,12 @@ TEST_F(MariaDbConnectionTest, ConnectFailuresGiveTheServersErrors)
         QString host, user, password, database;
         int port;
         int error;
+        int orError = 0;
     } cases[] = {
         {"wrong password", s.host, s.user, s.password + QStringLiteral("x"), databaseName(), s.port, 1045},
-        {"unknown user", s.host, QStringLiteral("nobody_here"), s.password, databaseName(), s.port, 1045},
+        // The server answers an unknown user as if it were one of its accounts, with the
+        // access-denied error of that account's plugin: 1698 for unix_socket.
+        {"unknown user", s.host, QStringLiteral("nobody_here"), s.password, databaseName(), s.port, 1045, 1698},
         {"unknown database", s.host, s.user, s.password, QStringLiteral("no_such_database_x"), s.port, 1049},
         {"nothing listens", s.host, s.user, s.password, databaseName(), 1, 2002},
     };
@@ -117,7 +120,8 @@ TEST_F(MariaDbConnectionTest, ConnectFailuresGiveTheServersErrors)
         SCOPED_TRACE(c.what);
         auto other = newConnection();
         EXPECT_FALSE(other->Connect(c.host, c.user, c.password, c.database, c.port));
-        EXPECT_EQ(other->LastError(), c.error);
+        EXPECT_TRUE(other->LastError() == c.error || (c.orError != 0 && other->LastError() == c.orError))
+            << other->LastError();
         EXPECT_FALSE(other->LastErrorMessage().isEmpty());
         EXPECT_FALSE(other->IsConnected());
         EXPECT_EQ(other->Query("SELECT 1", 0), 0);
