@@ -186,6 +186,21 @@ TEST_F(JournalSaveTest, RecurOnALoadedEntryKeepsItsTable)
                                                           "(SELECT COUNT(*) FROM extraexpenseentry))")));
 }
 
+// A stored entry another user deleted meanwhile is not saved again: nothing
+// is written under its id, and the save says it did not stand.
+TEST_F(JournalSaveTest, AnEntryDeletedMeanwhileIsNotWrittenAgain)
+{
+    sql(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (12, '5', '2014-03-02', 3)"));
+    accounting::JournalEntry entry = newEntry();
+    entry.header.PutID(12);
+    sql(QStringLiteral("DELETE FROM generalledger WHERE ID = 12"));
+    accounting::JournalSave save(session);
+    EXPECT_FALSE(save.save(entry));
+    EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
+                                                          "(SELECT COUNT(*) FROM expenseentry))")));
+    EXPECT_EQ(12, entry.header.ID);
+}
+
 TEST_F(JournalSaveTest, ANewEntryWithRecurBecomesATemplate)
 {
     accounting::JournalEntry entry = newEntry();
