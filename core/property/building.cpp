@@ -5,8 +5,6 @@
 #include "core/records/property_sql.h"
 #include "core/records/sql_statement.h"
 
-#include <tuple>
-
 HT_IMPLEMENT_RECORD(BUILDING, CDBItem)
 
 namespace {
@@ -54,20 +52,32 @@ const ht::RecordColumns& BUILDING::Columns() const
             .number("OwnerCountry", &BUILDING::ownercountry, 1)
             .decimal("NSFCharge", &BUILDING::nsfcharge, 2)
             .decimal("IncreasePercent", &BUILDING::increasepercent, 4)
+            .keptOnReset()
             .decimal("DecreasePercent", &BUILDING::decreasepercent, 4)
+            .keptOnReset()
             .number("DecreaseType", &BUILDING::decreasetype)
+            .keptOnReset()
             .number("LMRIncreaseType", &BUILDING::lmrincreasetype)
+            .keptOnReset()
             .decimal("LMRIncreaseAmount", &BUILDING::lmrincreaseamount, 4)
+            .keptOnReset()
             .number("LMRChequeLetter", &BUILDING::lmrchequeletter)
+            .keptOnReset()
             .number("LMRCreditLetter", &BUILDING::lmrcreditletter)
+            .keptOnReset()
             .number("LMRIncreaseLetter", &BUILDING::lmrincreaseletter)
+            .keptOnReset()
             .number("LMRIncreaseAction", &BUILDING::lmrincreaseaction)
+            .keptOnReset()
             .number("LMRChequeAction", &BUILDING::lmrchequeaction)
+            .keptOnReset()
             .number("LMRCreditAction", &BUILDING::lmrcreditaction)
+            .keptOnReset()
             .number("companyid", &BUILDING::companyid)
             .number("use_building_defaults", &BUILDING::use_building_defaults, true)
             .number("use_default_defaults", &BUILDING::use_default_defaults)
             .number("use_default_manager", &BUILDING::use_default_manager)
+            .keptOnReset()
             .number("agent", &BUILDING::agent)
             .number("separate_parking", &BUILDING::separate_parking)
             .number("post_prepaid", &BUILDING::post_prepaid)
@@ -95,17 +105,9 @@ const ht::RecordColumns& BUILDING::Columns() const
 
 void BUILDING::reset()
 {
-    // The manager choice, the LMR group and the rent-increase group outlive a
-    // reset; the column list resets every bound field, so they are put back.
-    const bool keptDefaultManager = use_default_manager;
-    const std::tuple keptLmr{lmrincreasetype,  lmrincreaseamount, lmrchequeletter, lmrcreditletter,
-                             lmrincreaseletter, lmrcreditaction,   lmrchequeaction, lmrincreaseaction};
-    const std::tuple keptIncrease{increasepercent, increaseround, increaseroundhow, decreasetype, decreasepercent};
+    // The manager choice, the LMR group and the rent-increase group (their
+    // columns are kept on reset, the rounding is a custom column) outlive it.
     CDBItem::reset();
-    use_default_manager = keptDefaultManager;
-    std::tie(lmrincreasetype, lmrincreaseamount, lmrchequeletter, lmrcreditletter, lmrincreaseletter, lmrcreditaction,
-             lmrchequeaction, lmrincreaseaction) = keptLmr;
-    std::tie(increasepercent, increaseround, increaseroundhow, decreasetype, decreasepercent) = keptIncrease;
     delete_state = 0;
     signature.clear();
     signature_loaded = 0;

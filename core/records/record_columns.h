@@ -230,6 +230,14 @@ public:
             m_columns.back().fromRow = nullptr;
         return *this;
     }
+    // The column added last keeps its value through a reset (the record's
+    // reset leaves it as it is).
+    ColumnsOf& keptOnReset()
+    {
+        if (!m_columns.empty())
+            m_columns.back().reset = nullptr;
+        return *this;
+    }
 
 private:
     static QString readText(const CRow& row, const QString& name) { return row(name).str(); }
