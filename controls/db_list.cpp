@@ -27,9 +27,11 @@ void CDBList::InsertAllRow(const QString& text)
     SetItemData(0, -1);
 }
 
-bool CDBList::AddAtTop()
+bool CDBList::AddAtTop(bool whenUnset)
 {
-    return ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top")).value_or(1) != 0;
+    return ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"))
+               .value_or(whenUnset ? 1 : 0)
+        != 0;
 }
 
 void CDBList::SetDClick(bool on) { m_Edit->m_bDClick = on; }

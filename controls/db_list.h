@@ -29,7 +29,7 @@ public:
     static constexpr int kDuplicateEntry = ht::kDuplicateKeyError;
     static QString AddNewText() { return QStringLiteral("<Add New...>"); }
     // "Add at Top" of the Options key: where the "<Add New...>" row goes (default: the top).
-    static bool AddAtTop();
+    static bool AddAtTop(bool whenUnset = true);
 
     explicit CDBList(QWidget* parent = nullptr);
 

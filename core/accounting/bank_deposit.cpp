@@ -127,7 +127,7 @@ COleDateTime DEPOSIT::PostingPeriod() const
     const COleDateTime own = chosen ? period : date;
     if (own.GetStatus() != COleDateTime::valid)
         return own;
-    return ht::firstOfMonth(ht::cutOffPeriod(db, date, ht::firstOfMonth(own)));
+    return ht::cutOffPeriod(db, date, ht::firstOfMonth(own));
 }
 
 bool DEPOSIT::BeforeSave()

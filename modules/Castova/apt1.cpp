@@ -121,10 +121,7 @@ void CApt1::OnPropertyChanged()
     if (ht::hasRight(m_pDB, ht::Right::AddUnits) && unitBox->FindStringExact(CDBList::AddNewText()) < 0) {
         // This page reads the user's option on its own terms: unset, the entry
         // follows the units.
-        const bool atTop = ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"))
-                               .value_or(0)
-            != 0;
-        const int at = atTop ? 0 : unitBox->count();
+        const int at = CDBList::AddAtTop(false) ? 0 : unitBox->count();
         unitBox->insertItem(at, CDBList::AddNewText());
         unitBox->SetItemData(at, -1);
     }

@@ -282,6 +282,11 @@ void CNewBuilding4::load(const BUILDING& record)
     if (companyList->SetCurSelData(companyId, 0) < 0)
         companyList->setCurrentIndex(-1);
     m_companyStepsPending = true;
+    showCompanyDefaults();
+}
+
+void CNewBuilding4::showCompanyDefaults()
+{
     useCompanyDefaultsCheck->setChecked(m_useCompanyDefaults);
     accountingButton->setEnabled(!m_useCompanyDefaults);
     applyUseDefaults();
@@ -294,9 +299,7 @@ void CNewBuilding4::showEvent(QShowEvent* event)
         return;
     m_companyStepsPending = false;
     selectCompany();
-    useCompanyDefaultsCheck->setChecked(m_useCompanyDefaults);
-    accountingButton->setEnabled(!m_useCompanyDefaults);
-    applyUseDefaults();
+    showCompanyDefaults();
 }
 
 void CNewBuilding4::clear()
@@ -327,9 +330,7 @@ void CNewBuilding4::clear()
     if (m_pDB)
         selectCompany();
     m_useCompanyDefaults = true;
-    useCompanyDefaultsCheck->setChecked(true);
-    accountingButton->setEnabled(false);
-    applyUseDefaults();
+    showCompanyDefaults();
 }
 
 void CNewBuilding4::SaveToBuilding(BUILDING& record) const

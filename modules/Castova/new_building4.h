@@ -80,6 +80,8 @@ private:
     void companyChanged();
     void changeAccountingDefaults();
     void selectCompany();
+    // "Use company defaults" and the accounting button as the choice stands.
+    void showCompanyDefaults();
     void decreaseTypeChanged();
     void setLetter(int which, int id);
     // Lets the user pick the letter template of row `which`.
