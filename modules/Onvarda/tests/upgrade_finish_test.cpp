@@ -389,6 +389,40 @@ TEST_F(WizardFailure, StopsAtTheFailingStatementWithoutCongratulating)
     EXPECT_TRUE(m_accounts->calls().empty());
 }
 
+// A Finish that stopped after a script dropped a table makes it anew, at the
+// next Finish, as the office had it before the first: its columns and its
+// triggers, though the table was gone when that Finish began.
+class WizardResumeAfterADrop : public WizardFinish {};
+
+TEST_F(WizardResumeAfterADrop, MakesTheDroppedTableAsItWas)
+{
+    db().execAll({QStringLiteral("CREATE TABLE wizard_kept (id int, note varchar(20))"),
+                  QStringLiteral("CREATE TRIGGER wizard_kept_note BEFORE INSERT ON wizard_kept FOR EACH ROW "
+                                 "SET NEW.note = 'made'")});
+    ScratchScripts scripts;
+    scripts.write(QStringLiteral("#101"), QStringLiteral("DROP TABLE IF EXISTS wizard_kept;\nINSERT INTO "
+                                                         "wizard_missing VALUES (1);\nCREATE TABLE wizard_kept (id "
+                                                         "int);\n"));
+    scripts.write(QStringLiteral("#102"), QStringLiteral("CREATE TABLE wizard_after (id int);\n"));
+    const QString kept = QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                        "table_schema=DATABASE() AND table_name='wizard_kept'");
+
+    EXPECT_EQ(ht::Dialog::IDCANCEL, finish({true, true, false, QString()}, scripts.folder()));
+    EXPECT_TRUE(prompts.texts().last().contains(QStringLiteral("INSERT INTO wizard_missing VALUES (1)")));
+    EXPECT_EQ(QStringLiteral("0"), value(kept));
+
+    db().exec(QStringLiteral("CREATE TABLE wizard_missing (id int)"));
+    prompts.clear();
+    EXPECT_EQ(IDOK, finish({true, true, false, QString()}, scripts.folder()));
+    EXPECT_EQ(kCongratulations, prompts.texts().last());
+    EXPECT_EQ(QStringLiteral("id|note"),
+              column(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                    "table_schema=DATABASE() AND table_name='wizard_kept' ORDER BY ordinal_position"))
+                  .join(QLatin1Char('|')));
+    db().exec(QStringLiteral("INSERT INTO wizard_kept (id) VALUES (1)"));
+    EXPECT_EQ(QStringLiteral("made"), value(QStringLiteral("SELECT note FROM wizard_kept")));
+}
+
 // A Finish that stopped halfway through the scripts goes on, at the next
 // Finish, with the statement that stopped it: what ran before never runs
 // again, so the ledger's codes 10 and 11 move to 20 and 21 once and rows

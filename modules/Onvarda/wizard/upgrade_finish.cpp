@@ -13,6 +13,9 @@
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "platform/prompt_service.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace ht::onvarda {
@@ -31,6 +34,11 @@ const BuildingAccount kBuildingAccounts[] = {
 };
 
 QString latin1(const char* text) { return QString::fromLatin1(text); }
+
+// The log's entry that keeps, from the first Finish on, the definitions of the tables the scripts make anew: a
+// Finish after a stop past a DROP no longer finds the table, nor the triggers that went with it. Named like the
+// wizard's scripts, so that bringing the schema up to date keeps it with theirs.
+QString definitionsEntry() { return latin1("wizarddefs"); }
 
 QString caption() { return latin1("Habitrack"); }
 
@@ -183,18 +191,49 @@ std::optional<QHash<QString, UpgradeFinish::Definition>> UpgradeFinish::currentD
     return definitions;
 }
 
-std::optional<UpgradeFinish::Plan> UpgradeFinish::plan(const UPGRADE_CHOICES& choices, QWidget* parent)
+QString UpgradeFinish::definitionsText(const QHash<QString, Definition>& definitions)
+{
+    QJsonObject tables;
+    for (auto table = definitions.cbegin(); table != definitions.cend(); ++table)
+        tables.insert(table.key(), QJsonObject{{latin1("create"), table->createTable},
+                                               {latin1("triggers"), QJsonArray::fromStringList(table->triggers)}});
+    return QString::fromUtf8(QJsonDocument(tables).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QHash<QString, UpgradeFinish::Definition>> UpgradeFinish::keptDefinitions(const SchemaUpgradeLog& log)
+{
+    const auto entry = log.entry(definitionsEntry());
+    if (!entry || !entry->variables)
+        return std::nullopt;
+    QHash<QString, Definition> definitions;
+    const QJsonObject tables = QJsonDocument::fromJson(entry->variables->toUtf8()).object();
+    for (auto table = tables.begin(); table != tables.end(); ++table) {
+        const QJsonObject definition = table->toObject();
+        QStringList triggers;
+        for (const QJsonValue& trigger : definition.value(latin1("triggers")).toArray())
+            triggers << trigger.toString();
+        definitions.insert(table.key(), Definition{definition.value(latin1("create")).toString(), triggers});
+    }
+    return definitions;
+}
+
+std::optional<UpgradeFinish::Plan> UpgradeFinish::plan(const UPGRADE_CHOICES& choices, const SchemaUpgradeLog& log,
+                                                       QWidget* parent)
 {
     auto scripts = this->scripts(choices, parent);
     if (!scripts)
         return std::nullopt;
-    Plan plan{std::move(*scripts), {}};
+    Plan plan{std::move(*scripts), {}, {}};
     QStringList* const statements = &plan.after;
     if (!m_session.options.value(latin1("db_version")).isEmpty()) {
-        const auto tables = replacedTables(choices);
-        const auto definitions = tables ? currentDefinitions(*tables, parent) : std::nullopt;
-        if (!definitions)
-            return std::nullopt;
+        auto definitions = keptDefinitions(log);
+        if (!definitions) {
+            const auto tables = replacedTables(choices);
+            definitions = tables ? currentDefinitions(*tables, parent) : std::nullopt;
+            if (!definitions)
+                return std::nullopt;
+            plan.definitionsToKeep = definitionsText(*definitions);
+        }
         static const QRegularExpression create(latin1("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?`?(\\w+)`?"),
                                                QRegularExpression::CaseInsensitiveOption);
         // Its columns are the client's: what the scripts drop of the older release is gone already, and
@@ -326,16 +365,8 @@ void UpgradeFinish::callUpdateModule()
     ht::BoundExport(latin1("Update"), ht::update::kUpdateAll).callIfBound(&m_session, 0);
 }
 
-bool UpgradeFinish::runScripts(const std::vector<Script>& scripts, QWidget* parent)
+bool UpgradeFinish::runScripts(const std::vector<Script>& scripts, SchemaUpgradeLog& log, QWidget* parent)
 {
-    SchemaUpgradeLog log(m_session);
-    if (!log.load()) {
-        tell(latin1("The upgrade cannot keep its record of progress in the database, so nothing was changed.\n\n"
-                    "The database answered: %1")
-                 .arg(m_session.LastErrorMessage()),
-             parent);
-        return false;
-    }
     SchemaStepRunner runner(m_session, log, m_scriptsFolder);
     for (const Script& script : scripts) {
         std::optional<FailedStatement> failure;
@@ -357,8 +388,23 @@ bool UpgradeFinish::runScripts(const std::vector<Script>& scripts, QWidget* pare
 
 bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)
 {
-    const auto plan = this->plan(choices, parent);
-    if (!plan || !runScripts(plan->scripts, parent))
+    SchemaUpgradeLog log(m_session);
+    const auto cannotKeepRecord = [&] {
+        tell(latin1("The upgrade cannot keep its record of progress in the database, so nothing was changed.\n\n"
+                    "The database answered: %1")
+                 .arg(m_session.LastErrorMessage()),
+             parent);
+        return false;
+    };
+    if (!log.load())
+        return cannotKeepRecord();
+    const auto plan = this->plan(choices, log, parent);
+    if (!plan)
+        return false;
+    // Kept before the first statement runs: what the scripts drop is gone at the next Finish.
+    if (plan->definitionsToKeep && !log.recordFinished(definitionsEntry(), latin1("2.1"), 0, *plan->definitionsToKeep))
+        return cannotKeepRecord();
+    if (!runScripts(plan->scripts, log, parent))
         return false;
     for (const QString& statement : plan->after)
         if (!runStatement(statement, parent))

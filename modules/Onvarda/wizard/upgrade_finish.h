@@ -22,6 +22,8 @@ class QWidget;
 
 namespace ht::onvarda {
 
+class SchemaUpgradeLog;
+
 class UpgradeFinish {
 public:
     explicit UpgradeFinish(DBPERM& session, QString scriptsFolder = defaultScriptsFolder());
@@ -41,22 +43,28 @@ public:
     struct Plan {
         std::vector<Script> scripts;
         QStringList after;
+        // The definitions below as the log is to keep them, when it keeps none yet.
+        std::optional<QString> definitionsToKeep;
     };
-    // On a database that the start-up upgrade has been through, a table the
-    // scripts make anew gets the definition and triggers it has today, not
-    // the older release's that no start-up step could bring back up to date.
-    std::optional<Plan> plan(const UPGRADE_CHOICES& choices, QWidget* parent);
 
     // Runs everything; false once the user has been told where it stopped.
     bool run(const UPGRADE_CHOICES& choices, QWidget* parent);
 
 private:
-    std::optional<std::vector<Script>> scripts(const UPGRADE_CHOICES& choices, QWidget* parent) const;
-    bool runScripts(const std::vector<Script>& scripts, QWidget* parent);
     struct Definition {
         QString createTable;
         QStringList triggers;
     };
+    // On a database that the start-up upgrade has been through, a table the
+    // scripts make anew gets the definition and triggers it had when the first
+    // Finish began (kept in the log), not the older release's that no start-up
+    // step could bring back up to date.
+    std::optional<Plan> plan(const UPGRADE_CHOICES& choices, const SchemaUpgradeLog& log, QWidget* parent);
+    std::optional<std::vector<Script>> scripts(const UPGRADE_CHOICES& choices, QWidget* parent) const;
+    bool runScripts(const std::vector<Script>& scripts, SchemaUpgradeLog& log, QWidget* parent);
+    static QString definitionsText(const QHash<QString, Definition>& definitions);
+    // Those the log keeps; none when no Finish kept them.
+    static std::optional<QHash<QString, Definition>> keptDefinitions(const SchemaUpgradeLog& log);
     // The definitions of those of `tables` that the database has, by lower-case name.
     std::optional<QHash<QString, Definition>> currentDefinitions(const QStringList& tables, QWidget* parent);
     std::optional<QStringList> rows(const QString& sql, int column, QWidget* parent);
