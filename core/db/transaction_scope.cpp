@@ -78,6 +78,12 @@ CResultSet TransactionScope::select(const QString& statement)
     return result;
 }
 
+bool TransactionScope::lockStoredRow(const SqlFragment& table, int id)
+{
+    CResultSet stored = select(sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", table, id));
+    return ok() && stored.GetNextRow();
+}
+
 void TransactionScope::onCommit(std::function<void()> hook) { m_outer->m_commitHooks.push_back(std::move(hook)); }
 
 void TransactionScope::onRollback(std::function<void()> hook) { m_outer->m_rollbackHooks.push_back(std::move(hook)); }

@@ -39,6 +39,8 @@ class DBPERM;
 
 namespace ht {
 
+class SqlFragment;
+
 class TransactionScope {
 public:
     explicit TransactionScope(DBPERM& session);
@@ -52,6 +54,12 @@ public:
     // The result of a SELECT in the transaction; an empty set on failure,
     // which fails the transaction.
     CResultSet select(const QString& statement);
+    // Whether `table` still holds the row `id`, locked until the transaction
+    // ends: a stored record is written only while it is there, so that one
+    // another user deleted meanwhile is not written again under its id. False
+    // when the row is gone (the transaction stands) or the select failed (it
+    // is failed).
+    bool lockStoredRow(const SqlFragment& table, int id);
     // The outermost scope commits; a joined one only answers for the whole.
     // False, after rolling back, when the transaction failed.
     bool commit();

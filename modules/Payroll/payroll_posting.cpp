@@ -145,11 +145,9 @@ PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot
 
     result.message = failedSaveMessage();
     ht::TransactionScope scope(m_session);
-    if (!newPayment && !scope.select(ht::sql("SELECT ID FROM payments WHERE ID = ? FOR UPDATE", posted.payment_id))
-                            .GetNextRow())
+    if (!newPayment && !scope.lockStoredRow(ht::trustedSql("payments"), posted.payment_id))
         scope.fail();
-    if (scope.ok() && !newEntry
-        && !scope.select(ht::sql("SELECT ID FROM payroll_entry WHERE ID = ? FOR UPDATE", entryNumber)).GetNextRow())
+    if (scope.ok() && !newEntry && !scope.lockStoredRow(ht::trustedSql("payroll_entry"), entryNumber))
         scope.fail();
     // The queued deposit follows the pay while it waits; once sent, its amount stands.
     std::vector<int> unsent;

@@ -49,11 +49,8 @@ bool JournalSave::save(JournalEntry& entry)
         }
         // A stored entry is written only while it is still there: one another user
         // deleted meanwhile would get its lines under an id that names nothing.
-        if (!isNew) {
-            CResultSet stored = scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", header.table, header.ID));
-            if (!scope.ok() || !stored.GetNextRow())
-                return false;
-        }
+        if (!isNew && !scope.lockStoredRow(header.table, header.ID))
+            return false;
         if (entry.nextNumber && !header.GetNextSequence())
             return false;
         header.period = entry.postingDate;

@@ -228,8 +228,7 @@ bool InvoiceSave::headerWritten(ht::TransactionScope& scope, const ht::SqlFragme
 bool InvoiceSave::remove(int invoiceId)
 {
     ht::TransactionScope scope(m_session);
-    CResultSet stored = scope.select(ht::sql("SELECT ID FROM invoices WHERE ID = ? FOR UPDATE", invoiceId));
-    if (!stored.GetNextRow()) {
+    if (!scope.lockStoredRow(ht::trustedSql("invoices"), invoiceId)) {
         scope.fail();
         scope.commit();
         return false;

@@ -207,11 +207,8 @@ PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
         const CRow row = counter.GetNextRow();
         number = row ? row("current_cheque").str() : QString();
     }
-    if (!isNew) {
-        CResultSet stored = scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", tables.header, entry.id));
-        if (!stored.GetNextRow())
-            scope.fail();
-    }
+    if (!isNew && !scope.lockStoredRow(tables.header, entry.id))
+        scope.fail();
     if (!scope.ok()) {
         scope.commit();
         return Result::Failed;

@@ -50,12 +50,8 @@ PurchaseOrderStore::Saved PurchaseOrderStore::save(PurchaseOrder& order)
         gone = false;
         // A stored order is written only while it is still there, and stays there until committed.
         if (!isNew) {
-            CResultSet stored =
-                scope.select(ht::sql("SELECT ID FROM purchaseorders WHERE ID = ? FOR UPDATE", order.id));
-            if (!scope.ok())
-                return false;
-            if (!stored.GetNextRow()) {
-                gone = true;
+            if (!scope.lockStoredRow(ht::trustedSql("purchaseorders"), order.id)) {
+                gone = scope.ok();
                 return false;
             }
         }

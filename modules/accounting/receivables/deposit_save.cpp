@@ -59,11 +59,8 @@ DepositSave::Result DepositSave::save(DepositEntry& entry)
         header.SetExtendedData(entry.receipts, entry.checkedPayments, entry.uncheckedPayments);
         header.redate_payments = entry.redatePayments;
 
-        if (!isNew) {
-            CResultSet stored = scope.select(ht::sql("SELECT ID FROM deposits WHERE ID = ? FOR UPDATE", header.ID));
-            if (!stored.GetNextRow())
-                return false;
-        }
+        if (!isNew && !scope.lockStoredRow(ht::trustedSql("deposits"), header.ID))
+            return false;
         if (!header.WriteData()) {
             duplicate = m_session.LastError() == ht::kDuplicateKeyError;
             return false;
@@ -94,11 +91,10 @@ DepositSave::Result DepositSave::save(DepositEntry& entry)
 bool DepositSave::remove(int depositId)
 {
     ht::TransactionScope scope(m_session);
-    CResultSet stored = scope.select(ht::sql("SELECT ID FROM deposits WHERE ID = ? FOR UPDATE", depositId));
     DEPOSIT deposit;
     deposit.SetDB(&m_session);
     deposit.PutID(depositId);
-    if (!stored.GetNextRow() || !deposit.Delete())
+    if (!scope.lockStoredRow(ht::trustedSql("deposits"), depositId) || !deposit.Delete())
         scope.fail();
     return scope.commit();
 }

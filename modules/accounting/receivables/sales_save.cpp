@@ -95,12 +95,8 @@ bool SalesSave::save(Sale& sale)
             && !ht::keepProposedNumber(scope, ht::NumberSeries::Sales, ht::SqlFragment(), sale.id, sale.proposal,
                                        number))
             return false;
-        if (!isNew) {
-            CResultSet stored =
-                scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", tables.header, sale.id));
-            if (!stored.GetNextRow())
-                return false;
-        }
+        if (!isNew && !scope.lockStoredRow(tables.header, sale.id))
+            return false;
         const ht::SqlFragment values = ht::sql(
             "? SET cust_type = ?, CustomerID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, ARChartID = ?, "
             "ItemNumber = ?, ShipVia = ?, Name = ?, period = ?, companyid = ?, paid = ?, changedby = ?",
@@ -123,8 +119,7 @@ bool SalesSave::remove(int id, bool isTemplate)
 {
     const SaleTables tables = tablesOf(isTemplate);
     ht::TransactionScope scope(m_session);
-    CResultSet stored = scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", tables.header, id));
-    if (!stored.GetNextRow()) {
+    if (!scope.lockStoredRow(tables.header, id)) {
         scope.fail();
         scope.commit();
         return false;
