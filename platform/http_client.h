@@ -76,6 +76,8 @@ public:
         QString error;  // why the download failed: no answer, cut short, too long, stopped
         // A whole answer with status 200.
         bool ok() const { return status == 200 && error.isEmpty(); }
+        // No answer came at all, and the user did not stop the download: the service could not be reached.
+        bool unreachable() const { return status == 0 && !cancelled; }
     };
     // The answer fails when it is longer than maxBody, longer or shorter than
     // it announced, or stopped; its body is then empty.

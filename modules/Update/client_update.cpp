@@ -43,7 +43,7 @@ QString applyServerUpdate(DBPERM& session, const ApplyUpdateFile& apply, bool& u
     const QString path = QStringLiteral("/sql.php?version=")
         + QString::fromLatin1(QUrl::toPercentEncoding(session.GetHTVersion()));
     const ht::HttpClient::Fetched fetched = fetchFromService(path);
-    unreachable = fetched.status == 0 && !fetched.cancelled;
+    unreachable = fetched.unreachable();
     if (!fetched.ok())
         return QStringLiteral("Habitrack could not download the database update: %1").arg(fetched.error);
     // Checked here too, before it is handed on.

@@ -34,7 +34,7 @@ SignedDownload fetchSigned(const QString& path, const QString& what, ht::HttpCli
     const ht::HttpClient::Fetched& failed = signature.ok() ? fetched : signature;
     if (!failed.ok()) {
         download.hostNotFound = failed.hostNotFound;
-        download.unreachable = failed.status == 0 && !failed.cancelled;
+        download.unreachable = failed.unreachable();
         download.failure = QStringLiteral("Habitrack could not download %1: %2").arg(what, failed.error);
         return download;
     }
