@@ -99,14 +99,14 @@ void ReportConnection::run()
             }
             StringPrintfCout(QStringLiteral("passed maybreak\n"));
             const CommandContext context{m_server.session(), &ReportVariables::instance(), openLinkOnUiThread};
-            std::optional<QByteArray> reply;
+            std::optional<CommandReply> reply;
             {
                 m_server.commandSlots().acquire();
                 const QSemaphoreReleaser slot(m_server.commandSlots());
                 reply = answerCommand(text, context);
             }
             if (reply)
-                sendReply(socket, *reply, answersWithResult(text) ? ReplyKind::Result : ReplyKind::Parameters);
+                sendReply(socket, reply->data, reply->isResult ? ReplyKind::Result : ReplyKind::Parameters);
             afterReply(text, context);
         }
         StringPrintfCout(QStringLiteral("done, in_loop=%d\n"),

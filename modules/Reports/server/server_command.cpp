@@ -102,44 +102,37 @@ QStringList splitVariablePieces(const QString& rest)
     return pieces;
 }
 
-bool answersWithResult(const QString& text)
+std::optional<CommandReply> answerCommand(const QString& text, const CommandContext& context)
 {
     const QString word = commandWord(text);
-    for (const char* earlier : {"break", "habitrack", "select 'fake_data'", "set ht variables", "send"})
-        if (word.startsWith(QLatin1String(earlier)))
-            return false;
-    return word.startsWith(QLatin1String("select")) || word.startsWith(QLatin1String("create"))
-        || word.startsWith(QLatin1String("call"));
-}
-
-std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context)
-{
-    const QString word = commandWord(text);
+    const auto withParameters = [](QByteArray data) { return CommandReply{std::move(data), false}; };
     if (word.startsWith(QLatin1String("break")))
-        return parameters(context);
+        return withParameters(parameters(context));
     if (word.startsWith(QLatin1String("habitrack"))) {
         if (context.openLink)
             context.openLink(text);
-        return parameters(context);
+        return withParameters(parameters(context));
     }
     if (word.startsWith(QLatin1String("select 'fake_data'"))) {
-        return parameters(context, [&](std::map<QString, QString>& values) {
+        return withParameters(parameters(context, [&](std::map<QString, QString>& values) {
             fillAllMyAccounts(context.session, text, values);
-        });
+        }));
     }
     if (word.startsWith(QLatin1String("set ht variables"))) {
-        return parameters(context, [&](std::map<QString, QString>& values) { setVariables(text.mid(17), values); });
+        return withParameters(parameters(
+            context, [&](std::map<QString, QString>& values) { setVariables(text.mid(17), values); }));
     }
     if (word.startsWith(QLatin1String("send")))
-        return parameters(context);
-    if (answersWithResult(text)) {
+        return withParameters(parameters(context));
+    if (word.startsWith(QLatin1String("select")) || word.startsWith(QLatin1String("create"))
+        || word.startsWith(QLatin1String("call"))) {
         StringPrintfCout(QStringLiteral("select query: %s\n"), text);
         if (ht::QueryLog::enabled())
             ht::QueryLog::append(QStringLiteral("select query: ") + text);
         if (!context.session)
-            return buildResultDatasetUtf8(CResultSet());
+            return CommandReply{buildResultDatasetUtf8(CResultSet()), true};
         const ht::ConnectionTurn turn;
-        return buildResultDatasetUtf8(freshResult(*context.session, text));
+        return CommandReply{buildResultDatasetUtf8(freshResult(*context.session, text)), true};
     }
     return std::nullopt;
 }

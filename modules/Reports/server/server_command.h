@@ -21,12 +21,15 @@ struct CommandContext {
     std::function<void(const QString&)> openLink;  // a "habitrack" command's text
 };
 
-// The reply to `text` in UTF-8; none for a command the server does not know.
-std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context);
+struct CommandReply {
+    QByteArray data;  // UTF-8
+    // A query's reply is its result dataset; every other known command
+    // replies with the parameter dataset.
+    bool isResult = false;
+};
 
-// Whether `text` is a query whose reply is a result dataset (all other
-// known commands reply with the parameter dataset).
-bool answersWithResult(const QString& text);
+// The reply to `text`; none for a command the server does not know.
+std::optional<CommandReply> answerCommand(const QString& text, const CommandContext& context);
 
 // What a command does once its reply has gone out: "send" mails the report
 // (the viewer is not kept waiting for the mail program or the service).
