@@ -42,14 +42,15 @@ bool iMapiPlainAddress(const QString& address)
 
 }  // namespace
 
-CIMapi::CIMapi()
+CIMapi::CIMapi(Failures failures) : m_failures(failures)
 {
     if (iMapiHandOff())
         return;
     m_program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (m_program.isEmpty()) {
-        ht::PromptService::show(QObject::tr("No mail program could be found to send the message with."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Error);
+        if (m_failures == Failures::Shown)
+            ht::PromptService::show(QObject::tr("No mail program could be found to send the message with."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Error);
         m_error = 1;
     }
 }
@@ -124,24 +125,29 @@ QStringList CIMapi::arguments() const
     return arguments;
 }
 
-int CIMapi::Send(unsigned long)
+bool CIMapi::HandOver()
 {
     const HandOff& handOff = iMapiHandOff();
-    if (!handOff && m_program.isEmpty())
-        return 0;
     // A message with a refused address is not handed over at all.
-    int exitCode = 1;
-    if (!m_refused) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        exitCode = handOff ? handOff(arguments()) : QProcess::execute(m_program, arguments());
-        QApplication::restoreOverrideCursor();
-    }
-    if (exitCode != 0) {
+    if ((!handOff && m_program.isEmpty()) || m_refused)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int exitCode = handOff ? handOff(arguments()) : QProcess::execute(m_program, arguments());
+    QApplication::restoreOverrideCursor();
+    return exitCode == 0;
+}
+
+int CIMapi::Send(unsigned long)
+{
+    // No mail program was told when the message was begun.
+    if (!iMapiHandOff() && m_program.isEmpty())
+        return 0;
+    if (HandOver())
+        return 1;
+    if (m_failures == Failures::Shown)
         ht::PromptService::show(QObject::tr("The message could not be handed to the mail program."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Error);
-        return 0;
-    }
-    return 1;
+    return 0;
 }
 
 void CIMapi::setHandOff(HandOff handOff) { iMapiHandOff() = std::move(handOff); }

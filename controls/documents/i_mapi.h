@@ -12,8 +12,10 @@
 class CIMapi {
 public:
     enum { MAPI_DIALOG = 8 };
+    // Whether a missing mail program, and a failed hand-off, are shown to the user.
+    enum class Failures { Shown, Quiet };
     // Errors: 1 no mail program could be found.
-    CIMapi();
+    explicit CIMapi(Failures failures = Failures::Shown);
     ~CIMapi() = default;
 
     // 1 when the user has a mail program to hand messages to; asked once per run.
@@ -35,6 +37,8 @@ public:
     // program, a refused address) or the mail program failed, which is shown
     // to the user.
     int Send(unsigned long flags = MAPI_DIALOG);
+    // Hands the message over and shows nothing: true when the mail program took it.
+    bool HandOver();
     // The error code, cleared by reading it.
     int Error();
 
@@ -55,4 +59,5 @@ private:
     QString m_from;
     int m_error = 0;
     bool m_refused = false;
+    Failures m_failures;
 };

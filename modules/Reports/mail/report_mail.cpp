@@ -9,14 +9,9 @@
 #include "platform/settings_store.h"
 #include "platform/ui_thread.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
-
-#include <mutex>
 
 namespace ht::reports {
 
@@ -29,42 +24,20 @@ void tell(const QString& text, ht::PromptIcon icon)
     ht::PromptService::show(text, ht::PromptButtons::Ok, icon);
 }
 
-std::mutex g_mailProgramLock;
-ReportMailProgram g_mailProgram;
-
 }  // namespace
-
-void setReportMailProgram(ReportMailProgram program)
-{
-    const std::lock_guard guard(g_mailProgramLock);
-    g_mailProgram = std::move(program);
-}
 
 bool MailReportFile(const QString& subject, const QString& recipientName, const QString& recipientAddress,
                     const QString& noteText, const QString& attachmentPath)
 {
     Q_UNUSED(recipientName);  // the mail program names the recipient by the address
-    ReportMailProgram program;
-    {
-        const std::lock_guard guard(g_mailProgramLock);
-        program = g_mailProgram;
-    }
-    // No mail program: the send fails without a word, as the viewer's mail always has.
-    const QString installed = program ? QString() : QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (!program && installed.isEmpty())
-        return false;
-    CIMapi mail;
+    // No mail program, or one that fails: the send fails without a word, as the viewer's mail always has.
+    CIMapi mail(CIMapi::Failures::Quiet);
     if (!mail.To(recipientAddress))
         return false;
     mail.Subject(subject);
     mail.Text(noteText);
     mail.Attach(attachmentPath, QFileInfo(attachmentPath).fileName());
-    if (program)
-        return program(mail.arguments()) == 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int exitCode = QProcess::execute(installed, mail.arguments());
-    QApplication::restoreOverrideCursor();
-    return exitCode == 0;
+    return mail.HandOver();
 }
 
 SendCommand parseSendCommand(const QString& text)

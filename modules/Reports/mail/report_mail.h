@@ -49,10 +49,6 @@ QString reportFileIn(const QString& folder, const QString& name);
 bool MailReportFile(const QString& subject, const QString& recipientName, const QString& recipientAddress,
                     const QString& noteText, const QString& attachmentPath);
 
-// Replaces the mail program for tests: gets xdg-email's arguments, returns its exit code.
-using ReportMailProgram = std::function<int(const QStringList& arguments)>;
-void setReportMailProgram(ReportMailProgram program);
-
 // Carries out the command `text` with the variables as they are now; every
 // box through the prompt service, from whatever thread.
 void mailReport(DBPERM* session, const std::map<QString, QString>& variables, const QString& text);

@@ -75,12 +75,7 @@ protected:
         folder = GetTempDirectory();
         ASSERT_FALSE(folder.isEmpty());
         writeFile(folder + QStringLiteral("rr.pdf"));
-        // Nothing of the report's mail goes through CIMapi::Send, which tells its failures.
-        CIMapi::setHandOff([](const QStringList&) {
-            ADD_FAILURE() << "handed over through CIMapi::Send";
-            return 1;
-        });
-        ht::reports::setReportMailProgram([this](const QStringList& arguments) {
+        CIMapi::setHandOff([this](const QStringList& arguments) {
             handOffs.push_back(arguments);
             return exitCode;
         });
@@ -88,7 +83,6 @@ protected:
 
     void TearDown() override
     {
-        ht::reports::setReportMailProgram(nullptr);
         CIMapi::setHandOff(nullptr);
         QFile::remove(folder + QStringLiteral("rr.pdf"));
         ReportsSessionTest::TearDown();
@@ -240,7 +234,7 @@ TEST_F(ReportMailTest, TheViewerIsAnsweredBeforeTheReportIsMailed)
     server.setSession(&session);
     std::atomic<bool> answered{false};
     bool answeredFirst = false;
-    ht::reports::setReportMailProgram([&](const QStringList& arguments) {
+    CIMapi::setHandOff([&](const QStringList& arguments) {
         // A mail sent before the answer would keep the answer from coming.
         const QDeadlineTimer wait(5000);
         while (!answered && !wait.hasExpired())

@@ -3,6 +3,7 @@
 // titled table, printed and written as PDF; and the real program, started by
 // the launch, writing the PDF of a report stored in Reports.
 
+#include "controls/documents/i_mapi.h"
 #include "controls/documents/print_start.h"
 #include "core/reports/reports_exports.h"
 #include "core/util/temp_directory.h"
@@ -437,7 +438,7 @@ protected:
     void TearDown() override
     {
         ht::PrintStart::setSetUp({});
-        ht::reports::setReportMailProgram(nullptr);
+        CIMapi::setHandOff(nullptr);
         if (server)
             server->setSession(nullptr);
         ReportsSessionTest::TearDown();
@@ -611,7 +612,7 @@ TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheProgramsTemporaryFolderNamedT
     // mail program, on this thread after the viewer has its answer.
     session.options[QStringLiteral("api_key")] = QString();
     std::vector<QStringList> handOffs;
-    ht::reports::setReportMailProgram([&](const QStringList& arguments) {
+    CIMapi::setHandOff([&](const QStringList& arguments) {
         handOffs.push_back(arguments);
         return 0;
     });
