@@ -38,7 +38,9 @@ struct EXPENSEENTRY {
     std::vector<EXPENSETAX> taxes;  // written by the document that owns the line
     QString grid_text;              // kept by the entry grids, never written
     int reconciled = 0;
-    COleDateTime reconcile_date;  // written only when valid
+    // Written only when valid. None until the line is reconciled: a zero date
+    // would be stored, and read back as the account's last reconciliation.
+    COleDateTime reconcile_date = ht::nullDate();
     QString changedby;            // the database user who wrote the line
     COleDateTime period;          // the line's accounting month
     double discount = 0.0;        // of a payment line: its part of the invoice's discount

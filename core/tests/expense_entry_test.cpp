@@ -129,6 +129,22 @@ TEST_F(ExpenseEntryTest, WritesEveryColumnOfALine)
     EXPECT_TRUE(problemReports().isEmpty());
 }
 
+// A line never reconciled stores no reconcile date, however it was made.
+TEST_F(ExpenseEntryTest, ANewLineStoresNoReconcileDate)
+{
+    EXPENSEENTRY line;
+    line.recordtype = 4;
+    line.recordid = 9;
+    line.chartid = 8;
+    line.amount = 5;
+    line.date = ledgerDay(2024, 3, 15);
+    std::vector<EXPENSEENTRY> one{line};
+    ASSERT_TRUE(EXPENSEENTRY::WriteVector(&session, one, 0));
+    EXPECT_EQ(QStringLiteral("0"),
+              db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE reconcile_date IS NOT NULL")));
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
+}
+
 TEST_F(ExpenseEntryTest, RefusesAVectorItCannotWriteWhole)
 {
     std::vector<EXPENSEENTRY> undated{ledgerLine(17, 120, 250, QStringLiteral("Rent")),
