@@ -345,9 +345,6 @@ void CFutureList::DeleteTodo(int row)
     const bool deleted = m_db->GetAffectedRows() == 1;
     if (workOrder && !scope.run(ht::sql("DELETE FROM Bills WHERE TodoID = ?", id)))
         return;
-    // A bonus's tie to its tenant goes with it.
-    if (!scope.run(ht::sql("DELETE FROM bonuses_tenant WHERE futureitem_id = ?", id)))
-        return;
     if (deleted)
         RunCommands(commands, -1);
     if (!scope.commit())

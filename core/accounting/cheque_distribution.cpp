@@ -37,11 +37,7 @@ const ht::RecordColumns& distribute_cheque::Columns() const
             .number("companyid", &distribute_cheque::companyid)
             .custom(
                 "period",
-                [](const distribute_cheque& c) {
-                    // A posting month the saver gave stands; else the date's, by the end-of-month rule.
-                    const bool given = c.period.GetStatus() == COleDateTime::valid && c.period.m_dt != 0.0;
-                    return ht::sqlDate(given ? c.period : ht::endOfMonthPeriod(c.db, c.date), NullDate::AsEmpty);
-                },
+                [](const distribute_cheque& c) { return ht::sqlDate(c.writtenPeriod(), NullDate::AsEmpty); },
                 [](distribute_cheque& c, const CRow& row) { c.period = ht::dateFromValue(row("period")); })
             .custom(
                 "changedby", [](const distribute_cheque& c) { return ht::sqlText(c.db ? c.db->GetUser() : QString()); },
@@ -63,6 +59,7 @@ void distribute_cheque::reset()
     customerid = keptCustomer;
     sales_type = keptType;
     amount = 0.0;
+    period = ht::nullDate();
     ht::DocumentRestrictions{companyid, date, ID}.takePresent(restrictions);
 }
 
@@ -78,12 +75,21 @@ void distribute_cheque::Copy(const CDBItem* other)
     const APT keptUnit = unit;
     const int keptCustomer = customerid;
     const int keptType = sales_type;
-    if (const auto* c = dynamic_cast<const distribute_cheque*>(other))
+    if (const auto* c = dynamic_cast<const distribute_cheque*>(other)) {
         amount = c->amount;
+        period = c->period;
+    }
     CDBItem::Copy(other);
     unit = keptUnit;
     customerid = keptCustomer;
     sales_type = keptType;
+}
+
+COleDateTime distribute_cheque::writtenPeriod() const
+{
+    // A posting month the saver gave stands; else the date's, by the end-of-month rule.
+    const bool given = period.GetStatus() == COleDateTime::valid && period.m_dt != 0.0;
+    return given ? period : ht::endOfMonthPeriod(db, date);
 }
 
 QString distribute_cheque::GetColumnText(int column)
@@ -191,7 +197,9 @@ bool distribute_cheque::AfterSave(bool)
 {
     if (ID <= 0 || !db)
         return false;
-    const COleDateTime first = ht::documentPeriod(db, date);
+    // The payments' lines post to the cheque's own month.
+    const COleDateTime written = writtenPeriod();
+    const COleDateTime first = written.GetStatus() == COleDateTime::valid ? ht::firstOfMonth(written) : written;
     // Only the lines of payments linked to this cheque: a deposit may have the same ID.
     ht::TransactionScope scope(*db);
     scope.run(ht::sql("UPDATE expenseentry,tenanthistory,sales_tenanthistory s SET expenseentry.`date`=?, "

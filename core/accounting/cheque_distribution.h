@@ -22,8 +22,8 @@ class distribute_cheque : public CDBItem {
     HT_RECORD(distribute_cheque, "sales")
 public:
     const ht::RecordColumns& Columns() const override;
-    // The bound columns' defaults (unit, customer and sales type kept), then
-    // company, date and ID from the restrictions that hold them.
+    // The bound columns' defaults (unit, customer and sales type kept), a null
+    // period, then company, date and ID from the restrictions that hold them.
     void reset() override;
     // As DEPOSIT's: "companyid", with two keys "date", with three "id".
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
@@ -63,12 +63,15 @@ protected:
     // Checks a proposed item number under the number lock.
     bool BeforeSave() override;
     // The lines of record type 10 of the payments linked to this cheque and
-    // pointing to it take its date, month and receivable account.
+    // pointing to it take its date, its period's month and its receivable account.
     bool AfterSave(bool isNew) override;
     // Archives the cheque and its lines, deletes its lines and links; the
     // payments stay.
     bool DeleteItem() override;
 
 private:
+    // The period the row is written with.
+    COleDateTime writtenPeriod() const;
+
     QString m_proposedNumber;
 };

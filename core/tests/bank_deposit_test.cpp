@@ -334,6 +334,34 @@ TEST_F(ChequeDistributionTest, MovesOnlyItsOwnPaymentsLines)
                   .front());
 }
 
+// A cheque dated late in April that posts to May: its payments' lines follow
+// it into May. A copy carries the period; a reset record has none left.
+TEST_F(ChequeDistributionTest, ThePaymentsLinesTakeTheChequesPeriod)
+{
+    distribute_cheque cheque;
+    cheque.SetDB(&session);
+    cheque.PutID(-1);
+    cheque.PutName(QStringLiteral("O'Neil"));
+    cheque.itemnumber = QStringLiteral("8");
+    cheque.date = COleDateTime(2024, 4, 28, 0, 0, 0);
+    cheque.period = COleDateTime(2024, 5, 1, 0, 0, 0);
+    cheque.archartid = 502;
+    ASSERT_TRUE(cheque.WriteData());
+    std::vector<int> linked{9401};
+    ASSERT_TRUE(cheque.WriteTenantHistory(linked));
+    db().exec(QStringLiteral("UPDATE tenanthistory SET DepositID = %1 WHERE ID = 9401").arg(cheque.ID));
+    ASSERT_TRUE(cheque.WriteData());
+    EXPECT_EQ(QStringList{"2024-04-28|2024-05-01"},
+              rows(QStringLiteral("SELECT DISTINCT `date`, period FROM expenseentry WHERE RecordID = 9401")));
+    EXPECT_EQ(QStringLiteral("2024-05-01"),
+              db().value(QStringLiteral("SELECT period FROM sales WHERE ID = %1").arg(cheque.ID)));
+
+    const distribute_cheque copy(cheque);
+    EXPECT_EQ(cheque.period, copy.period);
+    cheque.reset();
+    EXPECT_EQ(COleDateTime::null, cheque.period.GetStatus());
+}
+
 TEST_F(ChequeDistributionTest, AProposedNumberTakenMeanwhileBecomesTheNextFree)
 {
     const struct {

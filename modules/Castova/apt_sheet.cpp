@@ -167,10 +167,11 @@ int CAptSheet::SaveUnit()
         }
         return 1;
     }
-    if (isNew)
+    if (isNew) {
         page1->m_nUnitId = unit.GetID();
-    // What the information page shows is stored: the next choice loads it anew.
-    m_loaded = false;
+        // The unit just made is not the start of the next new one.
+        m_loaded = false;
+    }
     return 0;
 }
 

@@ -118,8 +118,10 @@ void CLockerDlg::OnPropertyChanged()
             lockerBox->addItem(CDBList::AddNewText());
             lockerBox->SetItemData(0, -1);
         }
+        // "<Add New...>" is chosen only by the user.
+        lockerBox->setCurrentIndex(-1);
     }
-    lockerBox->setCurrentIndex(-1);
+    // A property with a single locker shows it.
     ShowLocker();
 }
 
@@ -176,7 +178,6 @@ void CLockerDlg::ShowLocker()
     }
     result.Reset();
     sharing->addStoredShares(*m_pDB, kLockerLinks, m_lockerId, m_nBuildingID);
-    saveButton->setEnabled(true);
 }
 
 void CLockerDlg::OnDelete()

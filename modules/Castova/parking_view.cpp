@@ -137,8 +137,11 @@ void CParking::RefreshProperty()
         spotBox->SetData(m_db, restrictions, true);
     else
         spotBox->clear();
-    spotBox->setCurrentIndex(-1);
+    // A property with a single spot shows it; "<Add New...>" is chosen only by the user.
+    const int selected = spotBox->currentIndex();
     placeAddNew();
+    if (selected < 0)
+        spotBox->setCurrentIndex(-1);
     ShowSpot();
 }
 

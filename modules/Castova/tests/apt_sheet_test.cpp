@@ -511,6 +511,11 @@ TEST_F(AptSheetTest, ExistingUnitIsEditedAndBackThenNextKeepsWhatWasTyped)
     EXPECT_EQ(0, sheet->tabs()->currentIndex());
     EXPECT_EQ("955.00", value("SELECT Rent FROM Apts WHERE ID = 401"));
     EXPECT_EQ(QStringList({"21"}), featuresOf("401"));
+    // Next on the same unit shows the information page as it was left, without reading the unit again.
+    sql("UPDATE Apts SET Rent = 970 WHERE ID = 401");
+    next();
+    EXPECT_EQ(QStringLiteral("955"), p2()->rentEdit->text().left(3));
+    sheet->backButton()->click();
 
     // The occupied unit's tenant link opens the tenant file of that unit.
     choose(p1()->unitBox, "102");

@@ -185,6 +185,7 @@ TEST_F(LockerDlgTest, RightsGateTheListAddingAndDeleting)
 {
     sql("INSERT INTO lockers (ID, Name, building_id) VALUES (5, 'K5', 71)");
     sql("INSERT INTO lockers_buildings (building_id, locker_id) VALUES (71, 5)");
+    // The property's only locker is shown on opening; "<Add New...>" is never chosen for the user.
     const struct {
         int withheld;
         bool listed;
@@ -204,7 +205,23 @@ TEST_F(LockerDlgTest, RightsGateTheListAddingAndDeleting)
         EXPECT_EQ(c.listed, dialog->lockerBox->findText("K5") >= 0);
         EXPECT_EQ(c.offersNew, dialog->lockerBox->findText("<Add New...>") >= 0);
         EXPECT_EQ(c.deleteShown, dialog->deleteButton->isVisibleTo(dialog.get()));
+        EXPECT_EQ(c.listed ? QStringLiteral("K5") : QString(), dialog->lockerBox->currentText());
+        EXPECT_EQ(c.listed, dialog->priceEdit->isEnabled());
     }
+}
+
+// A locker another user deleted after the list was loaded shows nothing to save.
+TEST_F(LockerDlgTest, ALockerGoneSinceTheListWasLoadedCannotBeSaved)
+{
+    sql("INSERT INTO lockers (ID, Name, building_id, price) VALUES (5, 'K5', 71, 30), (6, 'K6', 71, 35)");
+    open(71);
+    sql("DELETE FROM lockers WHERE ID = 6");
+    chooseLocker("K6");
+    EXPECT_TRUE(dialog->priceEdit->text().isEmpty());
+    EXPECT_FALSE(dialog->saveButton->isEnabled());
+    chooseLocker("K5");
+    EXPECT_EQ(QStringLiteral("30.00"), dialog->priceEdit->text());
+    EXPECT_TRUE(dialog->saveButton->isEnabled());
 }
 
 }  // namespace

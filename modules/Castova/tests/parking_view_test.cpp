@@ -197,6 +197,26 @@ TEST_F(ParkingViewTest, DeleteAsksAndRemovesTheSpotOnYes)
     EXPECT_EQ(QStringList{"<Add New...>|"}, pane());
 }
 
+// A property's only spot is shown when the property is; "<Add New...>" is never chosen for the user.
+TEST_F(ParkingViewTest, APropertysOnlySpotIsShownWithIt)
+{
+    sql("INSERT INTO parking (ID, Name, BuildingID, Price, Location) VALUES (8, 'P8', 71, 40, 'Covered')");
+    sql("INSERT INTO parking_building (buildingid, parkingid) VALUES (71, 8)");
+    const struct {
+        int property;
+        const char* shown;
+        const char* price;
+    } cases[] = {{71, "P8", "40.00"}, {72, "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        open(c.property);
+        EXPECT_EQ(QLatin1String(c.shown), view->spotBox->currentText());
+        EXPECT_EQ(QLatin1String(c.shown), view->nameEdit->text());
+        EXPECT_EQ(QLatin1String(c.price), view->priceEdit->text());
+        EXPECT_EQ(*c.shown != 0, view->nameEdit->isEnabled());
+    }
+}
+
 TEST_F(ParkingViewTest, WithoutAPropertyThePaneAsksForOne)
 {
     open(0);

@@ -45,8 +45,9 @@ CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, in
             page->hide();
         }
     }
-    // Behind the mode page and the information page, which come before it.
+    // Behind the mode page and the information page, which come before them.
     AddPage(m_other);
+    AddPage(parking);
     SetWizardMode();
     // The sheet, not the tab order, chooses the page each button shows.
     for (QPushButton* button : {backButton(), nextButton(), finishButton()})
@@ -99,12 +100,9 @@ CTenantPage* CTenantSheet::SetModePage()
     m_modePage->m_nUnit = m_nRecord;
     m_modePage->sheet = this;
     InsertPage(m_modePage, 0);
-    // Every page of the sheet takes the mode, the parking page too before the
-    // first load adds it: a page of another mode reads a unit as a tenancy.
+    // Every page of the sheet takes the mode: a page of another mode reads a unit as a tenancy.
     for (CTenantPage* page : allPages())
         page->m_nMode = m_nMode;
-    m_other->m_nMode = m_nMode;
-    parking->m_nMode = m_nMode;
     return m_modePage;
 }
 
@@ -179,9 +177,6 @@ int CTenantSheet::LoadTenant(int building, int record)
         m_information->m_nMode = m_nMode;
         m_information->m_nBuilding = building;
         InsertPage(m_information, 1);
-        // The parking page follows the mode page and the information page from the first load on.
-        if (m_modePage && tabs()->indexOf(parking) < 0)
-            AddPage(parking);
         m_information->m_pDB = m_pDB;
         m_information->m_nTenant = m_nTenant;
         m_busy = false;

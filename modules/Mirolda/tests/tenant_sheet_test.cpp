@@ -186,6 +186,12 @@ TEST_F(TenantSheetTest, FromTheRibbonAPropertyAndUnitPickedNextLoadsTheTenant)
     EXPECT_EQ(property, page->propertyBox->GetData());
     EXPECT_EQ((QStringList{"101", "102", "Shop 1"}), names(page->unitBox));
     EXPECT_EQ(QStringLiteral("---"), buttons(sheet));
+    // Before any load: the mode page, "Other Information" and "Parking", all in the sheet's mode.
+    std::vector<QWidget*> pages;
+    for (int i = 0; i < sheet->GetPageCount(); ++i)
+        pages.push_back(sheet->GetPage(i));
+    EXPECT_EQ((std::vector<QWidget*>{page, sheet->otherInformationPage(), sheet->parking}), pages);
+    EXPECT_EQ(1, sheet->parking->m_nMode);
     ht::test::saveScreenshot(sheet, QStringLiteral("tenant_unit_selection"));
 
     choose(page->unitBox, unitB);
