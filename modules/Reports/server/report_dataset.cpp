@@ -2,8 +2,8 @@
 
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
-#include "core/db/dbperm_query_log.h"
 #include "core/db/result_set.h"
+#include "core/text/string_printf.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_company.h"
 
@@ -165,11 +165,9 @@ QString buildParameterDataset(const std::map<QString, QString>& variables, const
     QString text = kDeclaration;
     text += QStringLiteral("<dataset rows='1' version='2' columns='%1'>\r\n<data>\r\n").arg(variables.size() + 3);
     int position = 0;
-    const bool logging = ht::QueryLog::enabled();
     for (const auto& [name, value] : variables) {
         ++position;
-        if (logging)
-            ht::QueryLog::append(QStringLiteral("going through params, at %1 of %2").arg(position).arg(variables.size()));
+        StringPrintfCout(QStringLiteral("going through params, at %d of %d"), position, int(variables.size()));
         const QString written = writtenName(name);
         if (written.isEmpty())
             continue;

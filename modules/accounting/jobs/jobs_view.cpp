@@ -198,8 +198,8 @@ void CJobsDlg::OnPropertyChanged()
 {
     const int property = propertyBox->GetData();
     if (property < 1) {
+        // Disabled, the list stores no unit (OnSave).
         unitBox->setEnabled(false);
-        unitBox->clear();
         return;
     }
     unitBox->setEnabled(true);
@@ -256,7 +256,7 @@ void CJobsDlg::OnSave()
         const QString own = held->name;
         if (parent->name == own || parent->name.startsWith(own + QStringLiteral("::"))) {
             ht::PromptService::show(tr("This item cannot be a child of itself."), ht::PromptButtons::Ok,
-                                    ht::PromptIcon::Warning, this);
+                                    ht::PromptIcon::None, this);
             parentBox->setFocus();
             return;
         }
@@ -288,6 +288,7 @@ void CJobsDlg::OnSave()
         if (!isNew)
             jobBox->SetCurSelData(savedId, 0);
     } else if (chosen) {
+        // A job with no name is refused before any statement runs, so nothing else would tell the user.
         ht::PromptService::show(tr("The job could not be saved."), ht::PromptButtons::Ok, ht::PromptIcon::Warning,
                                 this);
     }
@@ -305,7 +306,7 @@ void CJobsDlg::OnSave()
 void CJobsDlg::OnDelete()
 {
     if (ht::PromptService::show(tr("Are you sure you want to delete the selected Job? You cannot undo this action!"),
-                                ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Are you sure?"))
+                                ht::PromptButtons::YesNo, ht::PromptIcon::None, this, tr("Are you sure?"))
         != ht::IDYES)
         return;
     // A refused delete is told by the list itself.

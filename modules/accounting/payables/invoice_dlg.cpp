@@ -85,13 +85,18 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
     };
     vendorCombo = new CDBCBox<VENDOR>(this);
     labelled(vendorBox, 0, 0, QStringLiteral("Vendor:"), vendorCombo, "vendorCombo");
+    // The code and the address stand beside their neighbours' labels without one of their own.
+    const auto unlabelled = [&](QGridLayout* into, int row, int column, QWidget* field, const char* name) {
+        field->setObjectName(QLatin1String(name));
+        into->addWidget(field, row, column);
+    };
     vendorCodeEdit = new QLineEdit(this);
-    labelled(vendorBox, 0, 2, QStringLiteral("Code:"), vendorCodeEdit, "vendorCodeEdit");
+    unlabelled(vendorBox, 0, 3, vendorCodeEdit, "vendorCodeEdit");
     nameLabel = new QLabel(this);
     labelled(vendorBox, 1, 0, QStringLiteral("Name:"), nameLabel, "nameLabel");
     addressEdit = new QPlainTextEdit(this);
     addressEdit->setMaximumHeight(70);
-    labelled(vendorBox, 2, 0, QStringLiteral("Address:"), addressEdit, "addressEdit");
+    unlabelled(vendorBox, 2, 1, addressEdit, "addressEdit");
     totalEdit = new QLineEdit(QStringLiteral("0.00"), this);
     totalEdit->setReadOnly(true);
     labelled(vendorBox, 1, 2, QStringLiteral("$"), totalEdit, "totalEdit");
@@ -308,7 +313,8 @@ void CInvoiceDlg::OnVendorChange()
     m_inVendorChange = true;
     const VENDOR* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
     const int chosen = vendor && vendor->GetID() > 0 ? vendor->GetID() : 0;
-    if (m_itemId > 0 && !m_loading && chosen != m_previousVendor
+    // Any pick on a saved invoice asks, the same vendor's too: it replaces the address typed on the invoice.
+    if (m_itemId > 0 && !m_loading
         && ask(QStringLiteral("Are you sure you want to change the vendor on a cheque that has already been saved?"),
                QStringLiteral("Are you sure"), ht::PromptButtons::YesNo, ht::PromptIcon::Question, ht::IDNO)
             != ht::IDYES) {

@@ -37,6 +37,9 @@ public:
     // once per payee, and offers to enter them when it has none.
     Outcome update(QWidget* parent, bool direct, int personType, int accountId);
 
+    // Forgets the details at hand: the next look-up reads them again.
+    void forget() { m_bank = BANKINFO(); }
+
     // The details; id -1 not looked up, 0 none found, above 0 the row.
     const BANKINFO& bank() const { return m_bank; }
 

@@ -473,13 +473,7 @@ void PaymentCommands::copyToNewPayment()
     page.recurCheck->setEnabled(true);
     page.copyLink->setEnabled(false);
     tell(QStringLiteral("The new payment was successfully created and has now been loaded."));
-    page.m_reconciled = 0;
-    page.m_reconcileDate = COleDateTime();
-    page.m_reconcileDate.SetStatus(COleDateTime::null);
-    page.voidedCheck->setChecked(false);
-    page.OnVoided();
-    page.m_printed = 0;
-    page.printedLabel->setText(QStringLiteral("This cheque has not been printed."));
+    page.clearPaymentMarks();
     page.update();
 }
 

@@ -587,10 +587,21 @@ void CPayment::setSaveButtons(bool payee)
     saveCloseButton->setEnabled(payee);
 }
 
-void CPayment::Reset()
+// A new payment, or a copy of one, is neither reconciled, voided nor printed,
+// and looks its payee's bank details up again: they may have changed since.
+void CPayment::clearPaymentMarks()
 {
     m_reconciled = 0;
-    m_reconcileDate = COleDateTime();
+    m_reconcileDate = ht::nullDate();
+    voidedCheck->setChecked(false);
+    OnVoided();
+    m_printed = 0;
+    printedLabel->setText(QStringLiteral("This cheque has not been printed."));
+    m_payeeBank.forget();
+}
+
+void CPayment::Reset()
+{
     OnBankBalance();
     recurCheck->setChecked(false);
     OnRecur();
@@ -600,10 +611,7 @@ void CPayment::Reset()
     invoiceGrid->Reset();
     expenseGrid->Reset();
     selectTab(kExpensesTab);
-    voidedCheck->setChecked(false);
-    OnVoided();
-    m_printed = 0;
-    printedLabel->setText(QStringLiteral("This cheque has not been printed."));
+    clearPaymentMarks();
     recurCheck->setEnabled(true);
     copyLink->setEnabled(false);
     m_paymentId = 0;

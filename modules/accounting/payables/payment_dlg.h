@@ -189,6 +189,7 @@ private:
     void clearPayee();
     void updateSaveButtons();
     void setSaveButtons(bool payee);
+    void clearPaymentMarks();
     void endPage(ht::recurrence::RecurrenceSheet::Button button);
     void tell(const QString& text);
     COleDateTime pageDate() const;
@@ -207,7 +208,7 @@ private:
     bool m_propertyFromInvoices = false;  // the property is being set from the paid invoices
     int m_printed = 0;
     int m_reconciled = 0;
-    COleDateTime m_reconcileDate;
+    COleDateTime m_reconcileDate = ht::nullDate();
     bool m_lockedPayee = false;  // a saved payment or one for a given vendor
     bool m_initialised = false;
     bool m_closed = false;

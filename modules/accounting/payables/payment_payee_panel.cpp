@@ -155,14 +155,16 @@ void PaymentPayeePanel::selectCompanyProperty(std::map<QString, QString>& restri
         std::map<QString, QString> units{{QStringLiteral("buildingid"), QString::number(propertyCombo->GetData())},
                                          {QStringLiteral("inunit"), QStringLiteral("2")}};
         unitCombo->SetData(m_db, units, false);
+        // A property without one disabled the list; this one's units are to be chosen.
         unitCombo->setEnabled(true);
-        selectNone(unitCombo);
         unitCombo->SetCurSelData(initialUnit, 0);
     } else {
         propertyCombo->setCurrentIndex(0);
+        // No unit of the previous company's property stays to be chosen.
         unitCombo->clear();
         unitCombo->setEnabled(false);
     }
+    // New expense lines take this company's property, not the previous one's.
     OnUnitChanged();
 }
 

@@ -110,7 +110,6 @@ CPrintChequeDlg::CPrintChequeDlg(QWidget* parent)
                            "a date range or input search text, there may be a lot of results!");
         question.caption = tr("Are you sure?");
         question.buttons = ht::PromptButtons::YesNo;
-        question.icon = ht::PromptIcon::Question;
         question.parent = this;
         question.defaultAnswer = ht::IDNO;
         if (ht::PromptService::show(question) != ht::IDYES)

@@ -220,8 +220,9 @@ ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* p
     }
     // Told once the numbers are stored: a number is always retried with the one after it.
     for (const qint64 number : result.passedOver)
-        tellRun(QStringLiteral("Cheque #%1 cannot be assigned. Trying again with #%2").arg(number).arg(number + 1),
-                parent);
+        ht::PromptService::show(
+            QStringLiteral("Cheque #%1 cannot be assigned. Trying again with #%2").arg(number).arg(number + 1),
+            ht::PromptButtons::Ok, ht::PromptIcon::None, parent);
     tellMoved(result.moved, parent);
     const QString style = session.options.value(QStringLiteral("cheque_style_name"));
     const std::vector<QString> requests = chequeRunRequests(run, result, style);

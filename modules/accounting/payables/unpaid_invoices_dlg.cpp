@@ -205,9 +205,14 @@ void CUnpaidInvoicesDlg::fillRow(int row, const accounting::UnpaidInvoice& invoi
     grid->SetItemText(row, kDiscountDate, invoice.discountDate);
     grid->SetItemData(row, kDiscountDate, invoice.vendorId);
     grid->SetItemText(row, kDiscountAmount, CNumber::toString(invoice.discountAmount, 2));
-    // Ticking the discount takes it.
-    grid->SetCellType(row, kDiscountAmount, invoice.discountAmount > 0.005 ? CGridCellCheck::Class() : nullptr);
+    // Ticking the discount takes it; an invoice without one has nothing to tick or type there.
+    const bool takesDiscount = invoice.discountAmount > 0.005;
+    grid->SetCellType(row, kDiscountAmount, takesDiscount ? CGridCellCheck::Class() : nullptr);
     grid->GetCell(row, kDiscountAmount)->check = 0;
+    const auto discountState = grid->GetItemState(row, kDiscountAmount);
+    grid->SetItemState(row, kDiscountAmount,
+                       takesDiscount ? discountState & ~gridkit::GVIS_READONLY
+                                     : discountState | gridkit::GVIS_READONLY);
     grid->SetItemText(row, kReference, invoice.itemNumber);
     grid->SetItemText(row, kAmount, CNumber::toString(invoice.outstanding, 2));
     grid->SetItemText(row, kVendor, invoice.name);

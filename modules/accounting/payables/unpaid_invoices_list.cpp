@@ -27,8 +27,7 @@ ht::SqlFragment UnpaidInvoices::query(int companyId, bool cash, const ht::SqlFra
         "discount_date, discount_amount, CASE WHEN NOW() <= discount_date AND discount_amount != 0 THEN "
         "discount_date ELSE due_date END AS order_date FROM invoices INNER JOIN ? AS e1 ON (invoices.ID = "
         "e1.RecordID AND e1.RecordType = ? AND e1.RecordID2 != -1) WHERE invoices.CompanyID = ? AND invoices.paid = "
-        "0 ? GROUP BY invoices.ID HAVING ABS(sum - IFNULL(sum2, 0) + sum1) > 0.005 ? ORDER BY order_date ASC, "
-        "invoices.ID ASC",
+        "0 ? GROUP BY invoices.ID HAVING ABS(sum - IFNULL(sum2, 0) + sum1) > 0.005 ? ORDER BY order_date ASC",
         lines, cash ? kPendingInvoiceLines : kVendorInvoiceLines, companyId, where, having);
 }
 

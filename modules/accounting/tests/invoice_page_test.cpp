@@ -121,8 +121,10 @@ TEST_F(InvoicePageTest, SavedLoadedAndSavedAgain)
     EXPECT_EQ(QStringLiteral("Work Orders Selected: WO-7"), page.workOrdersLabel->text());
     EXPECT_EQ(QDate(2014, 3, 31), page.dueDateEdit->date());
 
-    // Another vendor, or none, on a saved invoice asks first; No keeps the first with its name and address.
-    for (const int other : {22, -1}) {
+    // Another vendor, none, or the same one picked again on a saved invoice asks first; No keeps the first with its
+    // name and the address typed on the invoice.
+    page.addressEdit->setPlainText(QStringLiteral("PO Box 9"));
+    for (const int other : {22, -1, 21}) {
         SCOPED_TRACE(other);
         prompts.clear();
         prompts.answerNext(ht::IDNO);
@@ -136,6 +138,7 @@ TEST_F(InvoicePageTest, SavedLoadedAndSavedAgain)
                   prompts.texts());
         EXPECT_EQ(21, page.vendorCombo->GetData());
         EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), page.nameLabel->text());
+        EXPECT_EQ(QStringLiteral("PO Box 9"), page.addressEdit->toPlainText());
     }
 
     entrytest::typeInto(*page.grid, 1, CAccountingGrid::kAmount, QStringLiteral("90"));

@@ -8,6 +8,7 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "modules/accounting/jobs/jobs_view.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
@@ -146,6 +147,32 @@ TEST_F(JobsViewTest, SavesANewJobAndASubJobUnderItsParent)
     EXPECT_EQ(QStringLiteral("1"), stored(QStringLiteral("COUNT(*)"), QStringLiteral("Name = 'Renovation::Tiles'")));
     EXPECT_TRUE(listPane().contains(QStringLiteral("Renovation::Tiles")));
     EXPECT_EQ(QStringList(), prompts.texts());
+}
+
+// A job without a property stores no unit. A write the server refuses
+// at its commit is told, not shown as an emptied form as if it were saved.
+TEST_F(JobsViewTest, WhatASaveWritesOrRefuses)
+{
+    CJobsDlg& v = open(3, 81);
+    v.propertyBox->setCurrentIndex(v.propertyBox->FindStringExact(QStringLiteral("[None]")));
+    v.OnPropertyChanged();
+    EXPECT_FALSE(v.unitBox->isEnabled());
+    v.saveButton->click();
+    EXPECT_EQ(QStringLiteral("-1|-1"),
+              stored(QStringLiteral("CONCAT(BuildingID, '|', AptID)"), QStringLiteral("ID = 81")));
+
+    listPane();
+    v.OnListPane(1, -1);
+    const QString before = stored(QStringLiteral("COUNT(*)"), QStringLiteral("1"));
+    v.nameEdit->setText(QStringLiteral("Paint"));
+    prompts.clear();
+    {
+        ht::test::ConflictInjection conflicts(session);
+        conflicts.failCommits(ht::test::ConflictInjection::kEvery);
+        v.saveButton->click();
+    }
+    EXPECT_EQ(QStringList{"The job could not be saved."}, prompts.texts());
+    EXPECT_EQ(before, stored(QStringLiteral("COUNT(*)"), QStringLiteral("1")));
 }
 
 TEST_F(JobsViewTest, AJobCannotBeTheChildOfItselfOrOfItsSubJob)

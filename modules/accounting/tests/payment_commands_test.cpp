@@ -216,6 +216,36 @@ TEST_F(PaymentCommandsTest, CopyToNewPaymentLeavesAnUnsavedCopy)
     expectBooksAgree();
 }
 
+// A new payment and a copy start unreconciled: their paying lines carry no
+// reconcile date. Both look the payee's bank details up again, so details
+// removed meanwhile are not paid into.
+TEST_F(PaymentCommandsTest, ANewPaymentOrACopyStartsAfresh)
+{
+    CPayment& page = openPayment();
+    choosePayee(page, CPayment::kVendor, 21);
+    page.dateEdit->setDate(QDate(2014, 3, 12));
+    page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+    payExpense(page, QStringLiteral("25"));
+    ASSERT_TRUE(Commands(page).save(true));
+    const int id = page.paymentId();
+    EXPECT_LT(0, page.payeeBank().id);
+    // The paying account's lines (102).
+    const QString reconcileDates = QStringLiteral(
+        "SELECT COUNT(*) FROM expenseentry WHERE RecordType = 1 AND ChartID = 102 AND reconcile_date IS NOT NULL");
+    EXPECT_EQ(QStringLiteral("0"), value(reconcileDates));
+
+    page.copyLink->click();
+    EXPECT_EQ(-1, page.payeeBank().id);
+    ASSERT_TRUE(Commands(page).save(true));
+    EXPECT_NE(id, page.paymentId());
+    EXPECT_LT(0, page.payeeBank().id);
+    prompts.answerNext(ht::IDNO);
+    page.OnCommand(Commands::kNewPayment);
+    EXPECT_EQ(-1, page.payeeBank().id);
+    EXPECT_EQ(QStringLiteral("0"), value(reconcileDates));
+    expectBooksAgree();
+}
+
 // Recreate turns a voided cheque into a new payment on its void date,
 // without a number, and shows it.
 TEST_F(PaymentCommandsTest, RecreateWritesTheVoidedPaymentAnew)

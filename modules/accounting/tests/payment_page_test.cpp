@@ -195,6 +195,8 @@ TEST_F(PaymentPageTest, TheInitialPropertyAndUnitOfANewPayment)
     CPayment& page = open(71, 0);
     EXPECT_EQ(71, page.propertyCombo->GetData());
     EXPECT_TRUE(page.unitCombo->isEnabled());
+    // The property's units only, as the property was given.
+    EXPECT_EQ(-1, page.unitCombo->FindStringExact(QStringLiteral("[None]")));
 }
 
 TEST_F(PaymentPageTest, AVendorFillsTheChequeAndItsInvoicesTab)

@@ -45,14 +45,15 @@ protected:
         return QDate::currentDate().addDays(fromToday).toString(Qt::ISODate).toLatin1();
     }
 
-    // Due in 5 and 40 days, overdue with an open discount of 2.00, and Birch's.
+    // Due in 5 and 40 days, overdue with an open discount of 2.00, and Birch's
+    // due in 6 (the list's order among invoices due the same day is the server's).
     void someInvoices()
     {
-        const QByteArray soon = day(5), later = day(40), overdue = day(-3), discountDay = day(10);
+        const QByteArray soon = day(5), later = day(40), overdue = day(-3), discountDay = day(10), birch = day(6);
         addInvoice({501, kAcme, "A-1", soon.constData(), 100});
         addInvoice({502, kAcme, "A-2", later.constData(), 50});
         addInvoice({503, kAcme, "A-3", overdue.constData(), 100, discountDay.constData(), 2});
-        addInvoice({511, kBirch, "B-1", soon.constData(), 80});
+        addInvoice({511, kBirch, "B-1", birch.constData(), 80});
     }
 
     std::unique_ptr<View> open()
@@ -130,6 +131,7 @@ TEST_F(UnpaidInvoicesDlgTest, OpeningShowsWhatIsDueWithin30DaysAndAsksForTheList
     EXPECT_EQ(CGridCellCheck::Class(), view->grid->GetCell(3, View::kDiscountAmount)->type);
     EXPECT_EQ(QStringLiteral("None"), view->grid->GetItemText(1, View::kDiscountDate));
     EXPECT_EQ(nullptr, view->grid->GetCell(1, View::kDiscountAmount)->type);
+    EXPECT_TRUE(view->grid->GetItemState(1, View::kDiscountAmount) & gridkit::GVIS_READONLY);
     EXPECT_EQ(QStringLiteral("Acme"), view->grid->GetItemText(1, View::kVendor));
     EXPECT_EQ(kBirch, view->grid->GetItemData(2, View::kDiscountDate));
     EXPECT_EQ(QStringLiteral("Pay"), view->grid->GetItemText(2, View::kPay));

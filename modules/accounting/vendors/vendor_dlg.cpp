@@ -186,7 +186,7 @@ void CVendorDlg::OnSave()
         // Asked before the save's transaction: nobody waits while it holds the connection.
         const int answer =
             ht::PromptService::show(tr("Would you like to make this vendor globally accessible across all companies?"),
-                                    ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Make Global?"));
+                                    ht::PromptButtons::YesNo, ht::PromptIcon::None, this, tr("Make Global?"));
         vendor.CompanyID = answer == ht::IDYES ? 0 : CNumber::parseInt(m_restrictions[kVendorCompanyKey]);
         vendor.PutID(-1);
     }
@@ -242,7 +242,7 @@ void CVendorDlg::OnSave()
 void CVendorDlg::OnDeleteVendor()
 {
     if (ht::PromptService::show(tr("Are you sure you want to delete the selected vendor? You cannot undo this action!"),
-                                ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Are you sure?"))
+                                ht::PromptButtons::YesNo, ht::PromptIcon::None, this, tr("Are you sure?"))
         != ht::IDYES)
         return;
     const VENDOR* held = selectedVendor();
