@@ -70,7 +70,8 @@ DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const C
     return hasRight(session, Right::PreviousYear) ? DateVerdict::Asked : DateVerdict::Refused;
 }
 
-bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent, const QString& caption)
+bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent, const QString& caption,
+                        int defaultAnswer)
 {
     if (verdict == DateVerdict::Passes)
         return true;
@@ -85,20 +86,21 @@ bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* paren
     request.caption = caption;
     request.buttons = PromptButtons::YesNo;
     request.icon = PromptIcon::Question;
-    request.defaultAnswer = IDNO;
+    request.defaultAnswer = defaultAnswer;
     return PromptService::show(request) == IDYES;
 }
 
 bool askTenantPostingDates(const DBPERM* session, const COleDateTime& date, const COleDateTime& periodStart,
-                           const COleDateTime& periodEnd, const COleDateTime& yearStart, QWidget* parent)
+                           const COleDateTime& periodEnd, const COleDateTime& yearStart, QWidget* parent,
+                           int defaultAnswer)
 {
     const QString year =
         QStringLiteral("The selected date is from a previous accounting year. The current accounting year started on %1.")
             .arg(holdsDay(yearStart) ? shortDay(yearStart) : QString());
-    if (!confirmPostingDate(yearVerdict(session, date, yearStart), year, parent))
+    if (!confirmPostingDate(yearVerdict(session, date, yearStart), year, parent, QString(), defaultAnswer))
         return false;
     return confirmPostingDate(periodVerdict(session, date, periodStart, periodEnd),
-                              outsidePeriodText(periodStart, periodEnd), parent);
+                              outsidePeriodText(periodStart, periodEnd), parent, QString(), defaultAnswer);
 }
 
 bool outsidePeriod(const COleDateTime& date, const COleDateTime& start, const COleDateTime& end)

@@ -6,6 +6,7 @@
 // number that follows a typed one.
 
 #include "platform/ole_date_time.h"
+#include "platform/prompt_service.h"
 
 #include <QString>
 
@@ -38,10 +39,11 @@ DateVerdict periodVerdict(const DBPERM* session, const COleDateTime& date, const
 DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& yearStart);
 
 // Refused: tells `text`. Asked: asks `text` followed by "\nAre you sure you
-// would like to post this transaction?" with the question icon, No being the
-// default. True when the posting may go on.
+// would like to post this transaction?" with the question icon, `defaultAnswer`
+// being the default (0 for Yes, the box's first button). True when the posting
+// may go on.
 bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent = nullptr,
-                        const QString& caption = QString());
+                        const QString& caption = QString(), int defaultAnswer = IDNO);
 
 // Whether `date` lies outside the period from `start` to `end` (each
 // bound left out when missing), and the message that says so.
@@ -50,7 +52,8 @@ QString outsidePeriodText(const COleDateTime& start, const COleDateTime& end);
 
 // The tenant ledger's questions: the year first, then the period.
 bool askTenantPostingDates(const DBPERM* session, const COleDateTime& date, const COleDateTime& periodStart,
-                           const COleDateTime& periodEnd, const COleDateTime& yearStart, QWidget* parent = nullptr);
+                           const COleDateTime& periodEnd, const COleDateTime& yearStart, QWidget* parent = nullptr,
+                           int defaultAnswer = IDNO);
 
 // A posting month typed as month "/" year.
 struct TypedPeriod {

@@ -144,7 +144,6 @@ void CRGICalculations::OnRentConfirmed()
     question.caption = tr("Are you sure?");
     question.text = tr("This will permanently change the tenant's rents! Are you sure you would like to do this?");
     question.buttons = ht::PromptButtons::YesNo;
-    question.icon = ht::PromptIcon::Question;
     question.parent = this;
     question.defaultAnswer = ht::IDNO;
     if (ht::PromptService::show(question) != ht::IDYES || !session)

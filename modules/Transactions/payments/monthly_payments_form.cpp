@@ -23,6 +23,7 @@
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -131,8 +132,11 @@ CRentPaid::CRentPaid(DBPERM* session, int property, QWidget* parent)
     connect(selectNoneLink, &CWndHyperlink::notifyParent, this, [this] { OnSelectNone(); });
     connect(printLink, &CWndHyperlink::notifyParent, this, [this] { OnPrintDepositSlips(); });
     connect(nextSlipBox, &QCheckBox::clicked, this, [this] { OnNextDepositSlip(); });
-    // A date typed or picked counts once the user is done with it, not at every keystroke.
+    // A typed date counts once the user is done with it, not at every keystroke; a date
+    // picked in the calendar counts when the calendar closes (the picker follows the
+    // calendar's selection while it is open, so nothing is asked before).
     connect(datePicker, &QDateEdit::editingFinished, this, [this] { OnDefaultDateChanged(); });
+    datePicker->calendarWidget()->window()->installEventFilter(this);
     connect(grid, &CPayGridCtrl::sumsChanged, this, [this] { OnTransactionSums(); });
 }
 
@@ -141,6 +145,15 @@ CRentPaid::~CRentPaid()
     // The default date the form set lives only while the form does.
     if (m_pDB && m_bSetDefaultDate)
         m_pDB->options.remove(kPayDefaultDate);
+}
+
+bool CRentPaid::eventFilter(QObject* watched, QEvent* event)
+{
+    // Queued: a calendar closed with Escape puts the picker's old date back only
+    // after this notice.
+    if (event->type() == QEvent::Hide && watched == datePicker->calendarWidget()->window())
+        QMetaObject::invokeMethod(this, [this] { OnDefaultDateChanged(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CRentPaid::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
@@ -233,19 +246,19 @@ void CRentPaid::OnFilterChanged()
         depositBox->hide();
         m_nCompany = -1;
     }
-    reloadDeposits();
+    reloadDeposits(false);
     grid->m_bShowAll = showAllBox->isChecked();
     grid->LoadRows(m_pDB, propertyId, groupId);
 }
 
-void CRentPaid::reloadDeposits()
+void CRentPaid::reloadDeposits(bool force)
 {
     const int previous = depositBox->currentIndex() >= 0 ? depositBox->GetData() : 0;
     const QString typed = depositBox->currentText();
     std::map<QString, QString> restrictions{{QStringLiteral("companyid"), QString::number(m_nCompany)},
                                             {QStringLiteral("date"),
                                              QString::number(int(dayOf(datePicker->date()).m_dt))}};
-    depositBox->SetData(m_pDB, restrictions, true);
+    depositBox->SetData(m_pDB, restrictions, force);
     if (previous > 0 && depositBox->SetCurSelData(previous, 0) >= 0)
         return;
     depositBox->setCurrentIndex(-1);
@@ -405,7 +418,8 @@ void CRentPaid::OnApplyPayments()
         return;
     }
     grid->RemovePayments(posted);
-    reloadDeposits();
+    // The new deposits join the list.
+    reloadDeposits(true);
     const int lastDeposit = deposits.back();
     if (lastDeposit > 0)
         depositBox->SetCurSelData(lastDeposit, 0);

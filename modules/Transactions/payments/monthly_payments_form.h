@@ -71,10 +71,16 @@ public:
     CWndHyperlink* selectNoneLink;
     CWndHyperlink* printLink;
 
+protected:
+    // The calendar of the date picker: a date picked there counts when it closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The deposit whose row the list's text names; 0 when none.
     int selectedDepositId();
-    void reloadDeposits();
+    // Reads the deposits of the company and the picker's day again; without
+    // `force` the list stays as it is while both are unchanged.
+    void reloadDeposits(bool force);
 
     COleDateTime m_defaultDate;
     int m_nStartProperty = 0;

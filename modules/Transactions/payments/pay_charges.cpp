@@ -200,7 +200,8 @@ double AutoSplitPayment(DBPERM* db, int tenantId, const COleDateTime& date, doub
 bool askPaymentDates(DBPERM* db, const COleDateTime& date, const COleDateTime& periodStart,
                      const COleDateTime& periodEnd, const COleDateTime& yearStart)
 {
-    return ht::askTenantPostingDates(db, date, periodStart, periodEnd, yearStart);
+    // A payment's date questions are plain Yes/No boxes: Enter answers Yes.
+    return ht::askTenantPostingDates(db, date, periodStart, periodEnd, yearStart, nullptr, 0);
 }
 
 bool payTenantTransactionInScope(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t, std::vector<int>* newIds,

@@ -221,7 +221,6 @@ void CCodeEditorDlg::OnDelete()
         request.caption = tr("Are you sure?");
         request.buttons = ht::PromptButtons::YesNo;
         request.icon = ht::PromptIcon::Error;
-        request.defaultAnswer = ht::IDNO;
         request.parent = this;
         if (ht::PromptService::show(request) != ht::IDYES)
             return;

@@ -270,7 +270,7 @@ TEST_F(CodeEditorTest, DeletesACodeWithItsLedgerRowsAndTheirLinesAfterTwoQuestio
         for (const auto& prompt : prompts.shown()) {
             EXPECT_EQ(QStringLiteral("Are you sure?"), prompt.caption);
             EXPECT_EQ(ht::PromptButtons::YesNo, prompt.buttons);
-            EXPECT_EQ(ht::IDNO, prompt.defaultAnswer);
+            EXPECT_EQ(0, prompt.defaultAnswer);  // Enter answers Yes, the first button
         }
         EXPECT_EQ(QStringLiteral("Are you sure you would like to delete the selected item type? If there are any "
                                  "transactions associated with it, they will be deleted and you will have to fix "

@@ -195,6 +195,7 @@ TEST_F(PaymentPeriodTest, ADateOutsideThePeriodAsksUnderItsDirectionsRightOrIsRe
         if (!c.shown.isEmpty()) {
             const ht::PromptRequest& shown = prompts.shown().front();
             EXPECT_EQ(c.answer ? ht::PromptButtons::YesNo : ht::PromptButtons::Ok, shown.buttons);
+            EXPECT_EQ(0, shown.defaultAnswer);  // Enter answers the first button
         }
         EXPECT_EQ(c.posted ? QStringList{QStringLiteral("1|-100.00")} : QStringList(),
                   rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory")));

@@ -27,6 +27,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -680,6 +681,60 @@ TEST_F(MonthlyPaymentsTest, TheDefaultDateQuestionMovesOnlyTheRowsThatKeptTheOld
     // The form takes its setting with it.
     form.reset();
     EXPECT_FALSE(session.options.contains("PayDefaultDate"));
+}
+
+TEST_F(MonthlyPaymentsTest, ADatePickedInTheCalendarIsAskedAboutWhenTheCalendarCloses)
+{
+    open(kProperty);
+    QCalendarWidget* calendar = form->datePicker->calendarWidget();
+    const auto openCalendar = [&] {
+        // The calendar opens on the press of its arrow.
+        QTest::mousePress(form->datePicker, Qt::LeftButton, {},
+                          QPoint(form->datePicker->width() - 6, form->datePicker->height() / 2));
+        EXPECT_TRUE(calendar->isVisible());
+        return calendar->findChild<QAbstractItemView*>();
+    };
+
+    // Escape closes the calendar on the old date and asks nothing.
+    QAbstractItemView* days = openCalendar();
+    QTest::keyClick(days, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QDate(2026, 3, 2), form->datePicker->date());
+
+    // A day chosen with Enter closes the calendar and asks at once.
+    days = openCalendar();
+    calendar->setSelectedDate(QDate(2026, 3, 4));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    prompts.answerNext(ht::IDYES);
+    QTest::keyClick(days, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(QStringList{QStringLiteral("Are you sure you would like to change all rows with date '%1' to '%2")
+                              .arg(shortDate(2026, 3, 2), shortDate(2026, 3, 4))},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("2026-03-04"), session.options.value("PayDefaultDate"));
+    EXPECT_EQ(QDate(2026, 3, 4), grid().GetTime(rowOf("Lee, Bo"), CPayGridCtrl::kDate).toQDateTime().date());
+}
+
+TEST_F(MonthlyPaymentsTest, TheDepositListIsReadAgainForAnotherCompanyOrDayNotForEveryFilterChange)
+{
+    integrateAccounting();
+    open(kProperty);
+    // The list follows the picker's day (the form opened on today).
+    QTest::mouseClick(form->showAllBox, Qt::LeftButton);
+    sql("INSERT INTO deposits (ID, itemnumber, date, companyid) VALUES (60, '60', '2026-03-02', 1)");
+    // Same company, same day: the list stays as it was read.
+    QTest::mouseClick(form->showAllBox, Qt::LeftButton);
+    EXPECT_EQ(-1, form->depositBox->findText(QStringLiteral("60 ("), Qt::MatchStartsWith));
+    // Another day reads it again.
+    prompts.answerNext(ht::IDYES);
+    setDefaultDate(QDate(2026, 3, 5));
+    QTest::mouseClick(form->showAllBox, Qt::LeftButton);
+    EXPECT_GE(form->depositBox->findText(QStringLiteral("60 ("), Qt::MatchStartsWith), 0);
 }
 
 TEST_F(MonthlyPaymentsTest, TheRibbonRowOpensTheFormByRightAndTheSlipsPrintThroughReports)

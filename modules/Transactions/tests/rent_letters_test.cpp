@@ -146,6 +146,14 @@ protected:
     std::vector<RecordedCall>* calls() { return &m_notes->calls(); }
     NotesStandInScript* script() { return &m_notes->script(); }
 
+    void chooseLetters(int standard, int january, int febMarch, int april)
+    {
+        view->m_standardLetter = standard;
+        view->m_janLetter = january;
+        view->m_febMarLetter = febMarch;
+        view->m_aprilLetter = april;
+    }
+
     // The view as the frame opens it on the fixture's property, with the
     // letters of the fixture's tenants chosen.
     CDecreaseLettersDlg& open()
@@ -155,7 +163,7 @@ protected:
         entry.context_building_id = kProperty;
         view->OnUpdate(ht::ViewInterface::OpenedHint, nullptr, &entry);
         view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
-        view->m_letters = {kMissingLetter, kJanuaryLetter, 0, -1};
+        chooseLetters(kMissingLetter, kJanuaryLetter, 0, -1);
         view->m_percent->setText(QStringLiteral("3.0000"));
         view->m_reduceLmr->setChecked(true);
         view->resize(560, 380);
@@ -347,7 +355,7 @@ TEST_F(RentDecreaseTest, TheLmrRowIsPostedThroughTheModulesExportAndWithoutItNot
 TEST_F(RentDecreaseTest, PreviewShowsTheFirstTenantsLetterFillsTheUnsetLettersAndWritesNothing)
 {
     open();
-    view->m_letters = {kJanuaryLetter, 0, 0, 0};
+    chooseLetters(kJanuaryLetter, 0, 0, 0);
     const QString before = state();
     view->previewButton->click();
     EXPECT_EQ(before, state());
@@ -358,8 +366,8 @@ TEST_F(RentDecreaseTest, PreviewShowsTheFirstTenantsLetterFillsTheUnsetLettersAn
     EXPECT_EQ(kJanuaryLetter, call.mode) << "unit 101's January letter, filled from the standard one";
     EXPECT_EQ(kTenant, view->m_tenantId);
     EXPECT_EQ((std::vector<int>{kJanuaryLetter, kJanuaryLetter, kJanuaryLetter, kJanuaryLetter}),
-              (std::vector<int>{view->m_letters.standard, view->m_letters.january, view->m_letters.febMarch,
-                                view->m_letters.april}));
+              (std::vector<int>{view->m_standardLetter, view->m_janLetter, view->m_febMarLetter,
+                                view->m_aprilLetter}));
 }
 
 TEST_F(RentDecreaseTest, ChangeTakesTheChosenTemplateNoneOrNothing)
@@ -378,21 +386,21 @@ TEST_F(RentDecreaseTest, ChangeTakesTheChosenTemplateNoneOrNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open();
-        view->m_letters = {};
+        chooseLetters(0, 0, 0, 0);
         calls()->clear();
         script()->chosenTemplate = c.chosen;
-        view->ChooseLetter(view->aprilEdit, view->m_letters.april);
+        view->ChooseLetter(view->aprilEdit, view->m_aprilLetter);
         EXPECT_EQ(QString::fromLatin1(c.shown), view->aprilEdit->text());
-        EXPECT_EQ(c.letter, view->m_letters.april);
+        EXPECT_EQ(c.letter, view->m_aprilLetter);
         ASSERT_EQ(1u, calls()->size());
         EXPECT_EQ(0, calls()->front().mode) << "the first tab";
         EXPECT_EQ(3, calls()->front().recordId) << "\"&Select\" and \"None\"";
     }
     open();
     script()->chosenTemplate = kJanuaryLetter;
-    view->ChooseLetter(view->janEdit, view->m_letters.january);
+    view->ChooseLetter(view->janEdit, view->m_janLetter);
     script()->chosenTemplate = -1;
-    view->ChooseLetter(view->aprilEdit, view->m_letters.april);
+    view->ChooseLetter(view->aprilEdit, view->m_aprilLetter);
     ht::test::saveScreenshot(view.get(), QStringLiteral("decrease_rent_view"));
 }
 

@@ -54,13 +54,12 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
         QString label;
         QLineEdit* edit;
         QString button;
-        int transactions::DecreaseLetterSet::*letter;
+        int CDecreaseLettersDlg::*letter;
     } letterRows[] = {
-        {tr("Standard Letter"), standardEdit, tr("&Change"), &transactions::DecreaseLetterSet::standard},
-        {tr("Letter for Increase on Jan 1"), janEdit, tr("C&hange"), &transactions::DecreaseLetterSet::january},
-        {tr("Letter for Increase on Feb 1 and Mar 1"), febMarEdit, tr("C&hange"),
-         &transactions::DecreaseLetterSet::febMarch},
-        {tr("Letter for Increase on April 1"), aprilEdit, tr("C&hange"), &transactions::DecreaseLetterSet::april},
+        {tr("Standard Letter"), standardEdit, tr("&Change"), &CDecreaseLettersDlg::m_standardLetter},
+        {tr("Letter for Increase on Jan 1"), janEdit, tr("C&hange"), &CDecreaseLettersDlg::m_janLetter},
+        {tr("Letter for Increase on Feb 1 and Mar 1"), febMarEdit, tr("C&hange"), &CDecreaseLettersDlg::m_febMarLetter},
+        {tr("Letter for Increase on April 1"), aprilEdit, tr("C&hange"), &CDecreaseLettersDlg::m_aprilLetter},
     };
     for (const auto& row : letterRows) {
         row.edit->setReadOnly(true);
@@ -69,7 +68,7 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
         form->addWidget(row.edit, line, 1);
         form->addWidget(change, line++, 2);
         connect(change, &QPushButton::clicked, this,
-                [this, edit = row.edit, letter = row.letter] { ChooseLetter(edit, m_letters.*letter); });
+                [this, edit = row.edit, letter = row.letter] { ChooseLetter(edit, this->*letter); });
     }
     auto* round = new QHBoxLayout;
     round->addWidget(m_roundTo);
@@ -114,6 +113,11 @@ void CDecreaseLettersDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* 
 }
 
 void CDecreaseLettersDlg::closeFrame() { ht::closeViewWindow(this); }
+
+transactions::DecreaseLetterSet CDecreaseLettersDlg::letters() const
+{
+    return {m_standardLetter, m_janLetter, m_febMarLetter, m_aprilLetter};
+}
 
 int CDecreaseLettersDlg::selectedProperty() const
 {
@@ -164,14 +168,19 @@ void CDecreaseLettersDlg::OnPreview()
         return;
     const std::optional<transactions::DecreaseTenant> tenant = transactions::previewTenant(*m_db, selectedProperty());
     // Filled for good: a later run uses the letters the preview showed.
-    m_letters.fillUnset();
+    transactions::DecreaseLetterSet filled = letters();
+    filled.fillUnset();
+    m_standardLetter = filled.standard;
+    m_janLetter = filled.january;
+    m_febMarLetter = filled.febMarch;
+    m_aprilLetter = filled.april;
     if (!tenant)
         return;
     m_tenantId = tenant->tenant;
     m_preview = std::make_unique<NOTESINFO>();
     ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate)
         .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_preview.get(), m_db, 0,
-                     m_letters.forMonth(tenant->month));
+                     filled.forMonth(tenant->month));
 }
 
 void CDecreaseLettersDlg::OnOK()
@@ -184,7 +193,7 @@ void CDecreaseLettersDlg::OnOK()
     run.percent = m_percent->GetWindowTextNum();
     run.roundTo = m_roundTo->GetWindowTextNum();
     run.reduceLmr = m_reduceLmr->isChecked();
-    run.templates = m_letters;
+    run.templates = letters();
     run.keepLetterFields = [this](int tenant) {
         m_tenantId = tenant;
         ht::FieldMap fields;

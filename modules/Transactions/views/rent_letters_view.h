@@ -53,7 +53,11 @@ public:
     DBPERM* m_db = nullptr;
     int m_tenantId = 0;  // the tenant whose letter is being made
     std::map<int, ht::FieldMap> m_keptFields;  // during a run: each letter's fields from before the decrease
-    transactions::DecreaseLetterSet m_letters;
+    // The letter templates: a Notes ID, 0 none chosen, -1 "None selected".
+    int m_standardLetter = 0;
+    int m_janLetter = 0;
+    int m_febMarLetter = 0;
+    int m_aprilLetter = 0;
 
     CDBCBox<BUILDING>* m_property;
     CParsedEdit* m_percent;
@@ -68,6 +72,7 @@ public:
     QPushButton* cancelButton;
 
 private:
+    transactions::DecreaseLetterSet letters() const;
     int selectedProperty() const;
     void closeFrame();
 

@@ -8,8 +8,8 @@ namespace accounting {
 EXPORTMENU paymentPage(DBPERM* db, QWidget* parent, int building, int record, HMODULE self)
 {
     const PageCall call = readPageCall(PageKind::Payment, building, record);
-    // The markers are not properties: the page starts with none.
-    auto* page = new CPayment(db, parent, building > 0 ? building : 0, 0);
+    // A marker (-5, -6) names no property: the page finds none and starts on "[None]".
+    auto* page = new CPayment(db, parent, building, 0);
     if (call.payee > 0) {
         page->setInitialVendor(call.payee);
     } else if (call.paymentToLoad > 0) {

@@ -100,9 +100,9 @@ protected:
 
     // A journal page on `sheet`, opened as the builder opens it: a new entry
     // (0) or the entry `id`, of the templates when `kind` is -4.
-    CGenJournalDlg& openPage(int id = 0, int kind = CGenJournalDlg::kEntryKind)
+    CGenJournalDlg& openPage(int id = 0, int kind = CGenJournalDlg::kEntryKind, int property = 0, int unit = 0)
     {
-        auto page = std::make_unique<CGenJournalDlg>(&session, nullptr, 0, 0);
+        auto page = std::make_unique<CGenJournalDlg>(&session, nullptr, property, unit);
         page->setLineKind(kind);
         page->setItemId(id);
         page->resize(900, 600);

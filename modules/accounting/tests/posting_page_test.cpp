@@ -177,6 +177,24 @@ TEST_F(PostingPageTest, TheFourPageSettings)
     }
 }
 
+TEST_F(PostingPageTest, APageOpenedOnAUnitStartsOnItAndItsLinesTakeItsPropertyAndUnit)
+{
+    // North Books has no property of its own: the page takes the one it was opened on, and
+    // the new entry that follows keeps the unit (its unit list already has its "[None]" row).
+    CGenJournalDlg& page = openPage(0, CGenJournalDlg::kEntryKind, 71, 81);
+    EXPECT_EQ(71, page.propertyCombo->GetData());
+    QStringList units;
+    for (int i = 0; i < page.unitCombo->count(); ++i)
+        units << page.unitCombo->itemText(i).trimmed();
+    EXPECT_EQ((QStringList{QStringLiteral("[None]"), QStringLiteral("A1")}), units);
+    EXPECT_EQ(81, page.unitCombo->GetData());
+    EXPECT_TRUE(page.unitCombo->isEnabled());
+    enterLines(page, QStringLiteral("10"));
+    ASSERT_FALSE(page.grid->lines().empty());
+    EXPECT_EQ(71, page.grid->lines().front().buildingid);
+    EXPECT_EQ(81, page.grid->lines().front().unitid);
+}
+
 TEST_F(PostingPageTest, WithoutACompanyThePageClosesItself)
 {
     session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("-1");
