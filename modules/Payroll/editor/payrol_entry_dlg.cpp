@@ -302,10 +302,10 @@ CPayrolEntryDlg::~CPayrolEntryDlg()
 bool CPayrolEntryDlg::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
-    const int company = GetCurrentCompany(m_pDB);
-    m_defaults = company > 0 && m_pDB ? payroll::PayrollDefaultAccounts::load(*m_pDB, company)
-                                      : payroll::PayrollDefaultAccounts();
-    if (company < 1 || m_defaults.companyName.isEmpty()) {
+    const int openedOn = company();
+    m_defaults = openedOn > 0 && m_pDB ? payroll::PayrollDefaultAccounts::load(*m_pDB, openedOn)
+                                       : payroll::PayrollDefaultAccounts();
+    if (openedOn < 1 || m_defaults.companyName.isEmpty()) {
         tell(this, QStringLiteral("You must select an accounting company first."));
         // The window is being shown: it goes once that is done.
         QMetaObject::invokeMethod(this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
@@ -340,6 +340,12 @@ void CPayrolEntryDlg::applyLabels()
 bool CPayrolEntryDlg::employeeSelected() const
 {
     return employeeBox->currentIndex() >= 0 && employeeBox->GetCurData() != nullptr && m_entry.ID > 0;
+}
+
+int CPayrolEntryDlg::company() const
+{
+    const auto found = m_restrictions.find(QStringLiteral("companyid"));
+    return found == m_restrictions.end() ? -1 : CNumber::parseInt(found->second);
 }
 
 void CPayrolEntryDlg::enableHolidayEdits()
@@ -522,7 +528,7 @@ void CPayrolEntryDlg::OnSplitProperties()
     // The split dialog's map carries its kind under key 0: a pay splits over properties.
     std::map<int, double> edited = m_split;
     edited[0] = 0.0;
-    splitItem(m_pDB, &edited, GetCurrentCompany(m_pDB));
+    splitItem(m_pDB, &edited, company());
     const double kind = edited[0];
     edited.erase(0);
     if (kind != 0.0) {
@@ -660,13 +666,12 @@ int CPayrolEntryDlg::SaveEntry()
         m_entry.vacation_hours = 0.0;
     if (!holidayPayCheck->isChecked())
         m_entry.vacation_pay = 0.0;
-    const int company = GetCurrentCompany(m_pDB);
-    switch (ht::confirmCompanyDates(m_pDB, ht::companyDates(*m_pDB, company), m_entry.payment_date, this)) {
+    switch (ht::confirmCompanyDates(m_pDB, ht::companyDates(*m_pDB, company()), m_entry.payment_date, this)) {
     case ht::CompanyDatesOutcome::Passed: break;
     case ht::CompanyDatesOutcome::PeriodStopped: dateEdit->setFocus(); return 0;
     case ht::CompanyDatesOutcome::YearStopped: return 0;
     }
-    m_entry.companyid = company;
+    m_entry.companyid = company();
     const int cashAccount = cashAccountBox->currentIndex() >= 0 ? cashAccountBox->GetData() : -1;
     payroll::PayrollPosting posting(*m_pDB);
     const payroll::PostingResult result = posting.save(m_entry, &m_snapshot, chequeEdit->text().trimmed(),
