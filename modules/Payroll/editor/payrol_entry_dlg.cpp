@@ -166,13 +166,12 @@ CPayrolEntryDlg::CPayrolEntryDlg(DBPERM* session, QWidget* parent)
     salaries->addWidget(salary3Edit, 2, 1);
     salaries->addWidget(renamable(tr("Salary 4 $")), 3, 0);
     salaries->addWidget(salary4Edit, 3, 1);
-    salaries->addWidget(caption(tr("Hours Worked")), 4, 0, 1, 2);
-    salaries->addWidget(caption(tr("Regular")), 5, 0);
-    salaries->addWidget(regHoursEdit, 5, 1);
-    salaries->addWidget(caption(tr("Overtime")), 6, 0);
-    salaries->addWidget(overtimeHoursEdit, 6, 1);
-    salaries->addWidget(caption(tr("Taxable Benefits")), 7, 0);
-    salaries->addWidget(taxBenefitsEdit, 7, 1);
+    salaries->addWidget(caption(tr("Regular")), 4, 0);
+    salaries->addWidget(regHoursEdit, 4, 1);
+    salaries->addWidget(caption(tr("Overtime")), 5, 0);
+    salaries->addWidget(overtimeHoursEdit, 5, 1);
+    salaries->addWidget(caption(tr("Taxable Benefits")), 6, 0);
+    salaries->addWidget(taxBenefitsEdit, 6, 1);
     salaries->addWidget(caption(tr("Gross Pay")), 8, 0);
     salaries->addWidget(grossEdit, 8, 1);
 
@@ -507,8 +506,6 @@ void CPayrolEntryDlg::OnUseDefaults()
              eiEdit, cppEdit, rrspEdit, mbonEdit, prescribedEdit, childcareEdit, addTaxEdit, labFedEdit, labProvEdit,
              fedMedicalEdit, alimonyEdit, unionDuesEdit, cppYtdEdit, eiYtdEdit, fedTaxesEdit, provTaxesEdit})
         edit->setEnabled(!automatic);
-    if (!automatic)
-        UpdateTotals();
 }
 
 void CPayrolEntryDlg::OnSplitProperties()

@@ -115,6 +115,12 @@ TEST_F(PayrollEntryDlgTest, GrossAtOnceTaxesAfterTheTypingStops)
     // Its net pay of the salary, 91.42.
     EXPECT_EQ(QStringLiteral("91.42"), dialog.netEdit->text());
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    // Calculated by hand from now on: the calculator's net stands until an amount changes.
+    dialog.useDefaultsCheck->click();
+    EXPECT_EQ(QStringLiteral("91.42"), dialog.netEdit->text());
+    type(dialog.overtimeHoursEdit, QStringLiteral("0"));
+    EXPECT_EQ(QStringLiteral("891.42"), dialog.netEdit->text());
+    EXPECT_FALSE(dialog.calculationPending());
 }
 
 TEST_F(PayrollEntryDlgTest, TheCalculationShowsTheStatutoryHolidayPaySinceTheLastPay)
