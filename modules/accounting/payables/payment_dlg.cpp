@@ -323,13 +323,17 @@ bool CPayment::OnInitDialog()
     if (m_initialised)
         return !m_closed;
     m_initialised = true;
-    int company = GetCurrentCompany(m_db);
+    // A stored payment opens on its own company only: one deleted meanwhile
+    // has none, and the page closes as it does without a company.
+    int company = -1;
     if (m_paymentId > 0) {
         CResultSet stored = m_db->MakeResultSet(
             ht::sql("SELECT companyid FROM ? WHERE id = ?",
                     m_recurring ? ht::trustedSql("payment_recur") : ht::trustedSql("payments"), m_paymentId));
         if (const CRow row = stored.GetNextRow())
             company = row(0).intVal();
+    } else {
+        company = GetCurrentCompany(m_db);
     }
     if (company > 0)
         SetCompany(company);
@@ -431,7 +435,8 @@ void CPayment::ApplyCompany()
 void CPayment::OnAccountChanged()
 {
     const auto* account = dynamic_cast<const CHARTOFACCOUNTS*>(accountCombo->GetCurData());
-    accountNameLabel->setText(account && account->GetID() > 0 ? account->name : QString());
+    if (account && account->GetID() > 0)
+        accountNameLabel->setText(account->name);
 }
 
 void CPayment::OnBankBalance()
