@@ -644,12 +644,13 @@ void CPayment::loadPayment(int id)
     chequeCombo->setCurrentText(stored.itemNumber);
     if (paymentDateHeld(stored.date))
         dateEdit->setDate(stored.date.toQDateTime().date());
-    if (paymentDateHeld(stored.period)) {
-        m_settingPeriod = true;
-        periodEdit->setText(paymentMonthText(stored.period.toQDateTime().date()));
-        m_settingPeriod = false;
-        m_periodTyped = !periodEdit->isHidden();
-    }
+    // A stored period that is no date shows as none, which a save refuses,
+    // rather than the month the edit held before.
+    m_settingPeriod = true;
+    periodEdit->setText(paymentDateHeld(stored.period) ? paymentMonthText(stored.period.toQDateTime().date())
+                                                       : QString());
+    m_settingPeriod = false;
+    m_periodTyped = !periodEdit->isHidden();
     accountCombo->SetCurSelData(stored.chartId, 0);
     OnAccountChanged();
     const int tax = taxCombo->findData(stored.taxId);
