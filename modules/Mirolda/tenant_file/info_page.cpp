@@ -116,12 +116,7 @@ CTenantInfo1::CTenantInfo1(int mode, CRentTab* rentTab, CLeaseTab* leaseTab, QWi
 
     auto* layout = new QVBoxLayout(this);
     // The wizard's header: its title in bold over the subtitle the mode gives.
-    auto* title = new QLabel(QStringLiteral("Main Tenant Information"), this);
-    title->setObjectName(QStringLiteral("headerTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    addHeaderTitle(layout, QStringLiteral("Main Tenant Information"));
     m_header = new QLabel(this);
     m_header->setObjectName(QStringLiteral("headerSubtitle"));
     m_header->setWordWrap(true);
