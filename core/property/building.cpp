@@ -3,6 +3,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/property_sql.h"
+#include "core/records/restriction_value.h"
 #include "core/records/sql_statement.h"
 
 HT_IMPLEMENT_RECORD(BUILDING, CDBItem)
@@ -96,8 +97,14 @@ const ht::RecordColumns& BUILDING::Columns() const
                 "IncreaseRoundHow", [](const BUILDING& b) { return ht::sqlNumber(b.increaseroundhow); },
                 [](BUILDING&, const CRow&) {})
             // Kept by reset and Copy: only the select sets it.
-            .custom("LastCharge", nullptr,
-                    [](BUILDING& b, const CRow& row) { b.LastCharge = ht::dateFromValue(row("LastCharge")); });
+            .custom("LastCharge", nullptr, [](BUILDING& b, const CRow& row) {
+                // No charge run yet (NULL) reads as no date at all: invalid, day 0.
+                b.LastCharge = ht::dateFromValue(row("LastCharge"));
+                if (b.LastCharge.GetStatus() == COleDateTime::null) {
+                    b.LastCharge.m_dt = 0.0;
+                    b.LastCharge.SetStatus(COleDateTime::invalid);
+                }
+            });
         return c;
     }();
     return columns;
@@ -148,11 +155,8 @@ ht::SqlFragment BUILDING::GetSelectString()
     if (restrictions.empty()) {
         if (db && db->options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
             company = GetCurrentCompany(db);
-    } else if (const auto found = restrictions.find(QStringLiteral("companyid")); found != restrictions.end()) {
-        bool ok = false;
-        const int given = found->second.trimmed().toInt(&ok);
-        if (ok)
-            company = given;
+    } else if (restrictions.count(QStringLiteral("companyid"))) {
+        company = ht::restrictionInt(restrictions, QStringLiteral("companyid"));
     }
     AppendCondition(where, company >= 0, ht::sql("buildings.companyid = ?", company));
 

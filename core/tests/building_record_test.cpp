@@ -88,6 +88,9 @@ TEST_F(BuildingRecordTest, NewRecordWritesItsStartValues)
 
 TEST_F(BuildingRecordTest, RoundingIsReadOnlyWithAnAmountAndLastChargeAsADate)
 {
+    // A property never charged has no date: invalid, day 0 (not the null date).
+    COleDateTime noCharge;
+    noCharge.SetStatus(COleDateTime::invalid);
     const struct {
         const char* round;
         const char* lastCharge;
@@ -95,10 +98,10 @@ TEST_F(BuildingRecordTest, RoundingIsReadOnlyWithAnAmountAndLastChargeAsADate)
         int expectedHow;
         COleDateTime expectedCharge;
     } cases[] = {
-        {"0", "NULL", 9.0, 9, ht::nullDate()},
+        {"0", "NULL", 9.0, 9, noCharge},
         {"0.00", "'2024-02-29'", 9.0, 9, COleDateTime(2024, 2, 29, 0, 0, 0)},
-        {"0.5", "NULL", 0.5, 3, ht::nullDate()},
-        {"25", "NULL", 25.0, 3, ht::nullDate()},
+        {"0.5", "NULL", 0.5, 3, noCharge},
+        {"25", "NULL", 25.0, 3, noCharge},
     };
     for (const auto& c : cases) {
         db().exec(QStringLiteral("DELETE FROM buildings"));
@@ -114,7 +117,8 @@ TEST_F(BuildingRecordTest, RoundingIsReadOnlyWithAnAmountAndLastChargeAsADate)
         EXPECT_EQ(QStringLiteral("Round"), property.name) << c.round;
         EXPECT_EQ(c.expectedRound, property.increaseround) << c.round;
         EXPECT_EQ(c.expectedHow, property.increaseroundhow) << c.round;
-        EXPECT_EQ(c.expectedCharge, property.LastCharge) << c.round;
+        EXPECT_EQ(c.expectedCharge.GetStatus(), property.LastCharge.GetStatus()) << c.round;
+        EXPECT_EQ(c.expectedCharge.m_dt, property.LastCharge.m_dt) << c.round;
     }
 }
 
