@@ -183,6 +183,30 @@ TEST_F(BuildingRecordTest, CopyKeepsItsOwnStateAndLastCharge)
     EXPECT_EQ(QStringLiteral("INVALID_COLUMN_TEXT"), target.GetColumnText(1));
 }
 
+// Of its company a property holds, reads and writes the ID alone.
+TEST_F(BuildingRecordTest, TheCompanyTravelsByItsId)
+{
+    BUILDING property;
+    property.SetDB(&session);
+    property.PutID(-1);
+    property.PutName(QStringLiteral("Company Court"));
+    property.use_building_defaults = false;
+    property.company.PutID(7);
+    ASSERT_TRUE(property.WriteData());
+    EXPECT_EQ(QStringLiteral("7"),
+              db().value(QStringLiteral("SELECT companyid FROM buildings WHERE ID = %1").arg(property.ID)));
+
+    BUILDING read;
+    read.SetDB(&session);
+    read.PutID(property.ID);
+    ASSERT_TRUE(CDBItem::GetItem(&read));
+    EXPECT_EQ(7, read.company.GetID());
+    BUILDING copy(read);
+    EXPECT_EQ(7, copy.company.GetID());
+    copy.reset();
+    EXPECT_EQ(0, copy.company.GetID());
+}
+
 // A reset empties the property but leaves its last charge run, the manager
 // choice, the LMR settings and the rent-increase settings as they were.
 TEST_F(BuildingRecordTest, ResetLeavesTheManagerChoiceLmrAndIncreaseSettings)
