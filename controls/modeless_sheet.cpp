@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QMdiSubWindow>
-#include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabBar>
@@ -18,8 +17,7 @@ CModelessSheet::CModelessSheet(const QString& caption, QWidget* parent, int firs
 {
     setWindowTitle(caption);
     // The sheet itself keeps the system's colours; its pages have the dialogs' look.
-    setPalette(QPalette());
-    setAutoFillBackground(false);
+    clearLook(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
 }

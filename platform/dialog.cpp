@@ -2,17 +2,22 @@
 
 #include "platform/settings_store.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QRect>
 #include <QScreen>
-#include <QStyle>
 #include <QStringList>
+#include <QStyle>
+#include <QTextEdit>
 #include <QVariant>
 
 namespace ht {
@@ -42,14 +47,76 @@ protected:
     }
 };
 
+bool isEdit(const QWidget* widget)
+{
+    // The line edit inside a combo box or a spin box is theirs, not an edit of the dialog's.
+    const QWidget* parent = widget->parentWidget();
+    if (qobject_cast<const QLineEdit*>(widget))
+        return !qobject_cast<const QComboBox*>(parent) && !qobject_cast<const QAbstractSpinBox*>(parent);
+    return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// A disabled edit shows the colour through, unless it is read-only; read-only
+// edits, combo boxes and lists keep the system's colours.
+void colourEdit(QWidget* edit)
+{
+    QPalette palette = edit->palette();
+    const bool readOnly = edit->property("readOnly").toBool();
+    palette.setColor(QPalette::Disabled, QPalette::Base,
+                     readOnly ? QApplication::palette(edit).color(QPalette::Disabled, QPalette::Base) : kBackground);
+    edit->setPalette(palette);
+}
+
+// Colours the edits of a window with the look, those there when it is shown
+// and again when one turns read-only or back.
+class EditLook : public QObject {
+public:
+    explicit EditLook(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("htEditLook"));
+        colourEdits();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+            colourEdits();
+        else if (watched != m_window && event->type() == QEvent::ReadOnlyChange)
+            colourEdit(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void colourEdits()
+    {
+        for (QWidget* child : m_window->findChildren<QWidget*>()) {
+            if (!isEdit(child) || child->property("htEditLook").toBool())
+                continue;
+            child->setProperty("htEditLook", true);
+            child->installEventFilter(this);
+            colourEdit(child);
+        }
+    }
+
+    QWidget* m_window;
+};
+
 // The selection field of an owner-drawn combo box in a dialog is as high as
 // a "0" in the dialog's font plus a border line above and below; the box's
 // own frame comes around it.
 void fitOwnerDrawnCombos(QWidget* dialog)
 {
     const int field = QFontMetrics(dialog->font()).size(Qt::TextSingleLine, QStringLiteral("0")).height() + 2;
+    const auto onAPage = [dialog](const QWidget* combo) {
+        for (const QWidget* w = combo->parentWidget(); w && w != dialog; w = w->parentWidget())
+            if (w->property("htPageLook").toBool())
+                return true;
+        return false;
+    };
+    // Only the dialog's own: the pages of a sheet size their boxes as the kit does.
     for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
-        if (!combo->inherits("CComboBoxSuper"))
+        if (!combo->inherits("CComboBoxSuper") || onAPage(combo))
             continue;
         const int frame = combo->style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth, nullptr, combo);
         combo->setFixedHeight(field + 2 * frame);
@@ -78,13 +145,25 @@ void Dialog::applyLook(QWidget* widget, Look look)
         return;
     }
     // Labels, group boxes, check boxes and radio buttons show the colour
-    // through; a disabled edit does too, while read-only edits and combo
-    // boxes keep the system's colours.
+    // through; so does a disabled edit (EditLook).
+    if (look == Look::Page)
+        widget->setProperty("htPageLook", true);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, kBackground);
-    palette.setColor(QPalette::Disabled, QPalette::Base, kBackground);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+    if (!widget->property("htLook").toBool()) {
+        widget->setProperty("htLook", true);
+        widget->installEventFilter(new EditLook(widget));
+    }
+}
+
+void Dialog::clearLook(QWidget* widget)
+{
+    widget->setPalette(QPalette());
+    widget->setAutoFillBackground(false);
+    delete widget->findChild<QObject*>(QStringLiteral("htEditLook"), Qt::FindDirectChildrenOnly);
+    widget->setProperty("htLook", false);
 }
 
 QString Dialog::placementKey() { return SettingsStore::rootKey() + QStringLiteral("\\Placement"); }

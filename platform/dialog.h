@@ -30,6 +30,8 @@ public:
     enum class Look { Dialog, Page, FormView };
     // The program's look for any top-level window, page or form.
     static void applyLook(QWidget* widget, Look look = Look::Dialog);
+    // The system's colours again, for a sheet around pages that have the look.
+    static void clearLook(QWidget* widget);
 
     // The settings key under which placements are kept.
     static QString placementKey();

@@ -131,6 +131,9 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
     m_frame->setAttribute(Qt::WA_DeleteOnClose, false);
     m_frame->setAcceptDrops(true);
     m_frame->setUpdatesEnabled(false);
+    // The frame is named for its connection before it is shown; the rest of
+    // the connection's state waits until the passes have upgraded the schema.
+    m_frame->showConnectionTitle(m_session.get());
     if (m_instance) {
         m_instance->setMainWindow(m_frame.get());
         // A later start asks this client to quit: as through Exit, whose own prompts may keep it open.

@@ -2,6 +2,7 @@
 
 #include "platform/view_interface.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -33,7 +34,7 @@ private:
 
 }  // namespace
 
-CListWnd::CListWnd(QWidget* parent) : QWidget(parent), m_list(new QTreeWidget(this)), m_search(new QLineEdit(this))
+CListWnd::CListWnd(QWidget* parent) : QWidget(parent), m_list(new CHTItemList(this)), m_search(new QLineEdit(this))
 {
     m_list->setObjectName(QStringLiteral("1205"));
     m_list->setRootIsDecorated(false);
@@ -45,7 +46,21 @@ CListWnd::CListWnd(QWidget* parent) : QWidget(parent), m_list(new QTreeWidget(th
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setGeometry(0, 0, 50, 25);
     connect(m_search, &QLineEdit::textChanged, this, &CListWnd::search);
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CListWnd::picked);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (selected.indexes().isEmpty())
+                    return;
+                m_justSelected = selected.indexes().front().siblingAtColumn(0);
+                tell(m_justSelected);
+            });
+    // The focus coming back to the selected row tells the view again, as a
+    // pick; the focus that only follows a new selection was told above.
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        const bool told = current.isValid() && current.siblingAtColumn(0) == m_justSelected;
+        m_justSelected = QPersistentModelIndex();
+        if (!told && current.isValid() && m_list->selectionModel()->isSelected(current))
+            tell(current);
+    });
 }
 
 // The label stays at the top left; the search box takes the rest of the top
@@ -99,7 +114,7 @@ void CListWnd::search(const QString& text)
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     const int remembered = selected.isEmpty() ? -2 : selected.front()->data(0, Qt::UserRole).toInt();
     const QString lower = searchLower(text);
-    if (ht::ViewInterface* v = listOwnerView(m_owner))
+    if (ht::ViewInterface* v = listOwnerView(m_list->owner))
         v->OnListPane(2, 0);
     m_list->clear();
     for (const Row& row : m_snapshot) {
@@ -116,15 +131,15 @@ void CListWnd::search(const QString& text)
             item->setSelected(true);
         }
     }
-    if (ht::ViewInterface* v = listOwnerView(m_owner))
+    if (ht::ViewInterface* v = listOwnerView(m_list->owner))
         v->OnListPane(3, 0);
 }
 
-void CListWnd::picked()
+void CListWnd::tell(const QModelIndex& row)
 {
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    const QModelIndex first = row.siblingAtColumn(0);
+    if (!first.isValid())
         return;
-    if (ht::ViewInterface* v = listOwnerView(m_owner))
-        v->OnListPane(1, selected.front()->data(0, Qt::UserRole).toInt());
+    if (ht::ViewInterface* v = listOwnerView(m_list->owner))
+        v->OnListPane(1, first.data(Qt::UserRole).toInt());
 }

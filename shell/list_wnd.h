@@ -3,15 +3,25 @@
 // a search box; picking a row tells the view. The rows as the view gave them
 // are kept, so each search starts from them.
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <vector>
 
 class QLineEdit;
-class QTreeWidget;
+
+// The pane's list, with the view whose rows it shows: that view is told what
+// is picked.
+class CHTItemList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+    QPointer<QWidget> owner;
+};
 
 class CListWnd : public QWidget {
     Q_OBJECT
@@ -19,10 +29,10 @@ class CListWnd : public QWidget {
 public:
     explicit CListWnd(QWidget* parent = nullptr);
 
-    QTreeWidget* list() const { return m_list; }
+    CHTItemList* list() const { return m_list; }
     QLineEdit* searchBox() const { return m_search; }
-    QWidget* owner() const { return m_owner; }
-    void setOwner(QWidget* owner) { m_owner = owner; }
+    QWidget* owner() const { return m_list->owner; }
+    void setOwner(QWidget* owner) { m_list->owner = owner; }
 
     // Asks the view to fill the list, keeps its rows and clears the search;
     // the view's answer.
@@ -43,10 +53,12 @@ private:
     };
 
     void search(const QString& text);
-    void picked();
+    // Tells the view the row picked.
+    void tell(const QModelIndex& row);
 
-    QTreeWidget* m_list;
+    CHTItemList* m_list;
     QLineEdit* m_search;
-    QPointer<QWidget> m_owner;
+    // The row a selection change has just told, whose focus follows.
+    QPersistentModelIndex m_justSelected;
     std::vector<Row> m_snapshot;
 };

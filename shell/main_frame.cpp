@@ -133,6 +133,15 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
         // Many windows scroll on the tab row instead of pushing it off the screen.
         tabs->setUsesScrollButtons(true);
         tabs->setElideMode(Qt::ElideRight);
+        // Only the active tab shows its close button.
+        const auto closeOnActiveOnly = [tabs] {
+            for (int i = 0; i < tabs->count(); ++i)
+                for (const QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
+                    if (QWidget* close = tabs->tabButton(i, side))
+                        close->setVisible(i == tabs->currentIndex());
+        };
+        connect(tabs, &QTabBar::currentChanged, this, closeOnActiveOnly);
+        connect(m_documents, &QMdiArea::subWindowActivated, this, closeOnActiveOnly);
     }
     m_docManager = std::make_unique<CMyDocManager>(m_documents);
     buildRibbon();
@@ -184,8 +193,9 @@ void CMainFrame::buildRibbon()
     for (const char* name : categories) {
         ht::RibbonCategory* category = m_ribbon->addCategory(QString::fromLatin1(name));
         ht::RibbonPanel* defaults = category->addPanel(QStringLiteral("Defaults"));
-        const std::pair<int, const char*> boxes[] = {
-            {kCompanyBox, "Company"}, {kPropertyBox, "Property"}, {kUnitBox, "Unit"}};
+        const std::pair<int, const char*> boxes[] = {{kCompanyBox, "Company"},
+                                                     {kPropertyBox, "Property"},
+                                                     {kUnitBox, "Unit"}};
         for (const auto& [id, label] : boxes) {
             auto* box = new ht::RibbonComboBox(id, QString::fromLatin1(label));
             // One company, property and unit: what is picked in one tab's box
@@ -638,6 +648,13 @@ void CMainFrame::runExportMenu(const EXPORTMENU& request)
     RunExportMenu(copy);
 }
 
+void CMainFrame::showConnectionTitle(DBPERM* session)
+{
+    m_appTitle = QStringLiteral("Porvantix Client ")
+        + (session->ssl_enabled() ? QStringLiteral(" (Encrypted)") : QString());
+    showTitle();
+}
+
 void CMainFrame::setConnection(DBPERM* session, int property)
 {
     m_session = session;
@@ -649,9 +666,7 @@ void CMainFrame::setConnection(DBPERM* session, int property)
                                 + session->options.value(QStringLiteral("client_version_minor")) + QLatin1Char('.')
                                 + session->options.value(QStringLiteral("client_version_revision")));
     m_statusPanes[124]->setText(QStringLiteral("Server version: ") + session->GetHTVersion());
-    m_appTitle = QStringLiteral("Porvantix Client ")
-        + (session->ssl_enabled() ? QStringLiteral(" (Encrypted)") : QString());
-    showTitle();
+    showConnectionTitle(session);
 
     fillSelector<COMPANY>(0, {}, false);
     m_currentCompany = GetCurrentCompany(session);

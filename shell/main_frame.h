@@ -91,6 +91,8 @@ public:
 
     // The host frame.
     void setConnection(DBPERM* session, int property) override;
+    // The caption for the session's connection; it needs nothing from the database.
+    void showConnectionTitle(DBPERM* session);
     void runExportMenu(const EXPORTMENU& request) override;
     DBPERM* connection() const override { return m_session; }
     void moduleExit(void* module) override;
@@ -149,7 +151,7 @@ private:
     int m_busy = 0;
     // The window last made the active one: the one that holds the lock while it is set.
     QPointer<QMdiSubWindow> m_shownDocument;
-    QString m_appTitle;                     // the program's part of the caption
+    QString m_appTitle;                    // the program's part of the caption
     QMetaObject::Connection m_titleWatch;  // the shown document's renames
     std::vector<int> m_moduleFlags;
     COutlookBar* m_outlookBar = nullptr;

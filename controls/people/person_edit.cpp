@@ -513,6 +513,12 @@ void CPersonEdit::openBankInformation()
         .callIfBound(m_db, this, &m_person->bank);
 }
 
+void CPersonEdit::AddMapMenu(ht::FieldMap& fields, QMenu* menu, int id, const QString& key, const QString& label,
+                             const QString& value)
+{
+    ht::AddMenuItem(fields, menu, id, key, label, value);
+}
+
 int CPersonEdit::OnGetData(ht::FieldMap& fields, QMenu* menu)
 {
     if (!m_person || !m_db)
@@ -531,32 +537,42 @@ int CPersonEdit::OnGetData(ht::FieldMap& fields, QMenu* menu)
     if (!row)
         return 0;
     auto text = [&row](int i) { return row(i).str(); };
-    const ht::PropertyMergeData property{
-        .name = text(0), .street = text(1), .city = text(2), .province = row(3).intVal(), .postal = text(4),
-        .superFirstName = text(19), .superLastName = text(20), .superPhone = text(21), .managerName = text(5),
-        .managerStreet = text(6), .managerCity = text(7), .managerProvince = row(8).intVal(), .managerPostal = text(9),
-        .managerPhone = text(10), .managerEmail = text(22), .managerFax = text(23), .signerName = text(12),
-        .signerCaption = QStringLiteral("Signer Name")};
+    const ht::PropertyMergeData property{.name = text(0),
+                                         .street = text(1),
+                                         .city = text(2),
+                                         .province = row(3).intVal(),
+                                         .postal = text(4),
+                                         .superFirstName = text(19),
+                                         .superLastName = text(20),
+                                         .superPhone = text(21),
+                                         .managerName = text(5),
+                                         .managerStreet = text(6),
+                                         .managerCity = text(7),
+                                         .managerProvince = row(8).intVal(),
+                                         .managerPostal = text(9),
+                                         .managerPhone = text(10),
+                                         .managerEmail = text(22),
+                                         .managerFax = text(23),
+                                         .signerName = text(12),
+                                         .signerCaption = QStringLiteral("Signer Name")};
     ht::addPropertyMergeMenu(m_db, property, fields, menu);
     QMenu* tenant = menu ? menu->addMenu(QStringLiteral("&Primary Tenant Data")) : nullptr;
-    ht::AddMenuItem(fields, tenant, 32017, QStringLiteral("Last Name"), QStringLiteral("&Last Name"),
-                    m_person->LastName);
-    ht::AddMenuItem(fields, tenant, 32018, QStringLiteral("First Name"), QStringLiteral("&First Name"),
-                    m_person->FirstName);
+    AddMapMenu(fields, tenant, 32017, QStringLiteral("Last Name"), QStringLiteral("&Last Name"), m_person->LastName);
+    AddMapMenu(fields, tenant, 32018, QStringLiteral("First Name"), QStringLiteral("&First Name"), m_person->FirstName);
     QMenu* phones = tenant ? tenant->addMenu(QStringLiteral("&Phone Number")) : nullptr;
-    ht::AddMenuItem(fields, phones, 32019, QStringLiteral("Home Number"), QStringLiteral("&Home Number"),
-                    toProperPhone(m_person->PhoneNumber));
-    ht::AddMenuItem(fields, phones, 32020, QStringLiteral("Home Number 2"), QStringLiteral("&Home Number 2"),
-                    toProperPhone(m_person->HomePhone2));
-    ht::AddMenuItem(fields, phones, 32021, QStringLiteral("Work Number"), QStringLiteral("&Work Number"),
-                    toProperPhone(m_person->WorkPhone));
-    ht::AddMenuItem(fields, phones, 32022, QStringLiteral("Mobile Number"), QStringLiteral("&Mobile Number"),
-                    toProperPhone(m_person->MobilePhone));
-    ht::AddMenuItem(fields, phones, 32023, QStringLiteral("Fax Number"), QStringLiteral("&Fax Number"),
-                    toProperPhone(m_person->FaxPhone));
-    ht::AddMenuItem(fields, tenant, 32024, QStringLiteral("SIN"), QStringLiteral("&SIN"), m_person->SIN);
-    ht::AddMenuItem(fields, tenant, 32025, QStringLiteral("License"), QStringLiteral("&Driver License"),
-                    m_person->DriverLicense);
+    AddMapMenu(fields, phones, 32019, QStringLiteral("Home Number"), QStringLiteral("&Home Number"),
+               toProperPhone(m_person->PhoneNumber));
+    AddMapMenu(fields, phones, 32020, QStringLiteral("Home Number 2"), QStringLiteral("&Home Number 2"),
+               toProperPhone(m_person->HomePhone2));
+    AddMapMenu(fields, phones, 32021, QStringLiteral("Work Number"), QStringLiteral("&Work Number"),
+               toProperPhone(m_person->WorkPhone));
+    AddMapMenu(fields, phones, 32022, QStringLiteral("Mobile Number"), QStringLiteral("&Mobile Number"),
+               toProperPhone(m_person->MobilePhone));
+    AddMapMenu(fields, phones, 32023, QStringLiteral("Fax Number"), QStringLiteral("&Fax Number"),
+               toProperPhone(m_person->FaxPhone));
+    AddMapMenu(fields, tenant, 32024, QStringLiteral("SIN"), QStringLiteral("&SIN"), m_person->SIN);
+    AddMapMenu(fields, tenant, 32025, QStringLiteral("License"), QStringLiteral("&Driver License"),
+               m_person->DriverLicense);
     fields.insert(QStringLiteral("Building Increase Percent"), text(13));
     fields.insert(QStringLiteral("Picture Signature"), ht::SignaturePictureFile(row.GetMBS(18)));
     return 1;

@@ -47,10 +47,7 @@ signals:
     void opened(PEOPLEINFO* person, CPersonEdit* editor);
 };
 
-class CPersonEdit : public QWidget,
-                    public ht::ViewInterface,
-                    public ht::MergeDataSource,
-                    public ht::SessionHost {
+class CPersonEdit : public QWidget, public ht::ViewInterface, public ht::MergeDataSource, public ht::SessionHost {
     Q_OBJECT
 public:
     static constexpr int kPending = 1;
@@ -119,6 +116,9 @@ private:
     void phoneTypeChanged(int index);
     // The phone types that hold a number shown in bold.
     void UpdatePhoneList();
+    // One merge field of the person: into `fields`, and into `menu` when given.
+    static void AddMapMenu(ht::FieldMap& fields, QMenu* menu, int id, const QString& key, const QString& label,
+                           const QString& value);
     QString* phoneField(int index);
     void propertyChanged();
     void unitChanged();

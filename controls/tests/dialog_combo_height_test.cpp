@@ -37,4 +37,16 @@ TEST(DialogComboHeight, OwnerDrawnCombosTakeTheHeightOfTheDialogsTextOthersKeepT
     EXPECT_NE(alone.minimumHeight(), alone.maximumHeight());
 }
 
+TEST(DialogComboHeight, ThePagesOfASheetKeepTheStylesHeight)
+{
+    ht::Dialog sheet;
+    auto* page = new QWidget(&sheet);
+    ht::Dialog::applyLook(page, ht::Dialog::Look::Page);
+    auto* onPage = new CComboBoxSuper(page);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(page);
+    sheet.show();
+    EXPECT_NE(onPage->minimumHeight(), onPage->maximumHeight());
+}
+
 }  // namespace

@@ -28,7 +28,9 @@ FdfNames readFdfNames(const QString& path)
             bytes.chop(1);
         if (bytes.size() > kLongestLine)
             break;
-        const QString line = QString::fromUtf8(bytes);
+        // One character per byte: the FDF writer puts a Latin-1 name down as
+        // its bytes, and a byte that is not UTF-8 must not turn into U+FFFD.
+        const QString line = QString::fromLatin1(bytes);
 
         const qsizetype marker = line.indexOf(kStampMarker);
         if (marker >= 0) {

@@ -6,7 +6,11 @@
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
-HT_IMPLEMENT_RECORD(PEOPLEINFO, CDBItem)
+// A person is made by its editors and lists, never by class name: it has no
+// run-time class of its own and is not registered for creation.
+const ht::RecordClass* PEOPLEINFO::GetThisClass() { return CDBItem::GetThisClass(); }
+const ht::RecordClass* PEOPLEINFO::GetRuntimeClass() const { return GetThisClass(); }
+CDBItem* PEOPLEINFO::CreateObject() { return CDBItem::CreateObject(); }
 
 namespace {
 
@@ -163,10 +167,11 @@ ht::SqlFragment PEOPLEINFO::GetSelectString()
                                "People.Type = 'Primary' AND TenantInfo.AptID = ?",
                                key));
 
+    // Apts.TenantID is joined too: the person's own column is named by its table.
     if (has(kWriteTenancy))
         conditions.add(ht::sql("People.TenantID = ?", unit.ID));
     if (has(kPrimaryOnly))
-        conditions.add(ht::trustedSql("People.Type = 'Primary'"));
+        conditions.add(ht::trustedSql("Type = 'Primary'"));
     if (ID > 0)
         conditions.add(ht::sql("people.id = ?", ID));
     // The move-out is the end of the tenancy's stay in the unit listed (its
@@ -212,9 +217,9 @@ bool PEOPLEINFO::AfterSave(bool)
         return false;
     ht::TransactionScope scope(*db);
     if (applicant.saveMode == 1 || applicant.saveMode == 2) {
-        const ht::SqlFragment statement =
-            applicant.saveMode == 1 ? ht::sql("INSERT INTO applicants SET ?", peopleApplication(*this))
-                                    : ht::sql("UPDATE applicants SET ? WHERE personid = ?", peopleApplication(*this), ID);
+        const ht::SqlFragment statement = applicant.saveMode == 1
+            ? ht::sql("INSERT INTO applicants SET ?", peopleApplication(*this))
+            : ht::sql("UPDATE applicants SET ? WHERE personid = ?", peopleApplication(*this), ID);
         if (!scope.run(statement))
             return false;
     }
@@ -257,9 +262,9 @@ bool PEOPLEINFO::GetBankInformation()
     if (!db || ID <= 0)
         return false;
     if (bank.id == -1) {
-        CResultSet result = db->MakeResultSet(ht::sql(
-            "SELECT id, name, institution, branch, account FROM bank_information WHERE account_id = ? AND person_type = 5",
-            ID));
+        CResultSet result = db->MakeResultSet(ht::sql("SELECT id, name, institution, branch, account FROM "
+                                                      "bank_information WHERE account_id = ? AND person_type = 5",
+                                                      ID));
         const CRow row = result.GetNextRow();
         if (row.IsEmpty()) {
             bank.id = -2;

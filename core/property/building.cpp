@@ -3,6 +3,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/property_sql.h"
+#include "core/records/restriction_value.h"
 #include "core/records/sql_statement.h"
 
 HT_IMPLEMENT_RECORD(BUILDING, CDBItem)
@@ -73,7 +74,9 @@ const ht::RecordColumns& BUILDING::Columns() const
             .keptOnReset()
             .number("LMRCreditAction", &BUILDING::lmrcreditaction)
             .keptOnReset()
-            .number("companyid", &BUILDING::companyid)
+            .custom(
+                "companyid", [](const BUILDING& b) { return ht::sqlNumber(b.company.GetID()); },
+                [](BUILDING& b, const CRow& row) { b.company.PutID(row("companyid").longVal()); })
             .number("use_building_defaults", &BUILDING::use_building_defaults, true)
             .number("use_default_defaults", &BUILDING::use_default_defaults)
             .number("use_default_manager", &BUILDING::use_default_manager)
@@ -96,8 +99,14 @@ const ht::RecordColumns& BUILDING::Columns() const
                 "IncreaseRoundHow", [](const BUILDING& b) { return ht::sqlNumber(b.increaseroundhow); },
                 [](BUILDING&, const CRow&) {})
             // Kept by reset and Copy: only the select sets it.
-            .custom("LastCharge", nullptr,
-                    [](BUILDING& b, const CRow& row) { b.LastCharge = ht::dateFromValue(row("LastCharge")); });
+            .custom("LastCharge", nullptr, [](BUILDING& b, const CRow& row) {
+                // No charge run yet (NULL) reads as no date at all: invalid, day 0.
+                b.LastCharge = ht::dateFromValue(row("LastCharge"));
+                if (b.LastCharge.GetStatus() == COleDateTime::null) {
+                    b.LastCharge.m_dt = 0.0;
+                    b.LastCharge.SetStatus(COleDateTime::invalid);
+                }
+            });
         return c;
     }();
     return columns;
@@ -111,6 +120,8 @@ void BUILDING::reset()
     delete_state = 0;
     signature.clear();
     signature_loaded = 0;
+    const COMPANY fresh;
+    company.Copy(&fresh);
 }
 
 void BUILDING::SetRestrictions(std::map<QString, QString>& restrictionMap) { restrictions = restrictionMap; }
@@ -123,6 +134,7 @@ void BUILDING::Copy(const CDBItem* other)
         increaseroundhow = source->increaseroundhow;
         signature = source->signature;
         signature_loaded = source->signature_loaded;
+        company.Copy(&source->company);
     }
 }
 
@@ -144,17 +156,14 @@ ht::SqlFragment BUILDING::GetSelectString()
         AppendCondition(where, true, ht::sql("bg.groupid = ?", restrictionNumber(QStringLiteral("buildinggroup"))));
     }
 
-    int company = -1;
+    int listedCompany = -1;
     if (restrictions.empty()) {
         if (db && db->options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
-            company = GetCurrentCompany(db);
-    } else if (const auto found = restrictions.find(QStringLiteral("companyid")); found != restrictions.end()) {
-        bool ok = false;
-        const int given = found->second.trimmed().toInt(&ok);
-        if (ok)
-            company = given;
+            listedCompany = GetCurrentCompany(db);
+    } else if (restrictions.count(QStringLiteral("companyid"))) {
+        listedCompany = ht::restrictionInt(restrictions, QStringLiteral("companyid"));
     }
-    AppendCondition(where, company >= 0, ht::sql("buildings.companyid = ?", company));
+    AppendCondition(where, listedCompany >= 0, ht::sql("buildings.companyid = ?", listedCompany));
 
     const auto state = restrictions.find(QStringLiteral("indatabase"));
     if (restrictions.size() >= 2)

@@ -12,6 +12,7 @@
 // deactivated ones). With two or more restrictions, active and deactivated
 // properties are listed. A positive ID selects that property alone.
 
+#include "core/accounting/company.h"
 #include "core/records/db_item.h"
 
 #include <QByteArray>
@@ -94,7 +95,7 @@ public:
     double decreasepercent = 0.0;
     bool separate_parking = false;
     bool post_prepaid = false;
-    int companyid = 0;  // the accounting company
+    COMPANY company;  // the accounting company: only its ID is read and written
 
 protected:
     ht::SqlFragment GetSelectString() override;

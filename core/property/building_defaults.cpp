@@ -66,7 +66,7 @@ bool BUILDING::AfterSave(bool)
     // Joins the save's transaction.
     ht::TransactionScope scope(*db);
     // One statement: a company that does not exist matches no row and copies nothing.
-    if (use_building_defaults && companyid > 0
+    if (use_building_defaults && company.GetID() > 0
         && !scope.run(
             ht::sql("UPDATE buildings b JOIN companies c ON c.ID = b.companyid SET "
                     "b.rentrecid = c.rent_rec, b.otherrecid = c.other_rec, b.lmracctid = c.lmr_holding, "

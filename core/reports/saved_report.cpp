@@ -49,11 +49,7 @@ void REPORT::reset()
     reportSource = kStandard;
 }
 
-void REPORT::SetRestrictions(std::map<QString, QString>& restrictionMap)
-{
-    if (!restrictionMap.empty())
-        restrictions = restrictionMap;
-}
+void REPORT::SetRestrictions(std::map<QString, QString>& restrictionMap) { restrictions = restrictionMap; }
 
 void REPORT::Copy(const CDBItem* other)
 {

@@ -73,14 +73,14 @@ TEST_F(BuildingDefaultsTest, SaveTakesTheCompanysAccountsAndTheDefaultsItUses)
     for (const auto& c : cases) {
         // A property saved before with company 7 leaves nothing behind for the next.
         BUILDING before = loaded(3);
-        before.companyid = 7;
+        before.company.PutID(7);
         ASSERT_TRUE(before.WriteData()) << c.name;
 
         BUILDING property = loaded(2);
         for (const char* key : {"rentrecid", "bankid", "prop_custom1", "nsfid", "otherrecid"})
             property.accounts[QString::fromLatin1(key)] = 1;
         property.use_building_defaults = c.useCompany;
-        property.companyid = c.company;
+        property.company.PutID(c.company);
         property.use_default_manager = c.manager;
         property.use_default_defaults = c.other;
         ASSERT_TRUE(property.WriteData()) << c.name;
@@ -108,7 +108,7 @@ TEST_F(BuildingDefaultsTest, FailedAfterSaveStatementLeavesNothingWritten)
     // the copy of the accounts fails.
     session.PerformQuickQuery(QStringLiteral("CREATE TEMPORARY TABLE companies (id int)"));
     BUILDING property = loaded(2);
-    property.companyid = 7;
+    property.company.PutID(7);
     property.Address = QStringLiteral("9 New St");
     EXPECT_FALSE(property.WriteData());
     EXPECT_EQ(QStringLiteral("2 Main|0"), stored(QStringLiteral("Address, companyid"), 2));
@@ -118,7 +118,7 @@ TEST_F(BuildingDefaultsTest, FailedAfterSaveStatementLeavesNothingWritten)
     fresh.SetDB(&session);
     fresh.PutID(-1);
     fresh.PutName(QStringLiteral("Fresh"));
-    fresh.companyid = 7;
+    fresh.company.PutID(7);
     EXPECT_FALSE(fresh.WriteData());
     EXPECT_EQ(-1, fresh.ID);
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM buildings WHERE Name = 'Fresh'")));

@@ -88,6 +88,9 @@ TEST_F(BuildingRecordTest, NewRecordWritesItsStartValues)
 
 TEST_F(BuildingRecordTest, RoundingIsReadOnlyWithAnAmountAndLastChargeAsADate)
 {
+    // A property never charged has no date: invalid, day 0 (not the null date).
+    COleDateTime noCharge;
+    noCharge.SetStatus(COleDateTime::invalid);
     const struct {
         const char* round;
         const char* lastCharge;
@@ -95,10 +98,10 @@ TEST_F(BuildingRecordTest, RoundingIsReadOnlyWithAnAmountAndLastChargeAsADate)
         int expectedHow;
         COleDateTime expectedCharge;
     } cases[] = {
-        {"0", "NULL", 9.0, 9, ht::nullDate()},
+        {"0", "NULL", 9.0, 9, noCharge},
         {"0.00", "'2024-02-29'", 9.0, 9, COleDateTime(2024, 2, 29, 0, 0, 0)},
-        {"0.5", "NULL", 0.5, 3, ht::nullDate()},
-        {"25", "NULL", 25.0, 3, ht::nullDate()},
+        {"0.5", "NULL", 0.5, 3, noCharge},
+        {"25", "NULL", 25.0, 3, noCharge},
     };
     for (const auto& c : cases) {
         db().exec(QStringLiteral("DELETE FROM buildings"));
@@ -114,7 +117,8 @@ TEST_F(BuildingRecordTest, RoundingIsReadOnlyWithAnAmountAndLastChargeAsADate)
         EXPECT_EQ(QStringLiteral("Round"), property.name) << c.round;
         EXPECT_EQ(c.expectedRound, property.increaseround) << c.round;
         EXPECT_EQ(c.expectedHow, property.increaseroundhow) << c.round;
-        EXPECT_EQ(c.expectedCharge, property.LastCharge) << c.round;
+        EXPECT_EQ(c.expectedCharge.GetStatus(), property.LastCharge.GetStatus()) << c.round;
+        EXPECT_EQ(c.expectedCharge.m_dt, property.LastCharge.m_dt) << c.round;
     }
 }
 
@@ -177,6 +181,30 @@ TEST_F(BuildingRecordTest, CopyKeepsItsOwnStateAndLastCharge)
     EXPECT_EQ(0, target.delete_state);
     EXPECT_EQ(COleDateTime(2023, 5, 1, 0, 0, 0), target.LastCharge);
     EXPECT_EQ(QStringLiteral("INVALID_COLUMN_TEXT"), target.GetColumnText(1));
+}
+
+// Of its company a property holds, reads and writes the ID alone.
+TEST_F(BuildingRecordTest, TheCompanyTravelsByItsId)
+{
+    BUILDING property;
+    property.SetDB(&session);
+    property.PutID(-1);
+    property.PutName(QStringLiteral("Company Court"));
+    property.use_building_defaults = false;
+    property.company.PutID(7);
+    ASSERT_TRUE(property.WriteData());
+    EXPECT_EQ(QStringLiteral("7"),
+              db().value(QStringLiteral("SELECT companyid FROM buildings WHERE ID = %1").arg(property.ID)));
+
+    BUILDING read;
+    read.SetDB(&session);
+    read.PutID(property.ID);
+    ASSERT_TRUE(CDBItem::GetItem(&read));
+    EXPECT_EQ(7, read.company.GetID());
+    BUILDING copy(read);
+    EXPECT_EQ(7, copy.company.GetID());
+    copy.reset();
+    EXPECT_EQ(0, copy.company.GetID());
 }
 
 // A reset empties the property but leaves its last charge run, the manager

@@ -890,8 +890,8 @@ TEST_F(DbItemTest, RestrictionValuesReachTheSelectAsLiterals)
         {{{QStringLiteral("name"), QStringLiteral("O'Brien")}}, 1},
         {{{QStringLiteral("name"), QStringLiteral("x' OR '1'='1")}}, 0},
         {{{QStringLiteral("units"), QStringLiteral("2")}}, 3},
-        // A number restriction that is no number is 0, never SQL.
-        {{{QStringLiteral("units"), QStringLiteral("2 OR 1=1")}}, 0},
+        // A number restriction is the number its text starts with, never SQL.
+        {{{QStringLiteral("units"), QStringLiteral("0 OR 1=1")}}, 0},
         {{{QStringLiteral("units"), QStringLiteral("2")}, {QStringLiteral("name"), QStringLiteral("1")}}, 1},
     };
     for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+#include "core/pdf/fdf_writer.h"
 #include "core/pdf/launch_acrobat.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/temp_directory.h"
@@ -134,7 +135,9 @@ TEST_P(LaunchAcrobatTest, FdfNamesTheFormAndStampForThePdfView)
          fdf({kStampLine, QByteArray(10000, 'x'), kFormLine}),
          {fallback, temp + "stamp_123.pdf"}},
         {"longest line is read", fdf({QByteArray(9999, 'x'), kFormLine}), {temp + "form_456.pdf", QString()}},
-        {"names beyond ASCII", fdf({"]/F (f\xc3\xb6rm.pdf)>>"}), {temp + QStringLiteral("f\u00f6rm.pdf"), QString()}},
+        {"names beyond ASCII, as the writer puts them",
+         fdf({"]/F (" + ht::fdfString(QStringLiteral("f\u00f6rm.pdf")) + ")>>"}),
+         {temp + QStringLiteral("f\u00f6rm.pdf"), QString()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,10 +1,11 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/people/people_info.h"
+#include "core/records/record_factory.h"
 #include "core/tests/people_lists.h"
+#include "tests/support/books_check.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
-#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -73,6 +74,12 @@ protected:
 };
 
 HT_BOOKS_UNCHECKED(PeopleInfoTest, "its ledger rows name only an occupant, to see the occupant's rows follow it");
+
+TEST(PeopleInfoClass, APersonIsNotMadeByClassName)
+{
+    EXPECT_FALSE(ht::RecordFactory::isRegistered(QStringLiteral("PEOPLEINFO")));
+    EXPECT_EQ(CDBItem::GetThisClass(), PEOPLEINFO().GetRuntimeClass());
+}
 
 TEST_F(PeopleInfoTest, FilterBitsChooseTheList)
 {
@@ -168,7 +175,8 @@ TEST_F(PeopleInfoTest, MoveOutIsTheEndOfTheStayInTheUnitListed)
         ASSERT_EQ(2u, people.size()) << c.name;
         for (const PEOPLEINFO& p : people) {
             EXPECT_EQ(c.unit, p.unit.ID) << c.name;
-            EXPECT_EQ(c.moveOut, p.MoveOut) << c.name << ": " << p.MoveOut.Format(QStringLiteral("%Y-%m-%d")).toStdString();
+            EXPECT_EQ(c.moveOut, p.MoveOut)
+                << c.name << ": " << p.MoveOut.Format(QStringLiteral("%Y-%m-%d")).toStdString();
         }
     }
 }
@@ -379,7 +387,7 @@ TEST_F(PeopleInfoTest, RoundTrip)
 {
     PEOPLEINFO prototype;
     prototype.SetDB(&session);
-    EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
+    EXPECT_TRUE(ht::test::recordRoundTrip(prototype, [] { return std::make_unique<PEOPLEINFO>(); }));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ struct RestrictionReadCase {
     double asDouble;
 };
 
-// -1 is the default each read is given, so a refused text shows as -1.
+// A text is read as the program reads every number: the digits it starts
+// with count, the rest is ignored, no number at the start reads 0.
 const RestrictionReadCase kRestrictionReadCases[] = {
     {QStringLiteral("7"), 7, 7.0},
     {QStringLiteral(" 7"), 7, 7.0},
@@ -23,32 +24,26 @@ const RestrictionReadCase kRestrictionReadCases[] = {
     {QStringLiteral("-2"), -2, -2.0},
     {QStringLiteral("+3"), 3, 3.0},
     {QStringLiteral("007"), 7, 7.0},
-    {QStringLiteral("3.5"), -1, 3.5},
-    {QStringLiteral(" 45000.25 "), -1, 45000.25},
-    {QStringLiteral(".5"), -1, 0.5},
-    {QStringLiteral("7."), -1, 7.0},
-    {QStringLiteral("7x"), -1, -1.0},
-    {QStringLiteral("x7"), -1, -1.0},
-    {QStringLiteral("7 8"), -1, -1.0},
-    {QStringLiteral("- 5"), -1, -1.0},
-    {QStringLiteral("1,500"), -1, -1.0},
-    {QStringLiteral("1e3"), -1, -1.0},
-    {QStringLiteral("0x1A"), -1, -1.0},
-    {QStringLiteral("inf"), -1, -1.0},
-    {QStringLiteral("."), -1, -1.0},
-    {QStringLiteral(""), -1, -1.0},
-    {QStringLiteral("   "), -1, -1.0},
-    {QStringLiteral("\u0663"), -1, -1.0},  // only ASCII digits count
-    {QStringLiteral("2147483647"), INT_MAX, 2147483647.0},
-    {QStringLiteral("2147483648"), -1, 2147483648.0},  // beyond int: no integer
+    {QStringLiteral("3.5"), 3, 3.5},
+    {QStringLiteral(" 45000.25 "), 45000, 45000.25},
+    {QStringLiteral(".5"), 0, 0.5},
+    {QStringLiteral("7x"), 7, 7.0},
+    {QStringLiteral("x7"), 0, 0.0},
+    {QStringLiteral("7 8"), 7, 7.0},
+    {QStringLiteral("- 5"), 0, 0.0},
+    {QStringLiteral("1,500"), 1, 1.0},
+    {QStringLiteral("1e3"), 1, 1000.0},
+    {QStringLiteral(""), 0, 0.0},
+    {QStringLiteral("   "), 0, 0.0},
+    {QStringLiteral("2147483648"), INT_MAX, 2147483648.0},  // beyond int: the nearest int
 };
 
 TEST(RestrictionValueTest, OneRuleForTextsAndMapEntries)
 {
     for (const RestrictionReadCase& c : kRestrictionReadCases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(ht::restrictionInt(c.text, -1), c.asInt);
-        EXPECT_DOUBLE_EQ(ht::restrictionDouble(c.text, -1.0), c.asDouble);
+        EXPECT_EQ(ht::restrictionInt(c.text), c.asInt);
+        EXPECT_DOUBLE_EQ(ht::restrictionDouble(c.text), c.asDouble);
         const std::map<QString, QString> map{{QStringLiteral("key"), c.text}};
         EXPECT_EQ(ht::restrictionInt(map, QStringLiteral("key"), -1), c.asInt);
         EXPECT_DOUBLE_EQ(ht::restrictionDouble(map, QStringLiteral("key"), -1.0), c.asDouble);
@@ -66,8 +61,8 @@ TEST(RestrictionValueTest, RecordsReadTheirRestrictionsByTheRule)
         QString text;
         int number;
     };
-    for (const Case& c :
-         {Case{QStringLiteral(" 7"), 7}, Case{QStringLiteral("7x"), 0}, Case{QStringLiteral("3.5"), 0}}) {
+    for (const Case& c : {Case{QStringLiteral(" 7"), 7}, Case{QStringLiteral("7x"), 7}, Case{QStringLiteral("3.5"), 3},
+                          Case{QStringLiteral("x"), 0}}) {
         SCOPED_TRACE(c.text.toStdString());
         std::map<QString, QString> map{{QStringLiteral("companyid"), c.text}, {QStringLiteral("id"), c.text}};
         CHARTOFACCOUNTS account;

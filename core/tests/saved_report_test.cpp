@@ -46,7 +46,12 @@ TEST_F(SavedReportTest, ListsPermittedReportsByNameAndType)
         {"the granted ones", 0, "2, 3", "", {}, REPORT::kStandard, {"Income tax", "Sales tax 5%"}},
         {"no permission row", 0, "-1", "", {}, REPORT::kStandard, {}},
         {"names holding tax", 1, "", "tax", {}, REPORT::kStandard, {"Income tax", "Sales tax 5%", "tax_free"}},
-        {"an underscore stands for one letter", 1, "", "t_x", {}, REPORT::kStandard,
+        {"an underscore stands for one letter",
+         1,
+         "",
+         "t_x",
+         {},
+         REPORT::kStandard,
          {"Income tax", "Sales tax 5%", "tax_free"}},
         {"a percent sign stands for any text", 1, "", "R%ll", {}, REPORT::kStandard, {"Rent roll"}},
         {"a quote is only text", 1, "", "'", {}, REPORT::kStandard, {}},
@@ -129,6 +134,18 @@ TEST_F(SavedReportTest, SavesTheNameToTheSelectedTable)
     REPORT prototype;
     prototype.SetDB(&session);
     EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
+}
+
+TEST(SavedReportRestrictions, AnyMapGivenReplacesTheOldOne)
+{
+    std::map<QString, QString> first{{QStringLiteral("kind"), QStringLiteral("1")}};
+    REPORT report(first);
+    std::map<QString, QString> none;
+    report.SetRestrictions(none);
+    EXPECT_TRUE(report.restrictions.empty());
+    std::map<QString, QString> second{{QStringLiteral("kind"), QStringLiteral("2")}};
+    report.SetRestrictions(second);
+    EXPECT_EQ(second, report.restrictions);
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ void CNewBuilding4::load(const BUILDING& record)
     prepaidCheck->setChecked(record.post_prepaid);
     useDefaultsCheck->setChecked(record.use_default_defaults);
     accounts = record.accounts;
-    companyId = record.companyid;
+    companyId = record.company.GetID();
     m_useCompanyDefaults = record.use_building_defaults;
     // Shown as stored; the start's company choice waits until the page is shown.
     if (companyList->SetCurSelData(companyId, 0) < 0)
@@ -353,7 +353,7 @@ void CNewBuilding4::SaveToBuilding(BUILDING& record) const
     record.lmrincreaseaction = otherActionList->currentIndex();
     record.separate_parking = separateParkingCheck->isChecked();
     record.post_prepaid = prepaidCheck->isChecked();
-    record.companyid = companyId;
+    record.company.PutID(companyId);
     record.use_building_defaults = m_useCompanyDefaults;
     record.accounts = accounts;
 }

@@ -3,11 +3,14 @@
 #include "tests/support/temp_settings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -171,8 +174,9 @@ struct DialogLookCase {
 TEST(Dialog, DialogsAndPagesAreFilledFormViewsKeepTheSystemBackground)
 {
     const QColor background(0xE4, 0xE4, 0xF0);
-    const DialogLookCase cases[] = {
-        {Dialog::Look::Dialog, true}, {Dialog::Look::Page, true}, {Dialog::Look::FormView, false}};
+    const DialogLookCase cases[] = {{Dialog::Look::Dialog, true},
+                                    {Dialog::Look::Page, true},
+                                    {Dialog::Look::FormView, false}};
     for (const DialogLookCase& c : cases) {
         QWidget window;
         window.resize(200, 120);
@@ -181,6 +185,15 @@ TEST(Dialog, DialogsAndPagesAreFilledFormViewsKeepTheSystemBackground)
         auto* readOnlyEdit = new QLineEdit(&window);
         readOnlyEdit->setReadOnly(true);
         readOnlyEdit->move(0, 40);
+        // Disabled, these keep the system's colours in every look.
+        auto* disabledReadOnly = new QTextEdit(&window);
+        disabledReadOnly->setReadOnly(true);
+        auto* disabledList = new QListWidget(&window);
+        auto* disabledCombo = new QComboBox(&window);
+        disabledCombo->setEditable(true);
+        for (QWidget* w : {static_cast<QWidget*>(disabledReadOnly), static_cast<QWidget*>(disabledList),
+                           static_cast<QWidget*>(disabledCombo)})
+            w->setEnabled(false);
         Dialog::applyLook(&window, c.look);
         const int look = int(c.look);
         EXPECT_EQ(c.filled, window.autoFillBackground()) << look;
@@ -188,6 +201,14 @@ TEST(Dialog, DialogsAndPagesAreFilledFormViewsKeepTheSystemBackground)
         // A disabled edit shows the dialog's colour through; a read-only one keeps the system's.
         EXPECT_EQ(c.filled, disabledEdit->palette().color(QPalette::Disabled, QPalette::Base) == background) << look;
         EXPECT_NE(background, readOnlyEdit->palette().color(QPalette::Active, QPalette::Base)) << look;
+        EXPECT_NE(background, disabledReadOnly->palette().color(QPalette::Disabled, QPalette::Base)) << look;
+        EXPECT_NE(background, disabledList->palette().color(QPalette::Disabled, QPalette::Base)) << look;
+        EXPECT_NE(background, disabledCombo->lineEdit()->palette().color(QPalette::Disabled, QPalette::Base)) << look;
+        // An edit turned read-only later gives the colour back, and takes it again.
+        disabledEdit->setReadOnly(true);
+        EXPECT_NE(background, disabledEdit->palette().color(QPalette::Disabled, QPalette::Base)) << look;
+        disabledEdit->setReadOnly(false);
+        EXPECT_EQ(c.filled, disabledEdit->palette().color(QPalette::Disabled, QPalette::Base) == background) << look;
     }
 }
 

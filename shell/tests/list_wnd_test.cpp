@@ -109,6 +109,38 @@ TEST(ShellListPane, SelectedRowStaysWhileSearchingAndPicksReachTheOwner)
     EXPECT_EQ(5u, listPaneShown(pane).size());
 }
 
+TEST(ShellListPane, TheFocusBackOnTheSelectedRowIsAPickToo)
+{
+    ListPaneTestView view;
+    CListWnd pane;
+    pane.setOwner(&view);
+    pane.resize(300, 300);
+    pane.FillFromView(&view);
+    pane.show();
+    QTreeWidget* list = pane.list();
+    const auto click = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+    };
+    using Told = std::vector<std::pair<int, int>>;
+
+    view.told.clear();
+    click(1);
+    EXPECT_EQ((Told{{1, 12}}), view.told);  // once, though focus and selection both moved
+    view.told.clear();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ((Told{{1, 0}}), view.told);
+
+    // The focus leaves the selected row and comes back to it: told again.
+    list->selectionModel()->setCurrentIndex(list->model()->index(3, 0), QItemSelectionModel::NoUpdate);
+    view.told.clear();
+    click(2);
+    EXPECT_EQ((Told{{1, 0}}), view.told);
+    // A click on the row that holds both: nothing changes, nothing told.
+    view.told.clear();
+    click(2);
+    EXPECT_TRUE(view.told.empty());
+}
+
 TEST(ShellListPane, FrameShowsTheListOfTheViewAndCollapsesForNone)
 {
     CMainFrame frame;

@@ -31,6 +31,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,9 +128,9 @@ TEST_F(ShellFrameTabs, TheAccountingContextNamesThePagesCommands)
     const ht::RibbonCategory* context =
         ribbon->category(ht::shell::contextCategoryIndex(ribbon, ht::shell::kAccountingContext));
     ASSERT_NE(nullptr, context);
-    const std::pair<int, const char*> cases[] = {{57600, "New Item"},           {57601, "Open Item"},
-                                                 {57603, "Save Item"},          {57607, "Print Current Item"},
-                                                 {32783, "Delete Current Item"}, {32787, "Show GL Entries"}};
+    const std::pair<int, const char*> cases[] = {
+        {57600, "New Item"},           {57601, "Open Item"},           {57603, "Save Item"},
+        {57607, "Print Current Item"}, {32783, "Delete Current Item"}, {32787, "Show GL Entries"}};
     for (const auto& [id, tip] : cases) {
         const ht::RibbonButton* button = context->findByCommand(id);
         ASSERT_NE(nullptr, button) << id;
@@ -222,6 +223,32 @@ TEST_F(ShellFrameTabs, ClosingAWindowReturnsToTheOneUsedBeforeIt)
     auto* tabs = frame->documents()->findChild<QTabBar*>();
     ASSERT_NE(nullptr, tabs);
     EXPECT_EQ(QStringLiteral("Lists - Tenant"), tabs->tabText(tabs->currentIndex()));
+}
+
+// Only the window in front can be closed from the tab row.
+TEST_F(ShellFrameTabs, OnlyTheActiveTabShowsItsCloseButton)
+{
+    CHabitrackDoc* first = open(QStringLiteral("Vacancies"));
+    CHabitrackDoc* second = open(QStringLiteral("Tenant"));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    auto* tabs = frame->documents()->findChild<QTabBar*>();
+    ASSERT_NE(nullptr, tabs);
+    const auto closeShown = [tabs] {
+        std::vector<bool> shown;
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* close = tabs->tabButton(i, QTabBar::RightSide);
+            if (!close)
+                close = tabs->tabButton(i, QTabBar::LeftSide);
+            shown.push_back(close && !close->isHidden());
+        }
+        return shown;
+    };
+    ht::test::runUntilIdle();
+    EXPECT_EQ((std::vector<bool>{false, true}), closeShown());
+    frame->documents()->setActiveSubWindow(first);
+    ht::test::runUntilIdle();
+    EXPECT_EQ((std::vector<bool>{true, false}), closeShown());
 }
 
 // Many windows, a long row of categories and a crowded category scroll; the

@@ -74,6 +74,16 @@ protected:
     ht::test::ScriptedFiles files;
 };
 
+TEST_F(ShellOptions, TheSheetKeepsTheSystemColoursItsPageTheDialogLook)
+{
+    const QColor dialogColour(0xE4, 0xE4, 0xF0);
+    auto sheet = open();
+    EXPECT_NE(dialogColour, sheet->palette().color(QPalette::Window));
+    EXPECT_FALSE(sheet->autoFillBackground());
+    EXPECT_EQ(dialogColour, sheet->page()->palette().color(QPalette::Window));
+    EXPECT_TRUE(sheet->page()->autoFillBackground());
+}
+
 TEST_F(ShellOptions, ShowsEachStoreAndSavesEachSettingWhereItLives)
 {
     session.options[QStringLiteral("unit_order")] = ht::unitOrders()[2].toString();

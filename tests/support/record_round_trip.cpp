@@ -316,11 +316,18 @@ struct Plan {
 ::testing::AssertionResult recordRoundTrip(const CDBItem& prototype)
 {
     const RecordClass* recordClass = prototype.GetRuntimeClass();
+    return recordRoundTrip(prototype, [recordClass] { return recordClass->CreateObject(); });
+}
+
+::testing::AssertionResult recordRoundTrip(const CDBItem& prototype,
+                                           const std::function<std::unique_ptr<CDBItem>()>& create)
+{
+    const RecordClass* recordClass = prototype.GetRuntimeClass();
     DBPERM* db = prototype.db;
     if (!db || prototype.table.isEmpty())
         return ::testing::AssertionFailure() << "the prototype needs a session and a table";
     auto newRecord = [&] {
-        std::unique_ptr<CDBItem> r = recordClass->CreateObject();
+        std::unique_ptr<CDBItem> r = create();
         if (r)
             r->Copy(&prototype);
         return r;
@@ -390,7 +397,7 @@ struct Plan {
         if (id <= 0)
             return ::testing::AssertionFailure() << "the insert gave no ID";
 
-        std::unique_ptr<CDBItem> back = recordClass->CreateObject();
+        std::unique_ptr<CDBItem> back = create();
         back->SetDB(db);
         back->restrictions = prototype.restrictions;
         back->PutID(id);

@@ -20,10 +20,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 class CDBItem;
 
 namespace ht::test {
 
 ::testing::AssertionResult recordRoundTrip(const CDBItem& prototype);
+// The same for a record that is not made by its run-time class: `create` makes an empty one.
+::testing::AssertionResult recordRoundTrip(const CDBItem& prototype,
+                                           const std::function<std::unique_ptr<CDBItem>()>& create);
 
 }  // namespace ht::test
