@@ -77,6 +77,7 @@ CApt1::CApt1(QWidget* parent) : QWidget(parent)
     layout->addWidget(copyPropertyBox, 8, 1, 1, 2);
     layout->addWidget(copyUnitLabel, 9, 0);
     layout->addWidget(copyUnitBox, 9, 1, 1, 2);
+    layout->setColumnStretch(1, 1);
 
     const auto onSelection = [this](void (CApt1::*handler)()) {
         return [this, handler](int code) {
