@@ -8,7 +8,6 @@
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
-#include "platform/prompt_service.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -280,16 +279,15 @@ void CContactList::edit(const ht::HeldKey& key)
         c.id = 0;
         c.serial = ht::newHeldSerial();
         m_contacts.push_back(c);
-    } else if (CContactInfo* contact = held()) {
-        // The held contact may have been stored while the dialog was open: its id stays.
+    } else {
+        // Looked up again rather than kept across the dialog: the list's contacts
+        // are a vector, and a pointer taken before it opened is not to be trusted.
+        CContactInfo* contact = held();
+        if (!contact)
+            return;
         c.id = contact->id;
         c.serial = contact->serial;
         *contact = c;
-    } else {
-        ht::PromptService::show(QStringLiteral("The contact was removed while it was being edited; the changes were "
-                                               "not saved."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
-        return;
     }
     writeWhenAuto();
 }

@@ -263,9 +263,9 @@ TEST_F(ContactListTest, ProvinceAndCountryCombosFollowEachOther)
 }
 
 // Rows and the dialog name a contact by its key: a write that drops a removed
-// contact moves no row onto another, and a result whose contact left the list
-// while the dialog was open is refused and told.
-TEST_F(ContactListTest, RowsKeepTheirContactAndAGoneContactRefusesTheEdit)
+// contact moves no row onto another, and a result whose contact is no longer
+// held when the dialog closes goes nowhere, without a word.
+TEST_F(ContactListTest, RowsKeepTheirContactAndAGoneContactTakesNoEdit)
 {
     CContactList list;
     list.SetDataAuto(0);
@@ -298,9 +298,9 @@ TEST_F(ContactListTest, RowsKeepTheirContactAndAGoneContactRefusesTheEdit)
         list.SetData(&session, QString());
         dialog.firstNameEdit()->setText(QStringLiteral("Too late"));
     });
+    const auto told = prompts.texts().size();
     list.OnCommand(CContactList::kEdit);
-    EXPECT_EQ(QStringLiteral("The contact was removed while it was being edited; the changes were not saved."),
-              prompts.texts().last());
+    EXPECT_EQ(told, prompts.texts().size());
     ASSERT_TRUE(list.WriteData());
     EXPECT_EQ(QStringLiteral("0"),
               db().value(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE FirstName = 'Too late'")));

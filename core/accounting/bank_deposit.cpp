@@ -241,8 +241,8 @@ bool DEPOSIT::DeleteItem()
                       "st.tenanthistory_id=t.id and t.depositid=? and st.sales_id=s.id",
                       ID));
     scope.run(ht::sql("REPLACE INTO deleted_header (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
-                      "companyid,name,period,changedby) SELECT id,6,'',IFNULL(memo,''),itemnumber,`date`,0,0,"
-                      "IFNULL(companyid,0),'',period,? FROM deposits WHERE id=?",
+                      "companyid,name,period,changedby) SELECT id,6,'',memo,itemnumber,`date`,0,0,"
+                      "companyid,'',period,? FROM deposits WHERE id=?",
                       db->GetUser(), ID));
     scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=6 and recordid=?",
                       ID));

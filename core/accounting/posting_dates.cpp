@@ -54,13 +54,24 @@ CompanyDates companyDates(DBPERM& session, int companyId)
     return dates;
 }
 
+namespace {
+
+DateVerdict outsideVerdict(const DBPERM* session, bool before, bool after)
+{
+    if (!before && !after)
+        return DateVerdict::Passes;
+    return hasRight(session, before ? Right::BeforePeriod : Right::AfterPeriod) ? DateVerdict::Asked
+                                                                                 : DateVerdict::Refused;
+}
+
+}  // namespace
+
 DateVerdict periodVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& start,
                           const COleDateTime& end)
 {
-    if (!holdsDay(start) || !holdsDay(end) || (!(date < start) && !(end < date)))
+    if (!holdsDay(start) || !holdsDay(end))
         return DateVerdict::Passes;
-    const Right right = date < start ? Right::BeforePeriod : Right::AfterPeriod;
-    return hasRight(session, right) ? DateVerdict::Asked : DateVerdict::Refused;
+    return outsideVerdict(session, date < start, end < date);
 }
 
 DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& yearStart)
@@ -71,7 +82,7 @@ DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const C
 }
 
 bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent, const QString& caption,
-                        int defaultAnswer)
+                        int defaultAnswer, PromptIcon icon)
 {
     if (verdict == DateVerdict::Passes)
         return true;
@@ -85,7 +96,7 @@ bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* paren
     request.text = text + QStringLiteral("\nAre you sure you would like to post this transaction?");
     request.caption = caption;
     request.buttons = PromptButtons::YesNo;
-    request.icon = PromptIcon::Question;
+    request.icon = icon;
     request.defaultAnswer = defaultAnswer;
     return PromptService::show(request) == IDYES;
 }
@@ -145,19 +156,22 @@ CompanyDatesOutcome confirmCompanyDates(const DBPERM* session, const CompanyDate
 {
     if (!holdsDay(date))
         return CompanyDatesOutcome::Passed;
-    if (holdsDay(dates.periodStart) && holdsDay(dates.periodEnd)) {
+    // Each end of the period is tested on its own: one that is no date stops nothing.
+    const DateVerdict period = outsideVerdict(session, holdsDay(dates.periodStart) && date < dates.periodStart,
+                                              holdsDay(dates.periodEnd) && dates.periodEnd < date);
+    if (period != DateVerdict::Passes) {
         const QString text = QStringLiteral("This transaction is outside of the current accounting period.\nThe "
                                             "current accounting period is from %1 to %2.")
                                  .arg(dates.periodStart.Format(QStringLiteral("%B %d, %Y")),
                                       dates.periodEnd.Format(QStringLiteral("%B %d, %Y")));
-        if (!confirmPostingDate(periodVerdict(session, date, dates.periodStart, dates.periodEnd), text, parent,
-                                QStringLiteral("Are you sure?")))
+        if (!confirmPostingDate(period, text, parent, QStringLiteral("Are you sure?"), IDNO, PromptIcon::None))
             return CompanyDatesOutcome::PeriodStopped;
     }
     const QString year =
         QStringLiteral("The selected date is from a previous accounting year. The current accounting year started on %1.")
             .arg(holdsDay(dates.yearStart) ? shortDateText(dates.yearStart.toQDateTime().date()) : QString());
-    if (!confirmPostingDate(yearVerdict(session, date, dates.yearStart), year, parent))
+    if (!confirmPostingDate(yearVerdict(session, date, dates.yearStart), year, parent, QString(), IDNO,
+                            PromptIcon::None))
         return CompanyDatesOutcome::YearStopped;
     return CompanyDatesOutcome::Passed;
 }

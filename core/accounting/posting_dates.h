@@ -39,11 +39,11 @@ DateVerdict periodVerdict(const DBPERM* session, const COleDateTime& date, const
 DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& yearStart);
 
 // Refused: tells `text`. Asked: asks `text` followed by "\nAre you sure you
-// would like to post this transaction?" with the question icon, `defaultAnswer`
-// being the default (0 for Yes, the box's first button). True when the posting
-// may go on.
+// would like to post this transaction?" with `icon`, `defaultAnswer` being the
+// default (0 for Yes, the box's first button). True when the posting may go on.
 bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent = nullptr,
-                        const QString& caption = QString(), int defaultAnswer = IDNO);
+                        const QString& caption = QString(), int defaultAnswer = IDNO,
+                        PromptIcon icon = PromptIcon::Question);
 
 // Whether `date` lies outside the period from `start` to `end` (each
 // bound left out when missing), and the message that says so.
@@ -64,9 +64,10 @@ struct TypedPeriod {
 // `anyMonth` a month above 12 is accepted too and leaves firstDay invalid.
 TypedPeriod parsePostingPeriod(const QString& text, bool anyMonth = false);
 
-// The period, then the year, of the accounting pages: a date outside the
-// company's current period is told or asked ("Are you sure?"), then one
-// before its accounting year. Which one stopped the posting, if any.
+// The period, then the year, of the accounting pages: a date before the
+// start or after the end of the company's current period is told or asked
+// ("Are you sure?", no icon), then one before its accounting year. Which one
+// stopped the posting, if any.
 enum class CompanyDatesOutcome { Passed, PeriodStopped, YearStopped };
 CompanyDatesOutcome confirmCompanyDates(const DBPERM* session, const CompanyDates& dates, const COleDateTime& date,
                                         QWidget* parent = nullptr);

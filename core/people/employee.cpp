@@ -125,6 +125,7 @@ void EMPLOYEE::reset()
     last_payment = ht::nullDate();
     cpp_calc = ei_calc = 0.0;
     last_tax_year = 0;
+    t4_year = 0;
     ytdDate = COleDateTime::GetCurrentTime();
 }
 

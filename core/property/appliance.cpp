@@ -72,8 +72,9 @@ ht::SqlFragment APPLIANCES::GetRestrictionsString()
     // Qualified: every joined table has an ID, and apts a building column too.
     ht::SqlFragment where;
     AppendCondition(where, ID > 0, ht::sql("appliances.ID = ?", ID));
+    // The name is a search pattern: its own % and _ stay wildcards.
     AppendCondition(where, !name.isEmpty(),
-                    ht::sql("appliances.Name LIKE ?", QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')));
+                    ht::sql("appliances.Name LIKE ?", QLatin1Char('%') + name + QLatin1Char('%')));
     AppendCondition(where, unitFilter > 0, ht::sql("appliance_unit.unit_id = ?", unitFilter));
     AppendCondition(where, buildingFilter > 0, ht::sql("appliance_unit.building_id = ?", buildingFilter));
     AppendCondition(where, workOrderFilter > 0, ht::sql("appliance_work_order.work_id = ?", workOrderFilter));

@@ -99,6 +99,10 @@ TEST_F(EmployeeTest, ReadsThePayFiguresOfTheYearToDate)
     EXPECT_EQ((QStringList{QStringLiteral("Dunn, Ann"), QStringLiteral("(613) 555-0199 "), QStringLiteral("1 Main"),
                            INVALID_COLUMN_TEXT}),
               (QStringList{e.GetColumnText(0), e.GetColumnText(1), e.GetColumnText(2), e.GetColumnText(3)}));
+    // A reset record holds no slip year of an earlier list.
+    e.t4_year = 2014;
+    e.reset();
+    EXPECT_EQ(0, e.t4_year);
 }
 
 TEST_F(EmployeeTest, WritesCompanyZeroWhileAccountingIsShared)

@@ -143,6 +143,13 @@ TEST(PostingDatesTest, APaymentsPeriodAndDate)
     ht::CompanyDates nothing;
     COleDateTime invalidDay;
     invalidDay.SetStatus(COleDateTime::invalid);
+    // A period row with one end that is no date: the other end still holds.
+    ht::CompanyDates startOnly = company;
+    startOnly.periodEnd = invalidDay;
+    ht::CompanyDates endOnly = company;
+    endOnly.periodStart = invalidDay;
+    const QString outsideStartOnly = QStringLiteral("This transaction is outside of the current accounting period.\nThe "
+                                                    "current accounting period is from March 01, 2024 to Invalid DateTime.");
     const COleDateTime march = postingDay(2024, 3, 15);
     const struct {
         const char* name;
@@ -173,6 +180,9 @@ TEST(PostingDatesTest, APaymentsPeriodAndDate)
         {"before the year without 55", noPeriod, {56}, {postingDay(2023, 12, 31), "12/2023", false, false}, {}, false, postingDay(2023, 12, 1), F::None, {year}},
         {"before the year with 55, No", noPeriod, {55}, {postingDay(2023, 12, 31), "12/2023", false, false}, {ht::IDNO}, false, postingDay(2023, 12, 1), F::None, {year + ask}},
         {"before both, 55 and 56, Yes twice", company, {55, 56}, {postingDay(2023, 12, 31), "12/2023", false, false}, {ht::IDYES, ht::IDYES}, true, postingDay(2023, 12, 1), F::None, {outside + ask, year + ask}},
+        {"a period without an end, day before without 56", startOnly, {71, 55}, {postingDay(2024, 2, 29), "03/2024", false, true}, {}, false, postingDay(2024, 3, 1), F::PeriodOrDate, {outsideStartOnly}},
+        {"a period without an end, any day after", startOnly, {}, {postingDay(2030, 1, 1), "01/2030", false, true}, {}, true, postingDay(2030, 1, 1), F::None, {}},
+        {"a period without a start, day after without 71", endOnly, {56, 55}, {postingDay(2024, 4, 1), "04/2024", false, true}, {}, false, postingDay(2024, 4, 1), F::PeriodOrDate, {QStringLiteral("This transaction is outside of the current accounting period.\nThe current accounting period is from Invalid DateTime to March 31, 2024.")}},
         {"an invalid date never refuses", company, {}, {invalidDay, "03/2024", false, true}, {}, true, postingDay(2024, 3, 1), F::None, {}},
         {"a company without dates never refuses", nothing, {}, {postingDay(1990, 1, 1), "01/1990", false, true}, {}, true, postingDay(1990, 1, 1), F::None, {}},
     };

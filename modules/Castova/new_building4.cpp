@@ -264,7 +264,7 @@ void CNewBuilding4::load(const BUILDING& record)
     increaseEdit->setText(CNumber::toString(record.increasepercent, 4));
     roundCheck->setChecked(record.increaseround != 0.0);
     roundEdit->setText(ht::moneyText(record.increaseround));
-    roundHowList->setCurrentIndex(record.increaseround != 0.0 ? record.increaseroundhow : 0);
+    roundHowList->setCurrentIndex(record.increaseroundhow);
     decreaseTypeList->setCurrentIndex(record.decreasetype);
     decreaseEdit->setText(CNumber::toString(record.decreasepercent, record.decreasetype == 1 ? 2 : 4));
     nsfEdit->setText(ht::moneyText(record.nsfcharge));
@@ -343,12 +343,9 @@ void CNewBuilding4::SaveToBuilding(BUILDING& record) const
     record.use_default_defaults = useDefaultsCheck->isChecked();
     record.increasepercent = CNumber::parseDouble(increaseEdit->text());
     record.nsfcharge = CNumber::parseDouble(nsfEdit->text());
-    if (roundCheck->isChecked()) {
-        record.increaseround = CNumber::parseDouble(roundEdit->text());
-        record.increaseroundhow = roundHowList->currentIndex();
-    } else {
-        record.increaseround = 0.0;
-    }
+    // The method is the list's whatever Round says; only the amount follows the tick.
+    record.increaseround = roundCheck->isChecked() ? CNumber::parseDouble(roundEdit->text()) : 0.0;
+    record.increaseroundhow = roundHowList->currentIndex();
     record.decreasetype = decreaseTypeList->currentIndex();
     record.decreasepercent = CNumber::parseDouble(decreaseEdit->text());
     record.lmrincreasetype = interestActionList->currentIndex() + (lmrUpdateCheck->isChecked() ? 8 : 0);

@@ -64,16 +64,13 @@ std::vector<PostedLine> postedLines(const std::vector<PayLine>& lines, int cashA
     for (size_t p = 0; p < parts.size(); ++p) {
         long long sum = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (shares[p][i] == 0)
-                continue;
             PayLine share = lines[i];
             share.amount = double(shares[p][i]) / 100;
             posted.push_back({share, parts[p].first, 0});
             sum += shares[p][i];
         }
-        if (sum != 0)
-            posted.push_back(
-                {{QStringLiteral("Payroll Payment"), double(-sum) / 100, cashAccount}, parts[p].first, kPaymentLine});
+        posted.push_back(
+            {{QStringLiteral("Payroll Payment"), double(-sum) / 100, cashAccount}, parts[p].first, kPaymentLine});
     }
     return posted;
 }

@@ -477,6 +477,20 @@ TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPa
               column(QStringLiteral("Birch Hall"), "CONCAT_WS('|', LMRIncreaseType, IncreaseRound, NSFCharge)"));
 }
 
+// The rounding method is stored as the list holds it, Round ticked or not.
+TEST_F(BuildingSheetTest, RoundingMethodIsStoredWhetherOrNotRoundIsTicked)
+{
+    sql("INSERT INTO buildings (ID, Name, IncreaseRound, IncreaseRoundHow, InDatabase) "
+        "VALUES (31, 'Birch Hall', 0, 0, 1)");
+    ASSERT_NE(nullptr, open(31));
+    CNewBuilding4* p4 = sheet->page4;
+    EXPECT_FALSE(p4->roundCheck->isChecked());
+    p4->roundHowList->setCurrentIndex(2);
+    save();
+    EXPECT_EQ(QStringLiteral("0.00|2"),
+              column(QStringLiteral("Birch Hall"), "CONCAT_WS('|', IncreaseRound, IncreaseRoundHow)"));
+}
+
 // A property saved from another page keeps the company and the accounts it
 // was stored with: the page of defaults chooses a company only when it is shown.
 TEST_F(BuildingSheetTest, APropertySavedWithoutItsDefaultsPageKeepsItsCompanyAndAccounts)

@@ -58,10 +58,17 @@ private:
     std::function<bool()> m_mayGo;
 };
 
-QLabel* infoValueLabel(const char* name, const QString& text, QWidget* parent)
+QLabel* infoLabel(const char* name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// The balance and the move-out date stand out in bold; the totals keep the page's font.
+QLabel* infoValueLabel(const char* name, const QString& text, QWidget* parent)
+{
+    QLabel* label = infoLabel(name, text, parent);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -109,12 +116,7 @@ CTenantInfo1::CTenantInfo1(int mode, CRentTab* rentTab, CLeaseTab* leaseTab, QWi
 
     auto* layout = new QVBoxLayout(this);
     // The wizard's header: its title in bold over the subtitle the mode gives.
-    auto* title = new QLabel(QStringLiteral("Main Tenant Information"), this);
-    title->setObjectName(QStringLiteral("headerTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
+    addHeaderTitle(layout, QStringLiteral("Main Tenant Information"));
     m_header = new QLabel(this);
     m_header->setObjectName(QStringLiteral("headerSubtitle"));
     m_header->setWordWrap(true);
@@ -174,8 +176,8 @@ CTenantInfo1::CTenantInfo1(int mode, CRentTab* rentTab, CLeaseTab* leaseTab, QWi
     auto* caption = new QLabel(QStringLiteral("Current Info"), current);
     info->addWidget(caption, 0, 0, 1, 2);
     m_balanceLabel = infoValueLabel("balance", m_balance, current);
-    m_totalMonthly = infoValueLabel("totalMonthly", QStringLiteral("$1500.00"), current);
-    m_monthlyWithOther = infoValueLabel("monthlyWithOther", QStringLiteral("$1500.00"), current);
+    m_totalMonthly = infoLabel("totalMonthly", QStringLiteral("$1500.00"), current);
+    m_monthlyWithOther = infoLabel("monthlyWithOther", QStringLiteral("$1500.00"), current);
     info->addWidget(new QLabel(QStringLiteral("Balance"), current), 1, 0);
     info->addWidget(m_balanceLabel, 1, 1);
     info->addWidget(new QLabel(QStringLiteral("Total Monthly"), current), 2, 0);

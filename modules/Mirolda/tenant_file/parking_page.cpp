@@ -65,6 +65,7 @@ CTenantInfo3::CTenantInfo3(int mode, QWidget* parent)
 {
     setObjectName(QStringLiteral("CTenantInfo3"));
     auto* layout = new QVBoxLayout(this);
+    addHeaderTitle(layout, QStringLiteral("Parking Information"));
 
     auto* links = new QHBoxLayout;
     m_mainLink = new CFormHyperlink(this);
@@ -641,6 +642,9 @@ void CTenantInfo3::scrollAction(int action)
         to = from + m_scroll->pageStep() > last ? std::max(last - 2, 0) : from + m_scroll->pageStep();
         break;
     case QAbstractSlider::SliderMove: to = std::min(to, limit); break;
+    // The bar's own Top and Bottom (its menu, Home and End) leave the rows where they are.
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum: to = from; break;
     default: return;
     }
     m_scroll->setSliderPosition(to);

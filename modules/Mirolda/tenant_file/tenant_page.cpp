@@ -4,6 +4,10 @@
 #include "modules/Mirolda/tenant_file/tenant_sheet_link.h"
 #include "platform/prompt_service.h"
 
+#include <QFont>
+#include <QLabel>
+#include <QVBoxLayout>
+
 
 void AddMenuItem(ht::FieldMap& values, QMenu* popup, int id, const QString& name, const QString& text,
                  const QString& value)
@@ -43,6 +47,16 @@ bool CTenantPage::UpdateData(bool) { return true; }
 int CTenantPage::OnModeMessage() { return 0; }
 
 QString CTenantPage::unitsFilter() const { return m_nMode == 1 ? QStringLiteral("1") : QStringLiteral("3"); }
+
+void CTenantPage::addHeaderTitle(QVBoxLayout* layout, const QString& title)
+{
+    auto* label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("headerTitle"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    layout->addWidget(label);
+}
 
 void CTenantPage::enableForMode()
 {

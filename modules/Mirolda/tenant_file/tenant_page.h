@@ -19,6 +19,7 @@
 
 class DBPERM;
 class QMenu;
+class QVBoxLayout;
 
 namespace mirolda {
 class TenantSheetLink;
@@ -107,6 +108,8 @@ public:
 protected:
     // The "inunit" restriction of the unit box for the page's mode.
     QString unitsFilter() const;
+    // The wizard header's title, in bold, next in the page's layout.
+    void addHeaderTitle(QVBoxLayout* layout, const QString& title);
     // The property and unit boxes of a page behind the mode page load another
     // tenancy only for a current tenant (the other modes' records are
     // tenancies, not units); the "Parking" caption is greyed for a previous

@@ -220,6 +220,12 @@ TEST_F(ParkingPageTest, ThreeSpotsScrollTwoRowsAtATime)
     EXPECT_EQ(QStringList{"P3"}, shownRows(page));
     bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ((QStringList{"P1", "P2"}), shownRows(page));
+    // The bar's own Bottom and Top leave the rows as they are.
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ((QStringList{"P1", "P2"}), shownRows(page));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ((QStringList{"P2", "P3"}), shownRows(page));
 
     // A removal while scrolled shows the first records again.
     page->scrollBar()->setValue(1);

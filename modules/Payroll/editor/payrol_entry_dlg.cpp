@@ -166,13 +166,12 @@ CPayrolEntryDlg::CPayrolEntryDlg(DBPERM* session, QWidget* parent)
     salaries->addWidget(salary3Edit, 2, 1);
     salaries->addWidget(renamable(tr("Salary 4 $")), 3, 0);
     salaries->addWidget(salary4Edit, 3, 1);
-    salaries->addWidget(caption(tr("Hours Worked")), 4, 0, 1, 2);
-    salaries->addWidget(caption(tr("Regular")), 5, 0);
-    salaries->addWidget(regHoursEdit, 5, 1);
-    salaries->addWidget(caption(tr("Overtime")), 6, 0);
-    salaries->addWidget(overtimeHoursEdit, 6, 1);
-    salaries->addWidget(caption(tr("Taxable Benefits")), 7, 0);
-    salaries->addWidget(taxBenefitsEdit, 7, 1);
+    salaries->addWidget(caption(tr("Regular")), 4, 0);
+    salaries->addWidget(regHoursEdit, 4, 1);
+    salaries->addWidget(caption(tr("Overtime")), 5, 0);
+    salaries->addWidget(overtimeHoursEdit, 5, 1);
+    salaries->addWidget(caption(tr("Taxable Benefits")), 6, 0);
+    salaries->addWidget(taxBenefitsEdit, 6, 1);
     salaries->addWidget(caption(tr("Gross Pay")), 8, 0);
     salaries->addWidget(grossEdit, 8, 1);
 
@@ -302,10 +301,10 @@ CPayrolEntryDlg::~CPayrolEntryDlg()
 bool CPayrolEntryDlg::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
-    const int company = GetCurrentCompany(m_pDB);
-    m_defaults = company > 0 && m_pDB ? payroll::PayrollDefaultAccounts::load(*m_pDB, company)
-                                      : payroll::PayrollDefaultAccounts();
-    if (company < 1 || m_defaults.companyName.isEmpty()) {
+    const int openedOn = company();
+    m_defaults = openedOn > 0 && m_pDB ? payroll::PayrollDefaultAccounts::load(*m_pDB, openedOn)
+                                       : payroll::PayrollDefaultAccounts();
+    if (openedOn < 1 || m_defaults.companyName.isEmpty()) {
         tell(this, QStringLiteral("You must select an accounting company first."));
         // The window is being shown: it goes once that is done.
         QMetaObject::invokeMethod(this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
@@ -340,6 +339,12 @@ void CPayrolEntryDlg::applyLabels()
 bool CPayrolEntryDlg::employeeSelected() const
 {
     return employeeBox->currentIndex() >= 0 && employeeBox->GetCurData() != nullptr && m_entry.ID > 0;
+}
+
+int CPayrolEntryDlg::company() const
+{
+    const auto found = m_restrictions.find(QStringLiteral("companyid"));
+    return found == m_restrictions.end() ? -1 : CNumber::parseInt(found->second);
 }
 
 void CPayrolEntryDlg::enableHolidayEdits()
@@ -501,8 +506,6 @@ void CPayrolEntryDlg::OnUseDefaults()
              eiEdit, cppEdit, rrspEdit, mbonEdit, prescribedEdit, childcareEdit, addTaxEdit, labFedEdit, labProvEdit,
              fedMedicalEdit, alimonyEdit, unionDuesEdit, cppYtdEdit, eiYtdEdit, fedTaxesEdit, provTaxesEdit})
         edit->setEnabled(!automatic);
-    if (!automatic)
-        UpdateTotals();
 }
 
 void CPayrolEntryDlg::OnSplitProperties()
@@ -522,7 +525,7 @@ void CPayrolEntryDlg::OnSplitProperties()
     // The split dialog's map carries its kind under key 0: a pay splits over properties.
     std::map<int, double> edited = m_split;
     edited[0] = 0.0;
-    splitItem(m_pDB, &edited, GetCurrentCompany(m_pDB));
+    splitItem(m_pDB, &edited, company());
     const double kind = edited[0];
     edited.erase(0);
     if (kind != 0.0) {
@@ -660,13 +663,12 @@ int CPayrolEntryDlg::SaveEntry()
         m_entry.vacation_hours = 0.0;
     if (!holidayPayCheck->isChecked())
         m_entry.vacation_pay = 0.0;
-    const int company = GetCurrentCompany(m_pDB);
-    switch (ht::confirmCompanyDates(m_pDB, ht::companyDates(*m_pDB, company), m_entry.payment_date, this)) {
+    switch (ht::confirmCompanyDates(m_pDB, ht::companyDates(*m_pDB, company()), m_entry.payment_date, this)) {
     case ht::CompanyDatesOutcome::Passed: break;
     case ht::CompanyDatesOutcome::PeriodStopped: dateEdit->setFocus(); return 0;
     case ht::CompanyDatesOutcome::YearStopped: return 0;
     }
-    m_entry.companyid = company;
+    m_entry.companyid = company();
     const int cashAccount = cashAccountBox->currentIndex() >= 0 ? cashAccountBox->GetData() : -1;
     payroll::PayrollPosting posting(*m_pDB);
     const payroll::PostingResult result = posting.save(m_entry, &m_snapshot, chequeEdit->text().trimmed(),

@@ -143,6 +143,10 @@ private:
     // user cancelled or the save failed, so nothing typed is lost.
     Prompted SavePrompt();
     bool employeeSelected() const;
+    // The company the editor opened on: its employees, cash accounts and
+    // defaults are listed, so its pay goes there even when the user picks
+    // another company while the editor stays open.
+    int company() const;
     // Fields to the entry; false when one holds no number.
     bool readFields();
     // The entry to the fields, and the totals once.

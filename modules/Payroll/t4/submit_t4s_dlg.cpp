@@ -80,7 +80,7 @@ CPrintT4s::CPrintT4s(DBPERM* session, QWidget* parent)
     choice->addRow(tr("Company"), companyBox);
     choice->addRow(tr("Property"), propertyBox);
 
-    auto* employerBox = new QGroupBox(tr("Employer"), this);
+    auto* employerBox = new QGroupBox(this);
     auto* employerForm = new QFormLayout(employerBox);
     employerForm->addRow(tr("Name"), name1Edit);
     employerForm->addRow(QString(), name2Edit);

@@ -4,6 +4,7 @@
 
 #include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
+#include "core/accounting/company.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Payroll/payroll_entry_load.h"
 #include "modules/Payroll/tests/environment_scope.h"
@@ -114,6 +115,12 @@ TEST_F(PayrollEntryDlgTest, GrossAtOnceTaxesAfterTheTypingStops)
     // Its net pay of the salary, 91.42.
     EXPECT_EQ(QStringLiteral("91.42"), dialog.netEdit->text());
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    // Calculated by hand from now on: the calculator's net stands until an amount changes.
+    dialog.useDefaultsCheck->click();
+    EXPECT_EQ(QStringLiteral("91.42"), dialog.netEdit->text());
+    type(dialog.overtimeHoursEdit, QStringLiteral("0"));
+    EXPECT_EQ(QStringLiteral("891.42"), dialog.netEdit->text());
+    EXPECT_FALSE(dialog.calculationPending());
 }
 
 TEST_F(PayrollEntryDlgTest, TheCalculationShowsTheStatutoryHolidayPaySinceTheLastPay)
@@ -267,6 +274,51 @@ TEST_F(PayrollEntryDlgTest, ADeleteNotConfirmedOrOfANewEntryDeletesNothing)
     EXPECT_EQ(-1, other.employeeBox->currentIndex());
     EXPECT_EQ(QStringLiteral("1"), count("payments"));
     EXPECT_EQ(kBosLines, lines(payment));
+}
+
+// The editor stays on the company it opened on: picking another company in
+// the frame while it is open changes neither the books the pay goes into nor
+// the period it is checked against.
+TEST_F(PayrollEntryDlgTest, APayGoesIntoTheBooksOfTheCompanyTheEditorOpenedOn)
+{
+    sql(QStringLiteral("INSERT INTO companies (ID, Name, BankID, current_period) VALUES (4, 'South Books', 60, 0)"));
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) VALUES "
+                       "(60, '1000', 'South Bank', 3, 1, 4)"));
+    sql(QStringLiteral("INSERT INTO bank_information (account_id, person_type, companyid, name, institution, branch, "
+                       "account) VALUES (8, 3, 0, 'Bo Cole', '001', '00011', '1234567')"));
+    const auto pickCompany = [this](int id) {
+        COMPANY picked;
+        picked.SetDB(&session);
+        picked.ID = id;
+        ASSERT_TRUE(picked.SetCurrentCompany());
+    };
+
+    CPayrolEntryDlg& dialog = bosPay(kPayDay);
+    pickCompany(4);
+    dialog.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    const int payment = value(QStringLiteral("SELECT ID FROM payments")).toInt();
+    ASSERT_GT(payment, 0);
+    EXPECT_EQ((std::vector<QStringList>{{"3", "10", "Direct"}}),
+              rows(QStringLiteral("SELECT companyid, ChartID, ItemNumber FROM payments")));
+    EXPECT_EQ(QStringLiteral("3"), value(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT company_id) FROM payroll_entry "
+                                                        "WHERE employee_id = 8")));
+    EXPECT_EQ(kBosLines, lines(payment));
+    EXPECT_EQ(QStringLiteral("3"), value(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT CompanyID) FROM expenseentry")));
+    EXPECT_EQ((std::vector<QStringList>{{"-743.20", "3"}}),
+              rows(QStringLiteral("SELECT amount, company_id FROM direct_banking")));
+
+    // The other company's period is closed to March; the pay is checked against its own company's.
+    sql(QStringLiteral("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (41, 4, "
+                       "'2014-01-01', '2014-01-31', 1, 1)"));
+    sql(QStringLiteral("UPDATE companies SET current_period = 41 WHERE ID = 4"));
+    pickCompany(3);
+    CPayrolEntryDlg& next = bosPay(kPayDay.addDays(7));
+    pickCompany(4);
+    next.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QStringLiteral("3"), value(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT companyid) FROM payments")));
+    EXPECT_EQ(QStringLiteral("2"), count("payments"));
 }
 
 struct AccountCase {

@@ -165,6 +165,17 @@ TEST_F(PayrollPostingTest, ASplitPostsEachPropertysShareAndItsOwnPaymentLine)
          },
          {{3, 0}, {7, 100}},
          {row({"Salary", "1000.00", "40", "7", "0"}), row({"Payroll Payment", "-1000.00", "10", "7", "-1"})}},
+        {"a share under half a cent is written as 0.00, and so is its property's payment line",
+         [](CPayrollEntry& e) {
+             e.salary = 0.02;
+             e.fed_taxes = 0;
+             e.ei = 0;
+             e.cpp = 0;
+             e.rrsp = 0;
+         },
+         {{3, 10}, {7, 90}},
+         {row({"Salary", "0.00", "40", "3", "0"}), row({"Payroll Payment", "0.00", "10", "3", "-1"}),
+          row({"Salary", "0.02", "40", "7", "0"}), row({"Payroll Payment", "-0.02", "10", "7", "-1"})}},
     };
     int cheque = 2000;
     for (const auto& c : cases) {

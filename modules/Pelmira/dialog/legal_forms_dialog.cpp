@@ -100,10 +100,8 @@ void CLegalForm::OnPropertyChange()
 {
     unitBox->setEnabled(false);
     const auto* property = dynamic_cast<const BUILDING*>(propertyBox->GetCurData());
-    if (!property) {
-        OnUnitChange();
+    if (!property)
         return;
-    }
     std::map<QString, QString> units{{QStringLiteral("buildingid"), QString::number(property->GetID())},
                                      {QStringLiteral("inunit"), QStringLiteral("1")}};
     unitBox->SetData(m_pDB, units, true);

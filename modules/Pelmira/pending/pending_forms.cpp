@@ -250,7 +250,7 @@ void CPendingForms::OnSend()
 {
     if (!m_db)
         return;
-    pelmira::sendPendingForms(*m_db, userBox->currentText().trimmed(), tickedRows(), this, [this] {
+    pelmira::sendPendingForms(*m_db, userBox->currentText(), tickedRows(), this, [this] {
         ht::PromptService::show(QStringLiteral("Forms sent successfully."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::None, this, QApplication::applicationName());
     });

@@ -147,9 +147,17 @@ TEST_F(PendingFormsTest, TickedFormsAreDeletedMovedOrSent)
     EXPECT_EQ("15", pending());
     EXPECT_EQ(0, value("SELECT COUNT(*) FROM Notes WHERE RecordID = 701").toInt());
 
-    // Sending keeps the form pending and says so once the message is stored.
+    // The name goes as typed: with a blank before it, it names no user.
     prompts.clear();
     view->tickAll(true);
+    view->userBox->setEditText(" clerk");
+    view->sendButton->click();
+    EXPECT_EQ(QStringList{"The selected user is invalid. Please type in the username of a valid user."},
+              prompts.texts());
+    EXPECT_EQ(0, value("SELECT COUNT(*) FROM messages").toInt());
+
+    // Sending keeps the form pending and says so once the message is stored.
+    prompts.clear();
     view->userBox->setEditText("clerk");
     view->sendButton->click();
     EXPECT_EQ(QStringList{"Forms sent successfully."}, prompts.texts());

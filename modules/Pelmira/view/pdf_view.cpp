@@ -196,7 +196,7 @@ bool CPDFView::saveCopyAs()
     // Suggested as "form" in the folder saved PDFs go to: the template's own name is a temporary one.
     const QString path = ht::FileChooser::saveFile(this, QStringLiteral("Save a copy as"),
                                                    QDir(ht::pdfFolder()).filePath(QStringLiteral("form.pdf")),
-                                                   QStringLiteral("PDF files (*.pdf);;All files (*)"));
+                                                   QStringLiteral("(*.pdf);;All Files (*)"));
     return !path.isEmpty() && writeCopy(path);
 }
 

@@ -47,8 +47,8 @@ QString statementTooLargeText(DBPERM& session, const std::vector<QString>& state
 
 void tellNewProblems(const QStringList& problems, qsizetype* told)
 {
-    if (problems.size() > *told)
-        tellWhenFree(problems.mid(*told).join(QStringLiteral("\n\n")), PromptIcon::Warning);
+    for (const QString& problem : problems.mid(*told))
+        tellWhenFree(problem, PromptIcon::Warning);
     *told = problems.size();
 }
 

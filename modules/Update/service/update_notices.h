@@ -1,6 +1,6 @@
 #pragma once
 // What the form and report updaters tell: the problems of a run, gathered and
-// told in one box, and the count of what a run brought in, as a notice of the
+// told one box each, and the count of what a run brought in, as a notice of the
 // main frame.
 
 #include "core/update/update_signature.h"
@@ -27,7 +27,7 @@ void noteSignatureProblem(const SignatureCheck& check, const QString& what, QStr
 // what the server takes.
 QString statementTooLargeText(DBPERM& session, const std::vector<QString>& statements, const QString& what);
 
-// One box with the problems after the first `*told` of them, whether or not
+// One box for each problem after the first `*told` of them, whether or not
 // the run has a window; `*told` then counts them all.
 void tellNewProblems(const QStringList& problems, qsizetype* told);
 // The main frame's notice.

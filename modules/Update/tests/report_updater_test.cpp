@@ -177,6 +177,21 @@ TEST_F(ReportUpdaterTest, AFailedTransferIsToldWithOrWithoutAWindow)
     }
 }
 
+// Each folder that cannot be listed is told in a box of its own, as is
+// each line of the list that was skipped.
+TEST_F(ReportUpdaterTest, EachProblemOfARunIsToldInABoxOfItsOwn)
+{
+    source.failing[kRent] = ht::update::Transfer::Failed;
+    source.failing[kLease] = ht::update::Transfer::Failed;
+    CReportUpdater updater(session, &window, source);
+    ASSERT_TRUE(updater.GetNewReports());
+    EXPECT_EQ((QStringList{QStringLiteral("the test made it fail: Error 84"),
+                           QStringLiteral("the test made it fail: Error 84")}),
+              prompts.texts().filter(QStringLiteral("Error 84")));
+    EXPECT_EQ(4, prompts.texts().size()) << prompts.texts().join(u'\n').toStdString();
+    EXPECT_EQ(updater.problems(), prompts.texts());
+}
+
 TEST_F(ReportUpdaterTest, APackageNotSignedAsOursIsNotHandedOver)
 {
     source.ftp[kLease][QStringLiteral("Rent_Roll.htr")].bytes = "Rent Roll|1 changed";

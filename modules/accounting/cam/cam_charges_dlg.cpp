@@ -107,7 +107,7 @@ void CCamChargesDlg::OnDelete()
     if (!accounting::areYouSure(this,
                                 tr("Are you sure you would like to delete the selected CAM Charge? This action is "
                                    "PERMANENT, and cannot be undone!"),
-                                ht::PromptIcon::Warning))
+                                ht::PromptIcon::None))
         return;
     // A charge in use is refused, with the box's own message.
     chargeBox->RemoveCurItem();

@@ -166,20 +166,24 @@ void CCamReconcileDlg::clearFigures()
         edit->clear();
 }
 
+int CCamReconcileDlg::propertyOf(int unit) const
+{
+    // The unit's own property, which the last Go listed; without a unit, the one chosen (-1: none).
+    return unit != 0 ? m_property : propertyBox->GetData();
+}
+
 void CCamReconcileDlg::OnViewUnit()
 {
+    // Without a current row the tenant file opens on the property, for the user to pick the unit.
     const int unit = currentUnit();
-    if (unit == 0)
-        return;
     ht::BoundExport(QString::fromLatin1(ht::mirolda::kModule), ht::mirolda::kEditTenant)
-        .callIfBound(m_db, this, m_property, unit);
+        .callIfBound(m_db, this, propertyOf(unit), unit);
 }
 
 void CCamReconcileDlg::OnPrintReport()
 {
     const int unit = currentUnit();
-    // The unit's own property; without a unit, the one chosen (-1: none).
-    const int property = unit != 0 ? m_property : propertyBox->GetData();
+    const int property = propertyOf(unit);
     ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kViewReport)
         .callIfBound(
             m_db, this,

@@ -35,6 +35,8 @@ public:
 
     // The unit on the grid's current row; 0 when none.
     int currentUnit() const;
+    // The property the tenant file and the report are given with `unit`.
+    int propertyOf(int unit) const;
 
     CDBCBox<BUILDING>* propertyBox;
     CGridCtrl* grid;

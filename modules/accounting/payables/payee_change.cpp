@@ -8,7 +8,7 @@ PayeeChange decidePayeeChange(int current, int chosen, bool savedPayment, QWidge
 {
     if (chosen == current && (sameKind || current == 0))
         return PayeeChange::Keep;
-    if (savedPayment && current > 0) {
+    if (savedPayment) {
         ht::PromptRequest request;
         request.parent = parent;
         request.text = QStringLiteral("Are you sure you want to change the vendor on a cheque that has already been saved?");

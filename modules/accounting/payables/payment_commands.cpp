@@ -458,15 +458,15 @@ void PaymentCommands::printCheque() { printAfterSave(true); }
 
 void PaymentCommands::printPayment() { printAfterSave(false); }
 
-void PaymentCommands::copyToNewPayment()
+bool PaymentCommands::copyToNewPayment()
 {
     if (ask(QStringLiteral("Would you like to save the current payment and create the new payment?"),
             QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information, 0)
         != ht::IDYES)
-        return;
+        return false;
     if (!save(false)) {
         tell(QStringLiteral("The current payment was not saved properly, so a new payment was not created."));
-        return;
+        return false;
     }
     CPayment& page = m_page;
     page.m_paymentId = 0;
@@ -475,14 +475,16 @@ void PaymentCommands::copyToNewPayment()
     tell(QStringLiteral("The new payment was successfully created and has now been loaded."));
     page.clearPaymentMarks();
     page.update();
+    return true;
 }
 
 void PaymentCommands::recreate()
 {
     const QDate voided = m_page.voidDateEdit->date();
-    const int before = m_page.m_paymentId;
-    copyToNewPayment();
-    if (m_page.m_paymentId != 0 || before == 0)
+    // A copy declined or not saved leaves the page as it was: saving it now
+    // would write a payment the user declined to save, or rewrite the saved
+    // one with the void date and no number.
+    if (!copyToNewPayment())
         return;
     m_page.dateEdit->setDate(voided);
     m_page.chequeCombo->setCurrentIndex(-1);

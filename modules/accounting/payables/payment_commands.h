@@ -33,7 +33,8 @@ public:
     void printMenu();
     void printCheque();
     void printPayment();
-    void copyToNewPayment();
+    // True once the page holds the unsaved copy of the payment it saved.
+    bool copyToNewPayment();
     void recreate();
     void deletePayment();
     // Offers to save a page whose payment changed since it was loaded, saved

@@ -323,13 +323,17 @@ bool CPayment::OnInitDialog()
     if (m_initialised)
         return !m_closed;
     m_initialised = true;
-    int company = GetCurrentCompany(m_db);
+    // A stored payment opens on its own company only: one deleted meanwhile
+    // has none, and the page closes as it does without a company.
+    int company = -1;
     if (m_paymentId > 0) {
         CResultSet stored = m_db->MakeResultSet(
             ht::sql("SELECT companyid FROM ? WHERE id = ?",
                     m_recurring ? ht::trustedSql("payment_recur") : ht::trustedSql("payments"), m_paymentId));
         if (const CRow row = stored.GetNextRow())
             company = row(0).intVal();
+    } else {
+        company = GetCurrentCompany(m_db);
     }
     if (company > 0)
         SetCompany(company);
@@ -431,7 +435,8 @@ void CPayment::ApplyCompany()
 void CPayment::OnAccountChanged()
 {
     const auto* account = dynamic_cast<const CHARTOFACCOUNTS*>(accountCombo->GetCurData());
-    accountNameLabel->setText(account && account->GetID() > 0 ? account->name : QString());
+    if (account && account->GetID() > 0)
+        accountNameLabel->setText(account->name);
 }
 
 void CPayment::OnBankBalance()
@@ -639,12 +644,13 @@ void CPayment::loadPayment(int id)
     chequeCombo->setCurrentText(stored.itemNumber);
     if (paymentDateHeld(stored.date))
         dateEdit->setDate(stored.date.toQDateTime().date());
-    if (paymentDateHeld(stored.period)) {
-        m_settingPeriod = true;
-        periodEdit->setText(paymentMonthText(stored.period.toQDateTime().date()));
-        m_settingPeriod = false;
-        m_periodTyped = !periodEdit->isHidden();
-    }
+    // A stored period that is no date shows as none, which a save refuses,
+    // rather than the month the edit held before.
+    m_settingPeriod = true;
+    periodEdit->setText(paymentDateHeld(stored.period) ? paymentMonthText(stored.period.toQDateTime().date())
+                                                       : QString());
+    m_settingPeriod = false;
+    m_periodTyped = !periodEdit->isHidden();
     accountCombo->SetCurSelData(stored.chartId, 0);
     OnAccountChanged();
     const int tax = taxCombo->findData(stored.taxId);

@@ -53,13 +53,16 @@ void PaymentPayeePanel::buildControls()
     const auto labelled = [&](int row, int column, const QString& text, QWidget* field, const char* name,
                               int span = 1) {
         field->setObjectName(QLatin1String(name));
-        auto* label = new QLabel(text, this);
-        label->setBuddy(field);
-        grid->addWidget(label, row, column);
+        // The payee kind, the payee, its code and the address stand without a caption.
+        if (!text.isEmpty()) {
+            auto* label = new QLabel(text, this);
+            label->setBuddy(field);
+            grid->addWidget(label, row, column);
+        }
         grid->addWidget(field, row, column + 1, 1, span);
     };
     payeeKindCombo = new QComboBox(this);
-    labelled(0, 0, QStringLiteral("Pay to"), payeeKindCombo, "payeeKindCombo");
+    labelled(0, 0, QString(), payeeKindCombo, "payeeKindCombo");
     // The payee window shows the list of the chosen kind.
     payeeLists = new QStackedWidget(this);
     vendorCombo = new CDBCBox<VENDOR>(payeeLists);
@@ -72,14 +75,14 @@ void PaymentPayeePanel::buildControls()
                           static_cast<QWidget*>(ownerCombo)})
         payeeLists->addWidget(list);
     payeeLists->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    labelled(0, 2, QStringLiteral("Payee"), payeeLists, "payeeLists");
+    labelled(0, 2, QString(), payeeLists, "payeeLists");
     vendorCodeEdit = new QLineEdit(this);
-    labelled(0, 4, QStringLiteral("Code"), vendorCodeEdit, "vendorCodeEdit");
+    labelled(0, 4, QString(), vendorCodeEdit, "vendorCodeEdit");
     nameEdit = new QLineEdit(this);
     labelled(1, 0, QStringLiteral("Name:"), nameEdit, "nameEdit", 5);
     addressEdit = new QPlainTextEdit(this);
     addressEdit->setMaximumHeight(70);
-    labelled(2, 0, QStringLiteral("Address"), addressEdit, "addressEdit", 5);
+    labelled(2, 0, QString(), addressEdit, "addressEdit", 5);
     balanceLabel = new QLabel(this);
     labelled(3, 0, QStringLiteral("Balance:"), balanceLabel, "balanceLabel", 5);
     propertyCombo = new CDBCBox<BUILDING>(this);

@@ -407,6 +407,9 @@ bool CDepositDlg::OnInitDialog()
 void CDepositDlg::PrepareNextEntry()
 {
     CAccountingParentDlg::PrepareNextEntry();
+    // A cleared page holds a deposit not yet stored: Delete asks before it
+    // throws away what the user has ticked, as for a stored one.
+    m_itemId = -1;
     if (!initialised())
         return;
     m_deposit = DEPOSIT();

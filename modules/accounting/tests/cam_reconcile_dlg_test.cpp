@@ -241,11 +241,11 @@ TEST_F(CamReconcileDlgTest, TheSelectedUnitsTenantFileAndReportOpenThroughTheirM
     reports.calls().clear();
     const auto dialog = open();
 
-    // Nothing listed: no unit to open; the report names the property chosen, or -1.
+    // Nothing listed: no unit; both name the property chosen, or -1.
     dialog->viewUnitButton->click();
-    EXPECT_TRUE(mirolda.calls().empty());
     dialog->OnPrintReport();
     dialog->propertyBox->SetCurSelData(9202, 0);
+    dialog->viewUnitButton->click();
     dialog->OnPrintReport();
 
     go(*dialog, 9201, QDate(2014, 6, 1), QDate(2014, 6, 30));
@@ -253,12 +253,14 @@ TEST_F(CamReconcileDlgTest, TheSelectedUnitsTenantFileAndReportOpenThroughTheirM
     dialog->viewUnitButton->click();
     dialog->OnPrintReport();
 
-    ASSERT_EQ(1u, mirolda.calls().size());
-    EXPECT_EQ(QStringLiteral("EditTenant"), mirolda.calls()[0].function);
-    EXPECT_EQ(&session, mirolda.calls()[0].session);
-    EXPECT_EQ(dialog.get(), mirolda.calls()[0].frame);
-    EXPECT_EQ(9201, mirolda.calls()[0].mode);
-    EXPECT_EQ(9213, mirolda.calls()[0].recordId);
+    QStringList opened;
+    for (const RecordedCall& call : mirolda.calls()) {
+        EXPECT_EQ(QStringLiteral("EditTenant"), call.function);
+        EXPECT_EQ(&session, call.session);
+        EXPECT_EQ(dialog.get(), call.frame);
+        opened << QStringLiteral("%1/%2").arg(call.mode).arg(call.recordId);
+    }
+    EXPECT_EQ((QStringList{"-1/0", "9202/0", "9201/9213"}), opened);
     QStringList asked;
     for (const RecordedCall& call : reports.calls())
         asked << call.function + QLatin1Char(' ') + call.texts.join(QLatin1Char(','));

@@ -258,7 +258,7 @@ TEST_F(DepositPageTest, PostsWithoutAPropertyAndWithoutAQuestion)
     const QString id = value(QStringLiteral("SELECT ID FROM deposits"));
     EXPECT_EQ(id, value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
     // Cleared for the next deposit, which takes its number when it is posted; the number given stays in sight.
-    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ(-1, page.itemId());
     EXPECT_TRUE(page.advanceCheck->isChecked());
     EXPECT_FALSE(page.entryNumberEdit->isEnabled());
     EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
@@ -284,7 +284,7 @@ TEST_F(DepositPageTest, ATypedNumberTakenInTheAccountIsRefusedAndTold)
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
-    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ(-1, page.itemId());
 
     page.bankCombo->SetCurSelData(103, 0);
     prompts.clear();
@@ -575,13 +575,26 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
 
     prompts.answerNext(ht::IDYES);
     page.OnCommand(CAccountingParentDlg::kDeleteItem);
-    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ(-1, page.itemId());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
     // The page lists them again for the next deposit.
     EXPECT_EQ(1, page.receiptGrid->dataRows());
     EXPECT_GE(paymentRow(page, 701), 1);
+
+    // A deposit not yet stored is asked about as well, and Yes only clears the page.
+    tick(page, 701, true);
+    prompts.clear();
+    prompts.answerNext(ht::IDNO);
+    page.OnCommand(CAccountingParentDlg::kDeleteItem);
+    EXPECT_EQ(QStringList{"Are you sure you would like to delete the current entry?"}, prompts.texts());
+    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kDeleteItem);
+    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_EQ(-1, page.itemId());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     expectBooksAgree();
 }
 

@@ -269,6 +269,32 @@ TEST_F(PaymentCommandsTest, RecreateWritesTheVoidedPaymentAnew)
     expectBooksAgree();
 }
 
+// Recreate on a voided cheque never saved: declined, nothing is written;
+// accepted, the cheque is saved as it stands and written anew on its void
+// date without a number.
+TEST_F(PaymentCommandsTest, RecreateSavesANewVoidedPaymentFirst)
+{
+    CPayment& page = expensePayment(QStringLiteral("25"), QStringLiteral("305"));
+    page.voidedCheck->click();
+    page.voidDateEdit->setDate(QDate(2014, 3, 20));
+    const QString ids = QStringLiteral("SELECT IFNULL(GROUP_CONCAT(ID ORDER BY ID), '') FROM payments");
+    prompts.answerNext(ht::IDNO);
+    page.recreateButton->click();
+    EXPECT_EQ(QString(), value(ids));
+    EXPECT_EQ(0, page.paymentId());
+
+    prompts.clear();
+    page.recreateButton->click();
+    const QStringList stored = value(ids).split(QLatin1Char(','));
+    ASSERT_EQ(2, stored.size());
+    EXPECT_EQ(QStringLiteral("22|0|Birch|305|1|2014-03-12|2014-03-01|1|2014-03-20"), header(stored[0].toInt()));
+    EXPECT_EQ(stored[1].toInt(), page.paymentId());
+    EXPECT_EQ(QStringLiteral("22|0|Birch|NULL|1|2014-03-20|2014-03-01|0|2014-03-20"), header(page.paymentId()));
+    EXPECT_EQ(QStringLiteral("101:25.00:2014-03-20:2014-03-01 102:-25.00:2014-03-20:2014-03-01"),
+              lines(page.paymentId()));
+    expectBooksAgree();
+}
+
 // New asks before it clears a payment with a payee; Open shows "Open an
 // existing item" on the page's payments, unless the user cancelled, and loads
 // the one picked. The page opens it under its own right: a bookkeeper without

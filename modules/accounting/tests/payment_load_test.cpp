@@ -130,7 +130,9 @@ TEST(PaymentPayeeTest, ChangingThePayee)
         {"a first payee", 0, 9, false, {}, C::Take, false},
         {"another payee on a new payment", 9, 12, false, {}, C::Take, false},
         {"clearing the payee of a new payment", 9, 0, false, {}, C::Clear, false},
-        {"a first payee on a saved payroll cheque", 0, 9, true, {}, C::Take, false},
+        // A saved payment written to a typed name, or whose payee was cleared.
+        {"a payee for a saved payment without one, No", 0, 9, true, {ht::IDNO}, C::Restore, true},
+        {"a payee for a saved payment without one, Yes", 0, 9, true, {ht::IDYES}, C::Take, true},
         {"another payee on a saved payment, No", 9, 12, true, {ht::IDNO}, C::Restore, true},
         {"another payee on a saved payment, Yes", 9, 12, true, {ht::IDYES}, C::Take, true},
         {"clearing a saved payment's payee, No", 9, 0, true, {ht::IDNO}, C::Restore, true},

@@ -46,18 +46,31 @@ TEST_F(PaymentPageLoadTest, PrintedAndVoidedAsStored)
     }
 }
 
+// A period stored as no date (written without one: the column's zero
+// default) shows as none and, shown, stays so when the date changes.
 TEST_F(PaymentPageLoadTest, TheStoredPeriodAndTheDate)
 {
-    for (const bool periods : {true, false}) {
-        SCOPED_TRACE(periods ? "posting periods on" : "posting periods off");
-        session.options[QStringLiteral("posting_period")] = periods ? QStringLiteral("1") : QString();
-        CPayment& page = open(0, 68);
-        EXPECT_EQ(periods, !page.periodEdit->isHidden());
-        EXPECT_EQ(QStringLiteral("02/2014"), page.periodEdit->text());
-        // A shown period is the payment's own; a hidden one follows the date.
-        page.dateEdit->setDate(QDate(2014, 5, 5));
-        EXPECT_EQ(periods ? QStringLiteral("02/2014") : QStringLiteral("05/2014"), page.periodEdit->text());
+    sql(QStringLiteral("INSERT INTO payments (ID, VendorID, payment_type, companyid, Name, ItemNumber, `date`, period, "
+                       "ChartID) VALUES (69, 22, 0, 3, 'Birch', '307', '2014-03-13', '0000-00-00', 102)"));
+    const struct {
+        const char* name;
+        int payment;
+        const char* stored;
+    } payments[] = {{"a stored period", 68, "02/2014"}, {"a period that is no date", 69, ""}};
+    for (const auto& p : payments) {
+        for (const bool periods : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, posting periods %2").arg(p.name, periods ? "on" : "off").toStdString());
+            session.options[QStringLiteral("posting_period")] = periods ? QStringLiteral("1") : QString();
+            CPayment& page = open(0, p.payment);
+            EXPECT_EQ(periods, !page.periodEdit->isHidden());
+            EXPECT_EQ(QString::fromLatin1(p.stored), page.periodEdit->text());
+            // A shown period is the payment's own; a hidden one follows the date.
+            page.dateEdit->setDate(QDate(2014, 5, 5));
+            EXPECT_EQ(periods ? QString::fromLatin1(p.stored) : QStringLiteral("05/2014"), page.periodEdit->text());
+        }
     }
+    // No stored date is left at zero for the books check.
+    sql(QStringLiteral("DELETE FROM payments WHERE ID = 69"));
 }
 
 TEST_F(PaymentPageLoadTest, ATemplateOpensRecurringOnItsExpenseLines)

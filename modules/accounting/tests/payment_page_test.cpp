@@ -106,18 +106,30 @@ TEST_F(PaymentPageTest, ASavedPaymentShowsWhatWasStored)
     EXPECT_TRUE(page.recreateButton->isHidden());
 }
 
+// A new payment without a current company, and a payment deleted since its
+// id was handed over (it names no company, whatever is current).
 TEST_F(PaymentPageTest, WithoutACompanyThePageTellsAndCloses)
 {
-    session.options[QStringLiteral("AccountingCompany")] = QString();
-    prompts.clear();
-    ht::test::RecordingHostFrame frame;
-    PaymentsNonModal(&session, nullptr, 0, 0);
-    std::unique_ptr<CPayment> page = journaltest::takePageRequest<CPayment>(frame.requests, "Payments",
-                                                                            "Payables - Payments", false);
-    ASSERT_NE(nullptr, page);
-    EXPECT_FALSE(page->loadPage(&sheet));
-    EXPECT_EQ(QStringList{"You must select an accounting company first."}, prompts.texts());
-    EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
+    const struct {
+        const char* name;
+        bool currentCompany;
+        int record;
+    } cases[] = {{"a payment with no row", true, 999}, {"no current company", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.currentCompany)
+            session.options[QStringLiteral("AccountingCompany")] = QString();
+        prompts.clear();
+        sheet.calls.clear();
+        ht::test::RecordingHostFrame frame;
+        PaymentsNonModal(&session, nullptr, 0, c.record);
+        std::unique_ptr<CPayment> page = journaltest::takePageRequest<CPayment>(frame.requests, "Payments",
+                                                                                "Payables - Payments", false);
+        ASSERT_NE(nullptr, page);
+        EXPECT_FALSE(page->loadPage(&sheet));
+        EXPECT_EQ(QStringList{"You must select an accounting company first."}, prompts.texts());
+        EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
+    }
 }
 
 // Enter anywhere on the page is "Save and New", never the sheet's own
@@ -187,6 +199,14 @@ TEST_F(PaymentPageTest, ACompanyChangeAppliesItsDefaults)
     EXPECT_NE(-1, page.propertyCombo->FindStringExact(QStringLiteral("Pine Hall")));
     EXPECT_EQ(-1, page.propertyCombo->FindStringExact(QStringLiteral("Elm Court")));
     EXPECT_EQ(-1, page.vendorCombo->FindStringExact(QStringLiteral("Acme Roofing")));
+
+    // A company with no paying account chooses none; the account name shown is left as it was.
+    sql(QStringLiteral("UPDATE companies SET bank_ap = 0 WHERE ID = 3"));
+    page.companyCombo->SetCurSelData(3, 0);
+    page.OnCompanyChanged();
+    EXPECT_EQ(3, page.companyId());
+    EXPECT_EQ(nullptr, page.accountCombo->GetCurData());
+    EXPECT_EQ(QStringLiteral("South Bank"), page.accountNameLabel->text());
 }
 
 TEST_F(PaymentPageTest, TheInitialPropertyAndUnitOfANewPayment)

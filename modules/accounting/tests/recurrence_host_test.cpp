@@ -308,7 +308,8 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
         EXPECT_EQ(QStringList(), prompts.texts());
         EXPECT_EQ(before + 1, value(QLatin1String(c.stored)).toInt());
         EXPECT_TRUE(page->IsEmpty());
-        EXPECT_EQ(0, page->itemId());
+        // A cleared deposit page holds a deposit not yet stored, -1.
+        EXPECT_EQ(qobject_cast<CDepositDlg*>(page) ? -1 : 0, page->itemId());
         EXPECT_FALSE(window.isNull());
 
         QApplication::setActiveWindow(area);
