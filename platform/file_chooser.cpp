@@ -23,15 +23,17 @@ QString chooseOnScreen(const FileChooserRequest& r)
         return QFileDialog::getOpenFileNames(r.parent, r.caption, r.directory, r.filter).join(QLatin1Char('\n'));
     if (r.mode == FileChooserRequest::Mode::Folder)
         return QFileDialog::getExistingDirectory(r.parent, r.caption, r.directory);
-    return QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, r.filter);
+    return QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, r.filter, nullptr,
+                                        r.askBeforeReplacing ? QFileDialog::Options()
+                                                             : QFileDialog::DontConfirmOverwrite);
 }
 
 QString choose(FileChooserRequest::Mode mode, QWidget* parent, const QString& caption, const QString& directory,
-               const QString& filter)
+               const QString& filter, bool askBeforeReplacing = true)
 {
     if (!UserWaitGuard::mayWait(QStringLiteral("the file chooser \"") + caption + QStringLiteral("\"")))
         return QString();
-    const FileChooserRequest request{mode, parent, caption, directory, filter};
+    const FileChooserRequest request{mode, parent, caption, directory, filter, askBeforeReplacing};
     FileChooser::Handler handler;
     {
         QMutexLocker lock(&g_chooserMutex);
@@ -50,9 +52,10 @@ QString FileChooser::openFile(QWidget* parent, const QString& caption, const QSt
     return choose(FileChooserRequest::Mode::Open, parent, caption, directory, filter);
 }
 
-QString FileChooser::saveFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+QString FileChooser::saveFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                              bool askBeforeReplacing)
 {
-    return choose(FileChooserRequest::Mode::Save, parent, caption, directory, filter);
+    return choose(FileChooserRequest::Mode::Save, parent, caption, directory, filter, askBeforeReplacing);
 }
 
 QStringList FileChooser::openFiles(QWidget* parent, const QString& caption, const QString& directory,

@@ -19,6 +19,8 @@ struct FileChooserRequest {
     QString caption;
     QString directory;  // the folder shown first; for a save, may end in the suggested name
     QString filter;     // Qt filter text: "Pictures (*.png *.jpg);;All files (*)"
+    // A save: whether choosing an existing file asks before it is replaced.
+    bool askBeforeReplacing = true;
 };
 
 class FileChooser {
@@ -30,7 +32,7 @@ public:
                             const QString& filter = QString());
     // The file to write, or empty when the user cancelled.
     static QString saveFile(QWidget* parent, const QString& caption, const QString& directory = QString(),
-                            const QString& filter = QString());
+                            const QString& filter = QString(), bool askBeforeReplacing = true);
 
     // The chosen existing files, in the chooser's order; empty when the user cancelled.
     static QStringList openFiles(QWidget* parent, const QString& caption, const QString& directory = QString(),

@@ -8,6 +8,7 @@
 #include "platform/settings_store.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,9 +52,19 @@ CApt1::CApt1(QWidget* parent) : QWidget(parent)
            "from'."));
     auto* welcome = new QLabel(tr("Welcome to the Unit Editor.\nFirst, select which property you will be editing."),
                                this);
-    auto* layout = new QGridLayout;
-    page->addLayout(layout, 1);
-    layout->setRowStretch(0, 1);
+    // The controls keep their size and stay in the middle of the page as the sheet is resized.
+    auto* group = new QWidget(this);
+    group->setFixedWidth(group->fontMetrics().averageCharWidth() * 72);
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    auto* layout = new QGridLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* middle = new QHBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(group);
+    middle->addStretch(1);
+    page->addStretch(1);
+    page->addLayout(middle);
+    page->addStretch(1);
     layout->addWidget(welcome, 1, 0, 1, 3);
     layout->addWidget(propertyBox, 2, 0, 1, 3);
     layout->addWidget(unitLabel, 3, 0, 1, 3);
@@ -66,7 +77,6 @@ CApt1::CApt1(QWidget* parent) : QWidget(parent)
     layout->addWidget(copyPropertyBox, 8, 1, 1, 2);
     layout->addWidget(copyUnitLabel, 9, 0);
     layout->addWidget(copyUnitBox, 9, 1, 1, 2);
-    layout->setRowStretch(10, 1);
     layout->setColumnStretch(1, 1);
 
     const auto onSelection = [this](void (CApt1::*handler)()) {
@@ -155,8 +165,6 @@ void CApt1::OnUnitChanged()
         return;
     }
     if (chosen && propertyBox->currentIndex() >= 0) {
-        // An existing unit keeps its own name; the box for a new one stays empty.
-        nameEdit->clear();
         emit nextAllowed(true);
         m_nUnitId = unitBox->GetData();
         deleteButton->setEnabled(true);
@@ -223,8 +231,7 @@ void CApt1::OnDeleteUnit()
     if (ht::PromptService::show(request) != ht::IDYES)
         return;
     unit->SetDB(m_pDB);
-    if (!unit->Delete())
-        ht::PromptService::show(tr("The unit could not be deleted."), ht::PromptButtons::Ok, ht::PromptIcon::Error,
-                                this);
+    // A refused deletion changes nothing: the reloaded list still shows the unit.
+    unit->Delete();
     OnPropertyChanged();
 }

@@ -115,18 +115,18 @@ CNewBuilding4::CNewBuilding4(QWidget* parent) : QWidget(parent)
     lmr->addRow(tr("Interest Action :"), interestActionList);
     lmr->addRow(tr("Interest Rate :"), withUnit(QString(), interestRateEdit, tr("%")));
     lmr->addRow(lmrUpdateCheck);
-    const auto letterRow = [this](int which) {
+    // Each letter's row holds its label, its "Change" and its default action.
+    const auto letterRow = [this](int which, QComboBox* action) {
         auto* row = new QHBoxLayout;
         row->addWidget(letterLabels[which], 1);
         row->addWidget(letterButtons[which]);
+        row->addWidget(new QLabel(tr("Default action:"), this));
+        row->addWidget(action);
         return row;
     };
-    lmr->addRow(tr("Letter to send on credit:"), letterRow(1));
-    lmr->addRow(tr("Default action:"), creditActionList);
-    lmr->addRow(tr("Letter to send on cheque:"), letterRow(0));
-    lmr->addRow(tr("Default action:"), chequeActionList);
-    lmr->addRow(tr("Letter to send in other cases:"), letterRow(2));
-    lmr->addRow(tr("Default action:"), otherActionList);
+    lmr->addRow(tr("Letter to send on credit:"), letterRow(1, creditActionList));
+    lmr->addRow(tr("Letter to send on cheque:"), letterRow(0, chequeActionList));
+    lmr->addRow(tr("Letter to send in other cases:"), letterRow(2, otherActionList));
     auto* accounting = new QFormLayout;
     accounting->addRow(tr("Default Accounting Company"), companyList);
     accounting->addRow(useCompanyDefaultsCheck);
@@ -193,8 +193,13 @@ void CNewBuilding4::companyChanged()
 
 void CNewBuilding4::decreaseTypeChanged()
 {
+    decreaseEdit->setEnabled(decreaseTypeList->currentIndex() < 2 && !useDefaultsCheck->isChecked());
+    showDecreaseUnit();
+}
+
+void CNewBuilding4::showDecreaseUnit()
+{
     const int type = decreaseTypeList->currentIndex();
-    decreaseEdit->setEnabled(type < 2 && !useDefaultsCheck->isChecked());
     if (type == 0 || type == 1) {
         decreaseEdit->SetType(type == 0 ? CParsedEdit::Amount4 | CParsedEdit::KeepText
                                         : CParsedEdit::Amount | CParsedEdit::KeepText);
@@ -214,10 +219,10 @@ void CNewBuilding4::applyUseDefaults()
                            static_cast<QWidget*>(creditActionList), static_cast<QWidget*>(chequeActionList),
                            static_cast<QWidget*>(otherActionList), static_cast<QWidget*>(prepaidCheck),
                            static_cast<QWidget*>(roundCheck), static_cast<QWidget*>(letterButtons[0]),
-                           static_cast<QWidget*>(letterButtons[1]), static_cast<QWidget*>(letterButtons[2])})
+                           static_cast<QWidget*>(letterButtons[1]), static_cast<QWidget*>(letterButtons[2]),
+                           static_cast<QWidget*>(roundEdit), static_cast<QWidget*>(decreaseEdit)})
         field->setEnabled(enabled);
-    roundEdit->setEnabled(enabled && roundCheck->isChecked());
-    decreaseTypeChanged();
+    showDecreaseUnit();
 }
 
 void CNewBuilding4::setLetter(int which, int id)
@@ -387,7 +392,6 @@ void CNewBuilding4::changeAccountingDefaults()
     for (int k = 0; k < 11; ++k)
         accounts[QStringLiteral("prop_custom%1").arg(k + 1)] = dialog.prop_custom[k];
     m_useCompanyDefaults = dialog.use_building_defaults != 0;
-    useCompanyDefaultsCheck->setChecked(m_useCompanyDefaults);
 }
 
 void CNewBuilding4::SetAsDefault()

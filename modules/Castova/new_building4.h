@@ -83,6 +83,8 @@ private:
     // "Use company defaults" and the accounting button as the choice stands.
     void showCompanyDefaults();
     void decreaseTypeChanged();
+    // The decrease amount's "$" or "%" for its type.
+    void showDecreaseUnit();
     void setLetter(int which, int id);
     // Lets the user pick the letter template of row `which`.
     void chooseLetter(int which);

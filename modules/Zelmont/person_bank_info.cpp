@@ -29,7 +29,7 @@ QLineEdit* digitsEdit(QWidget* parent, int maxLength)
 // Asks whether a field of an unexpected length is right; false leaves the focus on it.
 bool lengthConfirmed(QLineEdit* edit, const QString& text)
 {
-    if (ht::PromptService::show(text, ht::PromptButtons::YesNo, ht::PromptIcon::Question, nullptr,
+    if (ht::PromptService::show(text, ht::PromptButtons::YesNo, ht::PromptIcon::None, nullptr,
                                 QStringLiteral("Are you sure?"))
         == ht::IDYES)
         return true;
@@ -90,7 +90,7 @@ void CPersonBankInfo::OnOK()
 {
     if (nameEdit->text().trimmed().isEmpty()
         && ht::PromptService::show(QStringLiteral("Are you sure you want the name to be blank?"),
-                                   ht::PromptButtons::YesNo, ht::PromptIcon::Question, nullptr,
+                                   ht::PromptButtons::YesNo, ht::PromptIcon::None, nullptr,
                                    QStringLiteral("Are you sure?"))
             != ht::IDYES) {
         nameEdit->setFocus();

@@ -1080,12 +1080,17 @@ TEST_F(BuildingSheetPagesTest, DecreaseTypeShowsTheAmountsUnit)
         EXPECT_EQ(c.dollar, p4->decreaseDollarLabel->isVisible());
         EXPECT_EQ(c.percent, p4->decreasePercentLabel->isVisible());
     }
-    // "Use Defaults" takes the LMR group with the other default fields.
+    // "Use Defaults" takes the LMR group with the other default fields, and
+    // unticked gives them all back, the round and decrease amounts too.
+    p4->roundCheck->setChecked(false);
     p4->useDefaultsCheck->setChecked(true);
     EXPECT_FALSE(p4->lmrBox->isEnabled());
+    EXPECT_FALSE(p4->decreaseEdit->isEnabled());
     p4->useDefaultsCheck->setChecked(false);
     EXPECT_TRUE(p4->lmrBox->isEnabled());
     EXPECT_TRUE(p4->interestRateEdit->isEnabled());
+    EXPECT_TRUE(p4->roundEdit->isEnabled());
+    EXPECT_TRUE(p4->decreaseEdit->isEnabled());
 }
 
 TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensTheCustomLetters)
@@ -1256,16 +1261,16 @@ TEST_F(BuildingSheetPagesTest, ASheetOpensWhereTheLastOneWasLeft)
         CBuildingSheet first(&session, 91, QStringLiteral("Properties Page"));
         first.show();
         ASSERT_EQ(1, first.tabs()->currentIndex());
-        first.resize(820, 610);
+        first.resize(920, 610);
         first.move(35, 45);
         first.hide();
     }
-    EXPECT_EQ(QStringLiteral("35,45,820,610"),
+    EXPECT_EQ(QStringLiteral("35,45,920,610"),
               ht::SettingsStore::readString(key, CBuildingSheet::kPlacementName).value_or(QString()));
     {
         CBuildingSheet second(&session, 0, QStringLiteral("Properties Page"));
         second.show();
-        EXPECT_EQ(QSize(820, 610), second.size());
+        EXPECT_EQ(QSize(920, 610), second.size());
         EXPECT_EQ(QPoint(35, 45), second.pos());
         EXPECT_EQ(0, second.tabs()->currentIndex());
     }

@@ -385,7 +385,7 @@ void CTenantInfo1::OnSetActive()
     }
     if (unitBox->GetData() != m_nUnit)
         unitBox->SetCurSelData(m_nUnit, 0);
-    m_rentTab->UpdateTotals();
+    m_rentTab->enableParking();
     m_rentTab->RecalcCharges();
     m_leaseTab->EnableLeaseDates();
     m_rentTab->chargeList()->setHidden(m_rentTab->chargeList()->GetRowCount() == 1);

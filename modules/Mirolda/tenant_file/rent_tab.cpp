@@ -222,7 +222,9 @@ bool CRentTab::MakeFromRow(const CRow& row)
     m_charges->LoadCharges(tenant);
     showDiscount();
     enableMaximum();
-    UpdateTotals();
+    // The stored parking charge is shown as stored, whatever the spots add up
+    // to now: it changes only when the box or the parking page changes it.
+    enableParking();
     RecalcCharges();
     return true;
 }
@@ -418,11 +420,12 @@ void CRentTab::followParkingPage()
         m_parking->setText(parking->parkingChargeEdit()->text());
 }
 
+void CRentTab::enableParking() { m_parking->setEnabled(!m_followsSpots->isChecked()); }
+
 void CRentTab::UpdateTotals()
 {
-    const bool follows = m_followsSpots->isChecked();
-    m_parking->setEnabled(!follows);
-    if (!follows || !sheet)
+    enableParking();
+    if (!m_followsSpots->isChecked() || !sheet)
         return;
     if (auto* parking = qobject_cast<CTenantInfo3*>(sheet->parkingPage())) {
         m_parking->setText(ht::moneyText(discountRatio() * parking->GetParkingTotal()));

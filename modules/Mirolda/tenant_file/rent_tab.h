@@ -102,6 +102,9 @@ public:
     // The parking edit is disabled while the parking charge follows the spots,
     // and then shows the spots' total (less the rent discount).
     void UpdateTotals();
+    // The parking edit is disabled while the parking charge follows the spots;
+    // the charge shown stays as it is.
+    void enableParking();
     // From the page's roommate update: with `separateCharges` the rent is what
     // the roommates' own charges (`roommateSum`) leave after the other charges,
     // and cannot be edited; otherwise it is edited as usual.

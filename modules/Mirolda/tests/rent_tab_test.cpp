@@ -372,14 +372,24 @@ TEST_F(RentTabTest, TheDiscountIsWrittenAsTheShareOfRentAndParking)
     EXPECT_EQ(QStringLiteral("1127.00"), edit(sheet, "discountedAmount")->text());
 }
 
+// A stored parking charge that follows the spots opens as stored, though the
+// spots (30.00 and 25.00) now add up to more, and is saved as it was; it is
+// worked out again when the box is ticked again.
 TEST_F(RentTabTest, ParkingFollowsTheTenantsSpotsLessTheDiscount)
 {
     giveSpots({30.0, 25.0});
-    sql(QStringLiteral("UPDATE tenantinfo SET AutoSetParking = 1, ParkingCharge = 0 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("UPDATE tenantinfo SET AutoSetParking = 1, ParkingCharge = 40 WHERE ID = %1").arg(tenant));
     CTenantSheet* sheet = open();
     ASSERT_NE(nullptr, sheet);
-    EXPECT_EQ(QStringLiteral("55.00"), edit(sheet, "parkingCharge")->text());
+    EXPECT_EQ(QStringLiteral("40.00"), edit(sheet, "parkingCharge")->text());
     EXPECT_FALSE(edit(sheet, "parkingCharge")->isEnabled());
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringLiteral("40.00"), tenantValue(QStringLiteral("ParkingCharge")));
+    sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    box(sheet, "autoSetParking")->click();
+    box(sheet, "autoSetParking")->click();
+    EXPECT_EQ(QStringLiteral("55.00"), edit(sheet, "parkingCharge")->text());
     // Discounted without a usable amount: 0.98 of the spots.
     box(sheet, "discountRent")->click();
     edit(sheet, "discountedAmount")->setText(QString());
@@ -407,7 +417,7 @@ TEST_F(RentTabTest, ParkingThatFollowsTheSpotsIsSavedAlikeFromEveryPage)
     std::vector<QStringList> first;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
-        sql(QStringLiteral("UPDATE tenantinfo SET AutoSetParking = 1, ParkingCharge = 0, discountuse = 1, "
+        sql(QStringLiteral("UPDATE tenantinfo SET AutoSetParking = 1, ParkingCharge = 53.90, discountuse = 1, "
                            "DiscountRent = 0 WHERE ID = %1")
                 .arg(tenant));
         CTenantSheet* sheet = open();

@@ -415,7 +415,7 @@ std::optional<Deleted> DeleteTenantTransaction(DBPERM* db, QWidget* /*parent*/, 
     return saved ? std::optional<Deleted>(deleted) : std::nullopt;
 }
 
-bool LoadTenantTransaction(DBPERM* db, TRANSACTION* t)
+bool LoadTenantTransaction(DBPERM* db, TRANSACTION* t, QWidget* parent)
 {
     CResultSet set = db->MakeResultSet(
         ht::sql("SELECT amount + IFNULL((SELECT SUM(IF(c.plusminus != 0, amount, 0)) FROM tenanthistory t, codes c "
@@ -426,7 +426,8 @@ bool LoadTenantTransaction(DBPERM* db, TRANSACTION* t)
                 "DATE_FORMAT(TenantHistory.`date`, '%Y-%m-%d') AS `date`, Notes, Type, ChangedBy, DepositID, "
                 "OccupantID, chequenum, tenanthistory.locked_edit FROM TenantHistory INNER JOIN codes ON codes.id = "
                 "TenantHistory.code WHERE TenantHistory.ID = ?",
-                t->ID));
+                t->ID),
+        parent);
     const CRow row = set.GetNextRow();
     if (!row)
         return false;
@@ -470,6 +471,6 @@ int DispatchTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t, const TRANS
     if (action & tx::ACTION_EDIT)
         return ChangeTransactionCode(db, parent, previous, t);
     if (action & tx::ACTION_LOAD)
-        return LoadTenantTransaction(db, t) ? 1 : 0;
+        return LoadTenantTransaction(db, t, parent) ? 1 : 0;
     return 0;
 }

@@ -39,8 +39,9 @@ struct Deleted {
 };
 std::optional<Deleted> DeleteTenantTransaction(DBPERM* db, QWidget* parent, long id);
 
-// Reads the stored row `t->ID` with its running balance; false when there is none.
-bool LoadTenantTransaction(DBPERM* db, TRANSACTION* t);
+// Reads the stored row `t->ID` with its running balance; false when there is
+// none. `parent` owns the wait indicator the read may show.
+bool LoadTenantTransaction(DBPERM* db, TRANSACTION* t, QWidget* parent = nullptr);
 
 // Whether the server runs the ledger's bookkeeping routines (version 5 on).
 bool serverRunsRoutines(const QString& serverVersion);

@@ -402,8 +402,6 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         } else if (transaction.action & (tx::ACTION_FUTURE | tx::ACTION_EDIT)) {
             m_sheet->setButtonText(Sheet::Ok, QStringLiteral("&Apply"));
             m_sheet->setButtonVisible(Sheet::Apply, false);
-        } else {
-            m_sheet->setButtonVisible(Sheet::Apply, false);
         }
     } else {
         m_sheet->setButtonText(Sheet::Ok, QStringLiteral("&Apply Now"));
@@ -446,11 +444,8 @@ void CNewTransaction::showLines() { linesGrid->setVisible(integrated() && !useDe
 
 void CNewTransaction::readOnly()
 {
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{dateEdit, amountEdit, notesEdit, codeList, paymentTypeList, useDefaultsBox})
+    for (QWidget* widget : std::initializer_list<QWidget*>{dateEdit, amountEdit, notesEdit, codeList, paymentTypeList})
         widget->setEnabled(false);
-    // The lines stay readable and scrollable, but take no typing.
-    linesGrid->SetEditable(false);
     m_sheet->setButtonVisible(Sheet::Ok, false);
     m_sheet->setButtonVisible(Sheet::Apply, false);
     m_sheet->setButtonText(Sheet::Cancel, QStringLiteral("Close"));
@@ -538,7 +533,7 @@ void CNewTransaction::amountChanged()
 
 void CNewTransaction::paymentTypeChanged()
 {
-    if (m_sheet && paymentTypeList->currentIndex() == 0 && (transaction.action & tx::ACTION_ADD))
+    if (m_sheet && paymentTypeList->currentIndex() == 0)
         m_sheet->setButtonText(Sheet::Apply, QStringLiteral("Post dated"));
 }
 

@@ -4,7 +4,11 @@
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
+#include "core/query/query_dialog.h"
+#include "platform/settings_store.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace transactions::test {
@@ -244,6 +248,36 @@ TEST_F(PostingTest, AnEditMovesTheBalanceOnlyWithThePreviousRow)
     EXPECT_EQ(QStringLiteral("O'Hara \\ é"), loaded.Notes);
     loaded.ID = 999999;
     EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &loaded));
+}
+
+// With "Show Wait Dialog" on, reading a stored row back shows the wait
+// indicator over the caller's window.
+TEST_F(PostingTest, ALoadShowsTheWaitIndicatorOverItsCaller)
+{
+    TRANSACTION stored = transaction(kRent, 100.0);
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &stored));
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Show Wait Dialog"), 1);
+    struct Watcher : QObject {
+        QWidget* owner = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                if (auto* dialog = qobject_cast<CQuery*>(watched))
+                    owner = dialog->parentWidget();
+            return false;
+        }
+    } watcher;
+    qApp->installEventFilter(&watcher);
+    QWidget caller;
+    TRANSACTION loaded;
+    loaded.ID = stored.ID;
+    loaded.action = tx::ACTION_LOAD;
+    const int result = ExecuteTransaction(&session, &caller, &loaded);
+    qApp->removeEventFilter(&watcher);
+    ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Show Wait Dialog"));
+    EXPECT_EQ(1, result);
+    EXPECT_DOUBLE_EQ(100.0, loaded.Amount);
+    EXPECT_EQ(&caller, watcher.owner);
 }
 
 TEST_F(PostingTest, TheDispatcherRunsOneHandlerByPrecedence)

@@ -161,6 +161,7 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
         QString okText;
         bool okShown;
         bool applyShown;
+        QString applyText;
         QString cancelText;
         bool amountEnabled;
     };
@@ -170,16 +171,18 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
     edit.ID = 500;
     edit.action = tx::ACTION_EDIT;
     TRANSACTION supplied = transaction(kPayment, 75, tx::ACTION_VIEW);
-    supplied.Type = QStringLiteral("Visa");
+    supplied.Type = QStringLiteral("Cheque");
     TRANSACTION readOnly = edit;
     readOnly.action = tx::ACTION_EDIT | 0x40;
     const Case cases[] = {
-        {"new charge", newCharge, "Rent", true, "0.00", "Charge", "&Apply Now", true, true, "Cancel", true},
+        {"new charge", newCharge, "Rent", true, "0.00", "Charge", "&Apply Now", true, true, "Apply &Later", "Cancel",
+         true},
         {"new without code", newAuto, "Paid - Auto Assign", false, "0.00", "None", "&Apply Now", true, true,
-         "Cancel", true},
-        {"edit by id", edit, "Rent", true, "100.00", "Cash", "&Apply", true, false, "Cancel", true},
-        {"supplied", supplied, "Payment", true, "75.00", "Visa", "OK", true, false, "Cancel", true},
-        {"read-only", readOnly, "Rent", false, "100.00", "Cash", "&Apply", false, false, "Close", false},
+         "Apply &Later", "Cancel", true},
+        {"edit by id", edit, "Rent", true, "100.00", "Cash", "&Apply", true, false, "", "Cancel", true},
+        // Supplied for viewing: the sheet's Apply stays, and a cheque posts dated.
+        {"supplied", supplied, "Payment", true, "75.00", "Cheque", "OK", true, true, "Post dated", "Cancel", true},
+        {"read-only", readOnly, "Rent", false, "100.00", "Cash", "&Apply", false, false, "", "Close", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +192,9 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
         bool okShown = false;
         bool applyShown = false;
         bool amountEnabled = false;
-        bool linesEditable = false;
+        bool defaultsEnabled = false;
         QString okText;
+        QString applyText;
         QString cancelText;
         const int result = view(t, [&](OpenSheet& sheet) {
             seen << sheet.page->codeList->currentText() << sheet.page->amountEdit->text()
@@ -198,10 +202,11 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
                  << sheet.page->unitLabel->text() << sheet.page->propertyLabel->text();
             codeEnabled = sheet.page->codeList->isEnabled();
             amountEnabled = sheet.page->amountEdit->isEnabled();
-            linesEditable = sheet.page->linesGrid->IsEditable();
+            defaultsEnabled = sheet.page->useDefaultsBox->isEnabled();
             okText = sheet.button("okButton")->text();
             okShown = sheet.button("okButton")->isVisibleTo(sheet.dialog);
             applyShown = sheet.button("applyButton")->isVisibleTo(sheet.dialog);
+            applyText = sheet.button("applyButton")->text();
             cancelText = sheet.button("cancelButton")->text();
             if (!amountEnabled)
                 ht::test::saveScreenshot(sheet.dialog, "transaction_editor_read_only");
@@ -212,12 +217,16 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
         EXPECT_EQ((QStringList{c.code, c.amount, c.type, "Park, Ann", "101", "Birch Hall"}), seen);
         EXPECT_EQ(c.codeEnabled, codeEnabled);
         EXPECT_EQ(c.amountEnabled, amountEnabled);
-        EXPECT_EQ(c.amountEnabled, linesEditable) << "the ledger lines take typing as the amount does";
+        // Read-only holds the record's own fields; the accounting choice stays as it is.
+        EXPECT_TRUE(defaultsEnabled);
         EXPECT_EQ(c.okShown, okShown);
         if (c.okShown) {
             EXPECT_EQ(c.okText, okText);
         }
         EXPECT_EQ(c.applyShown, applyShown);
+        if (c.applyShown) {
+            EXPECT_EQ(c.applyText, applyText);
+        }
         EXPECT_EQ(c.cancelText, cancelText);
     }
 }
@@ -678,27 +687,24 @@ TEST_F(TransactionEditorTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
     EXPECT_EQ("106:300.00,101:-250.00,102:-50.00", postedLines(t.ID));
     EXPECT_EQ("-300.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
 
-    // Locked, the row opens read-only: its lines show but take no typing.
+    // Locked, the row opens read-only: its lines show, and with no OK nothing
+    // typed in them is saved.
     sql(QStringLiteral("UPDATE tenanthistory SET locked_edit = 1 WHERE ID = %1").arg(t.ID));
     TRANSACTION locked;
     locked.ID = t.ID;
     locked.action = tx::ACTION_EDIT;
-    bool editorOpened = true;
-    bool menuOffered = true;
+    bool okShown = true;
     QString credit;
     view(locked, [&](OpenSheet& sheet) {
         CNewTransaction& page = *sheet.page;
-        page.linesGrid->EditCell(3, CGenJournalGrid::kCredit, gridkit::VK_RETURN);
-        QTest::keyClick(page.linesGrid, Qt::Key_9);
-        editorOpened = page.linesGrid->GetEditWnd() != nullptr;
         credit = page.linesGrid->GetItemText(3, CGenJournalGrid::kCredit);
-        page.linesGrid->SetFocusCell(3, CGenJournalGrid::kCredit);
-        menuOffered = !page.linesGrid->ContextMenuCommands().empty();
+        okShown = sheet.button("okButton")->isVisibleTo(sheet.dialog);
+        entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kCredit, "9.00");
         sheet.click("cancelButton");
     });
-    EXPECT_FALSE(editorOpened);
-    EXPECT_FALSE(menuOffered);
+    EXPECT_FALSE(okShown);
     EXPECT_EQ("250.00", credit);
+    EXPECT_EQ("106:300.00,101:-250.00,102:-50.00", postedLines(t.ID));
 }
 
 TEST_F(TransactionEditorTest, ApplyRefusesLedgerLinesThatDoNotFitTheTransaction)

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,26 +43,22 @@ CBankingDefaultsDlg::CBankingDefaultsDlg(DBPERM* session, QWidget* parent)
         edit->setMaxLength(ht::zelmont::kIdentityWidth);
     batchEdit = new CParsedEdit(this);
 
-    auto* password = new QGroupBox(tr("Bank Password"), this);
-    auto* passwordGrid = new QGridLayout(password);
-    passwordGrid->addWidget(changePasswordBox, 0, 0, 1, 2);
-    passwordGrid->addWidget(new QLabel(tr("Banking Password"), password), 1, 0);
-    passwordGrid->addWidget(passwordEdit, 1, 1);
-    passwordGrid->addWidget(new QLabel(tr("Retype Password"), password), 2, 0);
-    passwordGrid->addWidget(retypeEdit, 2, 1);
-
-    auto* identity = new QGroupBox(tr("Originator"), this);
-    auto* grid = new QGridLayout(identity);
-    grid->addWidget(companySpecificBox, 0, 0, 1, 2);
-    grid->addWidget(companyBox, 1, 0, 1, 2);
+    auto* grid = new QGridLayout;
+    grid->addWidget(changePasswordBox, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Banking Password"), this), 1, 0);
+    grid->addWidget(passwordEdit, 1, 1);
+    grid->addWidget(new QLabel(tr("Retype Password"), this), 2, 0);
+    grid->addWidget(retypeEdit, 2, 1);
+    grid->addWidget(companySpecificBox, 3, 0, 1, 2);
+    grid->addWidget(companyBox, 4, 0, 1, 2);
     const std::pair<QString, QWidget*> rows[] = {
         {tr("Company Short Name"), shortNameEdit}, {tr("Company Long Name"), longNameEdit},
         {tr("Customer Number"), customerEdit},     {tr("Data Centre"), dataCentreEdit},
         {tr("Current Batch"), batchEdit},
     };
-    int at = 2;
+    int at = 5;
     for (const auto& [label, edit] : rows) {
-        grid->addWidget(new QLabel(label, identity), at, 0);
+        grid->addWidget(new QLabel(label, this), at, 0);
         grid->addWidget(edit, at++, 1);
     }
 
@@ -73,8 +68,7 @@ CBankingDefaultsDlg::CBankingDefaultsDlg(DBPERM* session, QWidget* parent)
     okButton->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(password);
-    layout->addWidget(identity);
+    layout->addLayout(grid);
     layout->addWidget(buttons);
 
     connect(okButton, &QPushButton::clicked, this, [this] { OnOK(); });

@@ -276,22 +276,19 @@ void CBankingSubmitDlg::OnProcessExport()
     run.batchText = batchEdit->text();
     run.customerText = customerEdit->text();
     const COleDateTime today = COleDateTime::GetCurrentTime();
+    // An existing file of that name is replaced without a question.
     const QString path = ht::FileChooser::saveFile(
-        this, tr("Save Bank File"), proposedBankFileName(CNumber::parseInt(run.batchText), today) + QStringLiteral(".CPA"),
-        tr("Bank files (*.CPA);;All Files (*)"));
+        this, QString(), proposedBankFileName(CNumber::parseInt(run.batchText), today) + QStringLiteral(".CPA"),
+        QStringLiteral("(*.CPA);;All Files (*.*)"), false);
     if (path.isEmpty()) {
         EndDialog(IDOK);
         return;
     }
     run.path = path;
-    const bool debitsToPost = std::any_of(run.items.begin(), run.items.end(), [](const BANKINGITEM& item) {
-        return item.recordtype == kTenantDebitToPost;
-    });
+    // The loader tells the user when the module or its export is missing.
     m_pay.reset();
-    if (debitsToPost)
-        m_pay.emplace(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kPayTenantTransaction,
-                      ht::MissingExport::Quiet);
-    const PayTenantTransactionFn pay = m_pay ? m_pay->get() : nullptr;
+    m_pay.emplace(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kPayTenantTransaction);
+    const PayTenantTransactionFn pay = m_pay->get();
 
     setControlsEnabled(false);
     progressText->setText(bankProgressText(0, int(run.items.size())));

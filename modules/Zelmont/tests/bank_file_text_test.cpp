@@ -123,6 +123,24 @@ TEST(BankFileText, ItemsGoInRecordsOfSixWithTheLastFilledByBlankSegments)
     }
 }
 
+// With no format every template is empty: the file is the line feed before
+// each head and before the trailer, nothing more.
+TEST(BankFileText, NoFormatGivesLineFeedsOnly)
+{
+    const struct {
+        int debits;
+        int credits;
+        int lineFeeds;
+    } cases[] = {{1, 0, 2}, {7, 2, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lineFeeds);
+        const BankFileText file = buildBankFileText(items(c.debits, c.credits), BankFormat{}, kIdentity, 12,
+                                                    day(2014, 12, 3));
+        EXPECT_EQ(QString(), file.refusal);
+        EXPECT_EQ(QString(c.lineFeeds, QLatin1Char('\n')), file.text);
+    }
+}
+
 // One segment of a small format that shows the placeholders apart.
 QString segmentOf(const BANKINGITEM& one, const QString& segment)
 {

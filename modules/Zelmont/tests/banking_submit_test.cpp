@@ -17,6 +17,7 @@
 #include "tests/support/scripted_files.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/sql_session_test.h"
+#include "tests/support/test_modules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -306,6 +307,8 @@ TEST_F(BankingSubmitTest, TheFileIsAskedForFirstThenWrittenAndTheDialogCloses)
     dialog->OnProcessExport();
     ASSERT_EQ(2u, files.asked().size());
     EXPECT_TRUE(files.asked().back().directory.startsWith(QStringLiteral("banking12_")));
+    // A file of that name is replaced without a question.
+    EXPECT_FALSE(files.asked().back().askBeforeReplacing);
     // While it writes, the list and the commands are shut and the dialog does not close; the run took the
     // company, the format and both edits at its start, and they stay open.
     ASSERT_TRUE(dialog->running());
@@ -326,6 +329,26 @@ TEST_F(BankingSubmitTest, TheFileIsAskedForFirstThenWrittenAndTheDialogCloses)
     EXPECT_EQ((std::vector<QStringList>{{QString::number(vendor), "12"}, {QString::number(owner), "0"}}),
               rows(QStringLiteral("SELECT id, batch_id FROM direct_banking ORDER BY id")));
     EXPECT_EQ(QStringLiteral("12"), value(QStringLiteral("SELECT batch FROM companies_direct_bankings WHERE company_id = 3")));
+}
+
+// The run binds the rent transactions module whatever its items; when it is
+// missing the loader says so, and a file of credits alone is still made.
+TEST_F(BankingSubmitTest, AMissingTransactionsModuleIsToldEvenForCreditsAlone)
+{
+    queue(1, QStringLiteral("Zed Supply"));
+    QTemporaryDir folder;
+    ht::test::ScriptedFiles files;
+    open();
+    const QString path = folder.filePath(QStringLiteral("banking12.CPA"));
+    files.chooseNext(path);
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_no_such_module"));
+    QSignalSpy finished(dialog.get(), &CBankingSubmitDlg::runFinished);
+    dialog->OnProcessExport();
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
+    QApplication::processEvents();
+    EXPECT_EQ(1, prompts.texts().size()) << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 }  // namespace

@@ -289,8 +289,13 @@ BankFileText buildBankFileText(const std::vector<BANKINGITEM>& items, const Bank
     }
     qsizetype size = text.size();
     for (Group* group : {&debits, &credits}) {
+        // A body of line breaks alone (no format chosen) stays as it is.
+        const auto printed = [](QChar c) { return c != u'\n' && c != u'\r'; };
+        const auto first = std::find_if(group->body.cbegin(), group->body.cend(), printed);
+        const bool holdsText = first != group->body.cend()
+            && std::find_if(first + 1, group->body.cend(), printed) != group->body.cend();
         const int filled = group->items % kSegmentsPerRecord;
-        if (filled != 0)
+        if (filled != 0 && holdsText)
             group->body += QString(kBlankSegment * (kSegmentsPerRecord - filled), u' ');
         size += group->body.size();
     }

@@ -325,7 +325,7 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
     order.unitId = noProperty ? 0 : (unitBox->GetData() > 0 ? unitBox->GetData() : -1);
     if (noProperty && m_db->options.value(QStringLiteral("warn_on_none")) == QLatin1String("1")
         && ask(tr("You have not selected a property. Are you sure you want to continue?"), tr("No property selected!"),
-               ht::PromptButtons::YesNo, ht::PromptIcon::None)
+               ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
             != ht::IDYES) {
         propertyBox->setFocus();
         return false;
@@ -404,7 +404,7 @@ void CPurchaseOrderDlg::AskToSave()
         return;
     }
     switch (ask(tr("Would you like to save the current purchase order?"), tr("Save?"), ht::PromptButtons::YesNoCancel,
-                ht::PromptIcon::Information)) {
+                ht::PromptIcon::Information, 0)) {
     case ht::IDNO: ResetForm(); break;
     case ht::IDYES:
         if (SavePurchaseOrder())
@@ -425,7 +425,7 @@ void CPurchaseOrderDlg::UpdateTotal()
 void CPurchaseOrderDlg::OnDelete()
 {
     if (ask(tr("Are you sure you would like to delete the current purchase order?"), tr("Are you sure?"),
-            ht::PromptButtons::YesNo, ht::PromptIcon::Error)
+            ht::PromptButtons::YesNo, ht::PromptIcon::Error, ht::IDNO)
         != ht::IDYES)
         return;
     if (m_order != 0 && !accounting::PurchaseOrderStore(*m_db).remove(m_order)) {
@@ -438,7 +438,7 @@ void CPurchaseOrderDlg::OnDelete()
 void CPurchaseOrderDlg::OnPrint()
 {
     if (ask(tr("You must first save this item before printing. Would you like to save?"), tr("Save?"),
-            ht::PromptButtons::YesNo, ht::PromptIcon::Information)
+            ht::PromptButtons::YesNo, ht::PromptIcon::Information, 0)
             != ht::IDYES
         || !SavePurchaseOrder())
         return;
@@ -501,7 +501,8 @@ bool CPurchaseOrderDlg::isCommandEnabled(int id) const
     return id == kNewItem || id == kOpenItem || id == kSaveItem || id == kDeleteItem || id == kPrintItem;
 }
 
-int CPurchaseOrderDlg::ask(const QString& text, const QString& title, ht::PromptButtons buttons, ht::PromptIcon icon)
+int CPurchaseOrderDlg::ask(const QString& text, const QString& title, ht::PromptButtons buttons, ht::PromptIcon icon,
+                           int defaultAnswer)
 {
     ht::PromptRequest request;
     request.text = text;
@@ -509,7 +510,7 @@ int CPurchaseOrderDlg::ask(const QString& text, const QString& title, ht::Prompt
     request.buttons = buttons;
     request.icon = icon;
     request.parent = this;
-    request.defaultAnswer = buttons == ht::PromptButtons::YesNo ? ht::IDNO : 0;
+    request.defaultAnswer = defaultAnswer;
     return ht::PromptService::show(request);
 }
 

@@ -96,7 +96,9 @@ private:
     void OnOK();
     void OnCancel();
     void OnOpen();
-    int ask(const QString& text, const QString& title, ht::PromptButtons buttons, ht::PromptIcon icon);
+    // `defaultAnswer` 0: Enter gives the box's first button.
+    int ask(const QString& text, const QString& title, ht::PromptButtons buttons, ht::PromptIcon icon,
+            int defaultAnswer);
     void tell(const QString& text);
 
     DBPERM* m_db = nullptr;

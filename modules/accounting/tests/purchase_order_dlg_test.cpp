@@ -154,8 +154,15 @@ TEST_F(PurchaseOrderDlgTest, AnOrderIsTypedSavedOpenedAgainAndDeleted)
                                    "RecordID2 = 0")));
 
     v.LoadPurchaseOrder(id);
+    // Print asks to save first, Yes its default; a deletion defaults to No.
+    prompts.clear();
+    prompts.answerNext(ht::IDNO);
+    v.OnCommand(CPurchaseOrderDlg::kPrintItem);
     prompts.answerNext(ht::IDNO);
     v.OnCommand(CPurchaseOrderDlg::kDeleteItem);
+    ASSERT_EQ(2u, prompts.shown().size());
+    EXPECT_EQ(0, prompts.shown()[0].defaultAnswer);
+    EXPECT_EQ(ht::IDNO, prompts.shown()[1].defaultAnswer);
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM purchaseorders")));
     prompts.answerNext(ht::IDYES);
     v.OnCommand(CPurchaseOrderDlg::kDeleteItem);
