@@ -262,9 +262,12 @@ void CNewBuilding4::chooseLetter(int which)
 void CNewBuilding4::load(const BUILDING& record)
 {
     increaseEdit->setText(CNumber::toString(record.increasepercent, 4));
+    // An amount of 0 only unticks Round: the amount and the method shown stay as they were.
     roundCheck->setChecked(record.increaseround != 0.0);
-    roundEdit->setText(ht::moneyText(record.increaseround));
-    roundHowList->setCurrentIndex(record.increaseroundhow);
+    if (record.increaseround != 0.0) {
+        roundEdit->setText(ht::moneyText(record.increaseround));
+        roundHowList->setCurrentIndex(record.increaseroundhow);
+    }
     decreaseTypeList->setCurrentIndex(record.decreasetype);
     decreaseEdit->setText(CNumber::toString(record.decreasepercent, record.decreasetype == 1 ? 2 : 4));
     nsfEdit->setText(ht::moneyText(record.nsfcharge));

@@ -477,14 +477,22 @@ TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPa
               column(QStringLiteral("Birch Hall"), "CONCAT_WS('|', LMRIncreaseType, IncreaseRound, NSFCharge)"));
 }
 
-// The rounding method is stored as the list holds it, Round ticked or not.
+// The rounding method is stored as the list holds it, Round ticked or not;
+// a property without an amount only unticks Round.
 TEST_F(BuildingSheetTest, RoundingMethodIsStoredWhetherOrNotRoundIsTicked)
 {
     sql("INSERT INTO buildings (ID, Name, IncreaseRound, IncreaseRoundHow, InDatabase) "
-        "VALUES (31, 'Birch Hall', 0, 0, 1)");
-    ASSERT_NE(nullptr, open(31));
+        "VALUES (30, 'Aspen Court', 0.25, 1, 1), (31, 'Birch Hall', 0, 0, 1)");
+    ASSERT_NE(nullptr, open(30));
     CNewBuilding4* p4 = sheet->page4;
+    EXPECT_TRUE(p4->roundCheck->isChecked());
+    EXPECT_EQ(1, p4->roundHowList->currentIndex());
+    sheet->tabs()->setCurrentIndex(0);
+    pick(sheet->page1->propertyList, QStringLiteral("Birch Hall"));
+    sheet->nextButton()->click();
     EXPECT_FALSE(p4->roundCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("0.25"), p4->roundEdit->text());
+    EXPECT_EQ(1, p4->roundHowList->currentIndex());
     p4->roundHowList->setCurrentIndex(2);
     save();
     EXPECT_EQ(QStringLiteral("0.00|2"),

@@ -212,15 +212,23 @@ void CCodeEditorDlg::OnDelete()
 {
     if (m_codeList->currentIndex() < 0 || m_codeId == 0)
         return;
-    for (const QString& text :
-         {tr("Are you sure you would like to delete the selected item type? If there are any transactions "
-             "associated with it, they will be deleted and you will have to fix the tenant balances."),
-          tr("Are you ABSOLUTELY SURE you would like to delete the selected item type? THIS CANNOT BE UNDONE!")}) {
+    // The stop sign on the first question alone.
+    const struct {
+        QString text;
+        ht::PromptIcon icon;
+    } questions[] = {
+        {tr("Are you sure you would like to delete the selected item type? If there are any transactions "
+            "associated with it, they will be deleted and you will have to fix the tenant balances."),
+         ht::PromptIcon::Error},
+        {tr("Are you ABSOLUTELY SURE you would like to delete the selected item type? THIS CANNOT BE UNDONE!"),
+         ht::PromptIcon::None},
+    };
+    for (const auto& question : questions) {
         ht::PromptRequest request;
-        request.text = text;
+        request.text = question.text;
         request.caption = tr("Are you sure?");
         request.buttons = ht::PromptButtons::YesNo;
-        request.icon = ht::PromptIcon::Error;
+        request.icon = question.icon;
         request.parent = this;
         if (ht::PromptService::show(request) != ht::IDYES)
             return;
