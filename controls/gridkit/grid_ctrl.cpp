@@ -150,7 +150,7 @@ int CGridCtrl::InsertColumn(const QString& heading, int format, int column)
         m_model->rows.push_back(m_model->makeRow());
     GridCell& title = m_model->rows[0].cells[size_t(column)];
     title.text = heading;
-    title.format = format;
+    title.setFormat(format);
     m_model->changed(true);
     return column;
 }
@@ -287,7 +287,7 @@ bool CGridCtrl::SetItemFormat(int row, int column, int format)
     GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return false;
-    cell->format = format;
+    cell->setFormat(format);
     m_model->valuesChanged();
     return true;
 }

@@ -76,8 +76,14 @@ public:
     // values at a time.
     bool SetItemText(int row, int column, const QString& text)
     {
-        // A copy made and moved in: both inline, where QString's copy assignment is a call into Qt.
-        return SetItemText(row, column, QString(text));
+        GridCell* cell = m_model->cellAt(row, column);
+        if (!cell)
+            return false;
+        // The cell's one share of the text, swapped in (the old text leaves with the copy): all inline, where
+        // QString's copy assignment is a call into Qt.
+        QString(text).swap(cell->text);
+        m_model->valuesChanged();
+        return true;
     }
     // A text the caller gives up is moved in, no share of it counted and none let go of afterwards: the caller's
     // string is left empty (kept as it was when the cell is outside the grid).
@@ -86,7 +92,7 @@ public:
         GridCell* cell = m_model->cellAt(row, column);
         if (!cell)
             return false;
-        cell->text = QString(std::move(text));
+        QString(std::move(text)).swap(cell->text);
         m_model->valuesChanged();
         return true;
     }

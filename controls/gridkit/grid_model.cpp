@@ -153,6 +153,7 @@ void GridModel::changed(bool structure, bool appended)
         QMetaObject::invokeMethod(
             this, [this] { publish(); }, Qt::QueuedConnection);
     }
+    m_valuesPosted = m_dataDirty;
 }
 
 bool GridModel::publish()
@@ -162,6 +163,7 @@ bool GridModel::publish()
         return false;
     const QScopedValueRollback publishing(m_publishing, true);
     m_posted = false;
+    m_valuesPosted = false;
     const int total = std::max(0, int(rows.size()) - fixedRows);
     const bool structure = m_structureDirty;
     if (m_structureDirty) {
@@ -186,7 +188,7 @@ bool GridModel::publish()
     } else if (m_dataDirty && m_shownColumns > 0) {
         emit headerDataChanged(Qt::Horizontal, 0, m_shownColumns - 1);
     }
-    m_structureDirty = m_dataDirty = false;
+    m_structureDirty = m_dataDirty = m_valuesPosted = false;
     m_onlyAppended = true;
     if (structure)
         emit published(true);

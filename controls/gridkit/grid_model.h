@@ -64,10 +64,10 @@ public:
     // or only values.
     void changed(bool structure, bool appended = false);
     // Marks values changed: a grid filled cell by cell calls this for every cell, so the common case
-    // (already marked, already posted) returns at once.
+    // (already marked, already posted) is one test.
     void valuesChanged()
     {
-        if (!m_dataDirty || !m_posted)
+        if (!m_valuesPosted)
             changed(false);
     }
     // The cell at a grid row and column, or null outside the grid; a row whose texts are pending gets them first.
@@ -118,6 +118,8 @@ private:
     bool m_structureDirty = false;
     bool m_dataDirty = false;
     bool m_posted = false;
+    // Values marked changed and a publish posted: until the publish, further values need no mark.
+    bool m_valuesPosted = false;
     bool m_onlyAppended = true;
     bool m_publishing = false;
 };
