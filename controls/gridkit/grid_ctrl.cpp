@@ -328,6 +328,16 @@ bool CGridCtrl::SetItemBkColour(int row, int column, const QColor& colour)
     return true;
 }
 
+bool CGridCtrl::SetRowsCellType(int firstRow, int count, int column, const CGridCellBase* type)
+{
+    if (firstRow < 0 || count < 0 || size_t(firstRow) + size_t(count) > m_model->rows.size() || column < 0
+        || column >= GetColumnCount())
+        return false;
+    m_model->setRowsType(size_t(firstRow), size_t(firstRow) + size_t(count), size_t(column), type);
+    m_model->valuesChanged();
+    return true;
+}
+
 bool CGridCtrl::SetRowTexts(int row, std::span<QString> texts, int firstColumn)
 {
     GridRow* values = GetRow(row);
@@ -651,7 +661,8 @@ int CGridCtrl::contentWidth(int column) const
 {
     const QFontMetrics metrics = fontMetrics();
     int width = 0;
-    for (const GridRow& row : m_model->rows) {
+    for (GridRow& row : m_model->rows) {
+        m_model->fillPending(row);
         const GridCell& cell = row.cells[size_t(column)];
         // A cell in a font of its own (bold) is measured in it.
         const QFontMetrics own = cell.font() ? QFontMetrics(*cell.font()) : metrics;
@@ -829,11 +840,11 @@ bool CGridCtrl::SortItems(PFNLVCOMPARE compare, int column, bool ascending, qint
         return false;
     EndEditing();
     // Rows are compared by their cells: pending texts are made first, at the rows' numbers before the sort, and
-    // row colours set.
+    // row colours and pending types set.
     m_model->fillAllTexts();
     auto& rows = m_model->rows;
     for (GridRow& row : rows)
-        m_model->fillBack(row);
+        m_model->fillPending(row);
     const auto c = size_t(column);
     const auto less = [&](const GridRow& a, const GridRow& b) {
         return ascending ? compare(a.cells[c], b.cells[c], param) < 0 : compare(b.cells[c], a.cells[c], param) < 0;

@@ -142,6 +142,10 @@ public:
         m_model->valuesChanged();
         return true;
     }
+    // SetCellType for the cells in `column` of `count` rows from `firstRow`, each set when a cell of its row is
+    // first needed: a tree of thousands of rows types only the rows it shows or reads. False, and nothing set,
+    // outside the grid.
+    bool SetRowsCellType(int firstRow, int count, int column, const CGridCellBase* type);
     // The cell's values; null outside the grid. Valid until rows or columns change.
     GridCell* GetCell(int row, int column);
     const GridCell* GetCell(int row, int column) const;
