@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -42,6 +43,7 @@ struct GridCellExtra {
     // Choices of this cell when it does not take its column's.
     std::shared_ptr<const GridOptions> options;
     unsigned long flags = 0;  // typed-edit flags, date style, link message
+    int format = 0;           // Qt alignment and text flags; 0: left, vertically centred
     // Record choosers: the option chosen for the text (-1 none); options may share a descriptor.
     int choice = -1;
 
@@ -55,14 +57,14 @@ struct GridCellExtra {
 }  // namespace gridkit
 
 struct GridCell {
-    // A grid holds rows × columns of these: what every cell has stays here, in 64 bytes; colours, dates, own
-    // choices and flags live in a block made when one of them is first set.
+    // A grid holds rows × columns of these, and a fill writes them one after another: what every cell has stays
+    // here, in 48 bytes (four cells to three cache lines); the alignment, colours, font, date, own choices and
+    // flags live in a block made when one of them is first set, which the cell names by a 32-bit handle.
     QString text;
     qintptr data = 0;
     const CGridCellBase* type = nullptr;  // plain text when none
-    unsigned state = 0;
-    int format = 0;  // Qt alignment flags; 0: left, vertically centred
-    int check = 0;
+    unsigned short state = 0;             // GVIS_ flags
+    unsigned char check = 0;
 
     GridCell() = default;
     GridCell(const GridCell& other);
@@ -71,6 +73,9 @@ struct GridCell {
     GridCell& operator=(GridCell&& other) noexcept;
     ~GridCell() { release(); }
 
+    // Qt alignment and text flags; 0: left, vertically centred.
+    int format() const { return extra().format; }
+    void setFormat(int format);
     const QColor& textColor() const { return extra().textColor; }
     void setTextColor(const QColor& colour);
     const QColor& backColor() const { return extra().backColor; }
@@ -89,16 +94,17 @@ struct GridCell {
     void setChoice(int choice) { ownExtra().choice = choice; }
 
 private:
-    const gridkit::GridCellExtra& extra() const { return m_extra ? *m_extra : noExtra(); }
+    const gridkit::GridCellExtra& extra() const { return m_extra ? block(m_extra) : noExtra(); }
     // The cell's block, made or unshared first.
     gridkit::GridCellExtra& ownExtra();
     void release() noexcept;
+    static gridkit::GridCellExtra& block(quint32 handle);
     static const gridkit::GridCellExtra& noExtra();
 
-    gridkit::GridCellExtra* m_extra = nullptr;
+    quint32 m_extra = 0;  // 0: none
 };
 
-static_assert(sizeof(GridCell) <= 64, "a grid holds rows x columns of cells: keep rare values in GridCellExtra");
+static_assert(sizeof(GridCell) <= 48, "a grid holds rows x columns of cells: keep rare values in GridCellExtra");
 
 // Makes the texts of a grid row (its number now) into `texts`, one per column, which hold the row's texts so far.
 using GridRowTextSource = std::function<void(int row, std::span<QString> texts)>;

@@ -65,8 +65,8 @@ void CGridCellBase::Draw(QPainter* painter, const QStyleOptionViewItem& option, 
     drawText(painter, option, cell, option.rect);
 }
 
-void CGridCellBase::drawText(QPainter* painter, const QStyleOptionViewItem& option, const GridCell& cell,
-                             QRect rect) const
+void CGridCellBase::drawText(QPainter* painter, const QStyleOptionViewItem& option, const GridCell& cell, QRect rect,
+                             int plainFormat) const
 {
     const bool selected = option.state & QStyle::State_Selected;
     QColor text = cell.textColor().isValid() ? cell.textColor() : option.palette.color(QPalette::Text);
@@ -76,7 +76,7 @@ void CGridCellBase::drawText(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(text);
     if (cell.font())
         painter->setFont(*cell.font());
-    const int format = cell.format ? cell.format : int(Qt::AlignLeft | Qt::AlignVCenter);
+    const int format = cell.format() ? cell.format() : plainFormat;
     painter->drawText(rect.adjusted(kGridCellMargin, 0, -kGridCellMargin, 0), format, cell.text);
     painter->restore();
 }

@@ -30,8 +30,9 @@ public:
     virtual void StoreText(GridCell& cell, const QString& text) const;
 
 protected:
-    // The text part of Draw, inside `rect`.
-    void drawText(QPainter* painter, const QStyleOptionViewItem& option, const GridCell& cell, QRect rect) const;
+    // The text part of Draw, inside `rect`; aligned by `plainFormat` when the cell has no format of its own.
+    void drawText(QPainter* painter, const QStyleOptionViewItem& option, const GridCell& cell, QRect rect,
+                  int plainFormat = int(Qt::AlignLeft | Qt::AlignVCenter)) const;
 };
 
 // The plain text cell, edited through a line edit.

@@ -27,8 +27,5 @@ void CGridCellNumeric::Draw(QPainter* painter, const QStyleOptionViewItem& optio
 {
     if (editing)
         return;
-    GridCell right = cell;
-    if (!right.format)
-        right.format = int(Qt::AlignRight | Qt::AlignVCenter);
-    drawText(painter, option, right, option.rect);
+    drawText(painter, option, cell, option.rect, int(Qt::AlignRight | Qt::AlignVCenter));
 }

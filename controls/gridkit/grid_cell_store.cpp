@@ -103,7 +103,7 @@ void GridCellStore::ChunkRelease::operator()(GridCell* chunk) const
 
 size_t GridCellStore::keptCells() { return gridChunkKeeper().keptCells(); }
 
-GridCell* GridCellStore::take()
+GridCell* GridCellStore::takeElsewhere()
 {
     if (m_stride == 0)
         return nullptr;

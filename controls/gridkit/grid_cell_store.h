@@ -26,8 +26,17 @@ public:
     GridCellStore& operator=(GridCellStore&&) noexcept = default;
 
     size_t stride() const { return m_stride; }
-    // A block of stride() empty cells; null when the stride is 0.
-    GridCell* take();
+    // A block of stride() empty cells; null when the stride is 0. Inline: a grid's rows are made by the thousand,
+    // and most blocks come from the chunk at hand.
+    GridCell* take()
+    {
+        if (m_next != m_end && m_free.empty()) {
+            GridCell* block = m_next;
+            m_next += m_stride;
+            return block;
+        }
+        return takeElsewhere();
+    }
     // Resets the block's cells and keeps it for the next take().
     void give(GridCell* block);
     // Room for `blocks` more takes without another allocation.
@@ -48,6 +57,8 @@ private:
     using Chunk = std::unique_ptr<GridCell, ChunkRelease>;
 
     void addChunk(size_t blocks);
+    // take() for a block given back, or from a new chunk.
+    GridCell* takeElsewhere();
 
     size_t m_stride;
     std::vector<Chunk> m_chunks;

@@ -150,7 +150,7 @@ int CGridCtrl::InsertColumn(const QString& heading, int format, int column)
         m_model->rows.push_back(m_model->makeRow());
     GridCell& title = m_model->rows[0].cells[size_t(column)];
     title.text = heading;
-    title.format = format;
+    title.setFormat(format);
     m_model->changed(true);
     return column;
 }
@@ -287,7 +287,7 @@ bool CGridCtrl::SetItemFormat(int row, int column, int format)
     GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return false;
-    cell->format = format;
+    cell->setFormat(format);
     m_model->valuesChanged();
     return true;
 }
@@ -324,6 +324,16 @@ bool CGridCtrl::SetItemBkColour(int row, int column, const QColor& colour)
     if (!cell)
         return false;
     cell->setBackColor(colour);
+    m_model->valuesChanged();
+    return true;
+}
+
+bool CGridCtrl::SetRowsCellType(int firstRow, int count, int column, const CGridCellBase* type)
+{
+    if (firstRow < 0 || count < 0 || size_t(firstRow) + size_t(count) > m_model->rows.size() || column < 0
+        || column >= GetColumnCount())
+        return false;
+    m_model->setRowsType(size_t(firstRow), size_t(firstRow) + size_t(count), size_t(column), type);
     m_model->valuesChanged();
     return true;
 }
@@ -651,7 +661,8 @@ int CGridCtrl::contentWidth(int column) const
 {
     const QFontMetrics metrics = fontMetrics();
     int width = 0;
-    for (const GridRow& row : m_model->rows) {
+    for (GridRow& row : m_model->rows) {
+        m_model->fillPending(row);
         const GridCell& cell = row.cells[size_t(column)];
         // A cell in a font of its own (bold) is measured in it.
         const QFontMetrics own = cell.font() ? QFontMetrics(*cell.font()) : metrics;
@@ -829,11 +840,11 @@ bool CGridCtrl::SortItems(PFNLVCOMPARE compare, int column, bool ascending, qint
         return false;
     EndEditing();
     // Rows are compared by their cells: pending texts are made first, at the rows' numbers before the sort, and
-    // row colours set.
+    // row colours and pending types set.
     m_model->fillAllTexts();
     auto& rows = m_model->rows;
     for (GridRow& row : rows)
-        m_model->fillBack(row);
+        m_model->fillPending(row);
     const auto c = size_t(column);
     const auto less = [&](const GridRow& a, const GridRow& b) {
         return ascending ? compare(a.cells[c], b.cells[c], param) < 0 : compare(b.cells[c], a.cells[c], param) < 0;

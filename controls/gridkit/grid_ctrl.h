@@ -76,8 +76,14 @@ public:
     // values at a time.
     bool SetItemText(int row, int column, const QString& text)
     {
-        // A copy made and moved in: both inline, where QString's copy assignment is a call into Qt.
-        return SetItemText(row, column, QString(text));
+        GridCell* cell = m_model->cellAt(row, column);
+        if (!cell)
+            return false;
+        // The cell's one share of the text, swapped in (the old text leaves with the copy): all inline, where
+        // QString's copy assignment is a call into Qt.
+        QString(text).swap(cell->text);
+        m_model->valuesChanged();
+        return true;
     }
     // A text the caller gives up is moved in, no share of it counted and none let go of afterwards: the caller's
     // string is left empty (kept as it was when the cell is outside the grid).
@@ -86,7 +92,7 @@ public:
         GridCell* cell = m_model->cellAt(row, column);
         if (!cell)
             return false;
-        cell->text = QString(std::move(text));
+        QString(std::move(text)).swap(cell->text);
         m_model->valuesChanged();
         return true;
     }
@@ -136,6 +142,10 @@ public:
         m_model->valuesChanged();
         return true;
     }
+    // SetCellType for the cells in `column` of `count` rows from `firstRow`, each set when a cell of its row is
+    // first needed: a tree of thousands of rows types only the rows it shows or reads. False, and nothing set,
+    // outside the grid.
+    bool SetRowsCellType(int firstRow, int count, int column, const CGridCellBase* type);
     // The cell's values; null outside the grid. Valid until rows or columns change.
     GridCell* GetCell(int row, int column);
     const GridCell* GetCell(int row, int column) const;

@@ -61,13 +61,33 @@ void GridModel::fillAllTexts()
             fillTexts(r);
 }
 
-void GridModel::fillBack(GridRow& row)
+void GridModel::fillPendingValues(GridRow& row)
 {
-    if (!row.backPending)
-        return;
-    row.backPending = false;
-    // The row's cells as they are held: while a column is added or removed, `columns` has the new count already.
-    GridCell::setBackColor(row.cells, m_store.stride(), row.pendingBack);
+    if (row.backPending) {
+        row.backPending = false;
+        // The row's cells as they are held: while a column is added or removed, `columns` has the new count
+        // already.
+        GridCell::setBackColor(row.cells, m_store.stride(), row.pendingBack);
+    }
+    if (row.typePending) {
+        row.typePending = false;
+        if (m_pendingTypeColumn < m_store.stride())
+            row.cells[m_pendingTypeColumn].type = m_pendingType;
+    }
+}
+
+void GridModel::setRowsType(size_t first, size_t last, size_t column, const CGridCellBase* type)
+{
+    last = std::min(last, rows.size());
+    if (type != m_pendingType || column != m_pendingTypeColumn) {
+        for (GridRow& row : rows)
+            if (row.typePending)
+                fillPendingValues(row);
+        m_pendingType = type;
+        m_pendingTypeColumn = column;
+    }
+    for (size_t r = first; r < last; ++r)
+        rows[r].typePending = true;
 }
 
 GridRow GridModel::makeRow()
@@ -116,9 +136,9 @@ void GridModel::eraseColumn(size_t column)
 
 void GridModel::restride(size_t column, bool insert)
 {
-    // A column added later is not coloured by a row colour set before it.
+    // A column added later is not coloured by a row colour set before it, and a pending type keeps its column.
     for (GridRow& row : rows)
-        fillBack(row);
+        fillPending(row);
     const size_t old = m_store.stride();
     GridCellStore store(insert ? old + 1 : old - 1);
     store.reserve(rows.size());
@@ -153,6 +173,7 @@ void GridModel::changed(bool structure, bool appended)
         QMetaObject::invokeMethod(
             this, [this] { publish(); }, Qt::QueuedConnection);
     }
+    m_valuesPosted = m_dataDirty;
 }
 
 bool GridModel::publish()
@@ -162,6 +183,7 @@ bool GridModel::publish()
         return false;
     const QScopedValueRollback publishing(m_publishing, true);
     m_posted = false;
+    m_valuesPosted = false;
     const int total = std::max(0, int(rows.size()) - fixedRows);
     const bool structure = m_structureDirty;
     if (m_structureDirty) {
@@ -186,7 +208,7 @@ bool GridModel::publish()
     } else if (m_dataDirty && m_shownColumns > 0) {
         emit headerDataChanged(Qt::Horizontal, 0, m_shownColumns - 1);
     }
-    m_structureDirty = m_dataDirty = false;
+    m_structureDirty = m_dataDirty = m_valuesPosted = false;
     m_onlyAppended = true;
     if (structure)
         emit published(true);

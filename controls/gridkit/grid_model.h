@@ -14,20 +14,26 @@ struct GridRow {
     // One cell per column, held by the model's cell store (the model makes and drops rows).
     GridCell* cells = nullptr;
     int height = -1;  // -1: the grid's default
-    bool tabStop = true;
     // Tree column: the row's level (0 outside the tree), whether its branch is open, and whether
     // a closed branch above hides it.
     int level = 0;
     bool open = true;
     bool hidden = false;
+    bool tabStop = true;  // Tab stops on the row's cells
     // The row's texts are made by the grid's text source when a cell of the row is first needed; its other
     // values are set.
     bool textsPending = false;
     // A background colour given to the whole row, set on its cells when a cell of the row is first needed: a long
     // list painted in bands colours only the rows it shows or reads.
     bool backPending = false;
+    // The model's pending cell type (a tree column's) waits for the row's cell in its column, set there when a cell
+    // of the row is first needed: a tree of thousands of rows types the cells of the rows it shows or reads, and a
+    // fill that follows finds them untouched.
+    bool typePending = false;
     QColor pendingBack;
 };
+
+static_assert(sizeof(GridRow) <= 40, "a grid holds thousands of rows: keep GridRow small");
 
 struct GridColumn {
     int width = 64;
@@ -64,31 +70,29 @@ public:
     // or only values.
     void changed(bool structure, bool appended = false);
     // Marks values changed: a grid filled cell by cell calls this for every cell, so the common case
-    // (already marked, already posted) returns at once.
+    // (already marked, already posted) is one test.
     void valuesChanged()
     {
-        if (!m_dataDirty || !m_posted)
+        if (!m_valuesPosted)
             changed(false);
     }
     // The cell at a grid row and column, or null outside the grid; a row whose texts are pending gets them first.
     GridCell* cellAt(int row, int column)
     {
-        GridCell* cell = valuesAt(row, column);
-        if (cell && rows[size_t(row)].textsPending)
+        GridRow* values = rowOf(row, column);
+        if (!values)
+            return nullptr;
+        if (values->textsPending)
             fillTexts(size_t(row));
-        return cell;
+        return &values->cells[size_t(column)];
     }
     const GridCell* cellAt(int row, int column) const { return const_cast<GridModel*>(this)->cellAt(row, column); }
     // The cell for its values other than the text (item data, state, colours, check, type), leaving pending texts
     // pending; null outside the grid.
     GridCell* valuesAt(int row, int column)
     {
-        if (row < 0 || column < 0 || size_t(row) >= rows.size() || size_t(column) >= columns.size())
-            return nullptr;
-        GridRow& values = rows[size_t(row)];
-        if (values.backPending)
-            fillBack(values);
-        return &values.cells[size_t(column)];
+        GridRow* values = rowOf(row, column);
+        return values ? &values->cells[size_t(column)] : nullptr;
     }
     const GridCell* valuesAt(int row, int column) const { return const_cast<GridModel*>(this)->valuesAt(row, column); }
 
@@ -97,8 +101,16 @@ public:
     // the grid's values but not add, remove or move rows or columns.
     void fillTexts(size_t row);
     void fillAllTexts();
-    // Gives a row's cells the background colour set for the whole row, when one waits.
-    void fillBack(GridRow& row);
+    // Gives a row's cells the background colour set for the whole row and its cell the pending type, when they
+    // wait.
+    void fillPending(GridRow& row)
+    {
+        if (row.backPending | row.typePending)
+            fillPendingValues(row);
+    }
+    // Marks the rows [first, last) to give their cell in `column` the cell type `type` when first needed. Rows
+    // still waiting for another column's or type's are given theirs first.
+    void setRowsType(size_t first, size_t last, size_t column, const CGridCellBase* type);
     GridRowTextSource textSource;
     // Publishes what changed since the last time; true when the rows or columns did.
     bool publish();
@@ -109,15 +121,32 @@ signals:
     void published(bool structure);
 
 private:
+    // The row of the cell at a grid row and column, with the row's pending colour given to its cells; null outside
+    // the grid. A row holds one cell per column, as many as the store's stride: the column is checked against that
+    // (one load) rather than against the column vector's size (a division), on every cell a fill sets.
+    GridRow* rowOf(int row, int column)
+    {
+        if (row < 0 || column < 0 || size_t(row) >= rows.size() || size_t(column) >= m_store.stride())
+            return nullptr;
+        GridRow& values = rows[size_t(row)];
+        fillPending(values);
+        return &values;
+    }
+    void fillPendingValues(GridRow& row);
     // Moves every row's cells to a store of the new column count, leaving out or adding `column`.
     void restride(size_t column, bool insert);
 
     GridCellStore m_store;
+    // The cell type rows marked typePending wait for, and its column.
+    const CGridCellBase* m_pendingType = nullptr;
+    size_t m_pendingTypeColumn = 0;
     int m_shownRows = 0;
     int m_shownColumns = 0;
     bool m_structureDirty = false;
     bool m_dataDirty = false;
     bool m_posted = false;
+    // Values marked changed and a publish posted: until the publish, further values need no mark.
+    bool m_valuesPosted = false;
     bool m_onlyAppended = true;
     bool m_publishing = false;
 };

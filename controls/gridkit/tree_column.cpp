@@ -119,7 +119,8 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
         m_cellType->SetInner(cellClass);
     m_deepest = 0;
     grid->SetFixedRowCount(fixedRows);
-    // Setting the row count marks the grid changed: the rows' cells are set up directly.
+    // Setting the row count marks the grid changed: the rows are set up directly, their tree cells typed when first
+    // needed.
     grid->SetRowCount(fixedRows + rows);
     GridRow* const first = rows > 0 ? grid->GetRow(fixedRows) : nullptr;
     for (int i = 0; i < rows; ++i) {
@@ -128,8 +129,8 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
         row.open = true;
         row.hidden = false;
         m_deepest = std::max(m_deepest, row.level);
-        row.cells[size_t(column)].type = m_cellType.get();
     }
+    grid->SetRowsCellType(fixedRows, rows, column, m_cellType.get());
     // Every branch is open: every row shows, none to hide and no focus to move off a hidden one (the walk of
     // TreeRefreshRows would find nothing to do). The rows go to the view as they are.
     m_grid->Flush();

@@ -332,7 +332,7 @@ TEST_F(FutureListTest, TallRowsWrapTheDescription)
         TODOPARAM filter = window();
         list.SetData(filter);
         ASSERT_EQ(2, list.GetRowCount());
-        EXPECT_EQ(extra > 10, (list.GetCell(1, 2)->format & Qt::TextWordWrap) != 0);
+        EXPECT_EQ(extra > 10, (list.GetCell(1, 2)->format() & Qt::TextWordWrap) != 0);
         EXPECT_EQ(list.GetDefaultRowHeight() + extra, list.GetRowHeight(1));
     }
 }

@@ -270,6 +270,39 @@ TEST(TreeColumn, InsertAndDeleteBranches)
     EXPECT_EQ(grid.GetRowCount(), 1);
 }
 
+TEST(TreeColumn, TreeCellsKeepTheTreesTypeWhenColumnsMoveBeforeTheyAreRead)
+{
+    // The rows are set up and not read yet when the columns change or a cell gets a type of its own.
+    struct Case {
+        const char* what;
+        void (*change)(CGridCtrl& grid);
+        int treeColumn;  // where the tree cells are afterwards
+        int checkRow;    // the row whose tree cell is a tick box instead (0: none)
+    };
+    const Case cases[] = {
+        {"column inserted before", [](CGridCtrl& grid) { grid.InsertColumn(QStringLiteral("First"), 0, 0); }, 2, 0},
+        {"column deleted before", [](CGridCtrl& grid) { grid.DeleteColumn(0); }, 0, 0},
+        {"own type on row 2", [](CGridCtrl& grid) { grid.SetCellType(2, 1, CGridCellCheck::Class()); }, 1, 2},
+    };
+    for (const Case& c : cases) {
+        CGridCtrl grid;
+        CTreeColumn tree;
+        grid.InsertColumn(QStringLiteral("Name"));
+        grid.InsertColumn(QStringLiteral("Tree"));
+        grid.InsertColumn(QStringLiteral("Amount"));
+        const unsigned char levels[] = {1, 2, 0, 1};
+        ASSERT_TRUE(tree.TreeSetup(&grid, 1, 4, 1, levels, true, false)) << c.what;
+        c.change(grid);
+        for (int r = 1; r < grid.GetRowCount(); ++r)
+            for (int column = 0; column < grid.GetColumnCount(); ++column) {
+                const CGridCellBase* expected = nullptr;
+                if (column == c.treeColumn)
+                    expected = r == c.checkRow ? CGridCellCheck::Class() : tree.GetCellType();
+                EXPECT_EQ(grid.GetCell(r, column)->type, expected) << c.what << ": " << r << "," << column;
+            }
+    }
+}
+
 TEST(TreeColumn, KeysAndTabSkipFoldedRows)
 {
     CGridCtrl grid;
