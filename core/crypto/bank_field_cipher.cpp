@@ -3,12 +3,14 @@
 #include "core/crypto/aes_gcm.h"
 #include "core/crypto/bank_cipher_key.h"
 #include "core/crypto/bank_legacy_field.h"
+#include "core/crypto/shared_runs.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 
 #include <QCryptographicHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -20,6 +22,8 @@ const QByteArray kBankTagBytes = kBankTag.toLatin1();
 constexpr int kBankNonceSize = ht::kAesGcmNonceSize;
 constexpr int kBankTagSize = ht::kAesGcmTagSize;
 constexpr int kMaxStored = 4096;  // far beyond any bank column: refused unread
+// Fields worth a thread of their own when many are opened at once.
+constexpr size_t kFieldsPerThread = 1024;
 
 // The first form: a version byte 1, a salt of its own, nonce, text and tag, each field keyed apart.
 constexpr char kFirstVersion = 1;
@@ -62,21 +66,25 @@ int hexDigit(char16_t c)
     return -1;
 }
 
-// The bytes of non-empty hexadecimal text of either case, read in one pass (a
-// bank file's load opens tens of thousands of fields); nullopt for anything else.
-std::optional<QByteArray> strictHexBytes(QStringView hex)
+// Room on the stack for the fields of the bank columns (255 characters, four bytes each at most); a longer one,
+// up to kMaxStored, takes the heap.
+using FieldBytes = QVarLengthArray<char, 1024>;
+
+// The bytes of non-empty hexadecimal text of either case into `bytes`, read in one pass (a bank file's load opens
+// tens of thousands of fields); false for anything else.
+bool readStrictHex(QStringView hex, FieldBytes& bytes)
 {
     if (hex.isEmpty() || hex.size() % 2 != 0)
-        return std::nullopt;
-    QByteArray bytes(hex.size() / 2, Qt::Uninitialized);
+        return false;
+    bytes.resize(hex.size() / 2);
     char* const out = bytes.data();
     for (qsizetype at = 0; at < bytes.size(); ++at) {
         const int high = hexDigit(hex[2 * at].unicode()), low = hexDigit(hex[2 * at + 1].unicode());
         if (high < 0 || low < 0)
-            return std::nullopt;
+            return false;
         out[at] = char(high << 4 | low);
     }
-    return bytes;
+    return true;
 }
 
 }  // namespace
@@ -111,7 +119,20 @@ int BankFieldCipher::storedWidth(const QString& text)
     return text.isEmpty() ? 0 : int(kBankTag.size() + 2 * (kBankNonceSize + text.toUtf8().size() + kBankTagSize));
 }
 
-BankFieldText BankFieldCipher::decipher(const QString& stored) const
+BankFieldText BankFieldCipher::decipher(const QString& stored) const { return decipherWith(nullptr, stored); }
+
+std::vector<BankFieldText> BankFieldCipher::decipherAll(const QStringList& stored) const
+{
+    std::vector<BankFieldText> opened(size_t(stored.size()));
+    ht::shareOutOverCores(opened.size(), kFieldsPerThread, [&](size_t first, size_t end) {
+        const ht::AesGcmOpener opener(m_key);
+        for (size_t at = first; at < end; ++at)
+            opened[at] = decipherWith(&opener, stored[qsizetype(at)]);
+    });
+    return opened;
+}
+
+BankFieldText BankFieldCipher::decipherWith(const ht::AesGcmOpener* opener, const QString& stored) const
 {
     using State = BankFieldText::State;
     if (stored.isEmpty())
@@ -119,19 +140,24 @@ BankFieldText BankFieldCipher::decipher(const QString& stored) const
     if (stored.size() > kMaxStored)
         return {State::Refused, QString()};
     if (stored.startsWith(kBankTag)) {
-        const std::optional<QByteArray> sealed = ready() ? strictHexBytes(QStringView(stored).mid(kBankTag.size()))
-                                                         : std::nullopt;
-        if (!sealed || sealed->size() < kBankNonceSize + kBankTagSize)
+        // Opened in buffers of the call's own, the plain bytes wiped after: only the text returned keeps them.
+        FieldBytes sealed;
+        if (!ready() || !readStrictHex(QStringView(stored).sliced(kBankTag.size()), sealed)
+            || sealed.size() < kBankNonceSize + kBankTagSize)
             return {State::Refused, QString()};
-        const QByteArrayView nonceAndSealed(*sealed);
+        const QByteArrayView nonceAndSealed(sealed.constData(), sealed.size());
         const QByteArrayView nonce = nonceAndSealed.first(kBankNonceSize);
         const QByteArrayView sealedText = nonceAndSealed.sliced(kBankNonceSize);
-        const auto plain = std::this_thread::get_id() == m_openerThread
-                               ? m_opener->open(nonce, kBankTagBytes, sealedText)
-                               : ht::AesGcmOpener(m_key).open(nonce, kBankTagBytes, sealedText);
-        if (!plain)
+        FieldBytes plain(sealedText.size() - kBankTagSize);
+        if (!opener && std::this_thread::get_id() == m_openerThread)
+            opener = m_opener.get();
+        const qsizetype length = opener ? opener->openInto(nonce, kBankTagBytes, sealedText, plain.data())
+                                        : ht::AesGcmOpener(m_key).openInto(nonce, kBankTagBytes, sealedText, plain.data());
+        if (length < 0)
             return {State::Refused, QString()};
-        return {State::Opened, QString::fromUtf8(*plain)};
+        QString text = QString::fromUtf8(plain.constData(), length);
+        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+        return {State::Opened, std::move(text)};
     }
     if (!ht::looksLikeLegacyBankField(stored))
         return {State::Plain, stored};

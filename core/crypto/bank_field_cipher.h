@@ -19,10 +19,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class DBPERM;
 
@@ -63,6 +65,10 @@ public:
     std::optional<QString> encipher(const QString& text, int width = kColumnWidth) const;
 
     BankFieldText decipher(const QString& stored) const;
+    // As decipher, field by field, for the many fields of a load (a bank
+    // file's tens of thousands): shared out over the cores, the key set up
+    // once for each thread.
+    std::vector<BankFieldText> decipherAll(const QStringList& stored) const;
 
     // Whether the key is still the database's: reads the stored digest of the
     // bank password in `scope`, locked as a change of the password locks it,
@@ -77,6 +83,10 @@ public:
     static int storedWidth(const QString& text);
 
 private:
+    // `opener`: the key as set up for the calling thread; null for this cipher's own on the thread that made it,
+    // or one set up for the field on another.
+    BankFieldText decipherWith(const ht::AesGcmOpener* opener, const QString& stored) const;
+
     QString m_password;
     QByteArray m_key;
     // The key set up once for the fields this cipher opens on the thread that made it; other threads (a password

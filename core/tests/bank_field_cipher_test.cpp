@@ -273,6 +273,44 @@ TEST_F(BankFieldCipherTest, TextNeverEncipheredReadsAsItStands)
     }
 }
 
+// A load opens all its fields at once, shared out over threads: each reads
+// as it does alone, of whatever form, in its place.
+TEST_F(BankFieldCipherTest, ManyFieldsOpenAtOnceAsEachDoesAlone)
+{
+    const BankFieldCipher cipher(session, kBankPassword);
+    const QString sealed = *cipher.encipher(QStringLiteral("0012345"));
+    const QString forms[] = {
+        sealed,
+        *cipher.encipher(QStringLiteral("Caisse populaire \u00e9")),
+        QString(),
+        QStringLiteral("First Bank"),
+        sealed.left(sealed.size() - 1),
+        *BankFieldCipher(session, QStringLiteral("river stone 43")).encipher(QStringLiteral("004")),
+    };
+    // Enough for several threads, each form in every thread's share; one of the first form (dear to open) far in.
+    QStringList stored;
+    for (int at = 0; at < 5000; ++at)
+        stored << (at % 1000 == 999 ? *cipher.encipher(QString::number(at)) : forms[at % std::size(forms)]);
+    stored[4321] = QStringLiteral(
+        "01c1df79b6a256a50f127a6e302ec2d09c21eb145af036b0e027340d1d6a717a755416166ffa652f8bb63e4d2b24002231d3763a");
+    const std::vector<BankFieldText> opened = cipher.decipherAll(stored);
+    ASSERT_EQ(size_t(stored.size()), opened.size());
+    int read = 0;
+    for (qsizetype at = 0; at < stored.size(); ++at) {
+        const BankFieldText alone = cipher.decipher(stored[at]);
+        ASSERT_EQ(alone.state, opened[size_t(at)].state) << at;
+        ASSERT_EQ(alone.text, opened[size_t(at)].text) << at;
+        read += alone.state == State::Opened || alone.state == State::Legacy ? 1 : 0;
+    }
+    EXPECT_EQ(QStringLiteral("3999"), opened[3999].text);
+    EXPECT_EQ(QStringLiteral("0012345"), opened[4321].text);
+    EXPECT_EQ(State::Legacy, opened[4321].state);
+    EXPECT_TRUE(opened[4].refused());
+    EXPECT_TRUE(opened[5].refused());
+    EXPECT_GT(read, 1600);
+    EXPECT_TRUE(BankFieldCipher(session, QString()).decipherAll(stored)[0].refused());
+}
+
 // A record is sealed for its write only under the key the database has now:
 // a password given earlier in the run may have been replaced by another
 // client since, and what it sealed would never open again.

@@ -17,17 +17,42 @@ namespace ht::zelmont {
 
 namespace {
 
-QString opened(const BankFieldCipher& cipher, const QString& stored, int* refused)
-{
-    const BankFieldText text = cipher.decipher(stored);
-    if (text.refused()) {
-        ++*refused;
-        return {};
-    }
-    return text.text;
-}
-
 QString withoutDashes(QString account) { return account.remove(QLatin1Char('-')); }
+
+// An item's place in the list: debits first, then by name, letter case ignored. A name of plain ASCII (nearly all
+// are) is compared by its lower-case bytes, made once, rather than folded again at each of the sort's comparisons;
+// on such names both give the same order.
+class ListPlace {
+public:
+    explicit ListPlace(const BANKINGITEM& item) : m_item(&item), m_debit(isDebitKind(item.recordtype))
+    {
+        m_lowered.resize(item.name.size());
+        char* out = m_lowered.data();
+        for (const QChar c : item.name) {
+            if (c.unicode() >= 0x80) {
+                m_ascii = false;
+                m_lowered.clear();
+                return;
+            }
+            *out++ = char(c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode());
+        }
+    }
+
+    bool operator<(const ListPlace& other) const
+    {
+        if (m_debit != other.m_debit)
+            return m_debit;
+        if (m_ascii && other.m_ascii)
+            return m_lowered.compare(other.m_lowered) < 0;
+        return QString::compare(m_item->name, other.m_item->name, Qt::CaseInsensitive) < 0;
+    }
+
+private:
+    const BANKINGITEM* m_item;
+    bool m_debit;
+    bool m_ascii = true;
+    QByteArray m_lowered;
+};
 
 bool run(DBPERM& session, const SqlFragment& statement) { return session.PerformQuery(statement, nullptr, 1) != 0; }
 
@@ -50,39 +75,51 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
             more.andEach()));
     std::vector<BANKINGITEM> items;
     QStringList amounts;
-    int refusedItems = 0;
+    // The counterparty's details of each item in turn, as stored; opened all at once after the read.
+    QStringList stored;
     while (const CRow row = rows.GetNextRow()) {
         BANKINGITEM item;
         item.id = row(0).intVal();
         item.recordtype = row(1).intVal();
         item.recordid = row(2).intVal();
-        item.amount = std::fabs(row(3).doubleVal());
         amounts << row(3).str();
+        item.amount = std::fabs(CNumber::parseDouble(amounts.constLast()));
         item.post_date.ParseDateTime(row(4).str());
-        int refused = 0;
-        item.cust_branch = opened(cipher, row(5).str(), &refused);
-        item.cust_account = withoutDashes(opened(cipher, row(6).str(), &refused));
-        item.cust_institution = opened(cipher, row(7).str(), &refused);
-        item.name = opened(cipher, row(8).str(), &refused);
+        for (int column = 5; column <= 8; ++column)
+            stored << row(column).str();
         item.ref_id = row(9).str();
         item.batch_id = row(10).intVal();
         item.branch = row(11).str();
         item.account = withoutDashes(row(12).str());
         item.institution = row(13).str();
         item.sundry = row(14).str();
-        refusedItems += refused > 0 ? 1 : 0;
         items.push_back(std::move(item));
     }
+    rows.Reset();
+    const std::vector<BankFieldText> opened = cipher.decipherAll(stored);
+    stored.clear();
+    int refusedItems = 0;
+    for (size_t at = 0; at < items.size(); ++at) {
+        // An item whose details do not all open keeps empty ones where they did not.
+        const BankFieldText* const details = &opened[4 * at];
+        BANKINGITEM& item = items[at];
+        item.cust_branch = details[0].text;
+        item.cust_account = withoutDashes(details[1].text);
+        item.cust_institution = details[2].text;
+        item.name = details[3].text;
+        refusedItems += std::any_of(details, details + 4, [](const BankFieldText& text) { return text.refused(); })
+            ? 1
+            : 0;
+    }
     // Sorted here: the names are sealed in the table. Their places are sorted, and each item moved once.
+    std::vector<ListPlace> places;
+    places.reserve(items.size());
+    for (const BANKINGITEM& item : items)
+        places.emplace_back(item);
     std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&items](size_t first, size_t second) {
-        const BANKINGITEM& a = items[first];
-        const BANKINGITEM& b = items[second];
-        if (isDebitKind(a.recordtype) != isDebitKind(b.recordtype))
-            return isDebitKind(a.recordtype);
-        return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&places](size_t first, size_t second) { return places[first] < places[second]; });
     std::vector<BANKINGITEM> sorted;
     sorted.reserve(items.size());
     if (storedAmounts)
