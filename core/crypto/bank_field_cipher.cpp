@@ -12,6 +12,8 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <array>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -55,16 +57,18 @@ std::optional<QString> openFirstForm(const QString& password, const QString& sto
     return QString::fromUtf8(*plain);
 }
 
-int hexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
+// The value of each hexadecimal digit of either case by its code, -1 for every other character below 256.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[size_t(c)] = static_cast<signed char>(c >= '0' && c <= '9'       ? c - '0'
+                                                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                                : -1);
+    return digits;
+}();
+
+int hexDigit(char16_t c) { return c < kHexDigits.size() ? kHexDigits[c] : -1; }
 
 // Room on the stack for the fields of the bank columns (255 characters, four bytes each at most); a longer one,
 // up to kMaxStored, takes the heap.
@@ -151,8 +155,9 @@ BankFieldText BankFieldCipher::decipherWith(const ht::AesGcmOpener* opener, cons
         FieldBytes plain(sealedText.size() - kBankTagSize);
         if (!opener && std::this_thread::get_id() == m_openerThread)
             opener = m_opener.get();
-        const qsizetype length = opener ? opener->openInto(nonce, kBankTagBytes, sealedText, plain.data())
-                                        : ht::AesGcmOpener(m_key).openInto(nonce, kBankTagBytes, sealedText, plain.data());
+        const qsizetype length = opener
+            ? opener->openInto(nonce, kBankTagBytes, sealedText, plain.data())
+            : ht::AesGcmOpener(m_key).openInto(nonce, kBankTagBytes, sealedText, plain.data());
         if (length < 0)
             return {State::Refused, QString()};
         QString text = QString::fromUtf8(plain.constData(), length);

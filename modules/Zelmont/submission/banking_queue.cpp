@@ -107,9 +107,8 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
         item.cust_account = withoutDashes(details[1].text);
         item.cust_institution = details[2].text;
         item.name = details[3].text;
-        refusedItems += std::any_of(details, details + 4, [](const BankFieldText& text) { return text.refused(); })
-            ? 1
-            : 0;
+        if (std::any_of(details, details + 4, [](const BankFieldText& text) { return text.refused(); }))
+            ++refusedItems;
     }
     // Sorted here: the names are sealed in the table. Their places are sorted, and each item moved once.
     std::vector<ListPlace> places;

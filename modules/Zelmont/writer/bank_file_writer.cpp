@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <future>
 #include <map>
 
 namespace ht::zelmont {
@@ -114,19 +115,24 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
         return refuse(QStringLiteral("The rent transactions module is not installed, so the tenant debits cannot be "
                                      "posted to their ledgers. Nothing was written."));
 
-    const BankFileText text = buildBankFileText(run.items, readFormat(m_session, run.formatId),
-                                                readIdentity(m_session, run.companyId, run.customerText), batch, today);
-    if (!text.refusal.isEmpty())
-        return refuse(text.refusal);
-    const QByteArray bytes = bankFileBytes(text.text);
+    const BankFormat format = readFormat(m_session, run.formatId);
+    if (const QString refusal = bankFileRefusal(run.items, format); !refusal.isEmpty())
+        return refuse(refusal);
+    const BankIdentity identity = readIdentity(m_session, run.companyId, run.customerText);
+    // The file's bytes are made on a thread of their own while the server marks the items: for thousands of items
+    // these are the run's two dear steps, one the client's work and the other the server's. Whatever way the run
+    // ends, the future waits for that thread before what it reads goes.
+    std::future<QByteArray> made = std::async(std::launch::async, [&run, &format, &identity, batch, &today] {
+        return bankFileBytes(buildBankFileText(run.items, format, identity, batch, today).text);
+    });
 
     const QString failed = QStringLiteral("The bank file could not be made; nothing was written or posted.");
     TransactionScope scope(m_session);
     // The items are marked first, and only those still queued and of the kind the list showed: the statement locks
     // them as it marks them, so that a run of another user waits for this one and then finds them sent. Fewer
     // marked than listed: one was sent, deleted or changed meanwhile, and nothing of this run stays.
-    if (!scope.run(sql("UPDATE direct_banking SET batch_id = ? WHERE batch_id = 0 AND (?)", batch,
-                       listedItems(run.items))))
+    if (!scope.run(
+            sql("UPDATE direct_banking SET batch_id = ? WHERE batch_id = 0 AND (?)", batch, listedItems(run.items))))
         return fail(failed);
     if (m_session.GetAffectedRows() != run.items.size()) {
         scope.fail();
@@ -147,13 +153,15 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
         if (!m_pay(&payment, none, none, &m_session, nullptr, none, nullptr))
             return fail(failed);
     }
-    if (UpdateDefaults(&m_session, {{QStringLiteral("bank_default"), QString::number(run.formatId)},
-                                    {QStringLiteral("bank_eft_batch"), QString::number(batch)}})
+    if (UpdateDefaults(&m_session,
+                       {{QStringLiteral("bank_default"), QString::number(run.formatId)},
+                        {QStringLiteral("bank_eft_batch"), QString::number(batch)}})
             == 0
         || !scope.run(sql("UPDATE companies_direct_bankings SET batch = ? WHERE company_id = ?", batch, run.companyId)))
         return fail(failed);
 
     // The file is in place before the items count as sent.
+    const QByteArray bytes = made.get();
     QSaveFile file(run.path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         scope.fail();
