@@ -119,11 +119,20 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
     if (const QString refusal = bankFileRefusal(run.items, format); !refusal.isEmpty())
         return refuse(refusal);
     const BankIdentity identity = readIdentity(m_session, run.companyId, run.customerText);
-    // The file's bytes are made on a thread of their own while the server marks the items: for thousands of items
-    // these are the run's two dear steps, one the client's work and the other the server's. Whatever way the run
-    // ends, the future waits for that thread before what it reads goes.
-    std::future<QByteArray> made = std::async(std::launch::async, [&run, &format, &identity, batch, &today] {
-        return bankFileBytes(buildBankFileText(run.items, format, identity, batch, today).text);
+    QSaveFile file(run.path);
+    const auto notWritten = [&run, &file] {
+        return QStringLiteral("The bank file could not be written to %1 (%2). Nothing was posted or marked as sent.")
+            .arg(run.path, file.errorString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(notWritten());
+    // The file's bytes are made and written on a thread of their own while the server marks the items: for
+    // thousands of items these are the run's two dear steps, one the client's work and the other the server's. The
+    // file is this thread's again once the future is read; whatever way the run ends, the future waits for that
+    // thread before what it uses goes, and a file not committed leaves nothing behind.
+    std::future<bool> written = std::async(std::launch::async, [&run, &format, &identity, batch, &today, &file] {
+        const QByteArray bytes = bankFileBytes(buildBankFileText(run.items, format, identity, batch, today).text);
+        return file.write(bytes) == bytes.size();
     });
 
     const QString failed = QStringLiteral("The bank file could not be made; nothing was written or posted.");
@@ -161,13 +170,9 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
         return fail(failed);
 
     // The file is in place before the items count as sent.
-    const QByteArray bytes = made.get();
-    QSaveFile file(run.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!written.get() || !file.commit()) {
         scope.fail();
-        return fail(QStringLiteral("The bank file could not be written to %1 (%2). Nothing was posted or marked as "
-                                   "sent.")
-                        .arg(run.path, file.errorString()));
+        return fail(notWritten());
     }
     if (!scope.commit()) {
         QFile::remove(run.path);
