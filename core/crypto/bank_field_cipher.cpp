@@ -3,7 +3,6 @@
 #include "core/crypto/aes_gcm.h"
 #include "core/crypto/bank_cipher_key.h"
 #include "core/crypto/bank_legacy_field.h"
-#include "core/crypto/shared_runs.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
@@ -24,8 +23,6 @@ const QByteArray kBankTagBytes = kBankTag.toLatin1();
 constexpr int kBankNonceSize = ht::kAesGcmNonceSize;
 constexpr int kBankTagSize = ht::kAesGcmTagSize;
 constexpr int kMaxStored = 4096;  // far beyond any bank column: refused unread
-// Fields worth a thread of their own when many are opened at once.
-constexpr size_t kFieldsPerThread = 1024;
 
 // The first form: a version byte 1, a salt of its own, nonce, text and tag, each field keyed apart.
 constexpr char kFirstVersion = 1;
@@ -125,15 +122,16 @@ int BankFieldCipher::storedWidth(const QString& text)
 
 BankFieldText BankFieldCipher::decipher(const QString& stored) const { return decipherWith(nullptr, stored); }
 
-std::vector<BankFieldText> BankFieldCipher::decipherAll(const QStringList& stored) const
+BankFieldReader::BankFieldReader(const BankFieldCipher& cipher)
+    : m_cipher(cipher), m_opener(cipher.ready() ? std::make_unique<const ht::AesGcmOpener>(cipher.m_key) : nullptr)
 {
-    std::vector<BankFieldText> opened(size_t(stored.size()));
-    ht::shareOutOverCores(opened.size(), kFieldsPerThread, [&](size_t first, size_t end) {
-        const ht::AesGcmOpener opener(m_key);
-        for (size_t at = first; at < end; ++at)
-            opened[at] = decipherWith(&opener, stored[qsizetype(at)]);
-    });
-    return opened;
+}
+
+BankFieldReader::~BankFieldReader() = default;
+
+BankFieldText BankFieldReader::decipher(const QString& stored) const
+{
+    return m_cipher.decipherWith(m_opener.get(), stored);
 }
 
 BankFieldText BankFieldCipher::decipherWith(const ht::AesGcmOpener* opener, const QString& stored) const

@@ -8,6 +8,7 @@
 #include "core/crypto/bank_field_cipher.h"
 #include "core/crypto/bank_info_fields.h"
 #include "core/crypto/bank_legacy_field.h"
+#include "core/crypto/shared_runs.h"
 #include "core/db/transaction_scope.h"
 #include "core/people/bank_info.h"
 #include "core/records/sql_values.h"
@@ -15,6 +16,8 @@
 #include "tests/support/sql_session_test.h"
 
 #include <QRegularExpression>
+
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,9 +276,9 @@ TEST_F(BankFieldCipherTest, TextNeverEncipheredReadsAsItStands)
     }
 }
 
-// A load opens all its fields at once, shared out over threads: each reads
-// as it does alone, of whatever form, in its place.
-TEST_F(BankFieldCipherTest, ManyFieldsOpenAtOnceAsEachDoesAlone)
+// A load shares its fields out over threads, each with a reader of its own:
+// each field reads as it does through the cipher alone, of whatever form.
+TEST_F(BankFieldCipherTest, ReadersOnOtherThreadsReadAsTheCipherDoes)
 {
     const BankFieldCipher cipher(session, kBankPassword);
     const QString sealed = *cipher.encipher(QStringLiteral("0012345"));
@@ -293,13 +296,25 @@ TEST_F(BankFieldCipherTest, ManyFieldsOpenAtOnceAsEachDoesAlone)
         stored << (at % 1000 == 999 ? *cipher.encipher(QString::number(at)) : forms[at % std::size(forms)]);
     stored[4321] = QStringLiteral(
         "01c1df79b6a256a50f127a6e302ec2d09c21eb145af036b0e027340d1d6a717a755416166ffa652f8bb63e4d2b24002231d3763a");
-    const std::vector<BankFieldText> opened = cipher.decipherAll(stored);
-    ASSERT_EQ(size_t(stored.size()), opened.size());
+    const BankFieldCipher none(session, QString());
+    std::vector<BankFieldText> opened(size_t(stored.size())), openedWithout(size_t(stored.size()));
+    std::atomic<int> threads{0};
+    ht::shareOutOverCores(opened.size(), 256, [&](size_t first, size_t end) {
+        ++threads;
+        const BankFieldReader reader(cipher);
+        const BankFieldReader without(none);
+        for (size_t at = first; at < end; ++at) {
+            opened[at] = reader.decipher(stored[qsizetype(at)]);
+            openedWithout[at] = without.decipher(stored[qsizetype(at)]);
+        }
+    });
+    EXPECT_GT(threads, std::thread::hardware_concurrency() > 1 ? 1 : 0);
     int read = 0;
     for (qsizetype at = 0; at < stored.size(); ++at) {
         const BankFieldText alone = cipher.decipher(stored[at]);
         ASSERT_EQ(alone.state, opened[size_t(at)].state) << at;
         ASSERT_EQ(alone.text, opened[size_t(at)].text) << at;
+        ASSERT_EQ(none.decipher(stored[at]).state, openedWithout[size_t(at)].state) << at;
         read += alone.state == State::Opened || alone.state == State::Legacy ? 1 : 0;
     }
     EXPECT_EQ(QStringLiteral("3999"), opened[3999].text);
@@ -308,7 +323,7 @@ TEST_F(BankFieldCipherTest, ManyFieldsOpenAtOnceAsEachDoesAlone)
     EXPECT_TRUE(opened[4].refused());
     EXPECT_TRUE(opened[5].refused());
     EXPECT_GT(read, 1600);
-    EXPECT_TRUE(BankFieldCipher(session, QString()).decipherAll(stored)[0].refused());
+    EXPECT_TRUE(openedWithout[0].refused());
 }
 
 // A record is sealed for its write only under the key the database has now:

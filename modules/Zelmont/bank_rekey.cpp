@@ -64,7 +64,7 @@ SqlFragment columnList(const RekeyedTable& table)
 
 // The row's fields that open under `from`, sealed under `to`. False when one
 // would not fit its column; `changed` says whether any was sealed.
-bool sealRow(const RekeyedTable& table, const BankFieldCipher& from, const BankFieldCipher& to, SealedRow& row,
+bool sealRow(const RekeyedTable& table, const BankFieldReader& from, const BankFieldCipher& to, SealedRow& row,
              bool& changed)
 {
     changed = false;
@@ -105,9 +105,10 @@ bool sealRows(TransactionScope& scope, const RekeyedTable& table, const SqlFragm
     std::vector<char> changed(rows.size(), 0);
     std::atomic<bool> tooWide{false};
     const auto sealRun = [&](size_t first, size_t end) {
+        const BankFieldReader reader(from);
         for (size_t r = first; r < end && !tooWide; ++r) {
             bool rowChanged = false;
-            if (!sealRow(table, from, to, rows[r], rowChanged))
+            if (!sealRow(table, reader, to, rows[r], rowChanged))
                 tooWide = true;
             changed[r] = rowChanged ? 1 : 0;
         }

@@ -1,6 +1,7 @@
 #include "modules/Zelmont/submission/banking_queue.h"
 
 #include "core/crypto/bank_field_cipher.h"
+#include "core/crypto/shared_runs.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
@@ -10,12 +11,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numeric>
 #include <utility>
 
 namespace ht::zelmont {
 
 namespace {
+
+// Rows worth a thread of their own when their details are opened.
+constexpr size_t kRowsPerThread = 256;
 
 QString withoutDashes(QString account) { return account.remove(QLatin1Char('-')); }
 
@@ -73,43 +78,53 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
             "ref_id, batch_id, branch, account, institution, sundry FROM direct_banking WHERE batch_id = 0? ORDER BY "
             "id",
             more.andEach()));
-    std::vector<BANKINGITEM> items;
+    std::vector<CRow> read;
+    read.reserve(size_t(std::max(rows.GetRowCount(), 0)));
+    while (CRow row = rows.GetNextRow())
+        read.push_back(std::move(row));
+    rows.Reset();
+    std::vector<BANKINGITEM> items(read.size());
+    // The counterparty's details are opened on threads of their own (each dear, and thousands of them), shared out
+    // over the cores, while this thread reads the rest of the rows: each side writes its own members of the items.
+    std::vector<char> refused(read.size(), 0);
+    std::future<void> opening = std::async(std::launch::async, [&read, &items, &refused, &cipher] {
+        ht::shareOutOverCores(read.size(), kRowsPerThread, [&](size_t first, size_t end) {
+            const BankFieldReader reader(cipher);
+            for (size_t r = first; r < end; ++r) {
+                BANKINGITEM& item = items[r];
+                const auto opened = [&](int column) {
+                    BankFieldText text = reader.decipher(read[r](column).str());
+                    // An item whose details do not all open keeps empty ones where they did not.
+                    refused[r] |= text.refused() ? 1 : 0;
+                    return std::move(text.text);
+                };
+                item.cust_branch = opened(5);
+                item.cust_account = withoutDashes(opened(6));
+                item.cust_institution = opened(7);
+                item.name = opened(8);
+            }
+        });
+    });
     QStringList amounts;
-    // The counterparty's details of each item in turn, as stored; opened all at once after the read.
-    QStringList stored;
-    while (const CRow row = rows.GetNextRow()) {
-        BANKINGITEM item;
+    for (size_t r = 0; r < read.size(); ++r) {
+        const CRow& row = read[r];
+        BANKINGITEM& item = items[r];
         item.id = row(0).intVal();
         item.recordtype = row(1).intVal();
         item.recordid = row(2).intVal();
         amounts << row(3).str();
         item.amount = std::fabs(CNumber::parseDouble(amounts.constLast()));
         item.post_date.ParseDateTime(row(4).str());
-        for (int column = 5; column <= 8; ++column)
-            stored << row(column).str();
         item.ref_id = row(9).str();
         item.batch_id = row(10).intVal();
         item.branch = row(11).str();
         item.account = withoutDashes(row(12).str());
         item.institution = row(13).str();
         item.sundry = row(14).str();
-        items.push_back(std::move(item));
     }
-    rows.Reset();
-    const std::vector<BankFieldText> opened = cipher.decipherAll(stored);
-    stored.clear();
-    int refusedItems = 0;
-    for (size_t at = 0; at < items.size(); ++at) {
-        // An item whose details do not all open keeps empty ones where they did not.
-        const BankFieldText* const details = &opened[4 * at];
-        BANKINGITEM& item = items[at];
-        item.cust_branch = details[0].text;
-        item.cust_account = withoutDashes(details[1].text);
-        item.cust_institution = details[2].text;
-        item.name = details[3].text;
-        if (std::any_of(details, details + 4, [](const BankFieldText& text) { return text.refused(); }))
-            ++refusedItems;
-    }
+    opening.get();
+    read.clear();
+    const int refusedItems = int(std::count(refused.begin(), refused.end(), 1));
     // Sorted here: the names are sealed in the table. Their places are sorted, and each item moved once.
     std::vector<ListPlace> places;
     places.reserve(items.size());
