@@ -13,6 +13,7 @@
 #include <cmath>
 #include <future>
 #include <numeric>
+#include <string>
 #include <utility>
 
 namespace ht::zelmont {
@@ -31,15 +32,14 @@ class ListPlace {
 public:
     explicit ListPlace(const BANKINGITEM& item) : m_item(&item), m_debit(isDebitKind(item.recordtype))
     {
-        m_lowered.resize(item.name.size());
-        char* out = m_lowered.data();
+        m_lowered.reserve(size_t(item.name.size()));
         for (const QChar c : item.name) {
             if (c.unicode() >= 0x80) {
                 m_ascii = false;
                 m_lowered.clear();
                 return;
             }
-            *out++ = char(c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode());
+            m_lowered += char(c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode());
         }
     }
 
@@ -56,7 +56,7 @@ private:
     const BANKINGITEM* m_item;
     bool m_debit;
     bool m_ascii = true;
-    QByteArray m_lowered;
+    std::string m_lowered;  // a name of the usual length needs no room of its own
 };
 
 bool run(DBPERM& session, const SqlFragment& statement) { return session.PerformQuery(statement, nullptr, 1) != 0; }
@@ -85,7 +85,8 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
     rows.Reset();
     std::vector<BANKINGITEM> items(read.size());
     // The counterparty's details are opened on threads of their own (each dear, and thousands of them), shared out
-    // over the cores, while this thread reads the rest of the rows: each side writes its own members of the items.
+    // over the cores, which read the other texts of their rows too, while this thread reads the numbers and dates:
+    // each side writes its own members of the items.
     std::vector<char> refused(read.size(), 0);
     std::future<void> opening = std::async(std::launch::async, [&read, &items, &refused, &cipher] {
         ht::shareOutOverCores(read.size(), kRowsPerThread, [&](size_t first, size_t end) {
@@ -102,6 +103,11 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
                 item.cust_account = withoutDashes(opened(6));
                 item.cust_institution = opened(7);
                 item.name = opened(8);
+                item.ref_id = read[r](9).str();
+                item.branch = read[r](11).str();
+                item.account = withoutDashes(read[r](12).str());
+                item.institution = read[r](13).str();
+                item.sundry = read[r](14).str();
             }
         });
     });
@@ -115,12 +121,7 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
         amounts << row(3).str();
         item.amount = std::fabs(CNumber::parseDouble(amounts.constLast()));
         item.post_date.ParseDateTime(row(4).str());
-        item.ref_id = row(9).str();
         item.batch_id = row(10).intVal();
-        item.branch = row(11).str();
-        item.account = withoutDashes(row(12).str());
-        item.institution = row(13).str();
-        item.sundry = row(14).str();
     }
     opening.get();
     read.clear();
