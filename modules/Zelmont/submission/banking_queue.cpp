@@ -84,46 +84,44 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
         read.push_back(std::move(row));
     rows.Reset();
     std::vector<BANKINGITEM> items(read.size());
-    // The counterparty's details are opened on threads of their own (each dear, and thousands of them), shared out
-    // over the cores, which read the other texts of their rows too, while this thread reads the numbers and dates:
-    // each side writes its own members of the items.
+    std::vector<QString> amounts(read.size());
     std::vector<char> refused(read.size(), 0);
-    std::future<void> opening = std::async(std::launch::async, [&read, &items, &refused, &cipher] {
+    // The rows are read on threads of their own, shared out over the cores: opening the counterparty's details is
+    // dear, and a queue holds thousands. Meanwhile this thread reads the dates, whose reading falls back on the
+    // locale's forms for text not in the server's own; each side writes its own members of the items.
+    std::future<void> reading = std::async(std::launch::async, [&read, &items, &amounts, &refused, &cipher] {
         ht::shareOutOverCores(read.size(), kRowsPerThread, [&](size_t first, size_t end) {
             const BankFieldReader reader(cipher);
             for (size_t r = first; r < end; ++r) {
+                const CRow& row = read[r];
                 BANKINGITEM& item = items[r];
                 const auto opened = [&](int column) {
-                    BankFieldText text = reader.decipher(read[r](column).str());
+                    BankFieldText text = reader.decipher(row(column).str());
                     // An item whose details do not all open keeps empty ones where they did not.
                     refused[r] |= text.refused() ? 1 : 0;
                     return std::move(text.text);
                 };
+                item.id = row(0).intVal();
+                item.recordtype = row(1).intVal();
+                item.recordid = row(2).intVal();
+                amounts[r] = row(3).str();
+                item.amount = std::fabs(CNumber::parseDouble(amounts[r]));
                 item.cust_branch = opened(5);
                 item.cust_account = withoutDashes(opened(6));
                 item.cust_institution = opened(7);
                 item.name = opened(8);
-                item.ref_id = read[r](9).str();
-                item.branch = read[r](11).str();
-                item.account = withoutDashes(read[r](12).str());
-                item.institution = read[r](13).str();
-                item.sundry = read[r](14).str();
+                item.ref_id = row(9).str();
+                item.batch_id = row(10).intVal();
+                item.branch = row(11).str();
+                item.account = withoutDashes(row(12).str());
+                item.institution = row(13).str();
+                item.sundry = row(14).str();
             }
         });
     });
-    QStringList amounts;
-    for (size_t r = 0; r < read.size(); ++r) {
-        const CRow& row = read[r];
-        BANKINGITEM& item = items[r];
-        item.id = row(0).intVal();
-        item.recordtype = row(1).intVal();
-        item.recordid = row(2).intVal();
-        amounts << row(3).str();
-        item.amount = std::fabs(CNumber::parseDouble(amounts.constLast()));
-        item.post_date.ParseDateTime(row(4).str());
-        item.batch_id = row(10).intVal();
-    }
-    opening.get();
+    for (size_t r = 0; r < read.size(); ++r)
+        items[r].post_date.ParseDateTime(read[r](4).str());
+    reading.get();
     read.clear();
     const int refusedItems = int(std::count(refused.begin(), refused.end(), 1));
     // Sorted here: the names are sealed in the table. Their places are sorted, and each item moved once.
@@ -142,7 +140,7 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
     for (const size_t at : order) {
         sorted.push_back(std::move(items[at]));
         if (storedAmounts)
-            *storedAmounts << amounts[qsizetype(at)];
+            *storedAmounts << amounts[at];
     }
     items = std::move(sorted);
     if (unreadable)
