@@ -67,11 +67,24 @@ AesGcmOpener::~AesGcmOpener() { EVP_CIPHER_CTX_free(m_ctx); }
 std::optional<QByteArray> AesGcmOpener::open(QByteArrayView nonce, QByteArrayView associated,
                                              QByteArrayView sealed) const
 {
-    if (!m_ctx || nonce.isEmpty() || sealed.size() < kAesGcmTagSize)
+    QByteArray plain(std::max<qsizetype>(sealed.size() - kAesGcmTagSize, 0), Qt::Uninitialized);
+    const qsizetype length = openInto(nonce, associated, sealed, plain.data());
+    if (length < 0)
         return std::nullopt;
+    plain.truncate(length);
+    return plain;
+}
+
+qsizetype AesGcmOpener::openInto(QByteArrayView nonce, QByteArrayView associated, QByteArrayView sealed,
+                                 char* plain) const
+{
+    if (!m_ctx || nonce.isEmpty() || sealed.size() < kAesGcmTagSize)
+        return -1;
     const QByteArrayView cipher = sealed.first(sealed.size() - kAesGcmTagSize);
-    QByteArray tag = sealed.sliced(cipher.size()).toByteArray();
-    QByteArray plain(cipher.size() + kAesGcmTagSize, '\0');
+    // OpenSSL takes the tag by a pointer it may write through: a copy of its own.
+    unsigned char tag[kAesGcmTagSize];
+    std::copy_n(gcmBytes(sealed.sliced(cipher.size())), kAesGcmTagSize, tag);
+    unsigned char* const out = reinterpret_cast<unsigned char*>(plain);
     int length = 0, finalLength = 0;
     // The key stays set up: a value gives its nonce, and its length when it differs from the last one's.
     const bool nonceSized = nonce.size() == m_nonceSize
@@ -80,14 +93,13 @@ std::optional<QByteArray> AesGcmOpener::open(QByteArrayView nonce, QByteArrayVie
         m_nonceSize = nonce.size();
     if (!nonceSized || EVP_DecryptInit_ex(m_ctx, nullptr, nullptr, nullptr, gcmBytes(nonce)) != 1
         || EVP_DecryptUpdate(m_ctx, nullptr, &length, gcmBytes(associated), int(associated.size())) != 1
-        || EVP_DecryptUpdate(m_ctx, gcmBytes(plain), &length, gcmBytes(cipher), int(cipher.size())) != 1
-        || EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_TAG, kAesGcmTagSize, tag.data()) != 1
-        || EVP_DecryptFinal_ex(m_ctx, gcmBytes(plain) + length, &finalLength) != 1) {
-        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
-        return std::nullopt;
+        || EVP_DecryptUpdate(m_ctx, out, &length, gcmBytes(cipher), int(cipher.size())) != 1
+        || EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_TAG, kAesGcmTagSize, tag) != 1
+        || EVP_DecryptFinal_ex(m_ctx, out + length, &finalLength) != 1) {
+        OPENSSL_cleanse(plain, size_t(cipher.size()));
+        return -1;
     }
-    plain.truncate(length + finalLength);
-    return plain;
+    return length + finalLength;
 }
 
 QByteArray randomBytes(int count)

@@ -35,6 +35,9 @@ public:
     AesGcmOpener& operator=(const AesGcmOpener&) = delete;
 
     std::optional<QByteArray> open(QByteArrayView nonce, QByteArrayView associated, QByteArrayView sealed) const;
+    // As open, into `plain`, which has room for the sealed text without its tag: the length opened, or -1 (with
+    // `plain` wiped). For those that open thousands of values and keep no bytes of them.
+    qsizetype openInto(QByteArrayView nonce, QByteArrayView associated, QByteArrayView sealed, char* plain) const;
 
 private:
     EVP_CIPHER_CTX* m_ctx = nullptr;  // null: no key

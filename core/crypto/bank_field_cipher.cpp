@@ -9,6 +9,9 @@
 
 #include <QCryptographicHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <array>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -51,32 +54,38 @@ std::optional<QString> openFirstForm(const QString& password, const QString& sto
     return QString::fromUtf8(*plain);
 }
 
-int hexDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
+// The value of each hexadecimal digit of either case by its code, -1 for every other character below 256.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[size_t(c)] = static_cast<signed char>(c >= '0' && c <= '9'       ? c - '0'
+                                                         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                                : -1);
+    return digits;
+}();
 
-// The bytes of non-empty hexadecimal text of either case, read in one pass (a
-// bank file's load opens tens of thousands of fields); nullopt for anything else.
-std::optional<QByteArray> strictHexBytes(QStringView hex)
+int hexDigit(char16_t c) { return c < kHexDigits.size() ? kHexDigits[c] : -1; }
+
+// Room on the stack for the fields of the bank columns (255 characters, four bytes each at most); a longer one,
+// up to kMaxStored, takes the heap.
+using FieldBytes = QVarLengthArray<char, 1024>;
+
+// The bytes of non-empty hexadecimal text of either case into `bytes`, read in one pass (a bank file's load opens
+// tens of thousands of fields); false for anything else.
+bool readStrictHex(QStringView hex, FieldBytes& bytes)
 {
     if (hex.isEmpty() || hex.size() % 2 != 0)
-        return std::nullopt;
-    QByteArray bytes(hex.size() / 2, Qt::Uninitialized);
+        return false;
+    bytes.resize(hex.size() / 2);
     char* const out = bytes.data();
     for (qsizetype at = 0; at < bytes.size(); ++at) {
         const int high = hexDigit(hex[2 * at].unicode()), low = hexDigit(hex[2 * at + 1].unicode());
         if (high < 0 || low < 0)
-            return std::nullopt;
+            return false;
         out[at] = char(high << 4 | low);
     }
-    return bytes;
+    return true;
 }
 
 }  // namespace
@@ -111,7 +120,21 @@ int BankFieldCipher::storedWidth(const QString& text)
     return text.isEmpty() ? 0 : int(kBankTag.size() + 2 * (kBankNonceSize + text.toUtf8().size() + kBankTagSize));
 }
 
-BankFieldText BankFieldCipher::decipher(const QString& stored) const
+BankFieldText BankFieldCipher::decipher(const QString& stored) const { return decipherWith(nullptr, stored); }
+
+BankFieldReader::BankFieldReader(const BankFieldCipher& cipher)
+    : m_cipher(cipher), m_opener(cipher.ready() ? std::make_unique<const ht::AesGcmOpener>(cipher.m_key) : nullptr)
+{
+}
+
+BankFieldReader::~BankFieldReader() = default;
+
+BankFieldText BankFieldReader::decipher(const QString& stored) const
+{
+    return m_cipher.decipherWith(m_opener.get(), stored);
+}
+
+BankFieldText BankFieldCipher::decipherWith(const ht::AesGcmOpener* opener, const QString& stored) const
 {
     using State = BankFieldText::State;
     if (stored.isEmpty())
@@ -119,19 +142,25 @@ BankFieldText BankFieldCipher::decipher(const QString& stored) const
     if (stored.size() > kMaxStored)
         return {State::Refused, QString()};
     if (stored.startsWith(kBankTag)) {
-        const std::optional<QByteArray> sealed = ready() ? strictHexBytes(QStringView(stored).mid(kBankTag.size()))
-                                                         : std::nullopt;
-        if (!sealed || sealed->size() < kBankNonceSize + kBankTagSize)
+        // Opened in buffers of the call's own, the plain bytes wiped after: only the text returned keeps them.
+        FieldBytes sealed;
+        if (!ready() || !readStrictHex(QStringView(stored).sliced(kBankTag.size()), sealed)
+            || sealed.size() < kBankNonceSize + kBankTagSize)
             return {State::Refused, QString()};
-        const QByteArrayView nonceAndSealed(*sealed);
+        const QByteArrayView nonceAndSealed(sealed.constData(), sealed.size());
         const QByteArrayView nonce = nonceAndSealed.first(kBankNonceSize);
         const QByteArrayView sealedText = nonceAndSealed.sliced(kBankNonceSize);
-        const auto plain = std::this_thread::get_id() == m_openerThread
-                               ? m_opener->open(nonce, kBankTagBytes, sealedText)
-                               : ht::AesGcmOpener(m_key).open(nonce, kBankTagBytes, sealedText);
-        if (!plain)
+        FieldBytes plain(sealedText.size() - kBankTagSize);
+        if (!opener && std::this_thread::get_id() == m_openerThread)
+            opener = m_opener.get();
+        const qsizetype length = opener
+            ? opener->openInto(nonce, kBankTagBytes, sealedText, plain.data())
+            : ht::AesGcmOpener(m_key).openInto(nonce, kBankTagBytes, sealedText, plain.data());
+        if (length < 0)
             return {State::Refused, QString()};
-        return {State::Opened, QString::fromUtf8(*plain)};
+        QString text = QString::fromUtf8(plain.constData(), length);
+        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+        return {State::Opened, std::move(text)};
     }
     if (!ht::looksLikeLegacyBankField(stored))
         return {State::Plain, stored};

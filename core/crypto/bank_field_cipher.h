@@ -62,6 +62,8 @@ public:
     // store, when there is no key or the stored form would be wider than `width`.
     std::optional<QString> encipher(const QString& text, int width = kColumnWidth) const;
 
+    // On another thread than the one that made the cipher, each field sets the
+    // key up for itself: many fields there go through a BankFieldReader.
     BankFieldText decipher(const QString& stored) const;
 
     // Whether the key is still the database's: reads the stored digest of the
@@ -77,12 +79,41 @@ public:
     static int storedWidth(const QString& text);
 
 private:
+    friend class BankFieldReader;
+    // `opener`: the key as set up for the calling thread; null for this cipher's own on the thread that made it,
+    // or one set up for the field on another.
+    BankFieldText decipherWith(const ht::AesGcmOpener* opener, const QString& stored) const;
+
     QString m_password;
     QByteArray m_key;
     // The key set up once for the fields this cipher opens on the thread that made it; other threads (a password
     // change shares its fields out over the cores) set it up for each field.
     std::shared_ptr<const ht::AesGcmOpener> m_opener;
     std::thread::id m_openerThread;
+};
+
+// Opens fields on the thread that made it, the key set up once for them: a
+// load or a password change that shares its fields out over threads gives
+// each thread a reader of its own. Reads as its cipher does, field by field,
+// and lives no longer than it.
+//
+//   ht::shareOutOverCores(rows.size(), 256, [&](size_t first, size_t end) {
+//       const BankFieldReader reader(cipher);
+//       for (size_t r = first; r < end; ++r)
+//           names[r] = reader.decipher(rows[r].name).text;
+//   });
+class BankFieldReader {
+public:
+    explicit BankFieldReader(const BankFieldCipher& cipher);
+    ~BankFieldReader();
+    BankFieldReader(const BankFieldReader&) = delete;
+    BankFieldReader& operator=(const BankFieldReader&) = delete;
+
+    BankFieldText decipher(const QString& stored) const;
+
+private:
+    const BankFieldCipher& m_cipher;
+    std::unique_ptr<const ht::AesGcmOpener> m_opener;
 };
 
 // SHA-1 of the bank password's UTF-8 bytes, 40 upper-case hexadecimal digits:

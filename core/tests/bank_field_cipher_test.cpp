@@ -8,6 +8,7 @@
 #include "core/crypto/bank_field_cipher.h"
 #include "core/crypto/bank_info_fields.h"
 #include "core/crypto/bank_legacy_field.h"
+#include "core/crypto/shared_runs.h"
 #include "core/db/transaction_scope.h"
 #include "core/people/bank_info.h"
 #include "core/records/sql_values.h"
@@ -15,6 +16,8 @@
 #include "tests/support/sql_session_test.h"
 
 #include <QRegularExpression>
+
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -271,6 +274,56 @@ TEST_F(BankFieldCipherTest, TextNeverEncipheredReadsAsItStands)
         EXPECT_EQ(State::Plain, read.state);
         EXPECT_EQ(text, read.text);
     }
+}
+
+// A load shares its fields out over threads, each with a reader of its own:
+// each field reads as it does through the cipher alone, of whatever form.
+TEST_F(BankFieldCipherTest, ReadersOnOtherThreadsReadAsTheCipherDoes)
+{
+    const BankFieldCipher cipher(session, kBankPassword);
+    const QString sealed = *cipher.encipher(QStringLiteral("0012345"));
+    const QString forms[] = {
+        sealed,
+        *cipher.encipher(QStringLiteral("Caisse populaire \u00e9")),
+        QString(),
+        QStringLiteral("First Bank"),
+        sealed.left(sealed.size() - 1),
+        *BankFieldCipher(session, QStringLiteral("river stone 43")).encipher(QStringLiteral("004")),
+    };
+    // Enough for several threads, each form in every thread's share; one of the first form (dear to open) far in.
+    QStringList stored;
+    for (int at = 0; at < 5000; ++at)
+        stored << (at % 1000 == 999 ? *cipher.encipher(QString::number(at)) : forms[at % std::size(forms)]);
+    stored[4321] = QStringLiteral(
+        "01c1df79b6a256a50f127a6e302ec2d09c21eb145af036b0e027340d1d6a717a755416166ffa652f8bb63e4d2b24002231d3763a");
+    const BankFieldCipher none(session, QString());
+    std::vector<BankFieldText> opened(size_t(stored.size())), openedWithout(size_t(stored.size()));
+    std::atomic<int> threads{0};
+    ht::shareOutOverCores(opened.size(), 256, [&](size_t first, size_t end) {
+        ++threads;
+        const BankFieldReader reader(cipher);
+        const BankFieldReader without(none);
+        for (size_t at = first; at < end; ++at) {
+            opened[at] = reader.decipher(stored[qsizetype(at)]);
+            openedWithout[at] = without.decipher(stored[qsizetype(at)]);
+        }
+    });
+    EXPECT_GT(threads, std::thread::hardware_concurrency() > 1 ? 1 : 0);
+    int read = 0;
+    for (qsizetype at = 0; at < stored.size(); ++at) {
+        const BankFieldText alone = cipher.decipher(stored[at]);
+        ASSERT_EQ(alone.state, opened[size_t(at)].state) << at;
+        ASSERT_EQ(alone.text, opened[size_t(at)].text) << at;
+        ASSERT_EQ(none.decipher(stored[at]).state, openedWithout[size_t(at)].state) << at;
+        read += alone.state == State::Opened || alone.state == State::Legacy ? 1 : 0;
+    }
+    EXPECT_EQ(QStringLiteral("3999"), opened[3999].text);
+    EXPECT_EQ(QStringLiteral("0012345"), opened[4321].text);
+    EXPECT_EQ(State::Legacy, opened[4321].state);
+    EXPECT_TRUE(opened[4].refused());
+    EXPECT_TRUE(opened[5].refused());
+    EXPECT_GT(read, 1600);
+    EXPECT_TRUE(openedWithout[0].refused());
 }
 
 // A record is sealed for its write only under the key the database has now:

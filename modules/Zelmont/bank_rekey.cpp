@@ -1,6 +1,7 @@
 #include "modules/Zelmont/bank_rekey.h"
 
 #include "core/crypto/bank_field_cipher.h"
+#include "core/crypto/shared_runs.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <thread>
 #include <vector>
 
 namespace ht::zelmont {
@@ -64,7 +64,7 @@ SqlFragment columnList(const RekeyedTable& table)
 
 // The row's fields that open under `from`, sealed under `to`. False when one
 // would not fit its column; `changed` says whether any was sealed.
-bool sealRow(const RekeyedTable& table, const BankFieldCipher& from, const BankFieldCipher& to, SealedRow& row,
+bool sealRow(const RekeyedTable& table, const BankFieldReader& from, const BankFieldCipher& to, SealedRow& row,
              bool& changed)
 {
     changed = false;
@@ -105,27 +105,15 @@ bool sealRows(TransactionScope& scope, const RekeyedTable& table, const SqlFragm
     std::vector<char> changed(rows.size(), 0);
     std::atomic<bool> tooWide{false};
     const auto sealRun = [&](size_t first, size_t end) {
+        const BankFieldReader reader(from);
         for (size_t r = first; r < end && !tooWide; ++r) {
             bool rowChanged = false;
-            if (!sealRow(table, from, to, rows[r], rowChanged))
+            if (!sealRow(table, reader, to, rows[r], rowChanged))
                 tooWide = true;
             changed[r] = rowChanged ? 1 : 0;
         }
     };
-    const size_t workers = rows.size() < kRowsPerWorker
-        ? 1
-        : std::min<size_t>({rows.size() / kRowsPerWorker, std::max(1u, std::thread::hardware_concurrency()), 8});
-    if (workers <= 1) {
-        sealRun(0, rows.size());
-    } else {
-        std::vector<std::thread> threads;
-        const size_t share = (rows.size() + workers - 1) / workers;
-        for (size_t first = share; first < rows.size(); first += share)
-            threads.emplace_back(sealRun, first, std::min(rows.size(), first + share));
-        sealRun(0, std::min(rows.size(), share));
-        for (std::thread& thread : threads)
-            thread.join();
-    }
+    shareOutOverCores(rows.size(), kRowsPerWorker, sealRun);
     if (tooWide)
         return false;
     for (size_t r = 0; r < rows.size(); ++r)

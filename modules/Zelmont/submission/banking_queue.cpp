@@ -1,6 +1,7 @@
 #include "modules/Zelmont/submission/banking_queue.h"
 
 #include "core/crypto/bank_field_cipher.h"
+#include "core/crypto/shared_runs.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
@@ -10,24 +11,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numeric>
+#include <string>
 #include <utility>
 
 namespace ht::zelmont {
 
 namespace {
 
-QString opened(const BankFieldCipher& cipher, const QString& stored, int* refused)
-{
-    const BankFieldText text = cipher.decipher(stored);
-    if (text.refused()) {
-        ++*refused;
-        return {};
-    }
-    return text.text;
-}
+// Rows worth a thread of their own when their details are opened.
+constexpr size_t kRowsPerThread = 256;
 
 QString withoutDashes(QString account) { return account.remove(QLatin1Char('-')); }
+
+// An item's place in the list: debits first, then by name, letter case ignored. A name of plain ASCII (nearly all
+// are) is compared by its lower-case bytes, made once, rather than folded again at each of the sort's comparisons;
+// on such names both give the same order.
+class ListPlace {
+public:
+    explicit ListPlace(const BANKINGITEM& item) : m_item(&item), m_debit(isDebitKind(item.recordtype))
+    {
+        m_lowered.reserve(size_t(item.name.size()));
+        for (const QChar c : item.name) {
+            if (c.unicode() >= 0x80) {
+                m_ascii = false;
+                m_lowered.clear();
+                return;
+            }
+            m_lowered += char(c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode());
+        }
+    }
+
+    bool operator<(const ListPlace& other) const
+    {
+        if (m_debit != other.m_debit)
+            return m_debit;
+        if (m_ascii && other.m_ascii)
+            return m_lowered.compare(other.m_lowered) < 0;
+        return QString::compare(m_item->name, other.m_item->name, Qt::CaseInsensitive) < 0;
+    }
+
+private:
+    const BANKINGITEM* m_item;
+    bool m_debit;
+    bool m_ascii = true;
+    std::string m_lowered;  // a name of the usual length needs no room of its own
+};
 
 bool run(DBPERM& session, const SqlFragment& statement) { return session.PerformQuery(statement, nullptr, 1) != 0; }
 
@@ -48,41 +78,61 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
             "ref_id, batch_id, branch, account, institution, sundry FROM direct_banking WHERE batch_id = 0? ORDER BY "
             "id",
             more.andEach()));
-    std::vector<BANKINGITEM> items;
-    QStringList amounts;
-    int refusedItems = 0;
-    while (const CRow row = rows.GetNextRow()) {
-        BANKINGITEM item;
-        item.id = row(0).intVal();
-        item.recordtype = row(1).intVal();
-        item.recordid = row(2).intVal();
-        item.amount = std::fabs(row(3).doubleVal());
-        amounts << row(3).str();
-        item.post_date.ParseDateTime(row(4).str());
-        int refused = 0;
-        item.cust_branch = opened(cipher, row(5).str(), &refused);
-        item.cust_account = withoutDashes(opened(cipher, row(6).str(), &refused));
-        item.cust_institution = opened(cipher, row(7).str(), &refused);
-        item.name = opened(cipher, row(8).str(), &refused);
-        item.ref_id = row(9).str();
-        item.batch_id = row(10).intVal();
-        item.branch = row(11).str();
-        item.account = withoutDashes(row(12).str());
-        item.institution = row(13).str();
-        item.sundry = row(14).str();
-        refusedItems += refused > 0 ? 1 : 0;
-        items.push_back(std::move(item));
-    }
+    std::vector<CRow> read;
+    read.reserve(size_t(std::max(rows.GetRowCount(), 0)));
+    while (CRow row = rows.GetNextRow())
+        read.push_back(std::move(row));
+    rows.Reset();
+    std::vector<BANKINGITEM> items(read.size());
+    std::vector<QString> amounts(read.size());
+    std::vector<char> refused(read.size(), 0);
+    // The rows are read on threads of their own, shared out over the cores: opening the counterparty's details is
+    // dear, and a queue holds thousands. Meanwhile this thread reads the dates, whose reading falls back on the
+    // locale's forms for text not in the server's own; each side writes its own members of the items.
+    std::future<void> reading = std::async(std::launch::async, [&read, &items, &amounts, &refused, &cipher] {
+        ht::shareOutOverCores(read.size(), kRowsPerThread, [&](size_t first, size_t end) {
+            const BankFieldReader reader(cipher);
+            for (size_t r = first; r < end; ++r) {
+                const CRow& row = read[r];
+                BANKINGITEM& item = items[r];
+                const auto opened = [&](int column) {
+                    BankFieldText text = reader.decipher(row(column).str());
+                    // An item whose details do not all open keeps empty ones where they did not.
+                    refused[r] |= text.refused() ? 1 : 0;
+                    return std::move(text.text);
+                };
+                item.id = row(0).intVal();
+                item.recordtype = row(1).intVal();
+                item.recordid = row(2).intVal();
+                amounts[r] = row(3).str();
+                item.amount = std::fabs(CNumber::parseDouble(amounts[r]));
+                item.cust_branch = opened(5);
+                item.cust_account = withoutDashes(opened(6));
+                item.cust_institution = opened(7);
+                item.name = opened(8);
+                item.ref_id = row(9).str();
+                item.batch_id = row(10).intVal();
+                item.branch = row(11).str();
+                item.account = withoutDashes(row(12).str());
+                item.institution = row(13).str();
+                item.sundry = row(14).str();
+            }
+        });
+    });
+    for (size_t r = 0; r < read.size(); ++r)
+        items[r].post_date.ParseDateTime(read[r](4).str());
+    reading.get();
+    read.clear();
+    const int refusedItems = int(std::count(refused.begin(), refused.end(), 1));
     // Sorted here: the names are sealed in the table. Their places are sorted, and each item moved once.
+    std::vector<ListPlace> places;
+    places.reserve(items.size());
+    for (const BANKINGITEM& item : items)
+        places.emplace_back(item);
     std::vector<size_t> order(items.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&items](size_t first, size_t second) {
-        const BANKINGITEM& a = items[first];
-        const BANKINGITEM& b = items[second];
-        if (isDebitKind(a.recordtype) != isDebitKind(b.recordtype))
-            return isDebitKind(a.recordtype);
-        return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&places](size_t first, size_t second) { return places[first] < places[second]; });
     std::vector<BANKINGITEM> sorted;
     sorted.reserve(items.size());
     if (storedAmounts)
@@ -90,7 +140,7 @@ std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& ciphe
     for (const size_t at : order) {
         sorted.push_back(std::move(items[at]));
         if (storedAmounts)
-            *storedAmounts << amounts[qsizetype(at)];
+            *storedAmounts << amounts[at];
     }
     items = std::move(sorted);
     if (unreadable)

@@ -147,6 +147,24 @@ TEST_F(BankingSubmitTest, TheQueueIsListedOpenedDebitsFirstByNameAndFilteredByKi
     EXPECT_EQ(QStringLiteral("777"), dialog->customerEdit->text());
 }
 
+// Names are compared letter by letter, the case of each ignored, whether
+// they are plain ASCII or not; names that differ in case alone keep the
+// order they were queued in.
+TEST_F(BankingSubmitTest, NamesOfAnyLettersAreListedWithTheirCaseIgnored)
+{
+    for (const QString& name : {QStringLiteral("\u00c9mile Roy"), QStringLiteral("zed Supply"), QStringLiteral("Ann Park"),
+                                QStringLiteral("\u00e9mile Aho"), QStringLiteral("ann park"), QStringLiteral("Eve"),
+                                QStringLiteral("ANN PARK"), QStringLiteral("Zed")})
+        queue(1, name);
+    open();
+    QStringList names;
+    for (int row = 1; row < dialog->grid->GetRowCount(); ++row)
+        names << dialog->grid->GetItemText(row, CBankingSubmitDlg::kName);
+    EXPECT_EQ((QStringList{"Ann Park", "ann park", "ANN PARK", "Eve", "Zed", "zed Supply", QStringLiteral("\u00e9mile Aho"),
+                           QStringLiteral("\u00c9mile Roy")}),
+              names);
+}
+
 TEST_F(BankingSubmitTest, TheCheckNamesEachTickedItemsFaultsAndBlocksTheFile)
 {
     queue(1, QStringLiteral("Four Branch"), {"004", "1234", "9876543"});

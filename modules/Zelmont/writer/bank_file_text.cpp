@@ -136,14 +136,13 @@ void writeOwnAccount(QChar* to, const BANKINGITEM& item)
     writeRight(to + 9, item.account, 12);
 }
 
-QString settlementKey(const BANKINGITEM& item)
+// The key of an item's own account in the settlement list, kSettlementKeyWidth characters.
+void writeSettlementKey(QChar* to, const BANKINGITEM& item)
 {
-    QString key(kSettlementKeyWidth, Qt::Uninitialized);
-    key[0] = QLatin1Char('0');
-    writeLeft(key.data() + 1, item.institution, 3);
-    writeLeft(key.data() + 4, item.branch, 5);
-    writeRight(key.data() + 9, item.account, 12);
-    return key;
+    to[0] = QLatin1Char('0');
+    writeLeft(to + 1, item.institution, 3);
+    writeLeft(to + 4, item.branch, 5);
+    writeRight(to + 9, item.account, 12);
 }
 
 // The keys an item gives values to, in the order they first go into the map.
@@ -185,7 +184,7 @@ public:
                 m_values[size_t(key)] = &m_map[QString::fromUtf16(kItemKeyNames[key])];
         value(TransType) = isDebitKind(item.recordtype) ? QStringLiteral("450") : QStringLiteral("260");
         putCents(value(Amount), item.amount, 10);
-        putJulian(value(ItemDate), item.post_date);
+        putItemDate(item.post_date);
         putInstitution4(value(OtherInst), QStringView(item.cust_institution).trimmed());
         putLeft(value(OtherBranch), item.cust_branch, 5);
         putRight(value(OtherAccount), item.cust_account, 12);
@@ -207,9 +206,23 @@ public:
 private:
     QString& value(ItemKey key) { return *m_values[size_t(key)]; }
 
+    // A file's items fall on a few days: each day's text is made once.
+    void putItemDate(const COleDateTime& day)
+    {
+        if (day.GetStatus() != COleDateTime::valid) {
+            putJulian(value(ItemDate), day);
+            return;
+        }
+        QString& known = m_dates[double(day)];
+        if (known.isEmpty())
+            putJulian(known, day);
+        value(ItemDate) = known;
+    }
+
     PlaceholderMap& m_map;
     std::array<QString*, kItemKeys> m_values{};
     QString m_ownAccount;  // the settlement list's key of the item's own account
+    std::map<double, QString> m_dates;  // the item date's text of each valid day met
 };
 
 struct Group {
@@ -220,36 +233,55 @@ struct Group {
     double total = 0.0;
 };
 
+// The keys of the office's accounts the items are paid from or into, each once, in the order the items first name
+// them; one more than a file holds at most, enough to tell that there are too many.
+std::vector<QString> ownAccounts(const std::vector<BANKINGITEM>& items)
+{
+    std::vector<QString> keys;
+    // Each item's key is written over the last one's: a new text is made only for a key not met before.
+    QString key(kSettlementKeyWidth, Qt::Uninitialized);
+    for (const BANKINGITEM& item : items) {
+        writeSettlementKey(key.data(), item);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            continue;
+        keys.push_back(key);
+        if (int(keys.size()) > kMaxSettlementAccounts)
+            break;
+    }
+    return keys;
+}
+
 }  // namespace
 
-BankFileText buildBankFileText(const std::vector<BANKINGITEM>& items, const BankFormat& format,
-                               const BankIdentity& identity, int batch, const COleDateTime& today)
+QString bankFileRefusal(const std::vector<BANKINGITEM>& items, const BankFormat& format)
 {
     for (const QString* text : {&format.header, &format.debitHead, &format.debitSegment, &format.creditHead,
                                 &format.creditSegment, &format.trailer, &format.lineFeed})
         if (!fillersClosed(*text))
-            return {{},
-                    QStringLiteral("The bank format is damaged: a {SPACE or {ZERO filler has no closing \"}\". "
-                                   "Nothing was written.")};
+            return QStringLiteral("The bank format is damaged: a {SPACE or {ZERO filler has no closing \"}\". "
+                                  "Nothing was written.");
     for (const BANKINGITEM& item : items)
         if (item.recordtype < kTenantDebitToPost || item.recordtype > kTenantDebitPosted)
-            return {{},
-                    QStringLiteral("The item for %1 is of an unknown kind (%2). Nothing was written.")
-                        .arg(item.name)
-                        .arg(item.recordtype)};
+            return QStringLiteral("The item for %1 is of an unknown kind (%2). Nothing was written.")
+                .arg(item.name)
+                .arg(item.recordtype);
+    if (int(ownAccounts(items).size()) > kMaxSettlementAccounts)
+        return QStringLiteral("The items are paid from or into more than %1 of your accounts, and a bank file "
+                              "holds %1 at most. Send them in smaller files. Nothing was written.")
+            .arg(kMaxSettlementAccounts);
+    return QString();
+}
+
+BankFileText buildBankFileText(const std::vector<BANKINGITEM>& items, const BankFormat& format,
+                               const BankIdentity& identity, int batch, const COleDateTime& today)
+{
+    if (QString refusal = bankFileRefusal(items, format); !refusal.isEmpty())
+        return {{}, std::move(refusal)};
 
     // The office's accounts, numbered in the order the items name them.
     std::map<QString, QString> settlement;
     QString accounts;
-    for (const BANKINGITEM& item : items) {
-        const QString key = settlementKey(item);
-        if (settlement.count(key))
-            continue;
-        if (int(settlement.size()) == kMaxSettlementAccounts)
-            return {{},
-                    QStringLiteral("The items are paid from or into more than %1 of your accounts, and a bank file "
-                                   "holds %1 at most. Send them in smaller files. Nothing was written.")
-                        .arg(kMaxSettlementAccounts)};
+    for (const QString& key : ownAccounts(items)) {
         settlement[key] = number(int(settlement.size()) + 1, 2);
         accounts += key;
     }

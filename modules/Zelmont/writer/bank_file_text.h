@@ -40,6 +40,10 @@ struct BankFileText {
 // A file holds at most this many distinct accounts of the office.
 inline constexpr int kMaxSettlementAccounts = 10;
 
+// Why no file can be made of `items` in `format` (a damaged format, an item of an unknown kind, too many of the
+// office's accounts); empty when one can. buildBankFileText refuses the same.
+QString bankFileRefusal(const std::vector<BANKINGITEM>& items, const BankFormat& format);
+
 BankFileText buildBankFileText(const std::vector<BANKINGITEM>& items, const BankFormat& format,
                                const BankIdentity& identity, int batch, const COleDateTime& today);
 

@@ -14,7 +14,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <unordered_map>
+#include <future>
+#include <map>
 
 namespace ht::zelmont {
 
@@ -55,12 +56,16 @@ BankIdentity readIdentity(DBPERM& session, int companyId, const QString& custome
     return identity;
 }
 
-SqlFragment idsOf(const std::vector<BANKINGITEM>& items)
+// The items as the list showed them, each of its kind: "recordtype = 1 AND id IN (...) OR ...", one list per kind.
+SqlFragment listedItems(const std::vector<BANKINGITEM>& items)
 {
-    std::vector<int> ids;
+    std::map<int, std::vector<int>> idsByKind;
     for (const BANKINGITEM& item : items)
-        ids.push_back(item.id);
-    return ht::idList(ids);
+        idsByKind[item.recordtype].push_back(item.id);
+    std::vector<SqlFragment> kinds;
+    for (const auto& [kind, ids] : idsByKind)
+        kinds.push_back(sql("recordtype = ? AND id IN (?)", kind, ht::idList(ids)));
+    return joined(kinds, " OR ");
 }
 
 TRANSACTION tenantDebit(DBPERM& session, const BANKINGITEM& item)
@@ -110,32 +115,35 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
         return refuse(QStringLiteral("The rent transactions module is not installed, so the tenant debits cannot be "
                                      "posted to their ledgers. Nothing was written."));
 
-    const BankFileText text = buildBankFileText(run.items, readFormat(m_session, run.formatId),
-                                                readIdentity(m_session, run.companyId, run.customerText), batch, today);
-    if (!text.refusal.isEmpty())
-        return refuse(text.refusal);
-    const QByteArray bytes = bankFileBytes(text.text);
+    const BankFormat format = readFormat(m_session, run.formatId);
+    if (const QString refusal = bankFileRefusal(run.items, format); !refusal.isEmpty())
+        return refuse(refusal);
+    const BankIdentity identity = readIdentity(m_session, run.companyId, run.customerText);
+    QSaveFile file(run.path);
+    const auto notWritten = [&run, &file] {
+        return QStringLiteral("The bank file could not be written to %1 (%2). Nothing was posted or marked as sent.")
+            .arg(run.path, file.errorString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(notWritten());
+    // The file's bytes are made and written on a thread of their own while the server marks the items: for
+    // thousands of items these are the run's two dear steps, one the client's work and the other the server's. The
+    // file is this thread's again once the future is read; whatever way the run ends, the future waits for that
+    // thread before what it uses goes, and a file not committed leaves nothing behind.
+    std::future<bool> written = std::async(std::launch::async, [&run, &format, &identity, batch, &today, &file] {
+        const QByteArray bytes = bankFileBytes(buildBankFileText(run.items, format, identity, batch, today).text);
+        return file.write(bytes) == bytes.size();
+    });
 
     const QString failed = QStringLiteral("The bank file could not be made; nothing was written or posted.");
     TransactionScope scope(m_session);
-    // The list of thousands of ids is written once for both statements.
-    const SqlFragment ids = idsOf(run.items);
-    // The items as the list showed them: still queued, of the same kind.
-    CResultSet stored = scope.select(
-        sql("SELECT id, recordtype FROM direct_banking WHERE id IN (?) AND batch_id = 0 ORDER BY id FOR UPDATE", ids));
-    // Looked up by id: a file holds thousands of items.
-    std::unordered_map<int, int> listedKinds;
-    listedKinds.reserve(run.items.size());
-    for (const BANKINGITEM& item : run.items)
-        listedKinds.emplace(item.id, item.recordtype);
-    size_t unchanged = 0;
-    while (const CRow row = stored.GetNextRow()) {
-        const auto listed = listedKinds.find(row(0).intVal());
-        unchanged += listed != listedKinds.end() && listed->second == row(1).intVal() ? 1 : 0;
-    }
-    if (!scope.ok())
+    // The items are marked first, and only those still queued and of the kind the list showed: the statement locks
+    // them as it marks them, so that a run of another user waits for this one and then finds them sent. Fewer
+    // marked than listed: one was sent, deleted or changed meanwhile, and nothing of this run stays.
+    if (!scope.run(
+            sql("UPDATE direct_banking SET batch_id = ? WHERE batch_id = 0 AND (?)", batch, listedItems(run.items))))
         return fail(failed);
-    if (unchanged != run.items.size()) {
+    if (m_session.GetAffectedRows() != run.items.size()) {
         scope.fail();
         return refuse(QStringLiteral("Some of these items were sent, deleted or changed by another user meanwhile. "
                                      "Nothing was written; the list is read again."));
@@ -154,20 +162,17 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
         if (!m_pay(&payment, none, none, &m_session, nullptr, none, nullptr))
             return fail(failed);
     }
-    if (!scope.run(sql("UPDATE direct_banking SET batch_id = ? WHERE id IN (?)", batch, ids))
-        || UpdateDefaults(&m_session, {{QStringLiteral("bank_default"), QString::number(run.formatId)},
-                                       {QStringLiteral("bank_eft_batch"), QString::number(batch)}})
-               == 0
+    if (UpdateDefaults(&m_session,
+                       {{QStringLiteral("bank_default"), QString::number(run.formatId)},
+                        {QStringLiteral("bank_eft_batch"), QString::number(batch)}})
+            == 0
         || !scope.run(sql("UPDATE companies_direct_bankings SET batch = ? WHERE company_id = ?", batch, run.companyId)))
         return fail(failed);
 
     // The file is in place before the items count as sent.
-    QSaveFile file(run.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!written.get() || !file.commit()) {
         scope.fail();
-        return fail(QStringLiteral("The bank file could not be written to %1 (%2). Nothing was posted or marked as "
-                                   "sent.")
-                        .arg(run.path, file.errorString()));
+        return fail(notWritten());
     }
     if (!scope.commit()) {
         QFile::remove(run.path);

@@ -1,5 +1,7 @@
 #include "modules/Zelmont/writer/bank_template.h"
 
+#include <algorithm>
+
 namespace ht::zelmont {
 
 namespace {
@@ -97,8 +99,18 @@ void TemplateExpander::appendTo(QString& out)
         m_keys = m_values->size();
         m_read = true;
     }
+    // The pieces are copied into room taken once: a segment has dozens of them, a file thousands of segments.
+    qsizetype size = out.size();
     for (const Piece& piece : m_pieces)
-        out += piece.value ? *piece.value : piece.text;
+        size += (piece.value ? *piece.value : piece.text).size();
+    qsizetype at = out.size();
+    out.resize(size);
+    QChar* const to = out.data();
+    for (const Piece& piece : m_pieces) {
+        const QString& text = piece.value ? *piece.value : piece.text;
+        std::copy_n(text.constData(), text.size(), to + at);
+        at += text.size();
+    }
 }
 
 bool fillersClosed(const QString& text)
