@@ -53,7 +53,7 @@ bool sendReply(QIODevice& socket, const QByteArray& bytes, ReplyKind kind)
     if (error.isEmpty())
         return true;
     // The system's text for the error, as the socket gives it.
-    ht::PromptService::show(error.left(255), ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+    ht::PromptService::show(error.left(255), ht::PromptButtons::Ok, ht::PromptIcon::None);
     return false;
 }
 
