@@ -19,6 +19,7 @@ PayrollDefaultAccounts PayrollDefaultAccounts::load(DBPERM& session, int company
     const CRow row = result.GetNextRow();
     if (!row)
         return accounts;
+    accounts.found = true;
     accounts.companyName = row("Name").str();
     accounts.bankId = row("BankID").longVal();
     accounts.buildingId = row("BuildingID").longVal();

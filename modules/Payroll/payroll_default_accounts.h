@@ -11,6 +11,7 @@ class EMPLOYEE;
 namespace payroll {
 
 struct PayrollDefaultAccounts {
+    bool found = false;  // the company has a row
     QString companyName;
     int bankId = 0;  // the cash account a pay is paid from by default
     int buildingId = 0;

@@ -3,7 +3,6 @@
 #include "core/db/dbperm.h"
 #include "core/records/record_columns.h"
 #include "core/records/sql_statement.h"
-#include "modules/Payroll/payroll_default_accounts.h"
 
 namespace payroll {
 
@@ -77,7 +76,7 @@ void readEntryRow(CPayrollEntry& e, const CRow& row)
 
 }  // namespace
 
-LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId)
+LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId, const PayrollDefaultAccounts& defaults)
 {
     LoadedPayrollEntry loaded;
     session.ForgetLastQuery();
@@ -103,7 +102,7 @@ LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId)
     if (entry.ID > 0)
         CDBItem::GetItem(&entry);
     readEntryRow(entry, row);
-    PayrollDefaultAccounts::load(session, entry.companyid).apply(entry);
+    defaults.apply(entry);
     loaded.chequeNumber = row(QStringLiteral("itemnumber")).str();
 
     CResultSet split = session.MakeResultSet(

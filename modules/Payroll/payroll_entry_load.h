@@ -2,6 +2,7 @@
 // Reading back a saved pay run by its payment: the entry with its employee's
 // current fields under it, its number, cheque number and property split.
 
+#include "modules/Payroll/payroll_default_accounts.h"
 #include "modules/Payroll/payroll_entry.h"
 
 #include <QString>
@@ -25,9 +26,9 @@ QString noPayrollEntryMessage();
 
 // The pay run of payment `paymentId`. The employee's row fills what the entry
 // does not store (accounts, province, rates), with the accounts the employee
-// leaves empty taken from the entry's company; the entry's own row overrides
-// the rest. The employee's pay method is kept, and the payee's address is the
-// payment's as a whole.
-LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId);
+// leaves empty taken from `defaults`, the company the editor works in (where a
+// save posts it); the entry's own row overrides the rest. The employee's pay
+// method is kept, and the payee's address is the payment's as a whole.
+LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId, const PayrollDefaultAccounts& defaults);
 
 }  // namespace payroll

@@ -133,6 +133,8 @@ PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot
     const std::vector<PostedLine> written = postedLines(lines, cashAccount, split ? *split : std::map<int, double>());
     // What the bank pays the employee: the payment line's amount, negative.
     const double paymentAmount = -centSum(lines);
+    // A net pay of 0.00 is deposited as well (a 0.00 item); only a net below zero is not.
+    const bool deposited = paymentAmount <= 0;
     const int company = posted.companyid;
     const int employeeId = posted.ID;
     const bool newPayment = posted.payment_id <= 0;
@@ -267,7 +269,7 @@ PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot
                               ht::joined(shares, ", ")));
         }
     }
-    if (scope.ok() && newPayment && paymentAmount < 0) {
+    if (scope.ok() && newPayment && deposited) {
         const bool queued = scope.run(ht::sql(
             "INSERT INTO direct_banking (recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
             "cust_account, sundry, name, ref_id, institution, branch, account, company_id) SELECT ?, employees.ID, ?, "
@@ -285,7 +287,7 @@ PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot
     }
     if (scope.ok() && !unsent.empty()) {
         for (const int id : unsent) {
-            if (paymentAmount < 0)
+            if (deposited)
                 scope.run(ht::sql("UPDATE direct_banking SET amount = ?, post_date = ? WHERE id = ?",
                                   ht::money(paymentAmount), ht::date(posted.payment_date), id));
             else

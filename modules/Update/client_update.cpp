@@ -152,6 +152,8 @@ void updateVersion(DBPERM& session, QWidget* mainWindow, const ApplyUpdateFile& 
 
 void updateBeta(DBPERM& session, QWidget* mainWindow)
 {
+    // The service is asked for its latest version as for an update; the beta takes what getbeta3 gives.
+    CVersionCheck(&session).Check();
     const SignedDownload installer = fetchSigned(QStringLiteral("/getbeta3.php"), QStringLiteral("the beta version"));
     if (!installer.ok()) {
         if (!installer.unreachable)

@@ -304,7 +304,8 @@ bool CPayrolEntryDlg::OnInitDialog()
     const int openedOn = company();
     m_defaults = openedOn > 0 && m_pDB ? payroll::PayrollDefaultAccounts::load(*m_pDB, openedOn)
                                        : payroll::PayrollDefaultAccounts();
-    if (openedOn < 1 || m_defaults.companyName.isEmpty()) {
+    // A company whose row is gone is none; one whose name is empty is still the company.
+    if (openedOn < 1 || !m_defaults.found) {
         tell(this, QStringLiteral("You must select an accounting company first."));
         // The window is being shown: it goes once that is done.
         QMetaObject::invokeMethod(this, [this] { EndDialog(IDCANCEL); }, Qt::QueuedConnection);
@@ -576,7 +577,7 @@ void CPayrolEntryDlg::NewEntry()
 
 void CPayrolEntryDlg::LoadEntry(int paymentId)
 {
-    payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(*m_pDB, paymentId);
+    payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(*m_pDB, paymentId, m_defaults);
     if (!loaded.found) {
         tell(this, payroll::noPayrollEntryMessage());
         NewEntry();

@@ -46,7 +46,6 @@ CT4SlipsDlg::CT4SlipsDlg(DBPERM* session, QWidget* parent)
 {
     setObjectName(QStringLiteral("CT4SlipsDlg"));
     setWindowTitle(tr("Create T4s"));
-    previouslySavedLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     previouslySavedLabel->hide();
     initialEdit->setMaxLength(3);
     countryBox->setEnabled(false);
@@ -64,7 +63,7 @@ CT4SlipsDlg::CT4SlipsDlg(DBPERM* session, QWidget* parent)
     top->addWidget(propertyBox, 2, 1, 1, 4);
     top->setColumnStretch(1, 1);
 
-    auto* person = new QGroupBox(tr("Employee Information"), this);
+    auto* person = new QGroupBox(this);
     auto* personGrid = new QGridLayout(person);
     personGrid->addWidget(new QLabel(tr("First Name"), person), 0, 0);
     personGrid->addWidget(firstNameEdit, 0, 1);
@@ -87,7 +86,7 @@ CT4SlipsDlg::CT4SlipsDlg(DBPERM* session, QWidget* parent)
     personGrid->addWidget(countryBox, 7, 1, 1, 3);
     personGrid->setColumnStretch(1, 1);
 
-    auto* amounts = new QGroupBox(tr("Amounts"), this);
+    auto* amounts = new QGroupBox(this);
     auto* amountGrid = new QGridLayout(amounts);
     amountGrid->addWidget(new QLabel(tr("Income $"), amounts), 0, 0);
     amountGrid->addWidget(incomeEdit, 0, 1);
@@ -287,7 +286,7 @@ bool CT4SlipsDlg::OnSaveT4()
         tell(tr("The T4 for %1 could not be saved: %2").arg(slip.lastName, error), ht::PromptIcon::Warning);
         return false;
     }
-    tell(tr("T4 for ") + slip.lastName + tr(" saved successfully."), ht::PromptIcon::Information);
+    tell(tr("T4 for ") + slip.lastName + tr(" saved successfully."), ht::PromptIcon::None);
     return true;
 }
 

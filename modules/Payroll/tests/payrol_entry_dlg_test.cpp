@@ -63,12 +63,27 @@ TEST_F(PayrollEntryDlgTest, OpensOnTheCompanysCashAccountWithItsCaptions)
     ht::test::saveScreenshot(&dialog, QStringLiteral("payroll_entry_new"));
 }
 
+// No current company, or one whose row is gone: told, and the editor closes.
+// A company whose name is empty opens it.
 TEST_F(PayrollEntryDlgTest, WithoutACurrentCompanyItSaysSoAndCloses)
 {
-    session.options[QStringLiteral("AccountingCompany")] = QString();
-    CPayrolEntryDlg& dialog = openEditor();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000));
-    EXPECT_EQ(QStringList{QStringLiteral("You must select an accounting company first.")}, prompts.texts());
+    for (const QString& company : {QString(), QStringLiteral("99")}) {
+        SCOPED_TRACE(company.toStdString());
+        prompts.clear();
+        session.options[QStringLiteral("AccountingCompany")] = company;
+        CPayrolEntryDlg& dialog = openEditor();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000));
+        EXPECT_EQ(QStringList{QStringLiteral("You must select an accounting company first.")}, prompts.texts());
+    }
+    prompts.clear();
+    session.options[QStringLiteral("AccountingCompany")] = QString::number(payrolltest::kCompany);
+    sql(QStringLiteral("UPDATE companies SET Name = '' WHERE ID = %1").arg(payrolltest::kCompany));
+    CPayrolEntryDlg& unnamed = openEditor();
+    EXPECT_EQ(QStringLiteral("Company Name: "), unnamed.companyLabel->text());
+    EXPECT_EQ(payrolltest::kBank, unnamed.cashAccountBox->GetData());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(unnamed.isVisible());
+    EXPECT_EQ(QStringList(), prompts.texts());
 }
 
 TEST_F(PayrollEntryDlgTest, ChoosingAnEmployeeFillsInHerPay)

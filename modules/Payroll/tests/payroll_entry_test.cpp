@@ -171,7 +171,7 @@ protected:
                  "DELETE FROM employees", "DELETE FROM payroll_entry", "DELETE FROM payments",
                  "DELETE FROM payroll_split", "DELETE FROM companies",
                  "INSERT INTO companies (ID, Name, BankID, salary, reg_pay, fed_taxes, cpp) "
-                 "VALUES (2, 'North Rentals', 10, 40, 41, 42, 43)",
+                 "VALUES (2, 'North Rentals', 10, 40, 41, 42, 43), (5, 'South Rentals', 11, 60, 61, 62, 63)",
                  "INSERT INTO employees (id, name, first_name, companyid, active, province, postal, address2, "
                  "paymethod, reg_rate, salary_acct, reg_acct, fed_acct, cpp_acct, vacation_hours) "
                  "VALUES (3, 'Dunn', 'Ann', 2, 1, 4, 'K1A0B1', 'Unit 2', 1, 20, 0, -1, 55, 0, 80)",
@@ -190,7 +190,9 @@ protected:
 
 TEST_F(PayrollEntryLoadTest, ReadsThePayRunOverItsEmployee)
 {
-    const payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(session, 21);
+    // Opened in the editor of company 5: a save posts it there.
+    const payroll::LoadedPayrollEntry loaded =
+        payroll::loadPayrollEntry(session, 21, payroll::PayrollDefaultAccounts::load(session, 5));
     ASSERT_TRUE(loaded.found);
     const CPayrollEntry& e = loaded.entry;
     EXPECT_EQ(loaded.entryNumber, 8);
@@ -222,11 +224,11 @@ TEST_F(PayrollEntryLoadTest, ReadsThePayRunOverItsEmployee)
     EXPECT_EQ(e.payment_date, COleDateTime(2014, 1, 28, 0, 0, 0));
     EXPECT_EQ(e.end_date, COleDateTime(2014, 1, 25, 0, 0, 0));
     EXPECT_EQ(e.last_payment, e.end_date);
-    // Accounts left empty (0, or -1 from an empty list) take the company's; the employee's own stays.
-    EXPECT_EQ(e.salary_acct, 40);
-    EXPECT_EQ(e.reg_acct, 41);
+    // Accounts left empty (0, or -1 from an empty list) take the editor's company's; the employee's own stays.
+    EXPECT_EQ(e.salary_acct, 60);
+    EXPECT_EQ(e.reg_acct, 61);
     EXPECT_EQ(e.fed_acct, 55);
-    EXPECT_EQ(e.cpp_acct, 43);
+    EXPECT_EQ(e.cpp_acct, 63);
     EXPECT_EQ(loaded.split, (std::map<int, double>{{3, 60.0}, {7, 40.0}}));
 }
 
@@ -234,7 +236,7 @@ TEST_F(PayrollEntryLoadTest, APaymentWithoutPayRunGivesNone)
 {
     for (const int payment : {22, 99}) {
         SCOPED_TRACE(payment);
-        const payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(session, payment);
+        const payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(session, payment, {});
         EXPECT_FALSE(loaded.found);
         EXPECT_EQ(loaded.entryNumber, 0);
         EXPECT_EQ(loaded.entry.payment_id, 0);

@@ -239,7 +239,8 @@ TEST_F(PayrollPostingTest, TheVacationBankFollowsEachSaveAndTheDelete)
     EXPECT_EQ(bank("vacation_pay"), QStringLiteral("421.60"));
 
     // Read back and changed from 8 hours to 4: the bank rises by 8 - 4 - 4 x 32 / 100 + 4 x 36 / 100.
-    payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(session, entry.payment_id);
+    payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(
+        session, entry.payment_id, payroll::PayrollDefaultAccounts::load(session, entry.companyid));
     ASSERT_TRUE(loaded.found);
     CPayrollEntry again = loaded.entry;
     CPayrollEntry loadedSnapshot = loaded.entry;
@@ -421,13 +422,31 @@ TEST_F(PayrollDepositTest, ANewPayRunQueuesThePaymentLinesAmountOnce)
     EXPECT_TRUE(deposits().empty());
 }
 
-TEST_F(PayrollDepositTest, NoDepositForANetOfZeroOrLess)
+// A net of 0.00 is queued as a 0.00 deposit, and saved again it stays; a net
+// below zero queues nothing and keeps a cheque.
+TEST_F(PayrollDepositTest, ANetOfZeroIsDepositedAndANetBelowZeroIsNot)
 {
-    CPayrollEntry entry = payRun();
-    entry.fed_taxes = 890;
-    saveNew(entry, QString());
-    EXPECT_TRUE(deposits().empty());
-    EXPECT_EQ(value(QStringLiteral("SELECT ItemNumber IS NULL FROM payments")), QStringLiteral("1"));
+    const struct {
+        double fedTaxes;
+        bool queued;
+        const char* itemNumber;
+    } cases[] = {{890, true, "Direct"}, {900, false, "NULL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fedTaxes);
+        sql(QStringLiteral("DELETE FROM direct_banking"));
+        CPayrollEntry entry = payRun();
+        entry.fed_taxes = c.fedTaxes;
+        int number = saveNew(entry, QString());
+        const Rows queued = c.queued ? Rows{deposit("0.00", entry.payment_id)} : Rows{};
+        EXPECT_EQ(deposits(), queued);
+        EXPECT_EQ(value(QStringLiteral("SELECT IFNULL(ItemNumber, 'NULL') FROM payments WHERE ID = %1")
+                            .arg(entry.payment_id)),
+                  QString::fromUtf8(c.itemNumber));
+        CPayrollEntry snapshot = entry;
+        const QString cheque = c.queued ? QStringLiteral("Direct") : QString();
+        ASSERT_TRUE(PayrollPosting(session).save(entry, &snapshot, cheque, kCash, number, nullptr).ok());
+        EXPECT_EQ(deposits(), queued);
+    }
 }
 
 TEST_F(PayrollDepositTest, ADeleteTakesTheUnsentDepositAway)

@@ -52,8 +52,8 @@ bool sendReply(QIODevice& socket, const QByteArray& bytes, ReplyKind kind)
         StringPrintfCout(QStringLiteral("Out of it"));
     if (error.isEmpty())
         return true;
-    ht::PromptService::show(QStringLiteral("The reply to the report viewer could not be sent: %1").arg(error),
-                            ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+    // The system's text for the error, as the socket gives it.
+    ht::PromptService::show(error.left(255), ht::PromptButtons::Ok, ht::PromptIcon::None);
     return false;
 }
 

@@ -367,7 +367,7 @@ TEST_F(ReportServerTest, AReplyTheViewerCannotTakeIsToldAndTheRemainingChunksAre
     for (char part : {'a', 'b', 'c', 'd'})
         reply += QByteArray(chunk, part);
     reply += "end";
-    const QString told = QStringLiteral("The reply to the report viewer could not be sent: Connection reset by peer");
+    const QString told = QStringLiteral("Connection reset by peer");
     const struct {
         int refused;
         QByteArray taken;

@@ -430,6 +430,9 @@ TEST_F(ServerUpdateTest, TheBetaInstallerShowsItsOwnDialogs)
     const auto server = serveUpdates(beta);
     update::updateBeta(session, &mainWindow);
     EXPECT_TRUE(prompts.texts().isEmpty());
+    // The latest version is asked first, as for an update.
+    ASSERT_FALSE(server->paths().empty());
+    EXPECT_EQ(QByteArray("/cur_version3.php"), server->paths().front());
     ASSERT_TRUE(installer.waitForRun());
     EXPECT_TRUE(installer.arguments().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !mainWindow.isVisible(); }, 60000));

@@ -288,7 +288,7 @@ void CJobsDlg::OnSave()
         if (!isNew)
             jobBox->SetCurSelData(savedId, 0);
     } else if (chosen) {
-        // A job with no name is refused before any statement runs, so nothing else would tell the user.
+        // A write given up inside its transaction (a refused commit, a lost connection) is not told by the session.
         ht::PromptService::show(tr("The job could not be saved."), ht::PromptButtons::Ok, ht::PromptIcon::Warning,
                                 this);
     }

@@ -324,7 +324,10 @@ void PaymentPayeePanel::OnPayeeChanged()
             payeeKindCombo->setCurrentIndex(m_payeeKind);
             OnPayeeKindChanged();
         }
-        selectHeldPayee();
+        if (m_payeeId > 0)
+            selectHeldPayee();
+        else if (auto* list = dynamic_cast<CDBList*>(payeeLists->currentWidget()))
+            list->SetCurSelData(0, 0);  // no payee was held: no row is chosen
         break;
     case PayeeChange::Clear: clearPayee(); break;
     case PayeeChange::Take: takePayee(); break;

@@ -461,7 +461,7 @@ void CAccountingParentDlg::OnDeleteEntry()
     if (!CheckPostingDate(m_postingDate))
         return;
     if (ask(QStringLiteral("Are you sure you would like to delete the current entry?"), QStringLiteral("Are you sure?"),
-            ht::PromptButtons::YesNo, ht::PromptIcon::Error, ht::IDNO)
+            ht::PromptButtons::YesNo, ht::PromptIcon::Error)
             == ht::IDYES
         && DeleteItem())
         PrepareNextEntry();

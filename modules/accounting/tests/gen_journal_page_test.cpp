@@ -294,6 +294,9 @@ TEST_F(GenJournalPageTest, AReconciledLineRefusesTheDelete)
                            "You cannot delete this General Journal entry, as it is already reconciled with the bank, "
                            "or it is a year-end journal entry."}),
               prompts.texts());
+    // The question carries the stop sign and leaves the default to the box.
+    EXPECT_EQ(ht::PromptIcon::Error, prompts.shown()[0].icon);
+    EXPECT_EQ(0, prompts.shown()[0].defaultAnswer);
     EXPECT_EQ(id, page.itemId());
     EXPECT_EQ(QStringLiteral("1"), count("generalledger"));
 }

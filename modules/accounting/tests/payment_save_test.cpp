@@ -546,6 +546,36 @@ TEST_F(PaymentSaveTest, ASavedPaymentKeepsItsTaxesAndVoidDate)
     expectBooksAgree();
 }
 
+// A saved payment made out to a typed name: a payee picked and declined at
+// the question leaves it without one, and the next save writes none.
+TEST_F(PaymentSaveTest, APayeeDeclinedOnASavedPaymentIsNotSaved)
+{
+    CPayment& page = openPayment();
+    page.nameEdit->setFocus();
+    QTest::keyClicks(page.nameEdit, QStringLiteral("Cash"));
+    page.dateEdit->setDate(QDate(2014, 3, 12));
+    page.chequeCombo->setCurrentText(QStringLiteral("EFT"));
+    payExpense(page, QStringLiteral("25"));
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true));
+    const int id = page.paymentId();
+    const QString stored = header(id);
+    ASSERT_EQ(QStringLiteral("0|0|Cash|EFT"), stored.section(QLatin1Char('|'), 0, 3));
+    for (const auto& [kind, payee] : {std::pair{CPayment::kVendor, 21}, std::pair{CPayment::kOwner, 51}}) {
+        SCOPED_TRACE(kind);
+        CPayment& saved = openPayment(id);
+        prompts.clear();
+        prompts.answerNext(ht::IDNO);
+        choosePayee(saved, kind, payee);
+        EXPECT_EQ(QStringList{"Are you sure you want to change the vendor on a cheque that has already been saved?"},
+                  prompts.texts());
+        EXPECT_EQ(0, saved.chosenPayee());
+        EXPECT_EQ(QStringLiteral("Cash"), saved.nameEdit->text());
+        ASSERT_TRUE(accounting::PaymentCommands(saved).save(true));
+        EXPECT_EQ(stored, header(id));
+    }
+    expectBooksAgree();
+}
+
 // A template: the sheet is told and gives its rule; the scheduled item
 // copies the template when due, is updated by a later save, and deleting it
 // takes the template, its lines and the link with it.
