@@ -123,10 +123,8 @@ bool CSplitItem::OnInitDialog()
         unitsRadio->setChecked(true);
         m_kind = kUnitSplit;
         ShowUnitSplit();
-    } else {
-        propertyList->hide();
-        showUnitsFrom->hide();
     }
+    // Any other kind: no radio marked, the grid empty.
     ListSavedSplits();
     return true;
 }
