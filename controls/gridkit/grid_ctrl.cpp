@@ -344,9 +344,9 @@ bool CGridCtrl::SetRowTexts(int row, std::span<QString> texts, int firstColumn)
     if (!values || firstColumn < 0 || size_t(firstColumn) + texts.size() > m_model->columns.size())
         return false;
     // Texts set over a pending row's: the row's other texts are made first, unless every text is set here.
-    if (values->textsPending) {
+    if (values->textsPending()) {
         if (firstColumn == 0 && texts.size() == m_model->columns.size())
-            values->textsPending = false;
+            values->setPending(GridRow::kTextsPending, false);
         else
             m_model->fillTexts(size_t(row));
     }
@@ -364,7 +364,7 @@ bool CGridCtrl::SetRowBkColour(int row, const QColor& colour)
         return false;
     // Set on the cells when one of them is first needed (every cell accessor, painting included).
     values->pendingBack = colour;
-    values->backPending = true;
+    values->setPending(GridRow::kBackPending, true);
     m_model->valuesChanged();
     return true;
 }
@@ -376,7 +376,7 @@ bool CGridCtrl::SetRowTextsPending(int row, bool pending)
     GridRow* values = GetRow(row);
     if (!values || row < GetFixedRowCount())
         return false;
-    values->textsPending = pending;
+    values->setPending(GridRow::kTextsPending, pending);
     m_model->valuesChanged();
     return true;
 }
@@ -384,7 +384,7 @@ bool CGridCtrl::SetRowTextsPending(int row, bool pending)
 bool CGridCtrl::IsRowTextsPending(int row) const
 {
     const GridRow* values = GetRow(row);
-    return values && values->textsPending;
+    return values && values->textsPending();
 }
 
 void CGridCtrl::FillPendingTexts() { m_model->fillAllTexts(); }

@@ -38,9 +38,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void GridModel::fillTexts(size_t row)
 {
-    if (row >= rows.size() || !rows[row].textsPending)
+    if (row >= rows.size() || !rows[row].textsPending())
         return;
-    rows[row].textsPending = false;
+    rows[row].setPending(GridRow::kTextsPending, false);
     if (!textSource)
         return;
     // A row's texts lie apart in its cells: they go to the source side by side and come back.
@@ -54,23 +54,30 @@ void GridModel::fillTexts(size_t row)
         cells[c].text = std::move(texts[qsizetype(c)]);
 }
 
+void GridModel::fillRow(size_t row)
+{
+    fillPending(rows[row]);
+    if (rows[row].textsPending())
+        fillTexts(row);
+}
+
 void GridModel::fillAllTexts()
 {
     for (size_t r = 0; r < rows.size(); ++r)
-        if (rows[r].textsPending)
+        if (rows[r].textsPending())
             fillTexts(r);
 }
 
 void GridModel::fillPendingValues(GridRow& row)
 {
-    if (row.backPending) {
-        row.backPending = false;
+    if (row.pending & GridRow::kBackPending) {
+        row.setPending(GridRow::kBackPending, false);
         // The row's cells as they are held: while a column is added or removed, `columns` has the new count
         // already.
         GridCell::setBackColor(row.cells, m_store.stride(), row.pendingBack);
     }
-    if (row.typePending) {
-        row.typePending = false;
+    if (row.pending & GridRow::kTypePending) {
+        row.setPending(GridRow::kTypePending, false);
         if (m_pendingTypeColumn < m_store.stride())
             row.cells[m_pendingTypeColumn].type = m_pendingType;
     }
@@ -81,13 +88,13 @@ void GridModel::setRowsType(size_t first, size_t last, size_t column, const CGri
     last = std::min(last, rows.size());
     if (type != m_pendingType || column != m_pendingTypeColumn) {
         for (GridRow& row : rows)
-            if (row.typePending)
+            if (row.pending & GridRow::kTypePending)
                 fillPendingValues(row);
         m_pendingType = type;
         m_pendingTypeColumn = column;
     }
     for (size_t r = first; r < last; ++r)
-        rows[r].typePending = true;
+        rows[r].setPending(GridRow::kTypePending, true);
 }
 
 GridRow GridModel::makeRow()

@@ -20,16 +20,19 @@ struct GridRow {
     bool open = true;
     bool hidden = false;
     bool tabStop = true;  // Tab stops on the row's cells
-    // The row's texts are made by the grid's text source when a cell of the row is first needed; its other
-    // values are set.
-    bool textsPending = false;
-    // A background colour given to the whole row, set on its cells when a cell of the row is first needed: a long
-    // list painted in bands colours only the rows it shows or reads.
-    bool backPending = false;
-    // The model's pending cell type (a tree column's) waits for the row's cell in its column, set there when a cell
-    // of the row is first needed: a tree of thousands of rows types the cells of the rows it shows or reads, and a
-    // fill that follows finds them untouched.
-    bool typePending = false;
+    // What waits for the row's first needed cell, as flags of one byte: the cell accessors a fill calls for every
+    // cell test them at once.
+    // kTextsPending: the row's texts are made by the grid's text source when a cell of the row is first needed;
+    // its other values are set.
+    // kBackPending: a background colour given to the whole row (pendingBack), set on its cells when a cell of the
+    // row is first needed: a long list painted in bands colours only the rows it shows or reads.
+    // kTypePending: the model's pending cell type (a tree column's) waits for the row's cell in its column, set
+    // there when a cell of the row is first needed: a tree of thousands of rows types the cells of the rows it
+    // shows or reads, and a fill that follows finds them untouched.
+    enum : unsigned char { kTextsPending = 1, kBackPending = 2, kTypePending = 4 };
+    unsigned char pending = 0;
+    bool textsPending() const { return pending & kTextsPending; }
+    void setPending(unsigned char flag, bool on) { pending = on ? (pending | flag) : (pending & ~flag); }
     QColor pendingBack;
 };
 
@@ -79,11 +82,11 @@ public:
     // The cell at a grid row and column, or null outside the grid; a row whose texts are pending gets them first.
     GridCell* cellAt(int row, int column)
     {
-        GridRow* values = rowOf(row, column);
+        GridRow* values = rowAt(row, column);
         if (!values)
             return nullptr;
-        if (values->textsPending)
-            fillTexts(size_t(row));
+        if (values->pending) [[unlikely]]
+            fillRow(size_t(row));
         return &values->cells[size_t(column)];
     }
     const GridCell* cellAt(int row, int column) const { return const_cast<GridModel*>(this)->cellAt(row, column); }
@@ -91,8 +94,11 @@ public:
     // pending; null outside the grid.
     GridCell* valuesAt(int row, int column)
     {
-        GridRow* values = rowOf(row, column);
-        return values ? &values->cells[size_t(column)] : nullptr;
+        GridRow* values = rowAt(row, column);
+        if (!values)
+            return nullptr;
+        fillPending(*values);
+        return &values->cells[size_t(column)];
     }
     const GridCell* valuesAt(int row, int column) const { return const_cast<GridModel*>(this)->valuesAt(row, column); }
 
@@ -105,7 +111,7 @@ public:
     // wait.
     void fillPending(GridRow& row)
     {
-        if (row.backPending | row.typePending)
+        if (row.pending & (GridRow::kBackPending | GridRow::kTypePending))
             fillPendingValues(row);
     }
     // Marks the rows [first, last) to give their cell in `column` the cell type `type` when first needed. Rows
@@ -121,17 +127,17 @@ signals:
     void published(bool structure);
 
 private:
-    // The row of the cell at a grid row and column, with the row's pending colour given to its cells; null outside
-    // the grid. A row holds one cell per column, as many as the store's stride: the column is checked against that
-    // (one load) rather than against the column vector's size (a division), on every cell a fill sets.
-    GridRow* rowOf(int row, int column)
+    // The row of the cell at a grid row and column; null outside the grid. A row holds one cell per column, as many
+    // as the store's stride: the column is checked against that (one load) rather than against the column vector's
+    // size (a division), on every cell a fill sets.
+    GridRow* rowAt(int row, int column)
     {
         if (row < 0 || column < 0 || size_t(row) >= rows.size() || size_t(column) >= m_store.stride())
             return nullptr;
-        GridRow& values = rows[size_t(row)];
-        fillPending(values);
-        return &values;
+        return &rows[size_t(row)];
     }
+    // Gives the row what waits for it: its pending colour and type, then its texts.
+    void fillRow(size_t row);
     void fillPendingValues(GridRow& row);
     // Moves every row's cells to a store of the new column count, leaving out or adding `column`.
     void restride(size_t column, bool insert);

@@ -716,13 +716,13 @@ void CTenantHistory::ShowData()
         // Set on the row's cells when one of them is first needed (see CGridCtrl::SetRowBkColour).
         if (m_bands[i] % 2 == 0) {
             row.pendingBack = kLedgerBand;
-            row.backPending = true;
+            row.setPending(GridRow::kBackPending, true);
         }
         if (m_checkable && t.action != 0) {
             if (GridCell* cell = GetCell(r, 0))
                 cell->check = 1;
         }
-        row.textsPending = true;
+        row.setPending(GridRow::kTextsPending, true);
     }
     if (rows)
         model_()->valuesChanged();
