@@ -43,7 +43,7 @@ CompanyDates companyDates(DBPERM& session, int companyId)
     CResultSet result = session.MakeResultSet(
         sql("SELECT c.name, (SELECT DATE_FORMAT(MIN(y.start), '%Y-%m-%d') FROM accperiods y WHERE y.companyid = c.id "
             "AND y.active = 1) AS year_start, DATE_FORMAT(a.start, '%Y-%m-%d') AS period_start, DATE_FORMAT(a.end, "
-            "'%Y-%m-%d') AS period_end FROM companies c LEFT JOIN accperiods a ON a.id = c.current_period WHERE c.id = ?",
+            "'%Y-%m-%d') AS period_end, a.active AS period_active FROM companies c LEFT JOIN accperiods a ON a.id = c.current_period WHERE c.id = ?",
             companyId));
     const CRow row = result.GetNextRow();
     dates.found = bool(row);
@@ -51,6 +51,7 @@ CompanyDates companyDates(DBPERM& session, int companyId)
     dates.yearStart = dayOf(row ? row("year_start").str() : QString());
     dates.periodStart = dayOf(row ? row("period_start").str() : QString());
     dates.periodEnd = dayOf(row ? row("period_end").str() : QString());
+    dates.periodActive = row && row("period_active").intVal() != 0;
     return dates;
 }
 

@@ -23,6 +23,7 @@ struct CompanyDates {
     COleDateTime yearStart;  // first start of its active periods
     COleDateTime periodStart;  // its current period
     COleDateTime periodEnd;
+    bool periodActive = false;  // the current period is marked active
 };
 CompanyDates companyDates(DBPERM& session, int companyId);
 

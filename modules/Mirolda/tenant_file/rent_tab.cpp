@@ -148,6 +148,9 @@ void CRentTab::OnInitDialog()
 {
     // Bank information is offered only where its module is installed.
     m_bankInfo->setVisible(ht::moduleInstalled(QString::fromLatin1(ht::zelmont::kModule)));
+    // The charges as they stand when the page is first shown, not as the sheet's load found them.
+    m_charges->session = session;
+    m_charges->LoadCharges(tenant);
 
     EXPORTMENU command;
     command.module = QStringLiteral("Mirolda");
@@ -225,7 +228,6 @@ bool CRentTab::MakeFromRow(const CRow& row)
     // The stored parking charge is shown as stored, whatever the spots add up
     // to now: it changes only when the box or the parking page changes it.
     enableParking();
-    RecalcCharges();
     return true;
 }
 
@@ -405,7 +407,7 @@ void CRentTab::recalculateFigures()
         if (!m_charges->GetCheck(row, 0))
             totals.charges[size_t(row)] = 0.0;
     totals.adjustment = m_adjustment;
-    totals.discount = discountRatio();
+    totals.discount = ratio;
     emit totalsChanged(totals);
 }
 

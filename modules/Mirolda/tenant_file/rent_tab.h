@@ -47,7 +47,8 @@ struct ChargeTotals {
     // Subtracted in the monthly amount with other charges.
     double adjustment = 0.0;
     // Collected: the discounted amount when the rent is discounted, else 0.
-    // Sent by the tab: the discount ratio.
+    // Sent by the tab: the share of rent and parking the discounted amount
+    // keeps, whether or not the rent is discounted.
     double discount = 0.0;
     std::vector<double> charges;
     std::vector<int> chargeIds;  // left as they are when the page collects
@@ -69,8 +70,8 @@ public:
     int mode = 1;
     mirolda::TenantSheetLink* sheet = nullptr;  // the parking page's spots, when it is there
 
-    // Once, when the page is first shown: "Bank Info" only where the
-    // direct-banking module is, the link (not for a move-in or a former
+    // Once, when the page is first shown: the charge list read again, "Bank
+    // Info" only where the direct-banking module is, the link (not for a move-in or a former
     // tenant), and a move-in's parking following the spots.
     void OnInitDialog();
     // The charges and debit settings of the tenant row; an empty row (a new

@@ -239,6 +239,26 @@ TEST_F(RentTabTest, TickingAChargeEditsItAndTheSaveKeepsOneRowPerCharge)
     EXPECT_EQ(std::vector<QStringList>(), rows(stored));
 }
 
+// The list is read again when the page is first shown: a charge given to the
+// tenancy after the load (elsewhere meanwhile) is listed, ticked.
+TEST_F(RentTabTest, TheChargesAreReadAgainWhenThePageIsFirstShown)
+{
+    const int laundry = addCharge(QStringLiteral("Laundry"));
+    CRentTab tab(&session);
+    tab.unit = unit;
+    tab.building = property;
+    tab.tenant = tenant;
+    tab.MakeFromRow(CRow());
+    tab.LoadFutureChanges();  // as the sheet does after its load
+    ASSERT_EQ(2, tab.chargeList()->GetRowCount());
+    EXPECT_FALSE(tab.chargeList()->GetCheck(1, 0));
+    giveCharge(laundry, 40);
+    tab.OnInitDialog();
+    ASSERT_EQ(2, tab.chargeList()->GetRowCount());
+    EXPECT_TRUE(tab.chargeList()->GetCheck(1, 0));
+    EXPECT_EQ(QStringLiteral("40.00"), tab.chargeList()->GetItemText(1, 1));
+}
+
 TEST_F(RentTabTest, AZeroRentIsAskedAboutOnlyWhenTheOptionSaysSo)
 {
     const struct {
@@ -370,6 +390,14 @@ TEST_F(RentTabTest, TheDiscountIsWrittenAsTheShareOfRentAndParking)
     // The discounted amount keeps its share as the rent changes.
     edit(sheet, "rentCharge")->setText(QStringLiteral("1100.00"));
     EXPECT_EQ(QStringLiteral("1127.00"), edit(sheet, "discountedAmount")->text());
+    // Unticked, it still keeps its share, and the totals carry that share.
+    box(sheet, "discountRent")->click();
+    double sentRatio = 0.0;
+    QObject::connect(rent(sheet), &CRentTab::totalsChanged, rent(sheet),
+                     [&sentRatio](const ChargeTotals& totals) { sentRatio = totals.discount; });
+    edit(sheet, "rentCharge")->setText(QStringLiteral("1200.00"));
+    EXPECT_EQ(QStringLiteral("1225.00"), edit(sheet, "discountedAmount")->text());
+    EXPECT_NEAR(0.98, sentRatio, 1e-9);
 }
 
 // A stored parking charge that follows the spots opens as stored, though the

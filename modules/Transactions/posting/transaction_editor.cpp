@@ -43,10 +43,9 @@ const char* const kPaymentTypes[] = {"Cheque", "Cash",   "Visa",          "AMEX"
 
 COleDateTime editorDate(const QString& iso)
 {
-    COleDateTime date;
-    if (iso.isEmpty())
-        date.SetStatus(COleDateTime::null);
-    else
+    // A row stored without a date shows the calendar's day zero, 30 December 1899.
+    COleDateTime date(0.0);
+    if (!iso.isEmpty())
         date.ParseDateTime(iso);
     return date;
 }
@@ -258,7 +257,9 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         rows = db->MakeResultSet(
             ht::sql("SELECT Apts.Name, TenantInfo.Balance, concat(People.LastName, ', ', People.FirstName) as "
                     "PrimaryName, TenantInfo.ID, Buildings.Name as BuildingName, People.ID AS PersonID, "
-                    "buildings.companyid, buildings.bankid, People.Type, Apts.ID AS AptID FROM TenantInfo INNER "
+                    "buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
+                    "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid, People.Type, Apts.ID AS "
+                    "AptID FROM TenantInfo INNER "
                     "JOIN People ON People.TenantID = TenantInfo.ID INNER JOIN Apts on (TenantInfo.ID = "
                     "Apts.TenantID) INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID) WHERE TenantInfo.ID "
                     "= People.TenantID ?",
@@ -291,7 +292,9 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         rows = db->MakeResultSet(
             ht::sql("SELECT Apts.Name, TenantInfo.Balance, TenantInfo.ID, concat(People.LastName, ', ', "
                     "People.FirstName) as PrimaryName, Buildings.Name as BuildingName, People.ID AS PersonID, "
-                    "People.Type, buildings.companyid, buildings.bankid, Apts.ID AS AptID, (SELECT count(*) from "
+                    "People.Type, buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
+                    "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid, Apts.ID AS AptID, (SELECT "
+                    "count(*) from "
                     "bank_information bi where bi.person_type=1 and bi.account_id=tenantinfo.id) as "
                     "direct_banking FROM Apts LEFT JOIN TenantInfo ON (TenantInfo.AptID = Apts.ID) INNER JOIN "
                     "Buildings ON (Apts.BuildingID = Buildings.ID) LEFT JOIN People ON People.TenantID = "
@@ -301,7 +304,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         rows = db->MakeResultSet(ht::sql(
             "SELECT Apts.Name, concat(People.LastName, ', ', People.FirstName) as PrimaryName, "
             "Buildings.Name as BuildingName, People.ID AS PersonID, TenantHistory.OccupantID, "
-            "People.Type, buildings.companyid, buildings.bankid, Apts.ID AS AptID, TenantInfo.ID AS "
+            "People.Type, buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
+            "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid, Apts.ID AS AptID, TenantInfo.ID AS "
             "TenantID, DATE_FORMAT(tenanthistory.`date`, '%Y-%m-%d') AS `date`, code, "
             "tenanthistory.amount*IF(plusminus!=0,plusminus,1) AS amount, codes.system_id, "
             "tenanthistory.invoice_owner, tenanthistory.notes, tenanthistory.type AS payment_type, "
@@ -313,6 +317,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
             "Apts.BuildingID) INNER JOIN codes ON codes.id = code WHERE TenantHistory.ID = ? GROUP BY People.ID",
             transaction.ID));
     } else {
+        // No kind of request the page knows: there is no row to show it from.
         return false;
     }
 
@@ -353,11 +358,16 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     unitLabel->setText(row("Name").str());
     propertyLabel->setText(row("BuildingName").str());
     companyId = row("companyid").intVal();
+    accounts.bank = row("bankid").intVal();
+    accounts.lastMonthsRent = row("lmracctid").intVal();
+    accounts.rentIncome = row("rentincomeid").intVal();
+    accounts.rentReceivable = row("rentrecid").intVal();
+    accounts.otherIncome = row("otherincomeid").intVal();
+    accounts.otherReceivable = row("otherrecid").intVal();
     m_unitId = row("AptID").intVal();
 
+    // A vacant unit's row names nobody: it gives the list one empty entry.
     for (; row; row = rows.GetNextRow()) {
-        if (row("PersonID").isNull())
-            continue;
         occupantList->addItem(row("PrimaryName").str(), row("PersonID").intVal());
         const bool chosen = transaction.OccupantID > 0 ? row("PersonID").intVal() == transaction.OccupantID
                                                        : row("Type").str() == QLatin1String("Primary");
@@ -471,7 +481,7 @@ void CNewTransaction::loadDeposits(const QDate& day)
     const int chosen = depositList->currentIndex() >= 0 ? depositList->currentData().toInt() : transaction.DepositID;
     depositList->clear();
     CResultSet deposits = m_session->MakeResultSet(
-        ht::sql("SELECT id, itemnumber FROM deposits WHERE (companyid = ? AND `date` BETWEEN ? AND ?) OR id = ? "
+        ht::sql("SELECT id, itemnumber FROM deposits WHERE companyid = ? AND (`date` BETWEEN ? AND ? OR id = ?) "
                 "ORDER BY itemnumber",
                 companyId, ht::date(COleDateTime(day.addDays(-7).startOfDay())),
                 ht::date(COleDateTime(day.addDays(7).startOfDay())), chosen));
@@ -541,7 +551,8 @@ void CNewTransaction::recurClicked()
 {
     if (!m_sheet)
         return;
-    m_sheet->recurChanged(COleDateTime(dateEdit->date().startOfDay()), recurBox->isChecked());
+    // The record's date: a date picked since reaches the sheet as it changes.
+    m_sheet->recurChanged(transaction.date, recurBox->isChecked());
     m_sheet->setButtonEnabled(Sheet::Ok, !recurBox->isChecked() || (transaction.action & tx::ACTION_FUTURE));
 }
 

@@ -43,6 +43,15 @@ public:
     // the deposit in the posting's transaction and gives its id to the row.
     QString newDepositNumber;
     int companyId = 0;
+    // The property's default accounts, as its row holds them.
+    struct PropertyAccounts {
+        int bank = 0;
+        int lastMonthsRent = 0;
+        int rentIncome = 0;
+        int rentReceivable = 0;
+        int otherIncome = 0;
+        int otherReceivable = 0;
+    } accounts;
 
     // The controls, for the tests and the screenshots.
     QDateEdit* dateEdit = nullptr;

@@ -231,6 +231,50 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
     }
 }
 
+// A row is shown as stored: no date is the calendar's day zero, the deposits
+// offered are its company's (its own deposit of another company too is not),
+// and the property's accounts are kept; a vacant unit lists one empty occupant.
+TEST_F(TransactionEditorTest, TheLoadTakesWhatTheRowsHold)
+{
+    storeRow(kPayment, 100);
+    sql("INSERT INTO companies (ID, Name) VALUES (2, 'Cedar Homes')");
+    sql("INSERT INTO deposits (ID, itemnumber, `date`, companyid) VALUES (73, 'D-73', '1899-12-31', 1), (74, 'D-74', "
+        "'1899-12-30', 2)");
+    sql("UPDATE tenanthistory SET `Date` = NULL, DepositID = 74 WHERE ID = 500");
+    TRANSACTION stored;
+    stored.ID = 500;
+    stored.action = tx::ACTION_EDIT;
+    QDate shown;
+    QStringList deposits;
+    CNewTransaction::PropertyAccounts accounts;
+    view(stored, [&](OpenSheet& sheet) {
+        shown = sheet.page->dateEdit->date();
+        for (int i = 0; i < sheet.page->depositList->count(); ++i)
+            deposits << sheet.page->depositList->itemText(i);
+        accounts = sheet.page->accounts;
+        sheet.click("cancelButton");
+    });
+    ASSERT_TRUE(m_reached);
+    EXPECT_EQ(QDate(1899, 12, 30), shown);
+    EXPECT_EQ(QStringList{"D-73"}, deposits);
+    EXPECT_EQ((std::vector<int>{106, 103, 104, 101, 105, 102}),
+              (std::vector<int>{accounts.bank, accounts.lastMonthsRent, accounts.rentIncome, accounts.rentReceivable,
+                                accounts.otherIncome, accounts.otherReceivable}));
+
+    sql("INSERT INTO apts (ID, Name, BuildingID) VALUES (8, '102', 3)");
+    TRANSACTION vacant = transaction(kRent, 0, tx::ACTION_ADD);
+    vacant.TenantID = 0;
+    vacant.contextRecordId() = 8;
+    QStringList occupants;
+    view(vacant, [&](OpenSheet& sheet) {
+        for (int i = 0; i < sheet.page->occupantList->count(); ++i)
+            occupants << sheet.page->occupantList->itemText(i) + "=" + sheet.page->occupantList->itemData(i).toString();
+        sheet.click("cancelButton");
+    });
+    ASSERT_TRUE(m_reached);
+    EXPECT_EQ(QStringList{"=0"}, occupants);
+}
+
 TEST_F(TransactionEditorTest, ANewTransactionOpensOnTheFirstOfItsMonthAndALockedRowReadOnly)
 {
     // Whatever date the caller's record held: a payment and a charge alike.
@@ -280,6 +324,30 @@ TEST_F(TransactionEditorTest, RecurIsTickedOnlyForAStoredRule)
         ASSERT_TRUE(m_reached);
         EXPECT_EQ(c.recurs, recurs);
     }
+}
+
+// Ticking Recur repeats from the transaction's date; a date picked since
+// reaches the rule as the date changes while Recur is ticked.
+TEST_F(TransactionEditorTest, RecurStartsFromTheTransactionsDate)
+{
+    TRANSACTION t = transaction(kRent, 55, tx::ACTION_ADD);
+    const QDate today = QDate::currentDate();
+    QStringList starts;
+    view(t, [&](OpenSheet& sheet) {
+        auto* start = sheet.dialog->findChild<QLabel*>(QStringLiteral("repeatStart"));
+        ASSERT_NE(nullptr, start);
+        sheet.page->dateEdit->setDate(QDate(2026, 3, 15));
+        sheet.page->recurBox->click();
+        starts << start->text();
+        sheet.page->dateEdit->setDate(QDate(2026, 3, 20));
+        starts << start->text();
+        sheet.click("cancelButton");
+    });
+    ASSERT_TRUE(m_reached);
+    // A new transaction opens on the first of the current month.
+    EXPECT_EQ((QStringList{"starting " + ht::shortDateText(QDate(today.year(), today.month(), 1)),
+                           "starting " + ht::shortDateText(QDate(2026, 3, 20))}),
+              starts);
 }
 
 TEST_F(TransactionEditorTest, ApplyRefusesWhatThePageRefuses)

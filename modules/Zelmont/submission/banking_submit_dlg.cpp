@@ -183,6 +183,7 @@ void CBankingSubmitDlg::LoadItems()
     batchEdit->setText(proposal.batch);
     customerEdit->setText(proposal.customer);
     m_items.clear();
+    m_storedAmounts.clear();
     grid->DeleteNonFixedRows();
     const QueueShow show = showBox->currentIndex() == 1 ? QueueShow::Credits
         : showBox->currentIndex() == 2                 ? QueueShow::Debits
@@ -204,6 +205,7 @@ void CBankingSubmitDlg::LoadItems()
         CGridCellParsedEdit::Init(grid, row, kAmount, CParsedEdit::Amount);
         // The amount as stored, its sign too; the item holds its absolute value.
         grid->SetItemText(row, kAmount, storedAmounts[qsizetype(at)]);
+        m_storedAmounts[item.id] = storedAmounts[qsizetype(at)];
         grid->SetCellType(row, kAccountsSet, CGridCellCheck::Class());
         for (const int column : {kRef, kType, kAccountsSet})
             grid->SetItemState(row, column, grid->GetItemState(row, column) | gridkit::GVIS_READONLY);
@@ -428,14 +430,25 @@ void CBankingSubmitDlg::OnItemEndEdit(int row, int column)
     if (column < kDate || !shown)
         return;
     BANKINGITEM item = *shown;
+    // A correction that could not be stored (the session told why) is taken
+    // back from the cell too: the file is written from the item, which keeps
+    // what the queue row holds.
     if (column == kAmount) {
-        item.amount = CNumber::parseDouble(grid->GetItemText(row, kAmount));
-        if (!storeAmount(*m_session, item.id, item.amount))
+        const QString typed = grid->GetItemText(row, kAmount);
+        item.amount = CNumber::parseDouble(typed);
+        if (!storeAmount(*m_session, item.id, item.amount)) {
+            grid->SetItemText(row, kAmount, m_storedAmounts[item.id]);
+            grid->RedrawCell(row, kAmount);
             return;
+        }
+        m_storedAmounts[item.id] = typed;
     } else if (column == kDate) {
         item.post_date = grid->GetTime(row, kDate);
-        if (!storeDate(*m_session, item.id, item.post_date))
+        if (!storeDate(*m_session, item.id, item.post_date)) {
+            grid->SetTime(row, kDate, shown->post_date);
+            grid->RedrawCell(row, kDate);
             return;
+        }
     }
     m_items[item.id] = item;
 }

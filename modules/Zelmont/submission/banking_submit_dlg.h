@@ -85,6 +85,8 @@ private:
     DBPERM* m_session;
     BankFieldCipher m_cipher;
     std::map<int, BANKINGITEM> m_items;
+    // Each item's amount as its queue row holds it, shown again when a correction cannot be stored.
+    std::map<int, QString> m_storedAmounts;
     int m_clickedRow = -1;
     std::optional<ht::BoundExport<PayTenantTransactionFn>> m_pay;
     ht::WorkerThread m_worker{this};

@@ -48,6 +48,7 @@ protected:
         sql(QStringLiteral("INSERT INTO companies (ID, Name) VALUES (3, 'Birch Holdings'), (4, 'Cedar Homes')"));
         sql(QStringLiteral("INSERT INTO companies_direct_bankings (company_id, customerno, short_name, long_name, "
                            "data_centre, batch) VALUES (3, '555', 'Birch', 'Birch Holdings Ltd', '00310', '11')"));
+        sql(QStringLiteral("DROP TRIGGER IF EXISTS banking_submit_refuse"));
         sql(QStringLiteral("DELETE FROM options WHERE name IN ('bank_hash', 'bank_default', 'bank_eft_batch')"));
         sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
                 .arg(ht::zelmont::bankPasswordDigest(kPassword)));
@@ -250,6 +251,39 @@ TEST_F(BankingSubmitTest, CorrectionsAreStoredAndTheCounterpartySealed)
     dialog->OnEditOwnAccount();
     EXPECT_EQ((std::vector<QStringList>{{"003", "00022", "778899"}}),
               rows(QStringLiteral("SELECT institution, branch, account FROM direct_banking WHERE id = %1").arg(id)));
+}
+
+// A correction the server refuses is taken back from the cell: the row shows
+// what the queue row holds, and the file (written from the item) pays that.
+TEST_F(BankingSubmitTest, ACorrectionThatCannotBeStoredShowsTheStoredValueAgain)
+{
+    const int id = queue(1, QStringLiteral("Zed Supply"));
+    open();
+    recordProblemReports();
+    sql(QStringLiteral("CREATE TRIGGER banking_submit_refuse BEFORE UPDATE ON direct_banking FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'"));
+    dialog->grid->SetItemText(1, CBankingSubmitDlg::kAmount, QStringLiteral("12.5"));
+    dialog->OnItemEndEdit(1, CBankingSubmitDlg::kAmount);
+    dialog->grid->SetTime(1, CBankingSubmitDlg::kDate, COleDateTime(2014, 12, 15, 0, 0, 0));
+    dialog->OnItemEndEdit(1, CBankingSubmitDlg::kDate);
+    sql(QStringLiteral("DROP TRIGGER banking_submit_refuse"));
+    const QStringList told = problemReports();
+    ASSERT_EQ(2, told.size());
+    for (const QString& report : told)
+        EXPECT_TRUE(report.contains(QStringLiteral("refused by the test"))) << report.toStdString();
+
+    EXPECT_EQ((std::vector<QStringList>{{"-100.00", "2014-12-01"}}),
+              rows(QStringLiteral("SELECT amount, post_date FROM direct_banking WHERE id = %1").arg(id)));
+    EXPECT_EQ(QStringLiteral("-100.00"), dialog->grid->GetItemText(1, CBankingSubmitDlg::kAmount));
+    EXPECT_EQ(QStringLiteral("2014-12-01"), dialog->grid->GetTime(1, CBankingSubmitDlg::kDate).Format(QStringLiteral("%Y-%m-%d")));
+    EXPECT_DOUBLE_EQ(100.0, dialog->itemOfRow(1)->amount);
+    EXPECT_EQ(QStringLiteral("2014-12-01"), dialog->itemOfRow(1)->post_date.Format(QStringLiteral("%Y-%m-%d")));
+
+    // Stored again, the next correction is kept in both.
+    dialog->grid->SetItemText(1, CBankingSubmitDlg::kAmount, QStringLiteral("12.5"));
+    dialog->OnItemEndEdit(1, CBankingSubmitDlg::kAmount);
+    EXPECT_EQ(QStringLiteral("12.5"), dialog->grid->GetItemText(1, CBankingSubmitDlg::kAmount));
+    EXPECT_DOUBLE_EQ(12.5, dialog->itemOfRow(1)->amount);
 }
 
 // The dialog keeps the key it opened with. When another client changes the

@@ -282,7 +282,6 @@ bool PaymentCommands::save(bool interactive)
     case PaymentSave::Result::Saved: break;
     }
     m_page.m_paymentId = entry.id;
-    m_page.copyLink->setEnabled(true);
     if (advanced) {
         m_page.chequeCombo->setCurrentText(entry.itemNumber);
         m_page.advanceCheck->setChecked(false);

@@ -290,9 +290,8 @@ void CPurchaseOrderDlg::LoadPurchaseOrder(int id)
     if (!m_db || !accounting::PurchaseOrderStore(*m_db).load(id, order))
         return;
     m_order = id;
+    // An order without a property shows none chosen; it is saved without one all the same.
     propertyBox->SetCurSelData(order.buildingId, 0);
-    if (propertyBox->GetData() < 1)
-        propertyBox->setCurrentIndex(0);
     vendorBox->SetCurSelData(order.vendorId, 0);
     OnVendorChange();
     OnPropertyChange();
@@ -342,9 +341,10 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
     order.apChartId = ap->ID;
     order.address = remitToEdit->toPlainText();
     order.date = COleDateTime::fromDate(dateEdit->date());
+    // An order is held to the company's current period only while that period is active.
     const ht::CompanyDates dates = ht::companyDates(*m_db, company());
-    if (dates.periodStart.GetStatus() == COleDateTime::valid && dates.periodEnd.GetStatus() == COleDateTime::valid
-        && (order.date < dates.periodStart || order.date > dates.periodEnd)) {
+    if (dates.periodActive && dates.periodStart.GetStatus() == COleDateTime::valid
+        && dates.periodEnd.GetStatus() == COleDateTime::valid && (order.date < dates.periodStart || order.date > dates.periodEnd)) {
         tell(tr("This transaction is outside of the current accounting period.\nThe current accounting period is "
                 "from %1 to %2.")
                  .arg(dates.periodStart.Format(QStringLiteral("%B %d, %Y")),

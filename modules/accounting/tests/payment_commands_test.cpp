@@ -229,12 +229,14 @@ TEST_F(PaymentCommandsTest, ANewPaymentOrACopyStartsAfresh)
     ASSERT_TRUE(Commands(page).save(true));
     const int id = page.paymentId();
     EXPECT_LT(0, page.payeeBank().id);
+    // Saving leaves "Copy to new payment" as it was: offered once a saved payment is opened.
+    EXPECT_FALSE(page.copyLink->isEnabled());
     // The paying account's lines (102).
     const QString reconcileDates = QStringLiteral(
         "SELECT COUNT(*) FROM expenseentry WHERE RecordType = 1 AND ChartID = 102 AND reconcile_date IS NOT NULL");
     EXPECT_EQ(QStringLiteral("0"), value(reconcileDates));
 
-    page.copyLink->click();
+    ASSERT_TRUE(Commands(page).copyToNewPayment());
     EXPECT_EQ(-1, page.payeeBank().id);
     ASSERT_TRUE(Commands(page).save(true));
     EXPECT_NE(id, page.paymentId());

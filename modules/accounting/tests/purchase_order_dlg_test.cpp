@@ -142,13 +142,16 @@ TEST_F(PurchaseOrderDlgTest, AnOrderIsTypedSavedOpenedAgainAndDeleted)
     const QString lineIds = value(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM extraexpenseentry WHERE "
                                                  "RecordID2 = 0"));
     v.LoadPurchaseOrder(id);
+    // Stored without a property: none is chosen.
+    EXPECT_EQ(-1, v.propertyBox->currentIndex());
     EXPECT_EQ(QStringLiteral("1"), v.numberEdit->text());
     EXPECT_FALSE(v.nextNumberCheck->isChecked());
     EXPECT_EQ(QStringLiteral("150.25"), v.totalLabel->text());
     EXPECT_EQ(QStringLiteral("Courier"), v.shipViaBox->currentText());
     v.closeCheck->setChecked(true);
     v.saveNewButton->click();
-    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT IsClosed FROM purchaseorders")));
+    EXPECT_EQ(QStringLiteral("1|0|0"), value(QStringLiteral("SELECT CONCAT(IsClosed, '|', BuildingID, '|', UnitID) "
+                                                          "FROM purchaseorders")));
     EXPECT_EQ(lineIds,
               value(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM extraexpenseentry WHERE "
                                    "RecordID2 = 0")));
@@ -265,6 +268,19 @@ TEST_F(PurchaseOrderDlgTest, ChecksRefuseASaveWithTheirMessage)
         EXPECT_EQ(QStringLiteral("150.25"), v.totalLabel->text());
         session.options[QStringLiteral("warn_on_none")] = QString();
     }
+}
+
+// A current period no longer marked active holds an order's date to nothing.
+TEST_F(PurchaseOrderDlgTest, AnInactiveCurrentPeriodChecksNoDate)
+{
+    sql(QStringLiteral("UPDATE accperiods SET active = 0"));
+    CPurchaseOrderDlg& v = open();
+    typeOrder(v);
+    v.dateEdit->setDate(QDate(2015, 4, 1));
+    prompts.clear();
+    EXPECT_TRUE(v.SavePurchaseOrder());
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("2015-04-01"), value(QStringLiteral("SELECT `date` FROM purchaseorders")));
 }
 
 // Given the session, the view asks the frame for the list pane, fills no list
