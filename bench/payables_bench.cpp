@@ -368,8 +368,21 @@ void BM_PayablesAgainstReference(benchmark::State& state)
             if (outcome != BatchPayment::Outcome::Paid)
                 throw std::runtime_error("the batch did not stand");
 
+            // The list is ordered by its date alone: rows of one date come in the server's order, so the rows are
+            // compared as a whole, and their dates in the order shown.
             const QStringList shown = listRows(listed);
-            if (shown != referenceRows || shown.size() != kInvoices)
+            const auto sorted = [](QStringList rows) {
+                rows.sort();
+                return rows;
+            };
+            const auto dates = [](const QStringList& rows) {
+                QStringList column;
+                for (const QString& row : rows)
+                    column << row.section(QLatin1Char('|'), 2, 2);
+                return column;
+            };
+            if (sorted(shown) != sorted(referenceRows) || dates(shown) != dates(referenceRows)
+                || shown.size() != kInvoices)
                 throw std::runtime_error("the list and its reference differ (" + std::to_string(shown.size())
                                          + " rows):" + ht::bench::differences(shown, referenceRows));
             ht::bench::requireBooksAgree(forReference, "reference");
