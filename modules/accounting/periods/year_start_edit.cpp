@@ -1,5 +1,6 @@
 #include "modules/accounting/periods/year_start_edit.h"
 
+#include "controls/month_box.h"
 #include "controls/parsed_edit.h"
 
 #include <QComboBox>
@@ -8,18 +9,10 @@
 
 namespace accounting {
 
-namespace {
-
-const char* const kYearStartMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
-
-}  // namespace
-
 YearStartEdit::YearStartEdit(QWidget* parent) : QWidget(parent)
 {
     monthCombo = new QComboBox(this);
-    for (const char* month : kYearStartMonths)
-        monthCombo->addItem(tr(month));
+    ht::addMonthNames(monthCombo);
     yearEdit = new CParsedEdit(this);
     yearEdit->SetType(2);
     yearEdit->setMaximumWidth(60);
