@@ -37,6 +37,11 @@ using Sheet = ht::recurrence::RecurrenceSheet;
 
 namespace {
 
+// The property's company and default accounts, as each of the page's three selects reads them.
+const ht::SqlFragment kPropertyColumns =
+    ht::trustedSql("buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
+                   "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid");
+
 const char* const kPaymentTypes[] = {"Cheque", "Cash",   "Visa",          "AMEX",             "Mastercard",
                                      "Discover", "Interac", "Direct",     "Money Order",      "Certified Cheque",
                                      "Gov Cheque", "TenantPay", "None",    "Charge"};
@@ -257,13 +262,10 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         rows = db->MakeResultSet(
             ht::sql("SELECT Apts.Name, TenantInfo.Balance, concat(People.LastName, ', ', People.FirstName) as "
                     "PrimaryName, TenantInfo.ID, Buildings.Name as BuildingName, People.ID AS PersonID, "
-                    "buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
-                    "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid, People.Type, Apts.ID AS "
-                    "AptID FROM TenantInfo INNER "
-                    "JOIN People ON People.TenantID = TenantInfo.ID INNER JOIN Apts on (TenantInfo.ID = "
+                    "?, People.Type, Apts.ID AS AptID FROM TenantInfo INNER JOIN People ON People.TenantID = TenantInfo.ID INNER JOIN Apts on (TenantInfo.ID = "
                     "Apts.TenantID) INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID) WHERE TenantInfo.ID "
                     "= People.TenantID ?",
-                    who));
+                    kPropertyColumns, who));
     } else if (transaction.action & tx::ACTION_ADD) {
         const QSignalBlocker block(codeList);
         if (transaction.Code > 0 && transaction.Code != kAutoAssign) {
@@ -292,21 +294,16 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         rows = db->MakeResultSet(
             ht::sql("SELECT Apts.Name, TenantInfo.Balance, TenantInfo.ID, concat(People.LastName, ', ', "
                     "People.FirstName) as PrimaryName, Buildings.Name as BuildingName, People.ID AS PersonID, "
-                    "People.Type, buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
-                    "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid, Apts.ID AS AptID, (SELECT "
-                    "count(*) from "
-                    "bank_information bi where bi.person_type=1 and bi.account_id=tenantinfo.id) as "
+                    "People.Type, ?, Apts.ID AS AptID, (SELECT count(*) from bank_information bi where bi.person_type=1 and bi.account_id=tenantinfo.id) as "
                     "direct_banking FROM Apts LEFT JOIN TenantInfo ON (TenantInfo.AptID = Apts.ID) INNER JOIN "
                     "Buildings ON (Apts.BuildingID = Buildings.ID) LEFT JOIN People ON People.TenantID = "
                     "TenantInfo.ID AND TenantInfo.ID = ??",
-                    transaction.TenantID, where));
+                    kPropertyColumns, transaction.TenantID, where));
     } else if (transaction.action & tx::ACTION_EDIT) {
         rows = db->MakeResultSet(ht::sql(
             "SELECT Apts.Name, concat(People.LastName, ', ', People.FirstName) as PrimaryName, "
             "Buildings.Name as BuildingName, People.ID AS PersonID, TenantHistory.OccupantID, "
-            "People.Type, buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
-            "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid, Apts.ID AS AptID, TenantInfo.ID AS "
-            "TenantID, DATE_FORMAT(tenanthistory.`date`, '%Y-%m-%d') AS `date`, code, "
+            "People.Type, ?, Apts.ID AS AptID, TenantInfo.ID AS TenantID, DATE_FORMAT(tenanthistory.`date`, '%Y-%m-%d') AS `date`, code, "
             "tenanthistory.amount*IF(plusminus!=0,plusminus,1) AS amount, codes.system_id, "
             "tenanthistory.invoice_owner, tenanthistory.notes, tenanthistory.type AS payment_type, "
             "tenanthistory.chequenum, tenanthistory.depositid, tenanthistory.locked_edit FROM TenantInfo "
@@ -315,7 +312,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
             "TenantInfo.ID INNER JOIN Apts on apts.id = IF(locked_edit=0 or e.id IS NULL,TenantInfo.AptID "
             ", e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT NULL,e.buildingid, "
             "Apts.BuildingID) INNER JOIN codes ON codes.id = code WHERE TenantHistory.ID = ? GROUP BY People.ID",
-            transaction.ID));
+            kPropertyColumns, transaction.ID));
     } else {
         // No kind of request the page knows: there is no row to show it from.
         return false;
