@@ -43,7 +43,8 @@ CompanyDates companyDates(DBPERM& session, int companyId)
     CResultSet result = session.MakeResultSet(
         sql("SELECT c.name, (SELECT DATE_FORMAT(MIN(y.start), '%Y-%m-%d') FROM accperiods y WHERE y.companyid = c.id "
             "AND y.active = 1) AS year_start, DATE_FORMAT(a.start, '%Y-%m-%d') AS period_start, DATE_FORMAT(a.end, "
-            "'%Y-%m-%d') AS period_end, a.active AS period_active FROM companies c LEFT JOIN accperiods a ON a.id = c.current_period WHERE c.id = ?",
+            "'%Y-%m-%d') AS period_end, a.active AS period_active FROM companies c LEFT JOIN accperiods a ON a.id = "
+            "c.current_period WHERE c.id = ?",
             companyId));
     const CRow row = result.GetNextRow();
     dates.found = bool(row);
@@ -62,7 +63,7 @@ DateVerdict outsideVerdict(const DBPERM* session, bool before, bool after)
     if (!before && !after)
         return DateVerdict::Passes;
     return hasRight(session, before ? Right::BeforePeriod : Right::AfterPeriod) ? DateVerdict::Asked
-                                                                                 : DateVerdict::Refused;
+                                                                                : DateVerdict::Refused;
 }
 
 }  // namespace

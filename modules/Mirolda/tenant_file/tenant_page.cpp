@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-
 void AddMenuItem(ht::FieldMap& values, QMenu* popup, int id, const QString& name, const QString& text,
                  const QString& value)
 {

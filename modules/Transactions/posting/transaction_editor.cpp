@@ -38,9 +38,9 @@ using Sheet = ht::recurrence::RecurrenceSheet;
 namespace {
 
 // The property's company and default accounts, as each of the page's three selects reads them.
-const ht::SqlFragment kPropertyColumns =
-    ht::trustedSql("buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
-                   "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid");
+const ht::SqlFragment kPropertyColumns = ht::trustedSql(
+    "buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
+    "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid");
 
 const char* const kPaymentTypes[] = {"Cheque", "Cash",   "Visa",          "AMEX",             "Mastercard",
                                      "Discover", "Interac", "Direct",     "Money Order",      "Certified Cheque",
@@ -262,7 +262,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         rows = db->MakeResultSet(
             ht::sql("SELECT Apts.Name, TenantInfo.Balance, concat(People.LastName, ', ', People.FirstName) as "
                     "PrimaryName, TenantInfo.ID, Buildings.Name as BuildingName, People.ID AS PersonID, "
-                    "?, People.Type, Apts.ID AS AptID FROM TenantInfo INNER JOIN People ON People.TenantID = TenantInfo.ID INNER JOIN Apts on (TenantInfo.ID = "
+                    "?, People.Type, Apts.ID AS AptID FROM TenantInfo INNER JOIN People ON People.TenantID = "
+                    "TenantInfo.ID INNER JOIN Apts on (TenantInfo.ID = "
                     "Apts.TenantID) INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID) WHERE TenantInfo.ID "
                     "= People.TenantID ?",
                     kPropertyColumns, who));
@@ -294,7 +295,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         rows = db->MakeResultSet(
             ht::sql("SELECT Apts.Name, TenantInfo.Balance, TenantInfo.ID, concat(People.LastName, ', ', "
                     "People.FirstName) as PrimaryName, Buildings.Name as BuildingName, People.ID AS PersonID, "
-                    "People.Type, ?, Apts.ID AS AptID, (SELECT count(*) from bank_information bi where bi.person_type=1 and bi.account_id=tenantinfo.id) as "
+                    "People.Type, ?, Apts.ID AS AptID, (SELECT count(*) from bank_information bi where "
+                    "bi.person_type=1 and bi.account_id=tenantinfo.id) as "
                     "direct_banking FROM Apts LEFT JOIN TenantInfo ON (TenantInfo.AptID = Apts.ID) INNER JOIN "
                     "Buildings ON (Apts.BuildingID = Buildings.ID) LEFT JOIN People ON People.TenantID = "
                     "TenantInfo.ID AND TenantInfo.ID = ??",
@@ -303,7 +305,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         rows = db->MakeResultSet(ht::sql(
             "SELECT Apts.Name, concat(People.LastName, ', ', People.FirstName) as PrimaryName, "
             "Buildings.Name as BuildingName, People.ID AS PersonID, TenantHistory.OccupantID, "
-            "People.Type, ?, Apts.ID AS AptID, TenantInfo.ID AS TenantID, DATE_FORMAT(tenanthistory.`date`, '%Y-%m-%d') AS `date`, code, "
+            "People.Type, ?, Apts.ID AS AptID, TenantInfo.ID AS TenantID, DATE_FORMAT(tenanthistory.`date`, "
+            "'%Y-%m-%d') AS `date`, code, "
             "tenanthistory.amount*IF(plusminus!=0,plusminus,1) AS amount, codes.system_id, "
             "tenanthistory.invoice_owner, tenanthistory.notes, tenanthistory.type AS payment_type, "
             "tenanthistory.chequenum, tenanthistory.depositid, tenanthistory.locked_edit FROM TenantInfo "

@@ -344,7 +344,8 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
     // An order is held to the company's current period only while that period is active.
     const ht::CompanyDates dates = ht::companyDates(*m_db, company());
     if (dates.periodActive && dates.periodStart.GetStatus() == COleDateTime::valid
-        && dates.periodEnd.GetStatus() == COleDateTime::valid && (order.date < dates.periodStart || order.date > dates.periodEnd)) {
+        && dates.periodEnd.GetStatus() == COleDateTime::valid
+        && (order.date < dates.periodStart || order.date > dates.periodEnd)) {
         tell(tr("This transaction is outside of the current accounting period.\nThe current accounting period is "
                 "from %1 to %2.")
                  .arg(dates.periodStart.Format(QStringLiteral("%B %d, %Y")),
