@@ -185,8 +185,7 @@ void PaymentPayeePanel::showStored(const StoredPayment& stored)
     if (kind < 0) {
         m_payeeKind = payeeKindCombo->currentIndex();
         OnPayeeKindChanged();
-        if (auto* list = qobject_cast<QComboBox*>(payeeLists->currentWidget()))
-            list->setCurrentIndex(-1);
+        chooseNoPayee();
     } else {
         m_payeeKind = kind;
         payeeKindCombo->setCurrentIndex(kind);
@@ -234,6 +233,12 @@ void PaymentPayeePanel::OnUnitChanged()
         OnPayeeKindChanged();
         selectHeldPayee();
     }
+}
+
+void PaymentPayeePanel::chooseNoPayee()
+{
+    if (auto* list = qobject_cast<QComboBox*>(payeeLists->currentWidget()))
+        list->setCurrentIndex(-1);
 }
 
 bool PaymentPayeePanel::selectHeldPayee()
@@ -324,10 +329,11 @@ void PaymentPayeePanel::OnPayeeChanged()
             payeeKindCombo->setCurrentIndex(m_payeeKind);
             OnPayeeKindChanged();
         }
+        // No payee was held: no row is chosen.
         if (m_payeeId > 0)
             selectHeldPayee();
-        else if (auto* list = dynamic_cast<CDBList*>(payeeLists->currentWidget()))
-            list->SetCurSelData(0, 0);  // no payee was held: no row is chosen
+        else
+            chooseNoPayee();
         break;
     case PayeeChange::Clear: clearPayee(); break;
     case PayeeChange::Take: takePayee(); break;

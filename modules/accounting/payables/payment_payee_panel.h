@@ -100,6 +100,8 @@ private:
     void buildControls();
     void takePayee();
     void clearPayee();
+    // The list of the kind shown, with no row chosen.
+    void chooseNoPayee();
     // Selects the held payee in the list of its kind when that kind is shown
     // and the payee is listed; false otherwise.
     bool selectHeldPayee();
