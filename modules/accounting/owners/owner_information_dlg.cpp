@@ -4,8 +4,10 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/list_pane_rows.h"
 #include "controls/parsed_edit.h"
+#include "controls/people/bank_info_edit.h"
 #include "controls/province.h"
 #include "controls/t_group_box.h"
+#include "core/crypto/bank_info_fields.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
@@ -29,6 +31,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The person type of an owner's rows of bank_information.
+constexpr int kOwnerBankPerson = 4;
 
 constexpr int kZipCountry = 2;
 const QString kAllUnits = QStringLiteral("[All Units]");
@@ -338,6 +343,7 @@ void COwnerInformationDlg::load()
         phoneEdits[i]->setText(toProperPhone(phones[i]));
     countryBox->SetCurSelData(owner.country, 0);
     m_bank = BANKINFO();
+    m_bankSealedUnder.clear();
     OnCountryChange();
     provinceBox->SetCurSelData(owner.province, 0);
     postalEdit->setText(owner.postal);
@@ -452,14 +458,17 @@ void COwnerInformationDlg::OnSave()
     owner.isActive = activeCheck->isChecked();
 
     m_busy = true;
-    const bool saved = OwnerSave(*m_db).save(owner, holdings(), m_bank);
+    const OwnerSave::Outcome saved = OwnerSave(*m_db).save(owner, holdings(), m_bank, m_bankSealedUnder);
     m_busy = false;
-    if (!saved) {
-        ht::PromptService::show(tr("The owner could not be saved. Your changes are still shown."),
+    if (saved != OwnerSave::Outcome::Saved) {
+        ht::PromptService::show(saved == OwnerSave::Outcome::KeyChanged
+                                    ? bankKeyChangedText()
+                                    : tr("The owner could not be saved. Your changes are still shown."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         return;
     }
     m_bank = BANKINFO();
+    m_bankSealedUnder.clear();
     if (m_ownerId > 0)
         m_owners[m_ownerId] = owner;
     enableForm(false);
@@ -519,21 +528,37 @@ void COwnerInformationDlg::OnBankInfo()
     if (!editor)
         return;
     if (m_bank.id == -1 && m_ownerId > 0) {
-        CResultSet stored = m_db->MakeResultSet(
+        CResultSet rows = m_db->MakeResultSet(
             ht::sql("SELECT id, name, institution, branch, account FROM bank_information WHERE account_id=? AND "
                     "person_type=4",
                     m_ownerId),
             this);
-        m_bank.id = -2;
-        if (const CRow row = stored.GetNextRow()) {
-            m_bank.id = row("id").intVal();
-            m_bank.name = row("name").str();
-            m_bank.institution = row("institution").str();
-            m_bank.branch = row("branch").str();
-            m_bank.account = row("account").str();
+        BANKINFO read;
+        read.id = -2;
+        ht::StoredBankFields stored;
+        if (const CRow row = rows.GetNextRow()) {
+            read.id = row("id").intVal();
+            stored = {row("name").str(), row("institution").str(), row("branch").str(), row("account").str()};
         }
+        rows.Reset();
+        // Kept as typed here; a direct payment's page stores the row enciphered: that one opens only under the
+        // bank password, and is enciphered again when saved.
+        if (!ht::readBankFields(BankFieldCipher(*m_db, QString()), stored, read)) {
+            ht::editBankInfo(
+                *m_db, this, m_bank, kOwnerBankPerson, true,
+                [&](const QString& password) {
+                    if (!ht::readBankFields(BankFieldCipher(*m_db, password), stored, read))
+                        return false;
+                    m_bank = read;
+                    m_bankSealedUnder = password;
+                    return true;
+                },
+                ht::MissingBankPassword::Told);
+            return;
+        }
+        m_bank = read;
     }
-    m_bank.person_type = 4;
+    m_bank.person_type = kOwnerBankPerson;
     editor(m_db, this, &m_bank);
 }
 

@@ -1,6 +1,7 @@
 #include "modules/accounting/owners/owner_save.h"
 
 #include "core/accounting/owner.h"
+#include "core/crypto/bank_info_fields.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
@@ -21,7 +22,16 @@ ht::SqlFragment loginUserRights(int ownerId)
 
 }  // namespace
 
-bool OwnerSave::save(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank)
+OwnerSave::Outcome OwnerSave::save(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank,
+                                   const QString& sealedUnder)
+{
+    bool keyChanged = false;
+    const bool saved = write(owner, holdings, bank, sealedUnder, keyChanged);
+    return saved ? Outcome::Saved : keyChanged ? Outcome::KeyChanged : Outcome::Failed;
+}
+
+bool OwnerSave::write(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank,
+                      const QString& sealedUnder, bool& keyChanged)
 {
     ht::TransactionScope scope(m_db);
     owner.SetDB(&m_db);
@@ -45,11 +55,20 @@ bool OwnerSave::save(OWNER& owner, const std::vector<OwnerHolding>& holdings, co
     }
     if (!scope.run(loginUserRights(id)))
         return false;
-    if (bank.id >= 0
-        && (!scope.run(ht::sql("DELETE FROM bank_information WHERE account_id=? AND person_type=4", id))
-            || !scope.run(ht::sql("INSERT INTO bank_information SET person_type=4, account_id=?, name=?, "
-                                  "institution=?, branch=?, account=?",
-                                  id, bank.name, bank.institution, bank.branch, bank.account))))
+    if (bank.id < 0)
+        return scope.commit();
+    ht::StoredBankFields fields{bank.name, bank.institution, bank.branch, bank.account};
+    if (!sealedUnder.isEmpty()) {
+        const ht::SealedBankFields sealed = ht::sealBankFields(scope, BankFieldCipher(m_db, sealedUnder), bank);
+        keyChanged = sealed.outcome == ht::BankSeal::KeyChanged;
+        if (sealed.outcome != ht::BankSeal::Sealed)
+            return false;
+        fields = sealed.fields;
+    }
+    if (!scope.run(ht::sql("DELETE FROM bank_information WHERE account_id=? AND person_type=4", id))
+        || !scope.run(ht::sql("INSERT INTO bank_information SET person_type=4, account_id=?, name=?, institution=?, "
+                              "branch=?, account=?",
+                              id, fields.name, fields.institution, fields.branch, fields.account)))
         return false;
     return scope.commit();
 }

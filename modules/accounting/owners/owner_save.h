@@ -7,6 +7,8 @@
 
 #include "core/people/bank_info.h"
 
+#include <QString>
+
 #include <vector>
 
 class DBPERM;
@@ -30,19 +32,28 @@ struct OwnerHolding {
 
 class OwnerSave {
 public:
+    enum class Outcome { Saved, KeyChanged, Failed };
+
     explicit OwnerSave(DBPERM& session) : m_db(session) {}
 
     // Writes `owner` (inserted when its ID is -1), replaces its holdings by
     // `holdings`, grants its login user the rights on them, and stores `bank`
-    // when its id is 0 or more: its texts as given (the bank module may hand
-    // them enciphered). False when anything failed; nothing is then stored
-    // and a new owner stays new.
-    bool save(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank);
+    // when its id is 0 or more: its texts as given, or, when `sealedUnder`
+    // is the bank password an enciphered row on file was opened under (a
+    // direct payment's page stores an owner's row so), enciphered again
+    // under it. Failed when anything failed, KeyChanged when another client
+    // changed the bank password since; nothing is then stored and a new
+    // owner stays new.
+    Outcome save(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank,
+                 const QString& sealedUnder = QString());
 
     // Deletes the owner, its holdings and its login user's rights on
     // properties and units. Its bank rows stay.
     bool remove(OWNER& owner);
 
 private:
+    bool write(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank,
+               const QString& sealedUnder, bool& keyChanged);
+
     DBPERM& m_db;
 };

@@ -8,6 +8,7 @@
 #include "controls/country_list.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/parsed_edit.h"
+#include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/tests/plugins/ht_test_zelmont.h"
@@ -378,6 +379,62 @@ TEST_F(OwnerInformationTest, TheBankAccountIsStoredOnSaveAsTheBankModuleGaveIt)
     EXPECT_EQ(QStringLiteral("1"), value("SELECT COUNT(*) FROM bank_information"));
     zelmont.get(ht::test::kHtTestZelmontOutcome)(0);
     zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("0012345"));
+}
+
+// A direct payment's page stores an owner's bank row enciphered. Here it
+// opens under the bank password (none given: told, nothing shown or stored),
+// and Save enciphers it again: nothing of it reaches the table in the clear.
+TEST_F(OwnerInformationTest, AnAccountOnFileEncipheredOpensUnderTheBankPasswordAndStaysSo)
+{
+    const QString password = QStringLiteral("open sesame");
+    const BankFieldCipher cipher(session, password);
+    const auto sealed = [&](const char* text) {
+        return cipher.encipher(QString::fromLatin1(text)).value_or(QString());
+    };
+    sql("DELETE FROM options WHERE name = 'bank_hash'");
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+            .arg(bankPasswordDigest(password)));
+    sql(QStringLiteral("INSERT INTO bank_information (ID, person_type, account_id, name, institution, branch, account) "
+                       "VALUES (9905, 4, 9301, '%1', '%2', '%3', '%4')")
+            .arg(sealed("Olive Grant Trust"), sealed("004"), sealed("12345"), sealed("1111111")));
+    ht::test::RecordingStandIn zelmont(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
+    ASSERT_TRUE(zelmont);
+    session.options.remove(QStringLiteral("bank_password"));
+
+    // No password given: told, the editor not opened, nothing stored.
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("7654321"));
+    const auto view = open(9301);
+    const auto before = rows("SELECT * FROM bank_information");
+    view->bankButton->click();
+    EXPECT_EQ(1, prompts.texts().size());
+    EXPECT_EQ(-1, view->bank().id);
+    view->saveButton->click();
+    EXPECT_EQ(before, rows("SELECT * FROM bank_information"));
+
+    // Given: the editor gets the row opened; the account it changes is stored enciphered with the rest.
+    prompts.clear();
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(password, QStringLiteral("7654321"));
+    view->OnListPane(1, 9301);
+    view->bankButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(9905, view->bank().id);
+    EXPECT_EQ(QStringLiteral("Olive Grant Trust"), view->bank().name);
+    EXPECT_EQ(QStringLiteral("004"), view->bank().institution);
+    EXPECT_EQ(QStringLiteral("12345"), view->bank().branch);
+    view->saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    const auto stored = rows("SELECT name, institution, branch, account FROM bank_information WHERE person_type = 4 "
+                             "AND account_id = 9301");
+    ASSERT_EQ(1u, stored.size());
+    QStringList opened;
+    for (const QString& field : stored[0]) {
+        EXPECT_TRUE(field.startsWith(QLatin1String("v2:"))) << field.toStdString();
+        opened << cipher.decipher(field).text;
+    }
+    EXPECT_EQ((QStringList{"Olive Grant Trust", "004", "12345", "7654321"}), opened);
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("0012345"));
+    session.options.remove(QStringLiteral("bank_password"));
+    sql("DELETE FROM options WHERE name = 'bank_hash'");
 }
 
 TEST_F(OwnerInformationTest, WithoutTheBankModuleTheUserIsToldAndNothingChanges)
