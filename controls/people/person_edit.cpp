@@ -261,7 +261,6 @@ void CPersonEdit::setUp()
     m_notes->CopyData(m_person->notes, 0);
     m_notes->Init(m_db, 0);
     m_notes->SetTenantID(m_person->ID);
-    m_notes->CopyData(m_person->notes, 0);
 }
 
 void CPersonEdit::fillControls()

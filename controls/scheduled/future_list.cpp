@@ -97,7 +97,6 @@ void CFutureList::SetProperties()
     m_executeBox = new QCheckBox(header);
     m_executeBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_executeBox->setFocusPolicy(Qt::NoFocus);
-    m_executeBox->setChecked(m_executeHeaderChecked);
     connect(header, &QHeaderView::sectionResized, this, [this] { placeExecuteBox(); });
     connect(header, &QHeaderView::geometriesChanged, this, [this] { placeExecuteBox(); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeExecuteBox(); });
@@ -527,12 +526,13 @@ bool CFutureList::OnNotify(GridNotify& notify, qintptr* result)
         return false;
     case NM_DBLCLK:
         if (notify.row == 0 && notify.column == 0 && IsEditable()) {
-            m_executeHeaderChecked = !m_executeHeaderChecked;
+            // The header's box holds the header's state.
+            const bool tick = !(m_executeBox && m_executeBox->isChecked());
             if (m_executeBox)
-                m_executeBox->setChecked(m_executeHeaderChecked);
+                m_executeBox->setChecked(tick);
             for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
                 if (GridCell* cell = GetCell(row, 0); cell && cell->type == CGridCellCheck::Class())
-                    cell->check = m_executeHeaderChecked;
+                    cell->check = tick;
             }
             SortItems(0, m_executeAscending);
             Refresh();

@@ -105,7 +105,6 @@ private:
     std::map<qintptr, std::unique_ptr<TODOPARAM>> m_items;
     qintptr m_nextKey = 1;
     QBasicTimer m_redrawTimer;
-    bool m_executeHeaderChecked = false;
     QPointer<QCheckBox> m_executeBox;
     bool m_executeAscending = false;
 };

@@ -4,6 +4,8 @@
 #include "core/records/record_columns.h"
 #include "core/records/sql_statement.h"
 
+#include <algorithm>
+
 namespace payroll {
 
 QString noPayrollEntryMessage()
@@ -76,7 +78,8 @@ void readEntryRow(CPayrollEntry& e, const CRow& row)
 
 }  // namespace
 
-LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId, const PayrollDefaultAccounts& defaults)
+LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId, const std::vector<EMPLOYEE>& listed,
+                                    const PayrollDefaultAccounts& defaults)
 {
     LoadedPayrollEntry loaded;
     session.ForgetLastQuery();
@@ -97,10 +100,12 @@ LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId, const Payrol
     loaded.entryNumber = row(QStringLiteral("ID")).longVal();
 
     CPayrollEntry& entry = loaded.entry;
+    const int employeeId = row(QStringLiteral("employee_id")).longVal();
+    const auto employee = std::find_if(listed.begin(), listed.end(),
+                                       [employeeId](const EMPLOYEE& e) { return e.ID == employeeId; });
+    if (employeeId > 0 && employee != listed.end())
+        entry.Copy(&*employee);
     entry.SetDB(&session);
-    entry.PutID(row(QStringLiteral("employee_id")).longVal());
-    if (entry.ID > 0)
-        CDBItem::GetItem(&entry);
     readEntryRow(entry, row);
     defaults.apply(entry);
     loaded.chequeNumber = row(QStringLiteral("itemnumber")).str();

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 class DBPERM;
 
@@ -24,11 +25,14 @@ struct LoadedPayrollEntry {
 // What the editor tells when a payment holds no pay run.
 QString noPayrollEntryMessage();
 
-// The pay run of payment `paymentId`. The employee's row fills what the entry
-// does not store (accounts, province, rates), with the accounts the employee
-// leaves empty taken from `defaults`, the company the editor works in (where a
-// save posts it); the entry's own row overrides the rest. The employee's pay
-// method is kept, and the payee's address is the payment's as a whole.
-LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId, const PayrollDefaultAccounts& defaults);
+// The pay run of payment `paymentId`. The employee as `listed` (the employees
+// the editor offers, as it read them) fills what the entry does not store
+// (accounts, province, rates); an employee the list does not hold fills
+// nothing, and the editor cannot save that pay. The accounts left empty are
+// taken from `defaults`, the company the editor works in (where a save posts
+// it); the entry's own row overrides the rest. The employee's pay method is
+// kept, and the payee's address is the payment's as a whole.
+LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId, const std::vector<EMPLOYEE>& listed,
+                                    const PayrollDefaultAccounts& defaults);
 
 }  // namespace payroll

@@ -577,7 +577,7 @@ void CPayrolEntryDlg::NewEntry()
 
 void CPayrolEntryDlg::LoadEntry(int paymentId)
 {
-    payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(*m_pDB, paymentId, m_defaults);
+    payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(*m_pDB, paymentId, employeeBox->m_Items, m_defaults);
     if (!loaded.found) {
         tell(this, payroll::noPayrollEntryMessage());
         NewEntry();

@@ -6,6 +6,7 @@
 #include "modules/Payroll/payroll_entry.h"
 #include "modules/Payroll/payroll_entry_inputs.h"
 #include "modules/Payroll/payroll_entry_load.h"
+#include "modules/Payroll/tests/payroll_posting_fixture.h"
 #include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
@@ -190,9 +191,12 @@ protected:
 
 TEST_F(PayrollEntryLoadTest, ReadsThePayRunOverItsEmployee)
 {
+    const std::vector<EMPLOYEE> listed = payroll::test::listedEmployees(session, {3});
+    // Changed after the editor read its list: the pay still gets the employee the editor shows.
+    sql(QStringLiteral("UPDATE employees SET province = 9, paymethod = 0, fed_acct = 56 WHERE id = 3"));
     // Opened in the editor of company 5: a save posts it there.
     const payroll::LoadedPayrollEntry loaded =
-        payroll::loadPayrollEntry(session, 21, payroll::PayrollDefaultAccounts::load(session, 5));
+        payroll::loadPayrollEntry(session, 21, listed, payroll::PayrollDefaultAccounts::load(session, 5));
     ASSERT_TRUE(loaded.found);
     const CPayrollEntry& e = loaded.entry;
     EXPECT_EQ(loaded.entryNumber, 8);
@@ -232,11 +236,28 @@ TEST_F(PayrollEntryLoadTest, ReadsThePayRunOverItsEmployee)
     EXPECT_EQ(loaded.split, (std::map<int, double>{{3, 60.0}, {7, 40.0}}));
 }
 
+// An employee the editor does not list (gone inactive, or of another company)
+// lends the pay nothing: its accounts are all the company's.
+TEST_F(PayrollEntryLoadTest, AnEmployeeTheEditorDoesNotListLendsNothing)
+{
+    const payroll::LoadedPayrollEntry loaded =
+        payroll::loadPayrollEntry(session, 21, {}, payroll::PayrollDefaultAccounts::load(session, 5));
+    ASSERT_TRUE(loaded.found);
+    const CPayrollEntry& e = loaded.entry;
+    EXPECT_EQ(e.ID, 3);
+    EXPECT_DOUBLE_EQ(e.salary, 1000);
+    EXPECT_EQ(e.name, QStringLiteral("Ann Dunn"));
+    EXPECT_EQ(e.province, EMPLOYEE().province);
+    EXPECT_EQ(e.paymethod, 0);
+    EXPECT_EQ(e.fed_acct, 62);
+    EXPECT_EQ(e.salary_acct, 60);
+}
+
 TEST_F(PayrollEntryLoadTest, APaymentWithoutPayRunGivesNone)
 {
     for (const int payment : {22, 99}) {
         SCOPED_TRACE(payment);
-        const payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(session, payment, {});
+        const payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(session, payment, {}, {});
         EXPECT_FALSE(loaded.found);
         EXPECT_EQ(loaded.entryNumber, 0);
         EXPECT_EQ(loaded.entry.payment_id, 0);

@@ -2,6 +2,18 @@
 
 namespace payroll::test {
 
+std::vector<EMPLOYEE> listedEmployees(DBPERM& session, std::initializer_list<int> ids)
+{
+    std::vector<EMPLOYEE> listed;
+    for (const int id : ids) {
+        EMPLOYEE& employee = listed.emplace_back();
+        employee.SetDB(&session);
+        employee.PutID(id);
+        CDBItem::GetItem(&employee);
+    }
+    return listed;
+}
+
 void PayrollPostingFixture::SetUp()
 {
     SqlSessionTest::SetUp();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <vector>
 
 namespace payroll::test {
@@ -16,6 +17,9 @@ inline constexpr int kCompany = 2;
 inline constexpr int kEmployee = 3;
 inline constexpr int kCash = 10;
 inline constexpr int kCompanyProperty = 5;
+
+// The employees `ids` as the payroll editor's list holds them: read once, when it opened.
+std::vector<EMPLOYEE> listedEmployees(DBPERM& session, std::initializer_list<int> ids);
 
 class PayrollPostingFixture : public ht::test::SqlSessionTest {
 protected:

@@ -239,8 +239,9 @@ TEST_F(PayrollPostingTest, TheVacationBankFollowsEachSaveAndTheDelete)
     EXPECT_EQ(bank("vacation_pay"), QStringLiteral("421.60"));
 
     // Read back and changed from 8 hours to 4: the bank rises by 8 - 4 - 4 x 32 / 100 + 4 x 36 / 100.
-    payroll::LoadedPayrollEntry loaded = payroll::loadPayrollEntry(
-        session, entry.payment_id, payroll::PayrollDefaultAccounts::load(session, entry.companyid));
+    payroll::LoadedPayrollEntry loaded =
+        payroll::loadPayrollEntry(session, entry.payment_id, listedEmployees(session, {kEmployee}),
+                                  payroll::PayrollDefaultAccounts::load(session, entry.companyid));
     ASSERT_TRUE(loaded.found);
     CPayrollEntry again = loaded.entry;
     CPayrollEntry loadedSnapshot = loaded.entry;
