@@ -16,11 +16,13 @@
 #include "core/db/dbperm.h"
 #include "core/records/db_item_list.h"
 #include "core/records/sql_values.h"
+#include "core/text/list_order.h"
 #include "platform/prompt_service.h"
 
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 template <class T>
@@ -68,7 +70,7 @@ public:
             SetColumnCount(k + 1);
         for (const auto& [column, width] : probe.column_widths)
             SetColumnWidth(column, width);
-        for (size_t p = 0; p < m_Items.size(); ++p) {
+        for (const size_t p : rowOrder()) {
             addItem(QString());
             fillRow(count() - 1, m_Items[p]);
             SetItemData(count() - 1, qintptr(p));
@@ -249,6 +251,12 @@ public:
         });
     }
 
+    // A sorted box (the sorted style of its dialog) lists the records in the
+    // order of their texts; rows put at a place of their own ("<Add New...>",
+    // an entry for all) stay where they were put.
+    void setSorted(bool on) { m_bSorted = on; }
+    bool isSorted() const { return m_bSorted; }
+
     std::vector<T> m_Items;
 
 protected:
@@ -318,6 +326,23 @@ protected:
     }
 
 private:
+    // The positions in m_Items in the order their rows are listed: load order,
+    // or in a sorted box the order of the rows' texts (equal texts in load order).
+    std::vector<size_t> rowOrder()
+    {
+        std::vector<size_t> order(m_Items.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        if (!m_bSorted)
+            return order;
+        std::vector<QString> texts;
+        texts.reserve(m_Items.size());
+        for (T& item : m_Items)
+            texts.push_back(item.GetColumnText(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return ht::listedBefore(texts[a], texts[b]); });
+        return order;
+    }
+
     // The position in m_Items that `row` shows; -1 for no row, the "<Add New...>" row or a stale value.
     int recordAt(int row) const
     {
@@ -341,4 +366,6 @@ private:
             }
         SetItemColor(row, record.GetColor());
     }
+
+    bool m_bSorted = false;
 };

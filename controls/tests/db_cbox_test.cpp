@@ -163,6 +163,41 @@ TEST_F(DbCBoxTest, AnEmptyBoxOffersTheAddNewRowWithoutChoosingIt)
     }
 }
 
+// A sorted box lists the records by their texts, without regard to case and whatever order they
+// were loaded in; each row still gives its own record, and "<Add New...>" stays where it is put.
+TEST_F(DbCBoxTest, ASortedBoxListsTheRecordsByTextAndEachRowGivesItsOwnRecord)
+{
+    db().exec("INSERT INTO fields_fruit (Name, Kind, Color, Shop) VALUES ('pear', 'pome', 1, 4), "
+              "('Fig', 'syconium', 2, 4), ('cherry', 'drupe', 3, 4)");
+    box->setSorted(true);
+    box->m_nAddNew = 1;
+    for (const quint32 addAtTop : {1u, 0u}) {
+        SCOPED_TRACE(addAtTop);
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), "Add at Top", addAtTop);
+        Restrictions four = shopOf(4);
+        box->SetData(&session, four, true);
+        ASSERT_EQ(box->count(), 4);
+        EXPECT_EQ(box->itemText(addAtTop ? 0 : 3), "<Add New...>");
+        const int first = addAtTop ? 1 : 0;
+        QStringList listed;
+        for (int row = first; row < first + 3; ++row) {
+            listed << box->itemText(row);
+            // Chosen as a click in the list does: the row's record, with its own columns and colour.
+            box->setCurrentIndex(row);
+            emit box->activated(row);
+            CDBItem* chosen = box->GetCurData();
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(chosen->GetName(), box->itemText(row));
+            EXPECT_EQ(QString::number(box->GetData()),
+                      dbValue("SELECT ID FROM fields_fruit WHERE Name = '" + box->itemText(row) + "'"));
+            EXPECT_EQ(box->GetItemText(row, 1), static_cast<FRUIT*>(chosen)->kind);
+            EXPECT_EQ(box->ItemColor(row), COLORREF(static_cast<FRUIT*>(chosen)->color));
+            EXPECT_EQ(box->SetCurSelData(box->GetData(), 0), row);
+        }
+        EXPECT_EQ(listed, QStringList({"cherry", "Fig", "pear"}));
+    }
+}
+
 // The same non-empty restrictions, not forced, query nothing.
 TEST_F(DbCBoxTest, SetDataQueriesOnlyWhenItMust)
 {

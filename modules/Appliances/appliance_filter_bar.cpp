@@ -1,24 +1,21 @@
 #include "modules/Appliances/appliance_filter_bar.h"
 
 #include "core/records/db_item_list.h"
+#include "core/text/list_order.h"
 #include "core/text/number.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <algorithm>
 
 namespace {
 
-// Each name once, as a sorted list box shows them: by letters first, then by case.
+// Each name once, as a sorted list box shows them.
 QStringList sortedOnce(QStringList names)
 {
     names.removeDuplicates();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int letters = a.compare(b, Qt::CaseInsensitive);
-        return letters != 0 ? letters < 0 : a < b;
-    });
+    ht::sortAsListed(names);
     return names;
 }
 

@@ -18,6 +18,7 @@ CBuildingGroup::CBuildingGroup(DBPERM* session, QWidget* parent) : ht::Dialog(pa
     nameEdit = new QLineEdit(this);
     auto* selection = new QGroupBox(tr("Property Selection"), this);
     propertyBox = new CDBCBox<BUILDING>(selection);
+    propertyBox->setSorted(true);
     addButton = new QPushButton(tr("&Add"), selection);
     grid = new CGridCtrl(selection);
     grid->setObjectName(QStringLiteral("groupProperties"));

@@ -27,6 +27,7 @@ CBuildingSteps::CBuildingSteps(QWidget* parent) : QWidget(parent)
     ht::Dialog::applyLook(this, ht::Dialog::Look::FormView);
     groupBox = new CDBCBox<BUILDING_GROUP>(this);
     groupBox->m_nAddNew = 2;
+    groupBox->setSorted(true);
     propertiesLine = new QLabel(tr("Properties Created:"), this);
     unitsLine = new QLabel(tr("Units Created: "), this);
     ownersLine = new QLabel(tr("Owners Created: "), this);

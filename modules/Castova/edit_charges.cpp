@@ -74,6 +74,7 @@ CEditCharges::CEditCharges(DBPERM* session, QWidget* parent) : QWidget(parent), 
     allPropertiesCheck = check(tr("Active in all properties"));
     discountCheck = check(tr("Discount as part of tenant rent discount"));
     propertyBox = new CDBCBox<BUILDING>(this);
+    propertyBox->setSorted(true);
     addPropertyButton = new QPushButton(QStringLiteral(">"), this);
     propertyList = new QListWidget(this);
     propertyList->setSortingEnabled(true);

@@ -50,6 +50,7 @@ CIncreaseDlgParent::CIncreaseDlgParent(const QString& mainCaption, DBPERM* sessi
 {
     propertyBox = new CDBCBox<BUILDING>(this);
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
+    propertyBox->setSorted(true);
     monthBox = new QComboBox(this);
     monthBox->setObjectName(QStringLiteral("monthBox"));
     ht::addMonthNames(monthBox);

@@ -51,6 +51,7 @@ CExpiredLeases::CExpiredLeases(DBPERM* session, QWidget* parent, int building)
     daysEdit->setObjectName(QStringLiteral("daysEdit"));
     daysEdit->setMaximumWidth(60);
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
+    propertyBox->setSorted(true);
     selectAllLink->setText(tr("Select All"));
     selectNoneLink->setText(tr("Select None"));
 

@@ -26,6 +26,7 @@ CMoveUnit::CMoveUnit(DBPERM* session, int propertyId, int origin, QWidget* paren
     setWindowTitle(tr("Move to Another Unit"));
     propertyBox = new CDBCBox<BUILDING>(this);
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
+    propertyBox->setSorted(true);
     unitBox = new CDBCBox<APT>(this);
     unitBox->setObjectName(QStringLiteral("unitBox"));
     tenantText = new QLabel(this);

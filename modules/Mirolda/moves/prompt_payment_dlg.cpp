@@ -38,6 +38,7 @@ CPromptPaymentDlg::CPromptPaymentDlg(DBPERM* db, QWidget* parent) : ht::Dialog(p
     grid->Attach();
     propertyBox = new CDBCBox<BUILDING>(this);
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
+    propertyBox->setSorted(true);
     monthPicker = new QDateEdit(this);
     monthPicker->setObjectName(QStringLiteral("monthPicker"));
     monthPicker->setDisplayFormat(QStringLiteral("MMMM yyyy"));

@@ -66,6 +66,9 @@ CRentPaid::CRentPaid(DBPERM* session, int property, QWidget* parent)
     setWindowTitle(tr("Tenant Payments"));
     grid->Attach();
     applyButton->setDefault(true);
+    propertyBox->setSorted(true);
+    groupBox->setSorted(true);
+    depositBox->setSorted(true);
     depositBox->setEditable(true);
     depositBox->m_nAddNew = 4;
     datePicker->setCalendarPopup(true);

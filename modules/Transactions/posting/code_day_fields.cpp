@@ -13,8 +13,10 @@ CodeDayFields makeCodeDayFields(QWidget* parent)
     CodeDayFields fields;
     fields.property = new CDBCBox<BUILDING>(parent);
     fields.property->setObjectName(QStringLiteral("propertyBox"));
+    fields.property->setSorted(true);
     fields.code = new CDBCBox<CODE>(parent);
     fields.code->setObjectName(QStringLiteral("codeBox"));
+    fields.code->setSorted(true);
     fields.date = new ht::DateEdit(QDate::currentDate(), parent);
     fields.date->setObjectName(QStringLiteral("dateEdit"));
     fields.date->setCalendarPopup(true);

@@ -44,6 +44,7 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
     int line = 0;
     form->addWidget(new QLabel(tr("Property"), this), line, 0);
     form->addWidget(m_property, line++, 1, 1, 2);
+    m_property->setSorted(true);
     auto* percent = new QHBoxLayout;
     percent->addWidget(m_percent);
     percent->addWidget(new QLabel(tr("%"), this));

@@ -60,6 +60,8 @@ CBatchOwnerInvoice::CBatchOwnerInvoice(DBPERM* session, QWidget* parent)
 {
     setObjectName(QStringLiteral("CBatchOwnerInvoice"));
     setWindowTitle(tr("Create Invoices"));
+    companyBox->setSorted(true);
+    vendorBox->setSorted(true);
     selectAllLink->setText(tr("Select All"));
     selectUnbilledLink->setText(tr("Select Unbilled"));
     selectNoneLink->setText(tr("Select None"));

@@ -42,6 +42,8 @@ COwnerInvoiceDlg::COwnerInvoiceDlg(DBPERM* session, QWidget* parent)
 {
     setObjectName(QStringLiteral("COwnerInvoiceDlg"));
     setWindowTitle(tr("Owner Invoicing"));
+    ownerBox->setSorted(true);
+    companyBox->setSorted(true);
     printLink->setText(tr("Print Invoice"));
     subtotalEdit->setReadOnly(true);
     feeEdit->setReadOnly(true);

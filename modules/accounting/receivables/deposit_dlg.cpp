@@ -52,6 +52,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     m_deposit.SetDB(db);
     m_deposit.PutID(-1);
     addCompanyCombo();
+    propertyCombo->setSorted(true);
     // A deposit has no unit.
     unitCombo->hide();
     for (QLabel* label : findChildren<QLabel*>())
@@ -97,6 +98,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     filters->addWidget(new QLabel(QStringLiteral("Property Group"), this));
     groupCombo = new CDBCBox<BUILDING_GROUP>(this);
     groupCombo->setObjectName(QStringLiteral("groupCombo"));
+    groupCombo->setSorted(true);
     filters->addWidget(groupCombo);
     filters->addWidget(new QLabel(QStringLiteral("Type"), this));
     paymentTypeCombo = new QComboBox(this);

@@ -6,6 +6,7 @@
 #include "core/db/dbperm.h"
 #include "core/records/db_item_list.h"
 #include "core/reports/saved_report.h"
+#include "core/text/list_order.h"
 #include "core/text/number.h"
 #include "modules/accounting/ledger/test_cheque.h"
 #include "platform/ole_date_time.h"
@@ -20,8 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -131,8 +130,7 @@ void CAccountingSettingsDlg::loadChequeStyles()
     for (const REPORT& report : reports.GetAll())
         names << report.name;
     // The list sorts itself, as a sorted drop-down list does.
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    ht::sortAsListed(names);
     chequeStyleList->addItems(names);
     chequeStyleList->setCurrentIndex(names.indexOf(setting("cheque_style_name")));
 }

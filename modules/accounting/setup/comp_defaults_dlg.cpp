@@ -47,6 +47,7 @@ CCompDefaultsDlg::CCompDefaultsDlg(QWidget* parent)
       setDefaultButton(new QPushButton(tr("Set as Default"), this))
 {
     setObjectName(QStringLiteral("CCompDefaultsDlg"));
+    propertyBox->setSorted(true);
     ht::Dialog::applyLook(this, ht::Dialog::Look::FormView);
     companyName->setAlignment(Qt::AlignCenter);
     renameLink->setText(tr("Rename Custom Fields"));
