@@ -34,7 +34,7 @@ struct Sale {
     bool advance = false;
     QString proposal;
     COleDateTime date;
-    COleDateTime postingDate;  // the month typed or taken from the date
+    COleDateTime postingDate;  // the first of the month typed, else the date itself
     int buildingId = 0;        // 0 with no property, and the unit too
     int unitId = 0;
     int arAccountId = 0;

@@ -1,6 +1,5 @@
 #include "modules/accounting/receivables/sales_save.h"
 
-#include "controls/entry/entry_period.h"
 #include "core/accounting/accounting_month.h"
 #include "core/accounting/entry_tables.h"
 #include "core/db/conflict_retry.h"
@@ -82,7 +81,10 @@ bool SalesSave::save(Sale& sale)
 {
     const bool isNew = sale.id < 1;
     const SaleTables tables = tablesOf(sale.isTemplate);
-    const COleDateTime period = ht::firstOfMonth(ht::entry::linePeriod(&m_session, sale.date, sale.postingDate));
+    // The sale and its lines keep the posting day itself (the first of the
+    // month when a month was typed); only the end-of-month setting moves it,
+    // to the first of the next month.
+    const COleDateTime period = ht::cutOffPeriod(&m_session, sale.date, sale.postingDate);
     QString number;
     int id = 0;
     // Each attempt starts again from the sale as given (its proposed number

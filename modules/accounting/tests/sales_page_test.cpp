@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 extern "C" void SalesInvoicing(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void SalesInvoicingNonModal(DBPERM* session, QWidget* parent, int building, int record);
@@ -117,7 +118,7 @@ TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
     const int id = page.itemId();
     ASSERT_GT(id, 0);
     EXPECT_EQ((std::vector<QStringList>{{"1", "31", "5 King St\r\nKingston, ", "1", "Maple Cafe", "2014-03-10",
-                                         "2014-03-01", "3", "120", "0", "0"}}),
+                                         "2014-03-10", "3", "120", "0", "0"}}),
               rows(QStringLiteral("SELECT cust_type, CustomerID, Address, ItemNumber, Name, `date`, period, "
                                   "companyid, ARChartID, paid, sales_type FROM sales")));
     // The grid's tax line comes first, each line with its receivables line after it.
@@ -130,6 +131,46 @@ TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
                                   "expenseentry_tax t JOIN expenseentry e ON e.ID = t.id WHERE t.recordid = %1")
                        .arg(id)));
     EXPECT_EQ(QStringLiteral("2"), page.entryNumberEdit->text());
+    expectBooksAgree();
+}
+
+// A sale and its lines post to the posting day: the sale's date, or the
+// first of a month the user typed; past the end-of-month day, a sale in its
+// date's month posts to the first of the next month.
+TEST_F(SalesInvoicingTest, ASalePostsToItsPostingDay)
+{
+    struct Case {
+        const char* endOfMonth;
+        const char* typed;  // the posting period typed, or none (the edit hidden)
+        const char* period;
+    };
+    const Case cases[] = {
+        {"", nullptr, "2014-03-17"},
+        {"20", nullptr, "2014-03-17"},
+        {"15", nullptr, "2014-04-01"},
+        {"", "03/2014", "2014-03-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.endOfMonth) + " " + (c.typed ? c.typed : "-"));
+        session.options[QStringLiteral("end_of_month")] = QLatin1String(c.endOfMonth);
+        session.options[QStringLiteral("posting_period")] = c.typed ? QStringLiteral("1") : QStringLiteral("0");
+        CSalesInvoicing& page = openSales();
+        chooseCustomer(page);
+        page.dateEdit->setDate(QDate(2014, 3, 17));
+        if (c.typed) {
+            page.periodEdit->setFocus();
+            page.periodEdit->selectAll();
+            QTest::keyClicks(page.periodEdit, QLatin1String(c.typed));
+        }
+        enterLine(page, QStringLiteral("40"));
+        ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        const int id = page.itemId();
+        EXPECT_EQ(QLatin1String(c.period), value(QStringLiteral("SELECT period FROM sales WHERE ID = %1").arg(id)));
+        EXPECT_EQ((std::vector<QStringList>{{QLatin1String(c.period), "2"}}),
+                  rows(QStringLiteral("SELECT period, COUNT(*) FROM expenseentry WHERE RecordType = 7 AND RecordID = "
+                                      "%1 GROUP BY period")
+                           .arg(id)));
+    }
     expectBooksAgree();
 }
 
