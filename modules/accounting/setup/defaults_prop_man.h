@@ -25,7 +25,10 @@ public:
     explicit CDefaultsPropMan(DBPERM* db = nullptr, QWidget* parent = nullptr);
 
     // The session and the company whose accounts and custom fields the page
-    // shows: the view's company, which is the current one when it opens.
+    // shows: the view's company, which is the current one when it opens. The
+    // view saves the page's choices into its own company, so the page never
+    // reads the session's current company, which can differ from the frame's
+    // (a pick whose write failed, a reconnect that read another client's pick).
     void RestrictToCurrentCompany(DBPERM* db, int companyId);
     // Fills the boxes, binds the custom boxes and selects the accounts of m_accounts.
     void OnInitDialog();

@@ -310,6 +310,22 @@ TEST_F(CompDefaultsTest, SaveWritesTheCompanysOwnAccountsAndItsFollowingProperti
     EXPECT_TRUE(closed(*view));
 }
 
+// The frame's company is the one the view shows and saves, also when the
+// session holds another as current (a pick whose write failed, or a
+// reconnect that read another client's pick): the tab offers and keeps the
+// shown company's accounts, so saving unchanged changes nothing.
+TEST_F(CompDefaultsTest, SavingUnchangedKeepsTheShownCompanysAccountsWhateverTheSessionsCompany)
+{
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("9102");
+    const auto view = open(9101);
+    EXPECT_EQ(9509, propManBox(*view, "prepaid_rent")->GetData());
+    view->saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QStringLiteral("9504,9505,9509,9510,9508"),
+              company(9101, "rent_income, rent_rec, prepaid_rent, nsf, prop_custom6"));
+    EXPECT_EQ(QStringLiteral("0,0"), company(9102, "prepaid_rent, nsf"));
+}
+
 TEST_F(CompDefaultsTest, EmptyBoxesKeepTheirAccountsButPrepaidRentsAndNsfAreCleared)
 {
     const auto view = open(9101);
