@@ -441,17 +441,6 @@ const GridOptions* CGridCtrl::GetOptions(int row, int column) const
     return m_model->columns[size_t(column)].options.get();
 }
 
-bool CGridCtrl::SetCheck(int row, int column, bool checked)
-{
-    GridCell* cell = m_model->cellAt(row, column);
-    if (!cell)
-        return false;
-    cell->check = checked ? 1 : 0;
-    m_model->valuesChanged();
-    SendNotify(GridNotify{GVN_CELLCHANGED, row, column, cell->text, 0});
-    return true;
-}
-
 bool CGridCtrl::GetCheck(int row, int column) const
 {
     const GridCell* cell = m_model->valuesAt(row, column);

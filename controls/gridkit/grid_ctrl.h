@@ -174,8 +174,17 @@ public:
     void SetCellOptions(int row, int column, std::shared_ptr<const gridkit::GridOptions> options);
     const gridkit::GridOptions* GetOptions(int row, int column) const;
 
-    // Check cells. SetCheck notifies GVN_CELLCHANGED.
-    bool SetCheck(int row, int column, bool checked);
+    // Check cells. SetCheck notifies GVN_CELLCHANGED; it is inline as the other setters a fill calls for every row.
+    bool SetCheck(int row, int column, bool checked)
+    {
+        GridCell* cell = m_model->cellAt(row, column);
+        if (!cell)
+            return false;
+        cell->check = checked ? 1 : 0;
+        m_model->valuesChanged();
+        SendNotify(gridkit::GridNotify{gridkit::GVN_CELLCHANGED, row, column, cell->text, 0});
+        return true;
+    }
     bool GetCheck(int row, int column) const;
     // Whether the user may tick or clear the box (a click or the space key): not on a read-only cell.
     virtual bool CanToggleCheck(int row, int column) const;

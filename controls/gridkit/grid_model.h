@@ -129,10 +129,15 @@ signals:
 private:
     // The row of the cell at a grid row and column; null outside the grid. A row holds one cell per column, as many
     // as the store's stride: the column is checked against that (one load) rather than against the column vector's
-    // size (a division), on every cell a fill sets.
+    // size (a division), on every cell a fill sets. The row is checked in bytes, its offset against the rows' extent,
+    // for the same reason: the row count is a division by the row's size, and a fill's text sets wait on it.
     GridRow* rowAt(int row, int column)
     {
-        if (row < 0 || column < 0 || size_t(row) >= rows.size() || size_t(column) >= m_store.stride())
+        if (row < 0 || column < 0 || size_t(column) >= m_store.stride())
+            return nullptr;
+        const size_t offset = size_t(row) * sizeof(GridRow);
+        const auto* first = reinterpret_cast<const char*>(rows.data());
+        if (offset >= size_t(reinterpret_cast<const char*>(rows.data() + rows.size()) - first))
             return nullptr;
         return &rows[size_t(row)];
     }
