@@ -1,4 +1,5 @@
 #include "controls/people/property_unit_picker.h"
+#include "tests/support/combo_texts.h"
 #include "tests/support/session_test.h"
 
 #include <QDir>
@@ -7,17 +8,10 @@
 #include <QTest>
 #include <memory>
 
+using ht::test::comboTexts;
 using ht::test::SessionTest;
 
 namespace {
-
-QStringList pickerRows(const CDBList& box)
-{
-    QStringList rows;
-    for (int k = 0; k < box.count(); ++k)
-        rows << box.itemText(k);
-    return rows;
-}
 
 class PropertyUnitPickerTest : public SessionTest {
 protected:
@@ -58,7 +52,7 @@ TEST_F(PropertyUnitPickerTest, NoPropertyShowsNoneInBothAndOkKeepsTheDialogOpen)
 {
     auto picker = open(0, 0, 0);
     EXPECT_EQ(picker->buildingCombo()->currentText(), QStringLiteral("[None]"));
-    EXPECT_EQ(pickerRows(*picker->unitCombo()), QStringList{QStringLiteral("[None]")});
+    EXPECT_EQ(comboTexts(*picker->unitCombo()), QStringList{QStringLiteral("[None]")});
     EXPECT_EQ(picker->unitCombo()->currentText(), QStringLiteral("[None]"));
     QTest::mouseClick(picker->okButton(), Qt::LeftButton);
     EXPECT_TRUE(picker->isVisible());
@@ -72,7 +66,7 @@ TEST_F(PropertyUnitPickerTest, PropertyAndUnitChosenGiveUnitHyphenProperty)
     auto picker = open(71, 82, 0);
     EXPECT_EQ(picker->buildingCombo()->currentText(), QStringLiteral("Elm Court"));
     // Occupied and vacant units alike.
-    EXPECT_EQ(pickerRows(*picker->unitCombo()),
+    EXPECT_EQ(comboTexts(*picker->unitCombo()),
               (QStringList{QStringLiteral("[None]"), QStringLiteral("A1"), QStringLiteral("A2")}));
     EXPECT_EQ(picker->unitCombo()->currentText(), QStringLiteral("A2"));
     QTest::mouseClick(picker->okButton(), Qt::LeftButton);
@@ -108,7 +102,7 @@ TEST_F(PropertyUnitPickerTest, HeldUnitIsSelectedOnlyWhereThePropertyHasIt)
     chooseProperty(*picker, QStringLiteral("Elm Court"));
     EXPECT_EQ(picker->unitCombo()->currentText(), QStringLiteral("[None]"));
     chooseProperty(*picker, QStringLiteral("[None]"));
-    EXPECT_EQ(pickerRows(*picker->unitCombo()), QStringList{QStringLiteral("[None]")});
+    EXPECT_EQ(comboTexts(*picker->unitCombo()), QStringList{QStringLiteral("[None]")});
 }
 
 TEST_F(PropertyUnitPickerTest, CompanyLimitsThePropertiesUnlessHideBuildingsIsZero)
@@ -129,7 +123,7 @@ TEST_F(PropertyUnitPickerTest, CompanyLimitsThePropertiesUnlessHideBuildingsIsZe
     for (const Case& c : cases) {
         session.options[QStringLiteral("hide_buildings")] = QString::fromLatin1(c.hide);
         auto picker = open(0, 0, c.company);
-        QStringList rows = pickerRows(*picker->buildingCombo());
+        QStringList rows = comboTexts(*picker->buildingCombo());
         QStringList expected = c.rows;
         rows.sort();
         expected.sort();

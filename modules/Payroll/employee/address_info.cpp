@@ -1,6 +1,7 @@
 #include "modules/Payroll/employee/address_info.h"
 
 #include "controls/country_list.h"
+#include "controls/list_sort.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
 #include "core/people/employee.h"
@@ -77,5 +78,5 @@ void CAddressInfo::fillProvinces()
         return;
     provinceBox->setData(selectedId(countryBox), m_db);
     // The short forms in alphabetical order; each keeps its province id.
-    provinceBox->model()->sort(0);
+    ht::sortAsListed(provinceBox);
 }

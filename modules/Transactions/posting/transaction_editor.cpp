@@ -5,6 +5,7 @@
 
 #include "controls/date_edit.h"
 #include "controls/entry/gen_journal_grid.h"
+#include "controls/list_sort.h"
 #include "core/accounting/code.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/posting_dates.h"
@@ -374,7 +375,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         if (chosen)
             transaction.OccupantID = row("PersonID").intVal();
     }
-    occupantList->model()->sort(0);
+    ht::sortAsListed(occupantList);
     occupantList->setCurrentIndex(occupantList->findData(transaction.OccupantID));
 
     if (const ht::CompanyDates dates = ht::companyDates(*db, companyId); dates.found) {

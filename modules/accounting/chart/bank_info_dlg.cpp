@@ -1,6 +1,7 @@
 #include "modules/accounting/chart/bank_info_dlg.h"
 
 #include "controls/country_list.h"
+#include "controls/list_sort.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
 #include "controls/t_group_box.h"
@@ -27,7 +28,7 @@ int selectedId(const CDBList* list)
 
 void sortRows(CDBList* list)
 {
-    list->model()->sort(0);
+    ht::sortAsListed(list);
     list->setCurrentIndex(-1);
 }
 
