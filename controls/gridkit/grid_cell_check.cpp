@@ -15,11 +15,9 @@ constexpr int kGridCheckMargin = 3;
 
 }  // namespace
 
-const CGridCellCheck* CGridCellCheck::Class()
-{
-    static const CGridCellCheck type;
-    return &type;
-}
+namespace gridkit {
+const CGridCellCheck kGridCellCheck;
+}  // namespace gridkit
 
 QRect CGridCellCheck::CheckRect(const QRect& cell)
 {

@@ -7,6 +7,7 @@
 
 class CGridCellCheck : public CGridCellBase {
 public:
+    // Inline, the one instance's address: a fill types the check cell of every row it adds.
     static const CGridCellCheck* Class();
 
     QWidget* Edit(CGridCtrl* grid, int row, int column, const QRect& rect, int firstChar) const override;
@@ -18,3 +19,10 @@ public:
     // The box's rectangle in a cell's rectangle.
     static QRect CheckRect(const QRect& cell);
 };
+
+namespace gridkit {
+// The check cell type every grid shares (CGridCellCheck::Class()).
+extern const CGridCellCheck kGridCellCheck;
+}  // namespace gridkit
+
+inline const CGridCellCheck* CGridCellCheck::Class() { return &gridkit::kGridCellCheck; }

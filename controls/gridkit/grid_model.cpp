@@ -123,10 +123,9 @@ void GridModel::reserveRows(size_t count)
 void GridModel::appendRows(size_t count)
 {
     reserveRows(count);
-    const size_t first = rows.size();
-    rows.resize(first + count);
-    for (size_t r = first; r < rows.size(); ++r)
-        rows[r].cells = m_store.take();
+    // Each row made with its cells in one pass: ten thousand rows are walked once, not made and then walked again.
+    for (size_t i = 0; i < count; ++i)
+        rows.emplace_back().cells = m_store.take();
 }
 
 void GridModel::insertColumn(size_t column)
