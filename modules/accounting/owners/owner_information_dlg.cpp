@@ -343,7 +343,7 @@ void COwnerInformationDlg::load()
         phoneEdits[i]->setText(toProperPhone(phones[i]));
     countryBox->SetCurSelData(owner.country, 0);
     m_bank = BANKINFO();
-    m_bankSealedUnder.clear();
+    m_bankSealed = false;
     OnCountryChange();
     provinceBox->SetCurSelData(owner.province, 0);
     postalEdit->setText(owner.postal);
@@ -458,7 +458,8 @@ void COwnerInformationDlg::OnSave()
     owner.isActive = activeCheck->isChecked();
 
     m_busy = true;
-    const OwnerSave::Outcome saved = OwnerSave(*m_db).save(owner, holdings(), m_bank, m_bankSealedUnder);
+    const OwnerSave::Outcome saved = OwnerSave(*m_db).save(
+        owner, holdings(), m_bank, m_bankSealed ? m_db->options.value(QStringLiteral("bank_password")) : QString());
     m_busy = false;
     if (saved != OwnerSave::Outcome::Saved) {
         ht::PromptService::show(saved == OwnerSave::Outcome::KeyChanged
@@ -468,7 +469,7 @@ void COwnerInformationDlg::OnSave()
         return;
     }
     m_bank = BANKINFO();
-    m_bankSealedUnder.clear();
+    m_bankSealed = false;
     if (m_ownerId > 0)
         m_owners[m_ownerId] = owner;
     enableForm(false);
@@ -550,7 +551,7 @@ void COwnerInformationDlg::OnBankInfo()
                     if (!ht::readBankFields(BankFieldCipher(*m_db, password), stored, read))
                         return false;
                     m_bank = read;
-                    m_bankSealedUnder = password;
+                    m_bankSealed = true;
                     return true;
                 },
                 ht::MissingBankPassword::Told);
