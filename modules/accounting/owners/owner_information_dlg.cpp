@@ -343,7 +343,7 @@ void COwnerInformationDlg::load()
         phoneEdits[i]->setText(toProperPhone(phones[i]));
     countryBox->SetCurSelData(owner.country, 0);
     m_bank = BANKINFO();
-    m_bankSealed = false;
+    m_bankSealedUnder.clear();
     OnCountryChange();
     provinceBox->SetCurSelData(owner.province, 0);
     postalEdit->setText(owner.postal);
@@ -458,8 +458,7 @@ void COwnerInformationDlg::OnSave()
     owner.isActive = activeCheck->isChecked();
 
     m_busy = true;
-    const OwnerSave::Outcome saved = OwnerSave(*m_db).save(
-        owner, holdings(), m_bank, m_bankSealed ? m_db->options.value(QStringLiteral("bank_password")) : QString());
+    const OwnerSave::Outcome saved = OwnerSave(*m_db).save(owner, holdings(), m_bank, m_bankSealedUnder);
     m_busy = false;
     if (saved != OwnerSave::Outcome::Saved) {
         ht::PromptService::show(saved == OwnerSave::Outcome::KeyChanged
@@ -469,7 +468,7 @@ void COwnerInformationDlg::OnSave()
         return;
     }
     m_bank = BANKINFO();
-    m_bankSealed = false;
+    m_bankSealedUnder.clear();
     if (m_ownerId > 0)
         m_owners[m_ownerId] = owner;
     enableForm(false);
@@ -551,7 +550,7 @@ void COwnerInformationDlg::OnBankInfo()
                     if (!ht::readBankFields(BankFieldCipher(*m_db, password), stored, read))
                         return false;
                     m_bank = read;
-                    m_bankSealed = true;
+                    m_bankSealedUnder = password;
                     return true;
                 },
                 ht::MissingBankPassword::Told);

@@ -109,8 +109,8 @@ private:
     std::map<qintptr, OwnerHolding> m_heldRows;
     qintptr m_lastHeldRow = 0;
     BANKINFO m_bank;
-    // The owner's row on file was stored enciphered (a direct payment's page
-    // stores it so) and opened under the session's bank password: Save
-    // enciphers it again under that password. False for a row kept as typed.
-    bool m_bankSealed = false;
+    // The bank password the owner's row on file was opened under, when it was
+    // stored enciphered (a direct payment's page stores it so): Save
+    // enciphers it again. Empty for a row kept as typed.
+    QString m_bankSealedUnder;
 };
