@@ -432,6 +432,20 @@ TEST_F(OwnerInformationTest, AnAccountOnFileEncipheredOpensUnderTheBankPasswordA
         opened << cipher.decipher(field).text;
     }
     EXPECT_EQ((QStringList{"Olive Grant Trust", "004", "12345", "7654321"}), opened);
+
+    // Opened again, then the password changed by another client and dropped from this session: nothing is written,
+    // in the clear or otherwise, and the user is told.
+    prompts.clear();
+    view->OnListPane(1, 9301);
+    view->bankButton->click();
+    ASSERT_EQ(QStringLiteral("Olive Grant Trust"), view->bank().name);
+    const auto sealedRows = rows("SELECT * FROM bank_information");
+    sql(QStringLiteral("UPDATE options SET value = '%1' WHERE name = 'bank_hash'")
+            .arg(bankPasswordDigest(QStringLiteral("another password"))));
+    session.options.remove(QStringLiteral("bank_password"));
+    view->saveButton->click();
+    EXPECT_EQ(1, prompts.texts().size());
+    EXPECT_EQ(sealedRows, rows("SELECT * FROM bank_information"));
     zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("0012345"));
     session.options.remove(QStringLiteral("bank_password"));
     sql("DELETE FROM options WHERE name = 'bank_hash'");
