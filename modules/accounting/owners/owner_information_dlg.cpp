@@ -32,9 +32,6 @@
 
 namespace {
 
-// The person type of an owner's rows of bank_information.
-constexpr int kOwnerBankPerson = 4;
-
 constexpr int kZipCountry = 2;
 const QString kAllUnits = QStringLiteral("[All Units]");
 
@@ -530,8 +527,8 @@ void COwnerInformationDlg::OnBankInfo()
     if (m_bank.id == -1 && m_ownerId > 0) {
         CResultSet rows = m_db->MakeResultSet(
             ht::sql("SELECT id, name, institution, branch, account FROM bank_information WHERE account_id=? AND "
-                    "person_type=4",
-                    m_ownerId),
+                    "person_type=?",
+                    m_ownerId, OwnerSave::kBankPerson),
             this);
         BANKINFO read;
         read.id = -2;
@@ -545,7 +542,7 @@ void COwnerInformationDlg::OnBankInfo()
         // bank password, and is enciphered again when saved.
         if (!ht::readBankFields(BankFieldCipher(*m_db, QString()), stored, read)) {
             ht::editBankInfo(
-                *m_db, this, m_bank, kOwnerBankPerson, true,
+                *m_db, this, m_bank, OwnerSave::kBankPerson, true,
                 [&](const QString& password) {
                     if (!ht::readBankFields(BankFieldCipher(*m_db, password), stored, read))
                         return false;
@@ -558,7 +555,7 @@ void COwnerInformationDlg::OnBankInfo()
         }
         m_bank = read;
     }
-    m_bank.person_type = kOwnerBankPerson;
+    m_bank.person_type = OwnerSave::kBankPerson;
     editor(m_db, this, &m_bank);
 }
 

@@ -65,10 +65,10 @@ bool OwnerSave::write(OWNER& owner, const std::vector<OwnerHolding>& holdings, c
             return false;
         fields = sealed.fields;
     }
-    if (!scope.run(ht::sql("DELETE FROM bank_information WHERE account_id=? AND person_type=4", id))
-        || !scope.run(ht::sql("INSERT INTO bank_information SET person_type=4, account_id=?, name=?, institution=?, "
+    if (!scope.run(ht::sql("DELETE FROM bank_information WHERE account_id=? AND person_type=?", id, kBankPerson))
+        || !scope.run(ht::sql("INSERT INTO bank_information SET person_type=?, account_id=?, name=?, institution=?, "
                               "branch=?, account=?",
-                              id, fields.name, fields.institution, fields.branch, fields.account)))
+                              kBankPerson, id, fields.name, fields.institution, fields.branch, fields.account)))
         return false;
     return scope.commit();
 }

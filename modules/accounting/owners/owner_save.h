@@ -33,6 +33,8 @@ struct OwnerHolding {
 class OwnerSave {
 public:
     enum class Outcome { Saved, KeyChanged, Failed };
+    // The person type of an owner's rows of bank_information.
+    static constexpr int kBankPerson = 4;
 
     explicit OwnerSave(DBPERM& session) : m_db(session) {}
 
