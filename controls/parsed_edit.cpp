@@ -172,7 +172,8 @@ void CParsedEdit::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    if (!command && typed.size() == 1 && typed.front().unicode() >= 0x20 && (!OnChar(typed.front()) || !fits()))
+    // Only printable text is typing: Delete arrives with U+007F as its text and is an editing key like Backspace.
+    if (!command && typed.size() == 1 && typed.front().isPrint() && (!OnChar(typed.front()) || !fits()))
         return;
     QLineEdit::keyPressEvent(event);
 }

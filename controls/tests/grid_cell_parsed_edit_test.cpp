@@ -243,3 +243,30 @@ TEST(GridCellParsedEdit, RefusedCharacterNotifiesTheGridWithoutBalloon)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.grid.IsEditing(); }, 1000));
     EXPECT_EQ(f.grid.GetItemText(2, 1), QStringLiteral("k"));
 }
+
+// Delete in a typed cell deletes, as in any edit: its text (U+007F) is no typed character to refuse.
+TEST(GridCellParsedEdit, DeleteKeyDeletesInTypedCells)
+{
+    const struct {
+        const char* what;
+        unsigned long flags;
+        QString initial;
+        QString text;  // the cell's text after Home, Delete and Enter
+    } cases[] = {
+        {"amount", CParsedEdit::Amount, "12.50", "2.50"},
+        {"postal code", CParsedEdit::PostalCode, "K1A0B1", "1A0B1"},
+    };
+    for (const auto& c : cases) {
+        TypedGridFixture f(c.flags, c.initial);
+        f.open(VK_LBUTTON);
+        QWidget* editor = f.grid.GetEditWnd();
+        ASSERT_NE(editor, nullptr) << c.what;
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Delete, QString(QChar(0x7F)), Qt::NoModifier);
+        ASSERT_EQ(f.grid.GetEditWnd(), editor) << c.what;
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(f.grid.GetItemText(2, 1), c.text) << c.what;
+        for (const GridNotify& n : f.heard)
+            EXPECT_NE(n.code, CParsedEdit::kBadInput) << c.what;
+    }
+}

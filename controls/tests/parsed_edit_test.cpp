@@ -98,6 +98,42 @@ TEST(ParsedEdit, TypingRules)
     }
 }
 
+// Delete and Backspace edit every kind of box, as the platform sends them: Delete carries U+007F as its text,
+// Backspace U+0008. Neither is a typed character, so neither is refused.
+TEST(ParsedEdit, DeleteAndBackspaceEditEveryKindOfBox)
+{
+    const struct {
+        const char* what;
+        unsigned long type;
+        QString text;
+        int caret;
+        Qt::Key key;
+        QString after;
+    } cases[] = {
+        {"amount, Delete", CParsedEdit::Amount, "12.50", 0, Qt::Key_Delete, "2.50"},
+        {"amount, Delete with the decimals full", CParsedEdit::Amount, "12.50", 3, Qt::Key_Delete, "12.0"},
+        {"amount, Backspace", CParsedEdit::Amount, "12.50", 5, Qt::Key_Backspace, "12.5"},
+        {"four decimals, Delete", CParsedEdit::Amount4, "1.2345", 1, Qt::Key_Delete, "12345"},
+        {"postal code, Delete", CParsedEdit::PostalCode, "K1A0B1", 0, Qt::Key_Delete, "1A0B1"},
+        {"postal code, Backspace", CParsedEdit::PostalCode, "K1A0B1", 6, Qt::Key_Backspace, "K1A0B"},
+        {"month/year, Delete", CParsedEdit::MonthYear, "12/2015", 2, Qt::Key_Delete, "122015"},
+        {"month/year, Backspace", CParsedEdit::MonthYear, "12/2015", 7, Qt::Key_Backspace, "12/201"},
+        {"phone, Delete", CParsedEdit::Phone, "6135550199", 0, Qt::Key_Delete, "135550199"},
+        {"free text, Delete", 0x00, "abc", 1, Qt::Key_Delete, "ac"},
+    };
+    for (const auto& c : cases) {
+        CountingEdit edit;
+        edit.SetType(c.type);
+        edit.setText(c.text);
+        edit.setCursorPosition(c.caret);
+        const QString text = c.key == Qt::Key_Delete ? QString(QChar(0x7F)) : QString(QChar(0x08));
+        QTest::sendKeyEvent(QTest::Click, &edit, c.key, text, Qt::NoModifier);
+        EXPECT_EQ(edit.text(), c.after) << c.what;
+        EXPECT_EQ(edit.beeps, 0) << c.what;
+        EXPECT_FALSE(edit.BalloonShown()) << c.what;
+    }
+}
+
 // A refusal tells the owner; an owner that answers -1 keeps the box quiet. No balloon while empty.
 TEST(ParsedEdit, RefusalNotifiesTheOwner)
 {
