@@ -71,4 +71,17 @@ int ChooserDroppedWidth(const CComboBoxSuper* box)
     return std::min(total + box->fontMetrics().horizontalAdvance(QLatin1Char('0')), kChooserMaxDroppedWidth);
 }
 
+int ChooserEntryOf(const CComboBoxSuper* box, const QString& cellText, int choice)
+{
+    const QString text = cellText.trimmed();
+    if (text.isEmpty())
+        return -1;
+    if (choice >= 0 && choice < box->count() && box->itemText(choice).trimmed() == text)
+        return choice;
+    for (int row = 0; row < box->count(); ++row)
+        if (box->itemText(row).trimmed() == text)
+            return row;
+    return -1;
+}
+
 }  // namespace gridkit

@@ -32,6 +32,10 @@ QString ChooserAccountTypeName(int type);
 void FillChooserRows(CComboBoxSuper* box, const GridOptions* options);
 // The dropped list's width: every column and one "0" more, at most 500 pixels.
 int ChooserDroppedWidth(const CComboBoxSuper* box);
+// The entry the list opens on: the one whose text is the cell's. `choice`, the entry kept with the cell, tells
+// apart entries that share the text, and counts only while its text is still the cell's: the options may have
+// changed under the cell, and another record now at that place is not the one the cell shows. -1 for none.
+int ChooserEntryOf(const CComboBoxSuper* box, const QString& cellText, int choice);
 
 }  // namespace gridkit
 
@@ -50,10 +54,7 @@ public:
         this->setGeometry(rect);
         this->setFont(grid->font());
         FillChooserRows(this, options);
-        // The entry chosen last time, else the first whose text begins with the cell's.
-        int selected = choice >= 0 && choice < this->count() ? choice : -1;
-        if (selected < 0 && !initial.trimmed().isEmpty())
-            selected = this->FindStringEx(-1, initial);
+        const int selected = ChooserEntryOf(this, initial, choice);
         this->setCurrentIndex(selected);
         if (selected < 0 && this->isEditable())
             this->setEditText(initial);

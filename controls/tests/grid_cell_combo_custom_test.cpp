@@ -182,6 +182,47 @@ TEST(GridCellComboCustom, CurSelIsTheChosenEntryNotTheFirstAlike)
     EXPECT_EQ(AccountCell::GetCurSel(&f.grid, 2, 1), 4);
 }
 
+// The list changed under a cell (another company's accounts, an account deleted through "Edit List"): the list
+// opens on the entry that shows the cell's text, never on whatever record now sits where the cell's choice was,
+// and Enter keeps the cell's account, or none when the list no longer has it.
+TEST(GridCellComboCustom, AChangedListOpensOnTheCellsTextNotItsOldPlace)
+{
+    struct Case {
+        const char* what;
+        std::vector<CHARTOFACCOUNTS> accounts;  // the list once changed
+        int account;                            // the record of the cell after Enter; 0: none
+    };
+    const Case cases[] = {
+        {"the account moved up, another took its place",
+         {chooserAccount(11, "1000", "Cash", 3), chooserAccount(13, "2000", "Owing", 0),
+          chooserAccount(14, "3000", "Odd", 25), chooserAccount(15, "3000::1010", "Odd::Petty", -1),
+          chooserAccount(16, "4000", "Sales", 9)},
+         15},
+        {"the account is gone; one begins like it",
+         {chooserAccount(11, "1000", "Cash", 3), chooserAccount(13, "2000", "Owing", 0),
+          chooserAccount(14, "3000", "Odd", 25), chooserAccount(17, "10100", "Spare", 3),
+          chooserAccount(16, "4000", "Sales", 9)},
+         0},
+    };
+    for (const Case& c : cases) {
+        ChooserGrid f;
+        ASSERT_TRUE(AccountCell::SetCurSel(&f.grid, 2, 1, 4)) << c.what;  // 3000::1010
+        AccountCell::SetOptions(&f.grid, 1, c.accounts);
+        QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, f.grid.CellRect(2, 1).center());
+        QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, f.grid.CellRect(2, 1).center());
+        auto* list = dynamic_cast<AccountList*>(f.grid.GetEditWnd());
+        ASSERT_NE(list, nullptr) << c.what;
+        EXPECT_EQ(list->currentText().trimmed(), QStringLiteral("1010")) << c.what;
+        QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+        ASSERT_FALSE(f.grid.IsEditing()) << c.what;
+        EXPECT_EQ(f.grid.GetItemText(2, 1).trimmed(), QStringLiteral("1010")) << c.what;
+        const int chosen = AccountCell::GetCurSel(&f.grid, 2, 1);
+        std::vector<CDBItem*> options;
+        AccountCell::GetOptions(&f.grid, 2, 1, options);
+        EXPECT_EQ(chosen >= 0 ? options[size_t(chosen)]->GetID() : 0, c.account) << c.what;
+    }
+}
+
 TEST(GridCellComboCustom, KeysGiveTextAndLastKey)
 {
     struct Case {
