@@ -65,6 +65,7 @@ void CCustomFieldPeriodGrid::InsertColumns()
 {
     m_names.clear();
     m_kinds.clear();
+    m_nullable.clear();
     if (!m_db)
         return;
     CResultSet result = m_db->MakeResultSet(ht::sql("SHOW COLUMNS FROM custom_unit"));
@@ -100,6 +101,7 @@ void CCustomFieldPeriodGrid::InsertColumns()
         m_columns.push_back(column);
         m_names << name;
         m_kinds.push_back(kind);
+        m_nullable.push_back(row("Null").str().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0);
     }
 }
 
@@ -130,9 +132,10 @@ void CCustomFieldPeriodGrid::SetInfo()
         const CColumnList& columns = result.GetColumnList();
         while (CRow row = result.GetNextRow()) {
             QStringList values;
+            // A NULL stays a null text, so that it is written back as NULL.
             for (int c = 0; c < columns.GetCount(); ++c)
                 if (!periodIsKeyColumn(columns(c)))
-                    values << row(c).str();
+                    values << (row.IsNull(c) ? QString() : row(c).str());
             m_rows.push_back(values);
         }
     }
@@ -168,21 +171,42 @@ bool CCustomFieldPeriodGrid::OnNotify(GridNotify& notify, qintptr*)
     if (notify.code != GVN_ENDLABELEDIT || notify.row < GetFixedRowCount() || notify.column < 0
         || notify.column >= int(m_names.size()))
         return false;
-    // A row made from the placeholder has no loaded row yet: it gets one, empty, so the period is written.
+    // A row made from the placeholder has no loaded row yet: it gets one holding what its cells show, so the
+    // period is written as it was seen.
     const size_t index = size_t(notify.row - GetFixedRowCount());
-    while (m_rows.size() <= index)
-        m_rows.push_back(QStringList(qsizetype(m_names.size()), QString()));
+    while (m_rows.size() <= index) {
+        const int row = GetFixedRowCount() + int(m_rows.size());
+        QStringList shown;
+        for (int c = 0; c < int(m_names.size()); ++c)
+            shown << ShownValue(row, c);
+        m_rows.push_back(shown);
+    }
     QStringList& values = m_rows[index];
     while (values.size() < m_names.size())
         values << QString();
-    if (KindOf(notify.column) == ColumnKind::Date) {
-        const COleDateTime date = GetTime(notify.row, notify.column);
-        values[notify.column] = date.GetStatus() == COleDateTime::valid ? date.Format(QStringLiteral("%Y-%m-%d"))
-                                                                        : QString();
-    } else {
-        values[notify.column] = GetItemText(notify.row, notify.column);
-    }
+    values[notify.column] = ShownValue(notify.row, notify.column);
     return false;
+}
+
+QString CCustomFieldPeriodGrid::ShownValue(int row, int column)
+{
+    QString value;
+    if (KindOf(column) == ColumnKind::Date) {
+        // The placeholder's date column still says "Add new..." over the date its editor opens on: the new
+        // period starts on that date, and now shows it.
+        if (GetItemText(row, column) == PlaceholderText())
+            SetTime(row, column, GetTime(row, column));
+        const COleDateTime date = GetTime(row, column);
+        if (date.GetStatus() == COleDateTime::valid)
+            value = date.Format(QStringLiteral("%Y-%m-%d"));
+    } else {
+        value = GetItemText(row, column);
+    }
+    // A cell that shows nothing holds NULL where the column takes one.
+    const bool nullable = column >= 0 && size_t(column) < m_nullable.size() && m_nullable[size_t(column)];
+    if (value.isEmpty())
+        return nullable ? QString() : QStringLiteral("");
+    return value;
 }
 
 bool CCustomFieldPeriodGrid::WriteData(int unitId)
@@ -198,8 +222,10 @@ bool CCustomFieldPeriodGrid::WriteData(int unitId)
         std::vector<ht::SqlFragment> tuples;
         for (const QStringList& values : m_rows) {
             std::vector<ht::SqlFragment> cells;
-            for (qsizetype c = 0; c < m_names.size(); ++c)
-                cells.push_back(ht::sqlLiteral(values.value(c)));
+            for (qsizetype c = 0; c < m_names.size(); ++c) {
+                const QString value = values.value(c);
+                cells.push_back(value.isNull() ? ht::trustedSql("NULL") : ht::sqlLiteral(value));
+            }
             tuples.push_back(ht::sql("(?, ?)", unitId, ht::joined(cells, ", ")));
         }
         scope.run(ht::sql("REPLACE INTO custom_unit (recordid, ?) VALUES ?", ht::joined(columns, ", "),

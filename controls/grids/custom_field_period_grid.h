@@ -33,7 +33,7 @@ public:
     // stay loaded for the next WriteData.
     bool WriteData(int unitId);
 
-    // One list of value texts per data row, one value per column.
+    // One list of value texts per data row, one value per column; a null text is NULL.
     const std::vector<QStringList>& Rows() const { return m_rows; }
     const QStringList& ColumnNames() const { return m_names; }
     ColumnKind KindOf(int column) const;
@@ -42,9 +42,13 @@ protected:
     bool OnNotify(gridkit::GridNotify& notify, qintptr* result) override;
 
 private:
+    // The value a cell stands for: its date or text as shown; a null text when it shows nothing.
+    QString ShownValue(int row, int column);
+
     DBPERM* m_db;
     int m_unitId;
     std::vector<QStringList> m_rows;
     QStringList m_names;
     std::vector<ColumnKind> m_kinds;
+    std::vector<bool> m_nullable;  // per column: NULL may be stored
 };

@@ -37,7 +37,8 @@ protected:
                 "ALTER TABLE custom_unit ADD COLUMN IF NOT EXISTS rent decimal(10,2), ADD COLUMN IF NOT EXISTS "
                 "note varchar(40), ADD COLUMN IF NOT EXISTS rooms int(11), ADD COLUMN IF NOT EXISTS area "
                 "double, ADD COLUMN IF NOT EXISTS kind enum('flat','house'), ADD COLUMN IF NOT EXISTS "
-                "remarks text, ADD COLUMN IF NOT EXISTS `order` int"),
+                "remarks text, ADD COLUMN IF NOT EXISTS `order` int, ADD COLUMN IF NOT EXISTS ends date, ADD "
+                "COLUMN IF NOT EXISTS code varchar(8) NOT NULL DEFAULT ''"),
             QStringLiteral("DELETE FROM custom_unit"),
             QStringLiteral("INSERT INTO custom_unit (recordid, start, rent, note, rooms, kind, `order`) VALUES "
                            "(3, '2024-06-01', 950.00, 'raised', 2, 'house', 7), (3, '2023-01-01', 900.00, 'first', 2, "
@@ -80,6 +81,8 @@ TEST_F(CustomFieldPeriodGridTest, ColumnsComeFromTheTable)
         {"kind", Kind::Choice, CGridCellCombo::Class(), 0, {"flat", "house"}},
         {"remarks", Kind::Text, CGridCell::Class(), 0, {}},  // no rule for text: edited as text
         {"order", Kind::TypedEdit, CGridCellParsedEdit::Class(), CParsedEdit::Amount, {}},
+        {"ends", Kind::Date, CGridCellDateTime::Class(), CGridCellDateTime::DTS_SHOWNONE, {}},
+        {"code", Kind::Text, CGridCell::Class(), 0, {}},
     };
     CCustomFieldPeriodGrid grid(kPeriodUnit, &session);
     show(grid);
@@ -141,15 +144,48 @@ TEST_F(CustomFieldPeriodGridTest, ANewPeriodTypedIntoThePlaceholderIsWritten)
     ASSERT_TRUE(grid.WriteData(kPeriodUnit));
     const std::vector<QStringList> rows = storedRows(kPeriodUnit);
     ASSERT_EQ(rows.size(), 3u);
-    // The new period has only what was typed: no start (the server's zero date).
     EXPECT_EQ(rows[0],
-              (QStringList{QStringLiteral("0000-00-00"), QStringLiteral("0.00"), QStringLiteral("new"),
-                           QStringLiteral("9")}));
-    EXPECT_EQ(rows[1],
               (QStringList{QStringLiteral("2023-01-01"), QStringLiteral("900.00"), QStringLiteral("F"),
                            QStringLiteral("5")}));
-    EXPECT_EQ(rows[2][2], QStringLiteral("raised"));
+    EXPECT_EQ(rows[1][2], QStringLiteral("raised"));
+    // The new period starts today, as its row shows.
+    EXPECT_EQ(rows[2],
+              (QStringList{QDate::currentDate().toString(Qt::ISODate), QString(), QStringLiteral("new"),
+                           QStringLiteral("9")}));
     EXPECT_EQ(storedRows(4).size(), 1u);  // another unit's periods stay
+}
+
+// What a period stores is what its row shows: a new period its dates as shown (the start the placeholder's
+// editor opens on, a further date column's today), NULL for the cells that show nothing, and '' where the column
+// takes no NULL. NULLs loaded stay NULL.
+TEST_F(CustomFieldPeriodGridTest, PeriodsStoreWhatTheyShowAndNullForNothing)
+{
+    db().exec(QStringLiteral("UPDATE custom_unit SET note = NULL WHERE recordid = 3 AND start = '2024-06-01'"));
+    CCustomFieldPeriodGrid grid(kPeriodUnit, &session);
+    show(grid);
+    const int placeholder = grid.GetRowCount() - 1;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(grid.GetTime(placeholder, 8).Format(QStringLiteral("%Y-%m-%d")), today);  // shown in "ends"
+    grid.SetFocusCell(placeholder, 2);
+    grid.KillTimer(kEditTimerId);
+    QTest::keyClicks(grid.viewport(), QStringLiteral("n"));
+    ASSERT_TRUE(grid.IsEditing());
+    QTest::keyClicks(grid.GetEditWnd(), QStringLiteral("ew"));
+    QTest::keyClick(grid.GetEditWnd(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetTime(placeholder, 0).Format(QStringLiteral("%Y-%m-%d")), today);
+    EXPECT_EQ(grid.GetItemText(placeholder, 0), grid.GetItemText(placeholder, 8));  // the new start shows
+    ASSERT_TRUE(grid.WriteData(kPeriodUnit));
+
+    const auto stored = db().rows(QStringLiteral(
+        "SELECT IFNULL(start, 'NULL'), IFNULL(rent, 'NULL'), IFNULL(note, 'NULL'), IFNULL(rooms, 'NULL'), "
+        "IFNULL(area, 'NULL'), IFNULL(kind, 'NULL'), IFNULL(remarks, 'NULL'), IFNULL(`order`, 'NULL'), "
+        "IFNULL(ends, 'NULL'), IFNULL(code, 'NULL') FROM custom_unit WHERE recordid = 3 ORDER BY start, id"));
+    const std::vector<QStringList> expected{
+        {"2023-01-01", "900.00", "first", "2", "NULL", "flat", "NULL", "5", "NULL", ""},
+        {"2024-06-01", "950.00", "NULL", "2", "NULL", "house", "NULL", "7", "NULL", ""},
+        {today, "NULL", "new", "NULL", "NULL", "NULL", "NULL", "NULL", today, ""},
+    };
+    EXPECT_EQ(stored, expected);
 }
 
 // A date cell's edit started by a digit keeps that digit: the date typed
