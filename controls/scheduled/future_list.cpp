@@ -344,10 +344,11 @@ void CFutureList::DeleteTodo(int row)
     const bool deleted = m_db->GetAffectedRows() == 1;
     if (workOrder && !scope.run(ht::sql("DELETE FROM Bills WHERE TodoID = ?", id)))
         return;
-    if (deleted)
-        RunCommands(commands, -1);
     if (!scope.commit())
         return;
+    // The commands may ask, report or open windows: they run once the row's lock is gone.
+    if (deleted)
+        RunCommands(commands, -1);
     // The commands may have shown windows that moved the rows.
     for (int r = GetFixedRowCount(); r < GetRowCount(); ++r)
         if (GetItemData(r, 0) == key) {

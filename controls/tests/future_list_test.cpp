@@ -411,8 +411,8 @@ TEST_F(FutureListTest, DeleteRunsTheItemsDeleteCommandsAfterTheRowIsGone)
 }
 
 // What another client did after the list was loaded decides: the stored
-// commands run, and only when this delete took the row; a failing command
-// leaves the item, its bill and the row as they were.
+// commands run, and only when this delete took the row. They run once the
+// delete is committed, so a failing command is told but undoes no delete.
 TEST_F(FutureListTest, DeleteTakesTheStoredCommandsInOneTransaction)
 {
     const struct {
@@ -433,10 +433,10 @@ TEST_F(FutureListTest, DeleteTakesTheStoredCommandsInOneTransaction)
         {"a command fails",
          "UPDATE futureitems SET DeleteSql = '1INSERT INTO workorder_log (entry, todoid) VALUES (''first'', 3);"
          "1INSERT INTO no_such_table VALUES (1);'",
-         {},
-         "1",
-         "1",
-         2},
+         {{"first"}},
+         "0",
+         "0",
+         1},
     };
     for (const auto& c : cases) {
         db().execAll({QStringLiteral("DELETE FROM futureitems"), QStringLiteral("DELETE FROM bills"),
@@ -454,6 +454,34 @@ TEST_F(FutureListTest, DeleteTakesTheStoredCommandsInOneTransaction)
         EXPECT_EQ(QString::fromLatin1(c.bills), count(QStringLiteral("bills"))) << c.name;
         EXPECT_EQ(c.rows, list->GetRowCount()) << c.name;
     }
+}
+
+// A deleted item's commands may ask or tell the user, or open windows: they run once the delete's transaction,
+// and its lock on the item, is over. Two sessions deleting the item run its commands once.
+TEST_F(FutureListTest, DeleteCommandsRunAfterTheCommitAndOnce)
+{
+    db().execAll({
+        QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, DeleteSql) VALUES "
+                       "(3, 4, 'Repair', '2015-06-10', '2015-06-10', '2Calls,NoSuchFunction,1,2;1INSERT INTO "
+                       "workorder_log (entry, todoid) SELECT CONCAT(''in a transaction: '', @@in_transaction), 3;')"),
+        QStringLiteral("INSERT INTO bills (TodoID, RefNumber) VALUES (3, 'WO-3')"),
+    });
+    ht::test::AnotherClient other;
+    ASSERT_EQ(0, other.connectResult());
+    other.session().options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+    for (auto& access : other.session().listPerms)
+        access.all = 1;
+    const auto first = load(session);
+    const auto second = load(other.session());  // loaded before either deletes: a stale list
+    ASSERT_EQ(2, first->GetRowCount());
+    ASSERT_EQ(2, second->GetRowCount());
+    first->DeleteTodo(1);
+    second->DeleteTodo(1);
+    EXPECT_EQ((std::vector<QStringList>{{"in a transaction: 0"}}),
+              db().rows(QStringLiteral("SELECT entry FROM workorder_log ORDER BY id")));
+    EXPECT_EQ(1u, prompts.shown().size());  // the missing function is told once
+    EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("bills")));
+    EXPECT_EQ(1, first->GetRowCount());
 }
 
 TEST_F(FutureListTest, ContextMenuAddsATaskThroughTheFutureItemsEditor)
