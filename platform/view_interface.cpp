@@ -1,5 +1,7 @@
 #include "platform/view_interface.h"
 
+#include "platform/open_edits.h"
+
 #include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -50,6 +52,7 @@ bool sendCommand(QWidget* target, quint32 wParam)
 {
     if (!target)
         return false;
+    commitOpenEdits(target->window());
     CommandEvent event(wParam);
     QCoreApplication::sendEvent(target, &event);
     return event.isAccepted();

@@ -73,7 +73,8 @@ private:
 };
 
 // Sends the command to `target` and returns once it has been handled; true
-// when the receiver accepted it.
+// when the receiver accepted it. Edits still open in the target's window are
+// committed first.
 bool sendCommand(QWidget* target, quint32 wParam);
 
 }  // namespace ht

@@ -4,6 +4,7 @@
 #include "controls/gridkit/grid_cell_date_time.h"
 #include "controls/gridkit/grid_delegate.h"
 #include "controls/gridkit/grid_model.h"
+#include "platform/open_edits.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -113,6 +114,7 @@ CGridCtrl::CGridCtrl(QWidget* parent)
 CGridCtrl::~CGridCtrl()
 {
     m_editTimer.stop();
+    ht::closeEdit(this);
     delete m_editor;
 }
 
@@ -870,6 +872,8 @@ void CGridCtrl::OnEditCell(int row, int column, int firstChar)
     m_editor = typeOf(*cell)->Edit(this, row, column, CellRect(row, column), firstChar);
     if (!m_editor)
         m_editCell = {};
+    else
+        ht::openEdit(this, [this] { EndEditing(); });
     viewport()->update();
 }
 
@@ -897,6 +901,7 @@ qintptr CGridCtrl::OnEditorNotify(QWidget* editor, GridNotify& notify)
     m_ending = true;
     m_editor = nullptr;
     m_editCell = {};
+    ht::closeEdit(this);
     const bool hadFocus = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
     editor->hide();
     editor->deleteLater();
@@ -923,6 +928,7 @@ void CGridCtrl::EndEditing()
         return;
     delete m_editor;
     m_editCell = {};
+    ht::closeEdit(this);
 }
 
 void CGridCtrl::moveAfterEdit(int lastKey)

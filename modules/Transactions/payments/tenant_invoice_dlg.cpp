@@ -158,11 +158,11 @@ CTenantInvoicingDlg::CTenantInvoicingDlg(DBPERM* session, QWidget* parent)
         if (notify.code == gridkit::GVN_CELLCHANGED) {
             OnLineEdited(notify.row);
         } else if (notify.code == gridkit::GVN_ENDLABELEDIT) {
-            // The grid stores the text after this notice: the line is read once it has.
+            // The grid has stored the text when it tells: the line takes it at once, so a command that ended
+            // the edit (a toolbar Save) finds it there.
             if (result)
                 *result = 0;
-            QMetaObject::invokeMethod(
-                this, [this, row = notify.row] { OnLineEdited(row); }, Qt::QueuedConnection);
+            OnLineEdited(notify.row);
         }
     });
 }

@@ -6,6 +6,7 @@
 // the database as it was, and two clients never share an invoice number.
 
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/gridkit/grid_defs.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
@@ -23,6 +24,8 @@
 
 #include <QDateEdit>
 #include <QProcess>
+#include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -355,6 +358,33 @@ TEST_F(TenantInvoicingTest, CreateInvoiceWritesHeadersLinesNotesAndAPrintBatch)
     EXPECT_EQ(QStringList{"101|Park|120.00|25.00|use|print"}, tenantRows());
     // The ledger is not touched.
     EXPECT_EQ("836.00", value(QStringLiteral("SELECT SUM(Amount) FROM tenanthistory WHERE TenantID = 5")));
+}
+
+// The toolbar's Save takes no focus, so the amount being typed into a line's cell is still in its editor when
+// Save runs: it is that amount that is saved.
+TEST_F(TenantInvoicingTest, ToolbarSaveKeepsTheAmountStillBeingTyped)
+{
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    setDates(QDate(2026, 3, 5), QDate(2026, 3, 31));
+    tickTenant(kSecondTenant, CTenantInvoicingDlg::kUse, false);
+    showTenant(kTenant);
+    CGridCtrl* grid = dialog->lineGrid;
+    const int row = lineRow(kRentRow);
+    ASSERT_GT(row, 0);
+    grid->SetFocusCell(row, CTenantInvoicingDlg::kLineAmount);
+    grid->KillTimer(gridkit::kEditTimerId);
+    QTest::keyClick(grid->viewport(), '6');
+    ASSERT_TRUE(grid->IsEditing());
+    QTest::keyClicks(grid->GetEditWnd(), QStringLiteral("50"));
+    ASSERT_TRUE(grid->IsEditing());
+    QTest::mouseClick(dialog->toolBar->widgetForAction(dialog->saveAction), Qt::LeftButton);
+    EXPECT_EQ((QStringList{"1001|700|650.00|March rent|2026-03-01", "1001|701|25.00|Key|2026-03-02",
+                           "1001|705|30.00|Spot 4|2026-03-04"}),
+              items());
+    EXPECT_EQ(QStringList{"PrintReport:Report Name=Tenant Invoice;ID= " + QString::number(invoiceId("1001")) + ";"},
+              printed());
 }
 
 // Invoice numbers continue after the largest stored number taken as a
