@@ -15,6 +15,7 @@
 #include "controls/notes/notes_list.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
+#include "controls/tests/rename_script.h"
 #include "controls/scheduled/future_list.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
@@ -581,6 +582,41 @@ TEST_F(BuildingSheetTest, DuplicateNameAndFailedSaveWriteNothingAndSaySo)
     save();
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(QStringLiteral("7 Ash"), column(QStringLiteral("Ash Court"), "Address"));
+}
+
+// A stored property's name is changed by the list's Rename alone: a Save of
+// the pages keeps the name as stored now, whether another user renamed the
+// property since the pages were filled or the user did from the first page,
+// which then shows the new name. A property deleted meanwhile is not written.
+TEST_F(BuildingSheetTest, APropertyRenamedUnderThePagesKeepsItsNewNameThroughSave)
+{
+    sql("INSERT INTO buildings (ID, Name, Address, City, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 'Ottawa', 1)");
+    ASSERT_NE(nullptr, open(31));
+    ASSERT_EQ(1, sheet->tabs()->currentIndex());
+    sql("UPDATE buildings SET Name = 'Birch Manor' WHERE ID = 31");
+    type(sheet->page2->cityEdit, QStringLiteral("Kanata"));
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("Birch Manor|1 Birch|Kanata"),
+              value("SELECT CONCAT_WS('|', Name, Address, City) FROM buildings WHERE ID = 31"));
+    EXPECT_EQ(QStringLiteral("Birch Manor"), sheet->page1->nameEdit->text());
+
+    // Renamed from the first page's list, then saved on that page.
+    ASSERT_EQ(0, sheet->tabs()->currentIndex());
+    sheet->page1->propertyList->setCurrentIndex(listRow(sheet->page1->propertyList, QStringLiteral("Birch Manor")));
+    ht::test::RenameScript script({QStringLiteral("Birch Court")});
+    sheet->page1->propertyList->OnSubmenuRename();
+    EXPECT_EQ(QStringLiteral("Birch Court"), sheet->page1->nameEdit->text());
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("Birch Court|1 Birch|Kanata"),
+              value("SELECT CONCAT_WS('|', Name, Address, City) FROM buildings WHERE ID = 31"));
+
+    sql("DELETE FROM buildings WHERE ID = 31");
+    save();
+    EXPECT_EQ(QStringList{"This property was deleted by another user meanwhile; nothing was saved."},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM buildings"));
 }
 
 // "&Save" works from every page, also before Next: a new property is saved
