@@ -68,6 +68,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 #include "tests/support/books_check.h"
 
@@ -1060,6 +1061,33 @@ TEST_F(BuildingSheetPagesTest, AddressAndManagerPagesRelabelForTheChosenCountry)
             EXPECT_EQ(QString::fromLatin1(c.postal), page.boxes.postalLabel->text());
             EXPECT_GT(page.boxes.provinces->count(), 0);
         }
+    }
+}
+
+// The postal code boxes take a postal code before any country is shown (a
+// property of a country the list lacks), and a country's free text only as
+// long as the column holds.
+TEST_F(BuildingSheetPagesTest, PostalCodeBoxesTakeNoMoreThanTheirTypeAndColumnAllow)
+{
+    sql("INSERT INTO countries (ID, Name) VALUES (3, 'France')");
+    sql("INSERT INTO buildings (ID, Name, Country, OwnerCountry, InDatabase) VALUES (91, 'Lark House', 9, 9, 1)");
+    ASSERT_NE(nullptr, open(91));
+    for (const auto& [page, edit, countries] :
+         {std::tuple{1, sheet->page2->postalEdit, sheet->page2->countryList},
+          std::tuple{2, sheet->page3->postalEdit, sheet->page3->countryList}}) {
+        SCOPED_TRACE(page);
+        sheet->tabs()->setCurrentIndex(page);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("K1A0B1 and more"));
+        EXPECT_EQ(QStringLiteral("K1A0B1"), edit->text());
+
+        const int france = countries->FindStringExact(QStringLiteral("France"));
+        ASSERT_GE(france, 0);
+        countries->setCurrentIndex(france);
+        emit countries->activated(france);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("75008 Paris Cedex 08 France"));
+        EXPECT_EQ(QStringLiteral("75008 Paris Cedex 08"), edit->text());
     }
 }
 
