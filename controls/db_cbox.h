@@ -230,23 +230,27 @@ public:
                 SetItemColor(row, m_Items[size_t(p)].GetColor());
     }
 
-    // Renames the selected record through its own save, so its name paths and
-    // escaping follow; the row shows the record's columns afterwards.
+    // Renames the selected record: its name's columns only, so that what
+    // others changed in the row since the box was filled stays; the row
+    // shows the record's columns afterwards and the owner hears of it.
     void OnSubmenuRename() override
     {
         const int p = recordAt(currentIndex());
         if (p < 0 || !m_pDB)
             return;
         RenameLoop(m_Items[size_t(p)].GetName(), [&](const QString& name) {
-            T renamed = m_Items[size_t(p)];
-            renamed.SetDB(m_pDB);
-            renamed.PutName(name);
-            if (!renamed.WriteData())
-                return m_pDB->LastError() ? m_pDB->LastError() : -1;
-            m_Items[size_t(p)] = renamed;
+            T& record = m_Items[size_t(p)];
+            record.SetDB(m_pDB);
+            switch (record.WriteName(name)) {
+            case CDBItem::Renamed::Done: break;
+            case CDBItem::Renamed::Duplicate: return int(kDuplicateEntry);
+            case CDBItem::Renamed::Gone: return int(kRowGone);
+            case CDBItem::Renamed::Failed: return m_pDB->LastError() ? m_pDB->LastError() : -1;
+            }
             for (int row = 0; row < count(); ++row)
                 if (recordAt(row) == p)
-                    fillRow(row, m_Items[size_t(p)]);
+                    fillRow(row, record);
+            emit renamed(record.GetID(), record.GetName());
             return 0;
         });
     }

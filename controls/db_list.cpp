@@ -3,6 +3,7 @@
 #include "controls/db_cbox_edit.h"
 #include "controls/rename.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
@@ -205,6 +206,9 @@ void CDBList::RenameLoop(const QString& value, const std::function<int(const QSt
     while (dialog.DoModal() == CRename::IDOK) {
         const int error = save(dialog.m_sValue);
         PlaceAddNewRow();
+        if (error == kRowGone)
+            ht::PromptService::show(tr("This item was deleted by another user meanwhile; it was not renamed."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         if (error != kDuplicateEntry)
             return;
         ht::PromptService::show(tr("An item with that name already exists. Please type in another name."));
@@ -218,8 +222,21 @@ void CDBList::OnSubmenuRename()
         return;
     const int id = GetData();
     RenameLoop(itemText(row), [&](const QString& name) {
-        setItemText(row, name);
-        m_pDB->PerformQuery(ht::sql("UPDATE ? SET Name = ? WHERE ID = ?", m_table, name, id), this, kDuplicateEntry);
-        return m_pDB->LastError();
+        int error = -1;
+        {
+            ht::TransactionScope scope(*m_pDB);
+            if (!scope.lockStoredRow(m_table, id))
+                return scope.ok() ? kRowGone : -1;
+            m_pDB->PerformQuery(ht::sql("UPDATE ? SET Name = ? WHERE ID = ?", m_table, name, id), this,
+                                kDuplicateEntry);
+            error = m_pDB->LastError();
+            if (error == 0 && !scope.commit())
+                error = -1;
+        }
+        if (error == 0) {
+            setItemText(row, name);
+            emit renamed(id, name);
+        }
+        return error;
     });
 }

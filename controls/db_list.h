@@ -27,6 +27,8 @@ public:
     static constexpr int CBN_SELCHANGE = 1;
     static constexpr int CBN_EDITCHANGE = 5;
     static constexpr int kDuplicateEntry = ht::kDuplicateKeyError;
+    // A rename's save found its row deleted meanwhile.
+    static constexpr int kRowGone = -2;
     static QString AddNewText() { return QStringLiteral("<Add New...>"); }
     // "Add at Top" of the Options key: where the "<Add New...>" row goes (default: the top).
     static bool AddAtTop(bool whenUnset = true);
@@ -72,6 +74,8 @@ public:
 
 signals:
     void notification(int code);
+    // The row of `id` was renamed to `name` in the database.
+    void renamed(int id, const QString& name);
 
 protected:
     void notifyOwner(int code) { emit notification(code); }
@@ -79,7 +83,7 @@ protected:
     // that prompts for typed names or opens its editor on a double-click gets one.
     void AttachEdit();
     // Shows the rename dialog from `value` until `save` succeeds or the user cancels; `save`
-    // gives the session's error, and a duplicate name asks again.
+    // gives the session's error (or kRowGone, which is told), and a duplicate name asks again.
     void RenameLoop(const QString& value, const std::function<int(const QString&)>& save);
     // Moves the "<Add New...>" row back to its place after its neighbours changed.
     void PlaceAddNewRow();

@@ -552,6 +552,38 @@ TEST_F(DbCBoxRenameTest, RenamesTheRecordThroughItsOwnSave)
     EXPECT_EQ(labelled.GetCurData()->GetName(), "Peach");
 }
 
+// A rename writes the record's name alone: what another user changed in the
+// row after the box was filled stays, and the owner hears of the new name. A
+// row deleted meanwhile is refused and told.
+TEST_F(DbCBoxRenameTest, ARenameKeepsWhatOthersChangedAndRefusesARowDeletedMeanwhile)
+{
+    box->m_nAddNew = 1;
+    load(1);
+    box->EnableRename(1);
+    std::vector<std::pair<int, QString>> heard;
+    QObject::connect(box, &CDBList::renamed, [&](int id, const QString& name) { heard.emplace_back(id, name); });
+    const QString apple = dbValue("SELECT ID FROM fields_fruit WHERE Name = 'Apple'");
+    db().exec("UPDATE fields_fruit SET Kind = 'espalier', Color = 7 WHERE Name = 'Apple'");
+
+    box->setCurrentIndex(box->findText("Apple"));
+    ht::test::RenameScript script({"Crab Apple"});
+    box->OnSubmenuRename();
+    EXPECT_EQ(dbValue("SELECT CONCAT_WS('/', Name, Kind, Color, Shop) FROM fields_fruit WHERE ID = " + apple),
+              "Crab Apple/espalier/7/1");
+    EXPECT_EQ(box->currentText(), "Crab Apple");
+    EXPECT_EQ(heard, (std::vector<std::pair<int, QString>>{{apple.toInt(), "Crab Apple"}}));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    db().exec("DELETE FROM fields_fruit WHERE Name = 'Apricot'");
+    box->setCurrentIndex(box->findText("Apricot"));
+    ht::test::RenameScript gone({"Plum"});
+    box->OnSubmenuRename();
+    EXPECT_EQ(prompts.texts(), QStringList{"This item was deleted by another user meanwhile; it was not renamed."});
+    EXPECT_EQ(dbValue("SELECT COUNT(*) FROM fields_fruit WHERE Name IN ('Apricot', 'Plum')"), "0");
+    EXPECT_EQ(box->currentText(), "Apricot");
+    EXPECT_EQ(heard.size(), 1u);
+}
+
 TEST_F(DbCBoxRenameTest, RenameIsOfferedOnlyOnARecordRowWithRenameOn)
 {
     box->m_nAddNew = 1;

@@ -94,6 +94,32 @@ TEST_F(PlaceListsTest, CountryRenameStoresTheNameAsTyped)
     EXPECT_EQ(countries.GetItemData(0), 1);
 }
 
+// A row another user deleted after the list was filled is not renamed: the
+// user is told, nothing is written and the row keeps its text.
+TEST_F(PlaceListsTest, ARowDeletedMeanwhileIsNotRenamed)
+{
+    CCountryList countries;
+    countries.SetData(&session);
+    countries.EnableRename(1);
+    countries.SetCurSelData(2, 0);
+    std::vector<int> renamed;
+    QObject::connect(&countries, &CDBList::renamed, [&](int id, const QString&) { renamed.push_back(id); });
+    db().exec("DELETE FROM countries WHERE ID = 2");
+    ht::test::RenameScript script({QStringLiteral("USA")});
+    countries.OnSubmenuRename();
+    EXPECT_EQ(prompts.texts(), QStringList{"This item was deleted by another user meanwhile; it was not renamed."});
+    EXPECT_EQ(db().value("SELECT COUNT(*) FROM countries WHERE Name = 'USA'"), "0");
+    EXPECT_EQ(countries.itemText(1), QStringLiteral("United States"));
+    EXPECT_TRUE(renamed.empty());
+
+    // A row still there is renamed, and the owner hears of it.
+    countries.SetCurSelData(1, 0);
+    ht::test::RenameScript again({QStringLiteral("Canada East")});
+    countries.OnSubmenuRename();
+    EXPECT_EQ(renamed, std::vector<int>{1});
+    EXPECT_EQ(db().value("SELECT Name FROM countries WHERE ID = 1"), QStringLiteral("Canada East"));
+}
+
 // The code after the name survives a rename; a row without one is renamed whole.
 TEST_F(PlaceListsTest, ParkingRenameKeepsTheCode)
 {

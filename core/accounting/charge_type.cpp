@@ -38,7 +38,8 @@ const ht::RecordColumns& charge_list::Columns() const
             .number("separate", &charge_list::separate)
             .number("debit_id", &charge_list::debit_id, 1)
             .number("credit_id", &charge_list::credit_id)
-            .decimal("tax_amount", &charge_list::tax_amount, 2)
+            // A rate such as 9.975 %: the column holds four places.
+            .decimal("tax_amount", &charge_list::tax_amount, 4)
             .number("include_other", &charge_list::include_other)
             .number("active", &charge_list::active, true)
             .number("priority", &charge_list::priority)

@@ -213,6 +213,16 @@ ht::SqlFragment APT::GetWriteData()
     return ht::RecordColumns::setClause(set);
 }
 
+// A unit on its building's address is addressed by its name: renamed, it is
+// addressed by the new one, as after any save.
+std::vector<ht::SqlFragment> APT::NameAssignments(const std::vector<ht::SqlFragment>& before)
+{
+    std::vector<ht::SqlFragment> set = CDBItem::NameAssignments(before);
+    if (!set.empty())
+        set.push_back(ht::sql("`unit_name` = IF(`use_building_address` <> 0, ?, `unit_name`)", ht::sqlLiteral(name)));
+    return set;
+}
+
 bool APT::Delete()
 {
     if (!db || ID <= 0)

@@ -65,6 +65,7 @@ protected:
     ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
     ht::SqlFragment GetWriteData() override;
+    std::vector<ht::SqlFragment> NameAssignments(const std::vector<ht::SqlFragment>& before) override;
     // Frees the unit's name for a new unit of its building: "4B" with ID 17
     // becomes "4B( id 17)".
     bool DeleteItem() override;

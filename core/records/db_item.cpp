@@ -140,6 +140,49 @@ bool CDBItem::writeRow()
     return AfterSave(isNew);
 }
 
+// Only the name's columns are written: the rest of this copy may be older
+// than the row, and its save hooks would write it again.
+CDBItem::Renamed CDBItem::WriteName(const QString& newName)
+{
+    if (!db || ID <= 0)
+        return Renamed::Failed;
+    const QString oldName = name;
+    const std::vector<ht::SqlFragment> before = Columns().assignmentList(*this);
+    PutName(newName);
+    const std::vector<ht::SqlFragment> set = NameAssignments(before);
+    PutName(oldName);
+
+    ht::TransactionScope scope(*db);
+    if (!scope.lockStoredRow(table, ID))
+        return scope.ok() ? Renamed::Gone : Renamed::Failed;
+    const QString storedName = NamePathColumn().isEmpty() ? QString() : StoredName();
+    if (!set.empty()) {
+        db->PerformQuery(ht::sql("UPDATE ? ? WHERE ID = ?", table, ht::RecordColumns::setClause(set), ID), nullptr,
+                         kDuplicateKey);
+        if (db->LastError() != 0)
+            return db->LastError() == kDuplicateKey ? Renamed::Duplicate : Renamed::Failed;
+    }
+    if (!storedName.isEmpty())
+        RenameSubRecords(storedName);
+    if (!m_lifeToken)
+        m_lifeToken = std::make_shared<char>(0);
+    scope.onCommit([this, alive = std::weak_ptr<char>(m_lifeToken), newName] {
+        if (alive.lock())
+            PutName(newName);
+    });
+    return scope.commit() ? Renamed::Done : Renamed::Failed;
+}
+
+std::vector<ht::SqlFragment> CDBItem::NameAssignments(const std::vector<ht::SqlFragment>& before)
+{
+    const std::vector<ht::SqlFragment> after = Columns().assignmentList(*this);
+    std::vector<ht::SqlFragment> changed;
+    for (size_t k = 0; k < after.size(); ++k)
+        if (k >= before.size() || after[k] != before[k])
+            changed.push_back(after[k]);
+    return changed;
+}
+
 // Read through HEX so that the name comes back whole, whatever it holds.
 QString CDBItem::StoredName()
 {

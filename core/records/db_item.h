@@ -78,6 +78,13 @@ public:
     // the session's LastError is then 1062). One transaction with the hooks:
     // on failure nothing is written and a new record keeps ID -1.
     virtual bool WriteData();
+    // A rename: the stored row takes `newName` and nothing else of this copy
+    // (what other users changed since it was read stays), in one transaction
+    // with the descendants of a name path; no save hook runs. Refused when
+    // the row is gone; a duplicate name leaves the session's LastError 1062.
+    // The record takes the name only when it is written.
+    enum class Renamed { Done, Duplicate, Gone, Failed };
+    Renamed WriteName(const QString& newName);
     virtual void EditItem(DBPERM* session, QWidget* parent);
     virtual QString GetDescriptor();
     virtual COLORREF GetColor();
@@ -125,6 +132,9 @@ protected:
     // Tables whose names form paths ("Fee Income::Laundry") return their name
     // column: renaming a record then renames its descendants with it.
     virtual QString NamePathColumn() const;
+    // What a rename writes once the new name is put: every written column
+    // whose value follows the name (`before`: those assignments as read).
+    virtual std::vector<ht::SqlFragment> NameAssignments(const std::vector<ht::SqlFragment>& before);
 
     bool operator<(const CDBItem& other) const { return name < other.name; }
 

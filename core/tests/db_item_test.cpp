@@ -764,6 +764,58 @@ TEST_F(DbItemTest, FailedRenameOfTheRecordRenamesNoDescendant)
               accountNames());
 }
 
+// A rename writes the name alone: a copy read before another user changed the
+// row leaves that change standing, and no save hook runs. A taken name and a
+// row deleted meanwhile are refused, and the copy keeps its name.
+TEST_F(DbItemTest, WriteNameWritesTheNameAloneOverAnOlderCopy)
+{
+    REC_ITEM stored = filled(QStringLiteral("Unit 101"));
+    ASSERT_TRUE(stored.WriteData());
+    REC_ITEM copy;
+    copy.SetDB(&session);
+    copy.PutID(stored.ID);
+    ASSERT_TRUE(CDBItem::GetItem(&copy));
+    db().exec(QStringLiteral("UPDATE rec_items SET Units = 14, Notes = 'top floor', Rent = 990 WHERE ID = ")
+              + QString::number(stored.ID));
+
+    EXPECT_EQ(CDBItem::Renamed::Done, copy.WriteName(QStringLiteral("Unit 101A")));
+    EXPECT_EQ(QStringLiteral("Unit 101A"), copy.GetName());
+    EXPECT_TRUE(copy.afterSaves.empty());
+    EXPECT_EQ((QStringList{QStringLiteral("Unit 101A"), QStringLiteral("14"), QStringLiteral("990.00"),
+                           QStringLiteral("2024-02-29"), QStringLiteral("top floor"), QStringLiteral("1"),
+                           QStringLiteral("2023-12-31 23:59:58"), QStringLiteral("0001FF"), QStringLiteral("1"),
+                           QStringLiteral("fresh")}),
+              row(stored.ID));
+
+    REC_ITEM other = filled(QStringLiteral("Taken"));
+    ASSERT_TRUE(other.WriteData());
+    EXPECT_EQ(CDBItem::Renamed::Duplicate, copy.WriteName(QStringLiteral("Taken")));
+    EXPECT_EQ(1062, session.LastError());
+    EXPECT_EQ(QStringLiteral("Unit 101A"), copy.GetName());
+
+    db().exec(QStringLiteral("DELETE FROM rec_items WHERE ID = ") + QString::number(stored.ID));
+    EXPECT_EQ(CDBItem::Renamed::Gone, copy.WriteName(QStringLiteral("Unit 102")));
+    EXPECT_EQ(QStringLiteral("Unit 101A"), copy.GetName());
+    EXPECT_EQ(1, count(QStringLiteral("rec_items")));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(DbItemTest, WriteNameRenamesTheDescendantsOfANamePath)
+{
+    const int parent = addAccount(QStringLiteral("Utilities"));
+    addAccount(QStringLiteral("Utilities::Water"));
+    addAccount(QStringLiteral("Utility Room"));
+
+    REC_ACCOUNT account;
+    account.SetDB(&session);
+    account.PutID(parent);
+    ASSERT_TRUE(CDBItem::GetItem(&account));
+    EXPECT_EQ(CDBItem::Renamed::Done, account.WriteName(QStringLiteral("Services")));
+    EXPECT_EQ((QStringList{QStringLiteral("Services"), QStringLiteral("Services::Water"),
+                           QStringLiteral("Utility Room")}),
+              accountNames());
+}
+
 // The record's own row is saved: a descendant that cannot take the new name
 // (another row holds it already) keeps its old one, unreported, and the save
 // still succeeds.

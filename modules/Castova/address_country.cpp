@@ -8,6 +8,19 @@
 #include <QObject>
 #include <QString>
 
+namespace {
+// buildings.PostalCode and buildings.OwnerPostal
+constexpr int kPostalColumnLength = 20;
+}  // namespace
+
+CParsedEdit* newPostalEdit(QWidget* parent)
+{
+    auto* edit = new CParsedEdit(parent);
+    edit->SetType(CParsedEdit::PostalCode);
+    edit->setMaxLength(kPostalColumnLength);
+    return edit;
+}
+
 void showAddressCountry(const AddressCountryBoxes& boxes, int province, DBPERM* session)
 {
     if (boxes.countries->currentIndex() < 0)

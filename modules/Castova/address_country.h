@@ -7,6 +7,7 @@ class CParsedEdit;
 class CProvince;
 class DBPERM;
 class QLabel;
+class QWidget;
 
 // The country, province and postal code boxes of an address on the property
 // editor's pages, with the labels that follow the country.
@@ -23,3 +24,6 @@ struct AddressCountryBoxes {
 void showAddressCountry(const AddressCountryBoxes& boxes, int province, DBPERM* session);
 // Fills the country list once, then chooses `country` and shows it.
 void selectAddressCountry(const AddressCountryBoxes& boxes, int country, int province, DBPERM* session);
+// The postal code box of such an address: a postal code until a country is
+// chosen, and never longer than the property's postal columns hold.
+CParsedEdit* newPostalEdit(QWidget* parent);

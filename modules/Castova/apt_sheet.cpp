@@ -7,6 +7,7 @@
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/apt.h"
+#include "core/records/sql_statement.h"
 #include "modules/Castova/apt1.h"
 #include "modules/Castova/apt2.h"
 #include "modules/Castova/castova_exports.h"
@@ -43,6 +44,11 @@ CAptSheet::CAptSheet(const QString& caption, QWidget* parent, int firstPage, DBP
     disconnect(finishButton(), &QPushButton::clicked, this, nullptr);
     connect(finishButton(), &QPushButton::clicked, this, [this] { OnSave(); });
     connect(tabs(), &QTabWidget::currentChanged, this, [this](int page) { pageChanged(page); });
+    // A unit renamed from the list is shown, and saved, under its new name.
+    connect(page1->unitBox, &CDBList::renamed, this, [this](int id, const QString& name) {
+        if (id > 0 && id == page2->m_unit.GetID())
+            page2->m_unit.PutName(name);
+    });
     connect(page1, &CApt1::nextAllowed, this, [this](bool allowed) {
         m_nextAllowed = allowed;
         applyButtons();
@@ -130,6 +136,7 @@ int CAptSheet::SaveUnit()
 
     int error = 0;
     bool saved = false;
+    bool gone = false;
     {
         // The note sets take their new ids only when the save commits; what
         // it changes before (the unit's id, the notes' record id, a copy's
@@ -144,7 +151,18 @@ int CAptSheet::SaveUnit()
             scope.onRollback([page = page2, sets = page2->noteSets()] { page->restoreNoteSets(sets); });
             page2->detachCopiedNotes();
         }
-        saved = unit.WriteData();
+        // A stored unit is renamed only from its list, maybe by another user
+        // since this page was filled: its name is kept as it is stored now, and
+        // a unit deleted meanwhile is not written again.
+        if (!isNew) {
+            CResultSet stored = scope.select(ht::sql("SELECT Name FROM apts WHERE ID = ? FOR UPDATE", unit.GetID()));
+            if (const CRow row = stored.GetNextRow())
+                unit.PutName(row(0).str());
+            else
+                gone = scope.ok();
+            stored.Reset();
+        }
+        saved = !gone && scope.ok() && unit.WriteData();
         if (!saved)
             error = m_db->LastError();
         const int unitId = unit.GetID();
@@ -158,7 +176,9 @@ int CAptSheet::SaveUnit()
         saved = scope.commit() && saved;
     }
     if (!saved) {
-        if (error == kAptSheetDuplicateKey) {
+        if (gone) {
+            refuse(tr("This unit was deleted by another user meanwhile; nothing was saved."));
+        } else if (error == kAptSheetDuplicateKey) {
             refuse(tr("You already have a unit in this property with the selected name. Please rename the unit."));
             tabs()->setCurrentIndex(0);
             page1->nameEdit->setFocus();

@@ -9,6 +9,7 @@
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/building.h"
+#include "core/records/sql_statement.h"
 #include "modules/Castova/castova_exports.h"
 #include "modules/Castova/new_building1.h"
 #include "modules/Castova/new_building2.h"
@@ -52,6 +53,14 @@ CBuildingSheet::CBuildingSheet(DBPERM* db, int buildingId, const QString& captio
     disconnect(finishButton(), &QPushButton::clicked, this, nullptr);
     connect(finishButton(), &QPushButton::clicked, this, [this] { saveFromButton(); });
     connect(tabs(), &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
+    // A property renamed from the list is shown under its new name at once.
+    connect(page1->propertyList, &CDBList::renamed, this, [this](int id, const QString& name) {
+        if (id != m_loadedChoice || page1->newProperty)
+            return;
+        page1->nameEdit->setText(name);
+        if (id == page1->propertyId)
+            page1->title = tr("Property Information - ") + name;
+    });
 }
 
 bool CBuildingSheet::OnInitDialog()
@@ -113,7 +122,9 @@ void CBuildingSheet::SetData()
 
 QString CBuildingSheet::enteredValues() const
 {
-    return page1->nameEdit->text() + ht::enteredValues(page2) + ht::enteredValues(page3) + ht::enteredValues(page4);
+    // A stored property's name is changed by the list's Rename, not by its pages.
+    const QString name = page1->newProperty ? page1->nameEdit->text() : QString();
+    return name + ht::enteredValues(page2) + ht::enteredValues(page3) + ht::enteredValues(page4);
 }
 
 bool CBuildingSheet::hasUnsavedEdits() const
@@ -161,12 +172,24 @@ int CBuildingSheet::SaveProperty()
 
     int error = 0;
     bool written = false;
+    bool gone = false;
     {
         // The row, its after-save copies, the notes and the custom fields stand or fall together.
         // The note sets take their new ids only when it commits; the record
         // id they were given for the save goes back when it does not.
         ht::TransactionScope scope(*m_pDB);
-        if (!record.WriteData()) {
+        if (!page1->newProperty) {
+            // A stored property is renamed only from the list, maybe by another
+            // user since the pages were filled: its name is kept as it is stored
+            // now, and a property deleted meanwhile is not written again.
+            CResultSet stored = scope.select(ht::sql("SELECT Name FROM buildings WHERE ID = ? FOR UPDATE", record.ID));
+            if (const CRow row = stored.GetNextRow())
+                record.PutName(row(0).str());
+            else
+                gone = scope.ok();
+            stored.Reset();
+        }
+        if (gone || !scope.ok() || !record.WriteData()) {
             error = m_pDB->LastError();
         } else {
             scope.onRollback([notes = page2->notes, recordId = page2->notes->GetTenantID()] {
@@ -177,7 +200,10 @@ int CBuildingSheet::SaveProperty()
         }
     }
     if (!written) {
-        if (error == kBuildingDuplicateKey) {
+        if (gone) {
+            ht::PromptService::show(tr("This property was deleted by another user meanwhile; nothing was saved."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        } else if (error == kBuildingDuplicateKey) {
             ht::PromptService::show(
                 tr("A property with the inputed name already exists. Please type in another name."));
             tabs()->setCurrentIndex(0);
@@ -191,6 +217,7 @@ int CBuildingSheet::SaveProperty()
     }
     page1->propertyId = record.ID;
     page2->propertyId = record.ID;
+    page1->nameEdit->setText(record.name);
     page3->saved();
     m_savedValues = enteredValues();
     if (ht::HostFrame* frame = ht::hostFrame())

@@ -325,7 +325,11 @@ void CEditCharges::OnOK()
     type.increase = increaseCheck->isChecked();
     type.onincrease = onIncreaseCheck->isChecked();
     type.separate = separateCheck->isChecked();
-    type.tax_amount = CNumber::parseDouble(percentText);
+    // The rate shows two decimals: one left as shown is the one stored (9.975 % stays so).
+    const auto stored = m_types.find(m_selected);
+    const bool shownAsStored = m_selected > 0 && stored != m_types.end()
+        && percentText == CNumber::doubleToString(stored->second.tax_amount);
+    type.tax_amount = shownAsStored ? stored->second.tax_amount : CNumber::parseDouble(percentText);
     type.include_other = includeOtherCheck->isChecked();
     type.priority = priorityCheck->isChecked();
     type.exclude_from_prov = excludeProvCheck->isChecked();

@@ -205,13 +205,14 @@ void CLockerDlg::OnOK()
             if (!isNew) {
                 // The locker's own property and its tenant as stored, unless the user picked another tenant
                 // here: a tenancy of a sharing property is not in this property's box.
-                CResultSet stored =
-                    scope.select(ht::sql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ?", m_lockerId));
-                if (const CRow row = stored.GetNextRow()) {
-                    locker.building_id = row(0).longVal();
-                    locker.tenantid = row(1).longVal();
-                    locker.name = row(2).str();
-                }
+                CResultSet stored = scope.select(
+                    ht::sql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ? FOR UPDATE", m_lockerId));
+                const CRow row = stored.GetNextRow();
+                if (!row)
+                    return false;
+                locker.building_id = row(0).longVal();
+                locker.tenantid = row(1).longVal();
+                locker.name = row(2).str();
                 stored.Reset();
             }
             if (isNew || m_tenantChosen) {
@@ -219,10 +220,12 @@ void CLockerDlg::OnOK()
                 const qintptr p = at < 0 ? -1 : tenantBox->GetItemData(at);
                 locker.tenantid = p >= 0 ? tenantBox->GetItemDBData(int(p)).tenantId : 0;
             }
+            return true;
         },
         this,
         {tr("A locker in the specified building already exists with that name. Please type in another name."),
-         tr("The locker could not be saved. Your changes are still shown."), nameEdit});
+         tr("The locker could not be saved. Your changes are still shown."),
+         tr("This locker was deleted by another user meanwhile; nothing was saved."), nameEdit});
     if (!saved)
         return;
     m_lockerId = locker.ID;

@@ -49,7 +49,7 @@ CNewBuilding2::CNewBuilding2(DBPERM* session, QWidget* parent) : QWidget(parent)
     setWindowTitle(tr("Property Information"));
     streetEdit = new QLineEdit(this);
     cityEdit = new QLineEdit(this);
-    postalEdit = new CParsedEdit(this, CParsedEdit::PostalCode);
+    postalEdit = newPostalEdit(this);
     provinceList = new CProvince(this);
     countryList = new CCountryList(this);
     provinceLabel = new QLabel(tr("Province"), this);

@@ -56,7 +56,7 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
     phoneEdit = new CParsedEdit(this, CParsedEdit::Phone | CParsedEdit::KeepText);
     streetEdit = new QLineEdit(this);
     cityEdit = new QLineEdit(this);
-    postalEdit = new CParsedEdit(this, CParsedEdit::PostalCode);
+    postalEdit = newPostalEdit(this);
     provinceList = new CProvince(this);
     countryList = new CCountryList(this);
     provinceLabel = new QLabel(tr("Province"), this);

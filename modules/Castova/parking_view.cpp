@@ -198,7 +198,8 @@ void CParking::ShowSpot()
                 "parking.tenantid = people.tenantid left outer join apts on parking.tenantid = apts.tenantid "
                 "WHERE parking.ID = ?",
                 m_spotId));
-    if (const CRow first = result.GetNextRow()) {
+    const CRow first = result.GetNextRow();
+    if (first) {
         priceEdit->setText(first(0).str());
         includedCheck->setChecked(!first(1).isNull() && first(1).longVal() != 0);
         if (!first(2).isNull()) {
@@ -213,6 +214,15 @@ void CParking::ShowSpot()
     }
     result.Reset();
     nameEdit->blockSignals(false);
+    if (!first) {
+        // Not read (a failed read, or a spot deleted meanwhile): the empty form
+        // is not the spot, and saving it would blank the stored one.
+        for (QWidget* w : std::initializer_list<QWidget*>{nameEdit, priceEdit, includedCheck, locationBox, shareBox,
+                                                          addShareButton, sharedList})
+            w->setEnabled(false);
+        saveButton->setEnabled(false);
+        return;
+    }
     sharing->addStoredShares(*m_db, kParkingLinks, m_spotId, m_buildingId);
     saveButton->setEnabled(true);
 }
@@ -243,12 +253,13 @@ void CParking::OnSave()
         *m_db, spot,
         [&](ht::TransactionScope& scope) {
             if (spot.ID <= 0)
-                return;
+                return true;
             // The spot's own property, its tenant and the vehicle as stored: the tenant file keeps them.
-            CResultSet stored = scope.select(
-                ht::sql("SELECT BuildingID, tenantid, licensePlate, car, other, license FROM Parking WHERE ID = ?",
-                        spot.ID));
-            if (const CRow row = stored.GetNextRow()) {
+            CResultSet stored = scope.select(ht::sql(
+                "SELECT BuildingID, tenantid, licensePlate, car, other, license FROM Parking WHERE ID = ? FOR UPDATE",
+                spot.ID));
+            const CRow row = stored.GetNextRow();
+            if (row) {
                 if (row(0).longVal() > 0)
                     spot.BuildingID = row(0).longVal();
                 spot.tenantid = row(1).longVal();
@@ -258,10 +269,12 @@ void CParking::OnSave()
                 spot.license = row(5).str();
             }
             stored.Reset();
+            return bool(row);
         },
         this,
         {tr("A parking spot in the specified property already exists with that name. Please type in another name."),
-         tr("The parking spot could not be saved. Your changes are still shown."), nameEdit});
+         tr("The parking spot could not be saved. Your changes are still shown."),
+         tr("This parking spot was deleted by another user meanwhile; nothing was saved."), nameEdit});
     if (!saved)
         return;
     m_spotId = spot.ID;

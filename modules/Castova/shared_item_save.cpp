@@ -10,21 +10,24 @@
 
 namespace castova {
 
-bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<void(ht::TransactionScope&)>& prepare,
+bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<bool(ht::TransactionScope&)>& prepare,
                     QWidget* parent, const SaveFailureTexts& texts)
 {
     bool saved = false;
+    bool gone = false;
     int error = 0;
     {
         ht::TransactionScope scope(session);
-        prepare(scope);
-        saved = scope.ok() && item.WriteData();
+        gone = !prepare(scope) && scope.ok();
+        saved = !gone && scope.ok() && item.WriteData();
         error = saved ? 0 : session.LastError();
         saved = saved && scope.commit();
     }
     if (saved)
         return true;
-    if (error == CDBList::kDuplicateEntry)
+    if (gone)
+        ht::PromptService::show(texts.gone, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
+    else if (error == CDBList::kDuplicateEntry)
         ht::PromptService::show(texts.duplicate, ht::PromptButtons::Ok, ht::PromptIcon::None, parent);
     else
         ht::PromptService::show(texts.failed, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);

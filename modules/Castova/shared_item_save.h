@@ -21,13 +21,14 @@ namespace castova {
 struct SaveFailureTexts {
     QString duplicate;  // the server refused the name as taken
     QString failed;     // any other failure
+    QString gone;       // the stored item was deleted meanwhile
     QWidget* retry = nullptr;  // takes the focus afterwards, for another try
 };
 
-// Runs `prepare` (it may read in the transaction) and writes `item`, then
-// commits. False when anything failed; the user has been told then, over
-// `parent`.
-bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<void(ht::TransactionScope&)>& prepare,
+// Runs `prepare` (it may read in the transaction; false when the stored item
+// it reads is gone) and writes `item`, then commits. False when anything
+// failed or the item is gone; the user has been told then, over `parent`.
+bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<bool(ht::TransactionScope&)>& prepare,
                     QWidget* parent, const SaveFailureTexts& texts);
 
 }  // namespace castova

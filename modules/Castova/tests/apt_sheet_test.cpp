@@ -14,6 +14,7 @@
 #include "controls/notes/notes_list.h"
 #include "controls/parsed_edit.h"
 #include "controls/scheduled/future_list.h"
+#include "controls/tests/rename_script.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
@@ -531,6 +532,40 @@ TEST_F(AptSheetTest, ExistingUnitIsEditedAndBackThenNextKeepsWhatWasTyped)
     EXPECT_EQ(3, frame.requests[0].call_type);
     EXPECT_EQ(81, frame.requests[0].building_id);
     EXPECT_EQ(402, frame.requests[0].record_id);
+}
+
+// A unit renamed while its information page holds it keeps the new name
+// through that page's Save, with what was typed there: renamed from the unit
+// list (the page then shows the new name) or by another user. A unit deleted
+// meanwhile is not written again.
+TEST_F(AptSheetTest, AUnitRenamedUnderItsPageKeepsTheNewNameThroughSave)
+{
+    sql("UPDATE Apts SET use_building_address = 1, unit_name = '101' WHERE ID = 401");
+    open(81, 401);
+    retype(p2()->rentEdit, "955");
+    sheet->backButton()->click();
+    ht::test::RenameScript script({QStringLiteral("101A")});
+    p1()->unitBox->OnSubmenuRename();
+    EXPECT_EQ("101A|101A|900.00", value("SELECT CONCAT_WS('|', Name, unit_name, Rent) FROM Apts WHERE ID = 401"));
+    next();
+    EXPECT_EQ(QStringLiteral("Unit Information for 101A"), sheet->windowTitle());
+    EXPECT_EQ(QStringLiteral("955"), p2()->rentEdit->text().left(3));
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ("101A|101A|955.00", value("SELECT CONCAT_WS('|', Name, unit_name, Rent) FROM Apts WHERE ID = 401"));
+
+    next();
+    sql("UPDATE Apts SET Name = '101B' WHERE ID = 401");
+    retype(p2()->rentEdit, "960");
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ("101B|960.00", value("SELECT CONCAT_WS('|', Name, Rent) FROM Apts WHERE ID = 401"));
+
+    next();
+    sql("DELETE FROM Apts WHERE ID = 401");
+    save();
+    EXPECT_EQ(QStringList{"This unit was deleted by another user meanwhile; nothing was saved."}, prompts.texts());
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM Apts WHERE ID = 401"));
 }
 
 TEST_F(AptSheetTest, FeaturesLinkOpensTheFeaturesViewAndTheListsFollowOnReturn)

@@ -15,6 +15,7 @@
 #include "controls/notes/notes_list.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
+#include "controls/tests/rename_script.h"
 #include "controls/scheduled/future_list.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
@@ -67,6 +68,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 #include "tests/support/books_check.h"
 
@@ -583,6 +585,41 @@ TEST_F(BuildingSheetTest, DuplicateNameAndFailedSaveWriteNothingAndSaySo)
     EXPECT_EQ(QStringLiteral("7 Ash"), column(QStringLiteral("Ash Court"), "Address"));
 }
 
+// A stored property's name is changed by the list's Rename alone: a Save of
+// the pages keeps the name as stored now, whether another user renamed the
+// property since the pages were filled or the user did from the first page,
+// which then shows the new name. A property deleted meanwhile is not written.
+TEST_F(BuildingSheetTest, APropertyRenamedUnderThePagesKeepsItsNewNameThroughSave)
+{
+    sql("INSERT INTO buildings (ID, Name, Address, City, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 'Ottawa', 1)");
+    ASSERT_NE(nullptr, open(31));
+    ASSERT_EQ(1, sheet->tabs()->currentIndex());
+    sql("UPDATE buildings SET Name = 'Birch Manor' WHERE ID = 31");
+    type(sheet->page2->cityEdit, QStringLiteral("Kanata"));
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("Birch Manor|1 Birch|Kanata"),
+              value("SELECT CONCAT_WS('|', Name, Address, City) FROM buildings WHERE ID = 31"));
+    EXPECT_EQ(QStringLiteral("Birch Manor"), sheet->page1->nameEdit->text());
+
+    // Renamed from the first page's list, then saved on that page.
+    ASSERT_EQ(0, sheet->tabs()->currentIndex());
+    sheet->page1->propertyList->setCurrentIndex(listRow(sheet->page1->propertyList, QStringLiteral("Birch Manor")));
+    ht::test::RenameScript script({QStringLiteral("Birch Court")});
+    sheet->page1->propertyList->OnSubmenuRename();
+    EXPECT_EQ(QStringLiteral("Birch Court"), sheet->page1->nameEdit->text());
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("Birch Court|1 Birch|Kanata"),
+              value("SELECT CONCAT_WS('|', Name, Address, City) FROM buildings WHERE ID = 31"));
+
+    sql("DELETE FROM buildings WHERE ID = 31");
+    save();
+    EXPECT_EQ(QStringList{"This property was deleted by another user meanwhile; nothing was saved."},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM buildings"));
+}
+
 // "&Save" works from every page, also before Next: a new property is saved
 // under the name typed, an empty one too; the name stays the property's key,
 // so a second property of the same name is refused.
@@ -1024,6 +1061,33 @@ TEST_F(BuildingSheetPagesTest, AddressAndManagerPagesRelabelForTheChosenCountry)
             EXPECT_EQ(QString::fromLatin1(c.postal), page.boxes.postalLabel->text());
             EXPECT_GT(page.boxes.provinces->count(), 0);
         }
+    }
+}
+
+// The postal code boxes take a postal code before any country is shown (a
+// property of a country the list lacks), and a country's free text only as
+// long as the column holds.
+TEST_F(BuildingSheetPagesTest, PostalCodeBoxesTakeNoMoreThanTheirTypeAndColumnAllow)
+{
+    sql("INSERT INTO countries (ID, Name) VALUES (3, 'France')");
+    sql("INSERT INTO buildings (ID, Name, Country, OwnerCountry, InDatabase) VALUES (91, 'Lark House', 9, 9, 1)");
+    ASSERT_NE(nullptr, open(91));
+    for (const auto& [page, edit, countries] :
+         {std::tuple{1, sheet->page2->postalEdit, sheet->page2->countryList},
+          std::tuple{2, sheet->page3->postalEdit, sheet->page3->countryList}}) {
+        SCOPED_TRACE(page);
+        sheet->tabs()->setCurrentIndex(page);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("K1A0B1 and more"));
+        EXPECT_EQ(QStringLiteral("K1A0B1"), edit->text());
+
+        const int france = countries->FindStringExact(QStringLiteral("France"));
+        ASSERT_GE(france, 0);
+        countries->setCurrentIndex(france);
+        emit countries->activated(france);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("75008 Paris Cedex 08 France"));
+        EXPECT_EQ(QStringLiteral("75008 Paris Cedex 08"), edit->text());
     }
 }
 

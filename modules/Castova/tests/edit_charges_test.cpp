@@ -145,6 +145,29 @@ TEST_F(EditChargesTest, ExistingTypeShowsItsValuesAndSavesItsChanges)
     EXPECT_EQ("0", value("SELECT count(*) FROM chargelist_building"));
 }
 
+// The rate shows two decimals: a Save that leaves it as shown keeps a rate of
+// 9.975 % as stored, and a rate typed is stored as typed, to four places.
+TEST_F(EditChargesTest, ARateShownRoundedIsSavedAsStoredAndATypedOneAsTyped)
+{
+    sql("INSERT INTO chargelist (Name, tax_amount, InLMR) VALUES ('QST', 9.975, 0)");
+    refillPane();
+    pick("QST");
+    EXPECT_EQ(QStringLiteral("9.97"), view->percentEdit->text());
+    view->lmrCheck->click();
+    QTest::mouseClick(view->saveButton, Qt::LeftButton);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ("9.9750|1", value("SELECT CONCAT_WS('|', tax_amount, InLMR) FROM chargelist WHERE Name = 'QST'"));
+
+    refillPane();
+    pick("QST");
+    view->autoPercentCheck->click();
+    ASSERT_TRUE(view->percentEdit->isEnabled());
+    view->percentEdit->clear();
+    QTest::keyClicks(view->percentEdit, "8.9125");
+    QTest::mouseClick(view->saveButton, Qt::LeftButton);
+    EXPECT_EQ("8.9125", value("SELECT tax_amount FROM chargelist WHERE Name = 'QST'"));
+}
+
 TEST_F(EditChargesTest, PropertiesThatCouldNotBeReadAreKeptBySave)
 {
     sql("INSERT INTO chargelist (Name, show_all_buildings) VALUES ('Cable', 0)");

@@ -2,6 +2,7 @@
 // second property, refused as a duplicate, kept whole when a write fails,
 // saved again without losing its tenant, and deleted.
 
+#include "controls/tests/rename_script.h"
 #include "core/db/function_rights.h"
 #include "modules/Castova/locker_dlg.h"
 #include "modules/Castova/tests/castova_test_support.h"
@@ -210,6 +211,24 @@ TEST_F(LockerDlgTest, RightsGateTheListAddingAndDeleting)
     }
 }
 
+// Renamed from the locker list, a locker keeps its properties, and what
+// another user changed in it since the list was filled.
+TEST_F(LockerDlgTest, ARenameFromTheListWritesTheNameAlone)
+{
+    sql("INSERT INTO lockers (ID, Name, building_id, price) VALUES (5, 'K5', 71, 30), (6, 'K6', 71, 35)");
+    sql("INSERT INTO lockers_buildings (building_id, locker_id) VALUES (71, 5), (72, 5)");
+    open(71);
+    sql("UPDATE lockers SET price = 33, tenantid = 901 WHERE ID = 5");
+    dialog->lockerBox->setCurrentIndex(dialog->lockerBox->findText("K5"));
+    ht::test::RenameScript script({QStringLiteral("K5A")});
+    dialog->lockerBox->OnSubmenuRename();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ("K5A/33.00/901/71,72", value("SELECT CONCAT_WS('/', Name, price, tenantid, (SELECT GROUP_CONCAT("
+                                           "building_id ORDER BY building_id) FROM lockers_buildings WHERE "
+                                           "locker_id = 5)) FROM lockers WHERE ID = 5"));
+    EXPECT_EQ(QStringLiteral("K5A"), dialog->lockerBox->currentText());
+}
+
 // A locker another user deleted after the list was loaded shows nothing to save.
 TEST_F(LockerDlgTest, ALockerGoneSinceTheListWasLoadedCannotBeSaved)
 {
@@ -222,6 +241,15 @@ TEST_F(LockerDlgTest, ALockerGoneSinceTheListWasLoadedCannotBeSaved)
     chooseLocker("K5");
     EXPECT_EQ(QStringLiteral("30.00"), dialog->priceEdit->text());
     EXPECT_TRUE(dialog->saveButton->isEnabled());
+
+    // Deleted after it was shown: Save writes nothing for it and says so.
+    dialog->priceEdit->setText("32");
+    share("Oak Row");
+    sql("DELETE FROM lockers WHERE ID = 5");
+    save();
+    EXPECT_EQ(QStringList{"This locker was deleted by another user meanwhile; nothing was saved."}, prompts.texts());
+    EXPECT_TRUE(lockers().isEmpty());
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM lockers_buildings"));
 }
 
 }  // namespace

@@ -217,6 +217,46 @@ TEST_F(ParkingViewTest, APropertysOnlySpotIsShownWithIt)
     }
 }
 
+// A spot whose row was not read shows nothing to save, so Save cannot blank
+// it: neither after a failed read nor for a spot deleted before it was shown.
+// One deleted after it was shown is refused at Save, and the user told.
+TEST_F(ParkingViewTest, ASpotNotReadCannotBeSavedAndOneDeletedMeanwhileIsRefused)
+{
+    sql("INSERT INTO parking (ID, Name, BuildingID, TenantID, Price, Location) VALUES "
+        "(8, 'P8', 71, 901, 40, 'Covered'), (9, 'P9', 71, NULL, 30, 'Garage')");
+    sql("INSERT INTO parking_building (buildingid, parkingid) VALUES (71, 8), (72, 8), (71, 9)");
+    open(71);
+    QTreeWidget list;
+    view->FillList(&list);
+    recordProblemReports();
+    sql("RENAME TABLE parking TO parking_away");
+    view->OnListPane(1, paneValue(list, "P8"));
+    sql("RENAME TABLE parking_away TO parking");
+    sql("DELETE FROM parking WHERE ID = 9");
+    for (const char* spot : {"P8", "P9"}) {
+        SCOPED_TRACE(spot);
+        if (QLatin1String(spot) == QLatin1String("P9"))
+            view->OnListPane(1, paneValue(list, spot));
+        EXPECT_FALSE(view->saveButton->isEnabled());
+        EXPECT_FALSE(view->nameEdit->isEnabled());
+        EXPECT_FALSE(view->priceEdit->isEnabled());
+        save();
+        EXPECT_EQ(QStringList{"P8/71/901/40.00/Covered///71,72"}, spots());
+        EXPECT_EQ("1", value("SELECT COUNT(*) FROM parking_building WHERE parkingid = 9"));
+    }
+
+    pick("P8");
+    ASSERT_TRUE(view->priceEdit->isEnabled());
+    view->priceEdit->setText("45");
+    sql("DELETE FROM parking WHERE ID = 8");
+    prompts.clear();
+    save();
+    EXPECT_EQ(QStringList{"This parking spot was deleted by another user meanwhile; nothing was saved."},
+              prompts.texts());
+    EXPECT_TRUE(spots().isEmpty());
+    EXPECT_EQ(QStringLiteral("45"), view->priceEdit->text());
+}
+
 TEST_F(ParkingViewTest, WithoutAPropertyThePaneAsksForOne)
 {
     open(0);
