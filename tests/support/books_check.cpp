@@ -71,14 +71,14 @@ void addRows(QStringList& faults, AdminConnection& db, const QString& what, cons
 // lines; on the account its code names for the tenant's side (the debit of
 // a charge, the credit of a payment or credit: the receivable, or the
 // prepaid, deposit or LMR account) they move it by the row's own amount.
-// And each such account holds, over every document, what the tenants' rows
-// on it add up to: lines that reach it without a ledger row, or ledger rows
-// of a tenancy in the books that never reached it, break the tie.
+// And the tenants' lines on each such account add up to what the tenants'
+// rows on it do: lines left behind by a row that is gone, or rows of a
+// tenancy in the books that never reached them, break the tie. (Sales and
+// deposits are documents of their own on the same accounts.)
 void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db)
 {
-    const QString lines = QStringLiteral(
-        "(SELECT RecordType, RecordID, ChartID, Amount FROM expenseentry UNION ALL SELECT RecordType, RecordID, "
-        "ChartID, Amount FROM extraexpenseentry)");
+    // The books of record: a cash-basis company's waiting lines are no movement of the receivable.
+    const QString lines = QStringLiteral("(SELECT RecordType, RecordID, ChartID, Amount FROM expenseentry)");
     // Each balance-moving row with the account of its tenant's side.
     const QString sided =
         QStringLiteral("(SELECT h.ID, h.TenantID, h.Code, h.Amount, %1 AS side FROM tenanthistory h JOIN codes c ON "
@@ -92,15 +92,19 @@ void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db)
                            "l.Amount, 0)), 2) AS moved FROM %1 r JOIN %2 l ON l.RecordType = 10 AND l.RecordID = "
                            "r.ID GROUP BY r.ID HAVING ABS(moved - r.Amount) > 0.005 ORDER BY r.ID")
                 .arg(sided, lines));
-    // The tenancies in the books: those with a row that carries lines.
-    const QString booked = QStringLiteral("(SELECT r.* FROM %1 r WHERE r.TenantID IN (SELECT h.TenantID FROM "
-                                          "tenanthistory h JOIN %2 l ON l.RecordType = 10 AND l.RecordID = h.ID))")
-                               .arg(sided, lines);
+    // The tenancies in the books: those whose every row that moves the
+    // balance carries lines. (Rows set down as opening balances, without
+    // lines, keep a tenancy out of this sum.)
+    const QString booked =
+        QStringLiteral("(SELECT r.* FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM tenanthistory h JOIN codes c ON c.ID = "
+                       "h.Code WHERE h.TenantID = r.TenantID AND c.PlusMinus != 0 AND NOT EXISTS (SELECT 1 FROM %2 l "
+                       "WHERE l.RecordType = 10 AND l.RecordID = h.ID)))")
+            .arg(sided, lines);
     addRows(faults, db,
             QStringLiteral("tenants' account that does not hold what their ledger rows on it add up to (account, "
                            "ledger, held)"),
-            QStringLiteral("SELECT s.side, s.ledger, ROUND(IFNULL((SELECT SUM(l.Amount) FROM %1 l WHERE l.ChartID = "
-                           "s.side), 0), 2) AS held FROM (SELECT side, ROUND(SUM(Amount), 2) AS ledger FROM %2 r "
+            QStringLiteral("SELECT s.side, s.ledger, ROUND(IFNULL((SELECT SUM(l.Amount) FROM %1 l WHERE l.RecordType = "
+                           "10 AND l.ChartID = s.side), 0), 2) AS held FROM (SELECT side, ROUND(SUM(Amount), 2) AS ledger FROM %2 r "
                            "GROUP BY side) s HAVING ABS(held - s.ledger) > 0.005 ORDER BY s.side")
                 .arg(lines, booked));
 }
@@ -141,7 +145,7 @@ QStringList booksFaults(AdminConnection& db)
                                "= h.TenantID WHERE t.ID IS NULL ORDER BY h.ID"));
     }
     if (has("tenantinfo") && has("tenanthistory") && has("codes") && has("apts") && has("buildings")
-        && has("expenseentry") && has("extraexpenseentry"))
+        && has("expenseentry"))
         ledgerTiesToTheBooks(faults, db);
     for (const char* table : {"expenseentry", "extraexpenseentry"}) {
         if (!has(table))
