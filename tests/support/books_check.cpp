@@ -10,8 +10,26 @@ namespace {
 
 // The tables of the books: the tenancies, their ledger, the accounting
 // documents' lines (accrual and cash basis) and the journals they belong to.
-const char* const kBookTables[] = {"tenantinfo", "tenanthistory", "codes", "expenseentry", "extraexpenseentry",
-                                   "generalledger"};
+const char* const kBookTables[] = {"tenantinfo", "tenanthistory", "codes",     "expenseentry", "extraexpenseentry",
+                                   "generalledger", "apts",         "buildings"};
+
+// The property's account an account slot of a code names (the slots of the
+// codes' debit_type and credit_type).
+QString slotAccount(const QString& slot)
+{
+    QStringList cases;
+    const char* const named[] = {"rentincomeid", "rentrecid",   "otherincomeid", "otherrecid", "lmracctid",
+                                 "lmrcreditid",  "rentcreditid", "bankid"};
+    for (int number = 0; number < 8; ++number)
+        cases << QStringLiteral("WHEN %1 THEN b.%2").arg(number).arg(QLatin1String(named[number]));
+    for (int number = 8; number <= 12; ++number)
+        cases << QStringLiteral("WHEN %1 THEN b.prop_custom%2").arg(number).arg(number - 7);
+    cases << QStringLiteral("WHEN 13 THEN b.ap_id") << QStringLiteral("WHEN 14 THEN b.parkingincomeid");
+    for (int number = 15; number <= 37; ++number)
+        cases << QStringLiteral("WHEN %1 THEN b.prop_custom%2").arg(number).arg(number - 9);
+    cases << QStringLiteral("WHEN 39 THEN b.nsfid");
+    return QStringLiteral("CASE %1 %2 END").arg(slot, cases.join(QLatin1Char(' ')));
+}
 
 // The dates that place a row in the books: a ledger row's and an accounting
 // line's day, a journal's, a tenancy's term.
@@ -49,6 +67,48 @@ void addRows(QStringList& faults, AdminConnection& db, const QString& what, cons
         faults << what + QStringLiteral(": ") + rowText(row);
 }
 
+// Under integrated accounting a ledger row that moves the balance carries
+// lines; on the account its code names for the tenant's side (the debit of
+// a charge, the credit of a payment or credit: the receivable, or the
+// prepaid, deposit or LMR account) they move it by the row's own amount.
+// And the tenants' lines on each such account add up to what the tenants'
+// rows on it do: lines left behind by a row that is gone, or rows of a
+// tenancy in the books that never reached them, break the tie. (Sales and
+// deposits are documents of their own on the same accounts.)
+void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db)
+{
+    // The books of record: a cash-basis company's waiting lines are no movement of the receivable.
+    const QString lines = QStringLiteral("(SELECT RecordType, RecordID, ChartID, Amount FROM expenseentry)");
+    // Each balance-moving row with the account of its tenant's side.
+    const QString sided =
+        QStringLiteral("(SELECT h.ID, h.TenantID, h.Code, h.Amount, %1 AS side FROM tenanthistory h JOIN codes c ON "
+                       "c.ID = h.Code JOIN tenantinfo t ON t.ID = h.TenantID JOIN apts a ON a.ID = t.AptID JOIN "
+                       "buildings b ON b.ID = a.BuildingID WHERE c.PlusMinus != 0)")
+            .arg(slotAccount(QStringLiteral("IF(c.PlusMinus > 0, c.debit_type, c.credit_type)")));
+    addRows(faults, db,
+            QStringLiteral("ledger row whose lines do not move its tenant's account by its amount (id, tenant, code, "
+                           "amount, account, moved)"),
+            QStringLiteral("SELECT r.ID, r.TenantID, r.Code, r.Amount, r.side, ROUND(SUM(IF(l.ChartID = r.side, "
+                           "l.Amount, 0)), 2) AS moved FROM %1 r JOIN %2 l ON l.RecordType = 10 AND l.RecordID = "
+                           "r.ID GROUP BY r.ID HAVING ABS(moved - r.Amount) > 0.005 ORDER BY r.ID")
+                .arg(sided, lines));
+    // The tenancies in the books: those whose every row that moves the
+    // balance carries lines. (Rows set down as opening balances, without
+    // lines, keep a tenancy out of this sum.)
+    const QString booked =
+        QStringLiteral("(SELECT r.* FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM tenanthistory h JOIN codes c ON c.ID = "
+                       "h.Code WHERE h.TenantID = r.TenantID AND c.PlusMinus != 0 AND NOT EXISTS (SELECT 1 FROM %2 l "
+                       "WHERE l.RecordType = 10 AND l.RecordID = h.ID)))")
+            .arg(sided, lines);
+    addRows(faults, db,
+            QStringLiteral("tenants' account that does not hold what their ledger rows on it add up to (account, "
+                           "ledger, held)"),
+            QStringLiteral("SELECT s.side, s.ledger, ROUND(IFNULL((SELECT SUM(l.Amount) FROM %1 l WHERE l.RecordType = "
+                           "10 AND l.ChartID = s.side), 0), 2) AS held FROM (SELECT side, ROUND(SUM(Amount), 2) AS ledger FROM %2 r "
+                           "GROUP BY side) s HAVING ABS(held - s.ledger) > 0.005 ORDER BY s.side")
+                .arg(lines, booked));
+}
+
 }  // namespace
 
 QStringList booksFaults(AdminConnection& db)
@@ -84,6 +144,9 @@ QStringList booksFaults(AdminConnection& db)
                 QStringLiteral("SELECT h.ID, h.TenantID, h.Amount FROM tenanthistory h LEFT JOIN tenantinfo t ON t.ID "
                                "= h.TenantID WHERE t.ID IS NULL ORDER BY h.ID"));
     }
+    if (has("tenantinfo") && has("tenanthistory") && has("codes") && has("apts") && has("buildings")
+        && has("expenseentry"))
+        ledgerTiesToTheBooks(faults, db);
     for (const char* table : {"expenseentry", "extraexpenseentry"}) {
         if (!has(table))
             continue;

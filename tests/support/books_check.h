@@ -2,7 +2,10 @@
 // The books agree: every tenancy's balance is the sum of its ledger rows
 // (rows under a code that moves the balance), no balance is NULL, every
 // ledger row belongs to a tenancy, every accounting document's lines sum to
-// zero, and no ledger, accounting or tenancy date is the zero date.
+// zero, and no ledger, accounting or tenancy date is the zero date. Where
+// the ledger is in the books, it ties to them: a row's lines move the
+// account its code names for the tenant's side by the row's amount, and
+// each such account holds what the rows on it add up to.
 // DatabaseTest checks the database of each suite that leaves such rows
 // after its last test; a suite that leaves the books off on purpose says so
 // with HT_BOOKS_UNCHECKED.

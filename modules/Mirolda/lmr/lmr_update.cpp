@@ -27,6 +27,8 @@ namespace mirolda {
 namespace {
 
 constexpr double kLmrCent = 0.005;
+// The system id of the "Cheque to Tenant" code.
+constexpr int kTenantChequeSystemId = 100;
 
 // The columns of both halves of the list's union.
 ht::SqlFragment lmrListColumns()
@@ -114,17 +116,19 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
         if (std::abs(change) > kLmrCent) {
             const int sign = change > 0 ? 1 : -1;
             add({QStringLiteral("LMR Adjustment"), change > 0 ? 11 : 10, change > 0 ? 11 : 10, std::abs(change),
-                 info.interest_to, {{0, -sign}, {7, sign}}});
+                 info.interest_to, {{0, sign}, {7, -sign}}});
         }
     }
     // Kept in the deposit, the interest is credited and charged into it at once: the balance stays.
+    // The landlord's cost comes off rent income; no money reaches the bank.
     if (updatesTenant)
-        add({QStringLiteral("LMR Interest credit"), 3, 3, figures.interest, info.interest_to, {{1, -1}, {5, 1}}});
+        add({QStringLiteral("LMR Interest credit"), 3, 3, figures.interest, info.interest_to, {{0, -1}, {1, 1}}});
+    // Paid out as a cheque to the tenant, with its bank and payable lines.
     if (action == kLmrCheque)
-        add({QStringLiteral("LMR Interest cheque"), 0, 100, figures.cheque_amount, chequeDate, {}});
+        add({QStringLiteral("LMR Interest cheque"), 0, kTenantChequeSystemId, figures.cheque_amount, chequeDate, {}});
     // Out of the deposit into the balance.
     if (updatesTenant)
-        add({QStringLiteral("Transfer from LMR"), 10, 10, transfer, info.interest_to, {{5, -1}, {0, 1}}});
+        add({QStringLiteral("Transfer from LMR"), 10, 10, transfer, info.interest_to, {{0, -1}, {7, 1}}});
 }
 
 std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until, int letter)
@@ -212,6 +216,16 @@ bool LmrApplier::post(const LmrPosting& posting, const LMRINFO& info)
     TRANSACTION t;
     t.TenantID = info.tenant_id;
     t.Code = posting.code;
+    // A posting without a code of its own is a payment to the engine: the
+    // cheque goes under the code its system id names, or not at all.
+    if (t.Code <= 0) {
+        CResultSet found = m_session.MakeResultSet(
+            ht::sql("SELECT ID FROM codes WHERE system_id = ? ORDER BY ID LIMIT 1", posting.systemId));
+        const CRow row = found.GetNextRow();
+        if (!row || row(0).intVal() <= 0)
+            return false;
+        t.Code = row(0).intVal();
+    }
     t.system_id = posting.systemId;
     t.Amount = posting.amount;
     t.Type = QStringLiteral("None");

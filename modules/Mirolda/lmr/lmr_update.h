@@ -60,7 +60,7 @@ QString lmrAmountText(double amount);
 struct LmrPosting {
     struct Line {
         int accountType = 0;  // of GetDefaultAccount: 0 rent receivable, 1 rent income, 5 bank, 7 LMR credit
-        int sign = 1;
+        int sign = 1;         // +1 debit, -1 credit: the receivable moves as the row moves the balance
     };
     QString notes;
     int code = 0;

@@ -46,7 +46,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
         ASSERT_TRUE(m_reports);
         m_reports.calls().clear();
         for (const char* table : {"tenanthistory", "tenanthistory_check", "deposits", "companies"})
@@ -256,12 +255,11 @@ TEST_F(ArDepositTest, ASlipEnteredInTwoGoesIsPrintedAndProcessedIntoOneDeposit)
     EXPECT_EQ("0", value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory_check")));
 }
 
-// The slip posts through the real posting module where the province has a
+// A slip processed where the province has a
 // default tax: a payment and its LMR portion move the balance by exactly
 // their amounts, with no tax row beside them.
 TEST_F(ArDepositTest, APaymentOnTheSlipCarriesNoTaxWhereTheProvinceHasADefaultTax)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     provincialTax(elm);
     open();
     enter(QStringLiteral("Elm Court-101"), 500, QStringLiteral("100"));
@@ -479,7 +477,7 @@ TEST_F(ArDepositTest, AFailedSaveOrProcessingLeavesTheDatabaseAsItWas)
         EXPECT_EQ(1, prompts.texts().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(prompts.texts().value(0).startsWith(QStringLiteral("Congratulations")));
         clearFailures();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
     }
     // With the faults gone the same slip goes through.

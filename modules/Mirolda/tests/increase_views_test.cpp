@@ -203,7 +203,6 @@ TEST_F(IncreaseViewTest, TheMonthBoxNamesTheMonthsAsItListsThemWhateverTheDeskto
 
 TEST_F(IncreaseViewTest, ATenantWithoutAnIncreaseMonthKeepsNoneThroughASaveAndIsNotInJanuarysList)
 {
-    ASSERT_TRUE(useTransactionsStandIn());
     tenantOf(property, QStringLiteral("101"), QStringLiteral("Jan"), 900, 0);
     const int none = tenantOf(property, QStringLiteral("102"), QStringLiteral("None"), 900, -1);
     // The tenant file saved as it was opened.

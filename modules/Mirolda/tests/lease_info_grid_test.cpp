@@ -75,7 +75,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
         for (const char* table : {"lease_information", "lease_information_other", "chargelist", "notes"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         property = addProperty(QStringLiteral("Mill Yard"));

@@ -35,7 +35,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
         sql(QStringLiteral("DELETE FROM notes"));
         notes.emplace();
         ASSERT_TRUE(*notes);

@@ -58,9 +58,9 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        for (const char* table : {"chargetenant", "notes", "tenanthistory", "batches"})
+        for (const char* table : {"chargetenant", "notes", "tenanthistory", "batches", "expenseentry",
+                                  "extraexpenseentry", "payments", "tenant_payment", "companies"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        ASSERT_TRUE(useTransactionsStandIn());
         notes.emplace();
         ASSERT_TRUE(*notes);
         notes->calls().clear();
@@ -69,8 +69,44 @@ protected:
         sql(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description, Note) VALUES (900, 0, 0, 'LMR "
                            "letter', COMPRESS('interest <<[LMR Interest]>> new <<[New LMR Credit]>>'))"));
         property = addProperty(QStringLiteral("Elm Court"));
+        // The postings go through the real engine into the books of the property's company.
+        sql(QStringLiteral("INSERT INTO companies (Name, cash_accounting) VALUES ('Hart Holdings', 0)"));
+        sql(QStringLiteral("UPDATE buildings SET CompanyID = (SELECT MAX(ID) FROM companies), rentrecid = %1, "
+                           "rentincomeid = %2, otherrecid = 203, otherincomeid = 204, bankid = %3, lmracctid = 206, "
+                           "lmrcreditid = %4, rentcreditid = 208, ap_id = %5 WHERE ID = %6")
+                .arg(kReceivable)
+                .arg(kRentIncome)
+                .arg(kBank)
+                .arg(kLmrCredit)
+                .arg(kPayable)
+                .arg(property));
+        session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
+        session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2000-01-01");
         unit = addUnit(property, QStringLiteral("101"));
         tenant = tenantOf(unit, QStringLiteral("Hart"));
+    }
+
+    // The property's accounts the postings reach.
+    static constexpr int kReceivable = 201;
+    static constexpr int kRentIncome = 202;
+    static constexpr int kBank = 205;
+    static constexpr int kLmrCredit = 207;
+    static constexpr int kPayable = 209;
+
+    // Each ledger row of the tenant with its accounting lines: notes, signed
+    // amount, then account:amount of each line.
+    std::vector<QStringList> booked(int id)
+    {
+        return rows(QStringLiteral("SELECT h.Notes, h.Amount, GROUP_CONCAT(CONCAT(e.ChartID, ':', e.Amount) ORDER BY "
+                                 "e.ChartID SEPARATOR ' ') FROM tenanthistory h LEFT JOIN expenseentry e ON "
+                                 "e.RecordType = 10 AND e.RecordID = h.ID WHERE h.TenantID = %1 GROUP BY h.ID ORDER BY "
+                                 "h.ID")
+                        .arg(id));
+    }
+    void clearPostings()
+    {
+        for (const char* table : {"tenanthistory", "expenseentry", "payments", "tenant_payment"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     void TearDown() override
     {
@@ -241,7 +277,7 @@ TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
                          .toStdString());
         ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
                                        hosted ? session.GetHost() : QString());
-        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        clearPostings();
         sql(QStringLiteral("DELETE FROM notes WHERE ID <> 900"));
         sql(QStringLiteral("DELETE FROM batches"));
         sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID "
@@ -284,30 +320,66 @@ TEST_F(LmrUpdateTest, ThePostingsCarryTheirLedgerLines)
     EXPECT_NEAR(100.0, adjustment.amount, 0.005);
     ASSERT_EQ(2u, adjustment.lines.size());
     EXPECT_EQ(0, adjustment.lines[0].accountType);
-    EXPECT_EQ(1, adjustment.lines[0].sign);
+    EXPECT_EQ(-1, adjustment.lines[0].sign);
     EXPECT_EQ(7, adjustment.lines[1].accountType);
-    EXPECT_EQ(-1, adjustment.lines[1].sign);
-    const mirolda::LmrPosting& credited = lowering.postings[1];
-    EXPECT_EQ(QStringLiteral("LMR Interest credit"), credited.notes);
-    ASSERT_EQ(2u, credited.lines.size());
-    EXPECT_EQ(1, credited.lines[0].accountType);
-    EXPECT_EQ(-1, credited.lines[0].sign);
-    EXPECT_EQ(5, credited.lines[1].accountType);
-    EXPECT_EQ(1, credited.lines[1].sign);
+    EXPECT_EQ(1, adjustment.lines[1].sign);
 
-    // What reaches the posting engine.
+    // What the engine writes: each row's lines move the receivable as the row moves the balance.
+    const auto line = [](int account, const char* amount) {
+        return QStringLiteral("%1:%2").arg(account).arg(QLatin1String(amount));
+    };
     LmrListed list = listed();
     list.rows[0].info.transfer = QStringLiteral("100");
     mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
     ASSERT_TRUE(apply.applyTicked(list));
-    std::vector<QStringList> seen;
-    for (const RecordedCall& call : transactionCalls())
-        seen.push_back({call.texts[0], call.texts[3], call.texts[5], call.texts[8]});
-    // Notes, number of lines, amount, invoice owner.
-    EXPECT_EQ((std::vector<QStringList>{{"LMR Adjustment", "2", "14.71", "1"},
-                                        {"LMR Interest credit", "2", "14.71", "1"},
-                                        {"Transfer from LMR", "2", "100.00", "1"}}),
-              seen);
+    EXPECT_EQ((std::vector<QStringList>{
+                  {"LMR Adjustment", "14.71", line(kReceivable, "14.71") + " " + line(kLmrCredit, "-14.71")},
+                  {"LMR Interest credit", "-14.71", line(kReceivable, "-14.71") + " " + line(kRentIncome, "14.71")},
+                  {"Transfer from LMR", "-100.00", line(kReceivable, "-100.00") + " " + line(kLmrCredit, "100.00")}}),
+              booked(tenant));
+    EXPECT_EQ((std::vector<QStringList>{{"914.71", "-100.00", "2009-03-15"}}), tenantFigures(tenant));
+
+    // Lowered: the deposit gives back what the rent no longer needs.
+    clearPostings();
+    sql(QStringLiteral("UPDATE tenantinfo SET MaximumRent = 900, LMRCredit = 1000, Balance = 0, LastLMRDate = "
+                       "'2008-03-15' WHERE ID = %1")
+            .arg(tenant));
+    LmrListed lower = listed();
+    ASSERT_TRUE(applier(mirolda::kLmrCredit).applyTicked(lower));
+    EXPECT_EQ((std::vector<QStringList>{
+                  {"LMR Adjustment", "-100.00", line(kReceivable, "-100.00") + " " + line(kLmrCredit, "100.00")},
+                  {"LMR Interest credit", "-14.71", line(kReceivable, "-14.71") + " " + line(kRentIncome, "14.71")}}),
+              booked(tenant));
+}
+
+// "Issue cheque, send letter": the interest beyond the deposit is paid out
+// as a cheque to the tenant, drawn on the property's bank, not taken in as a
+// payment.
+TEST_F(LmrUpdateTest, AnInterestChequeIsPaidOutOfTheBankToTheTenant)
+{
+    const QString chequeCode = value(QStringLiteral("SELECT ID FROM codes WHERE system_id = 100"));
+    ASSERT_FALSE(chequeCode.isEmpty());
+    LmrListed list = listed();
+    mirolda::LmrApplier apply = applier(mirolda::kLmrCheque);
+    ASSERT_TRUE(apply.applyTicked(list));
+    EXPECT_EQ((std::vector<QStringList>{{"LMR Interest credit", "3", "-14.71", "2009-03-14"},
+                                        {"LMR Interest cheque", chequeCode, "14.71", "2009-03-20"}}),
+              ledger(tenant));
+    // Credited once and paid once: the balance is back where it was, the deposit kept.
+    EXPECT_EQ((std::vector<QStringList>{{"1000.00", "0.00", "2009-03-15"}}), tenantFigures(tenant));
+    const QString receivable = QString::number(kReceivable);
+    EXPECT_EQ((std::vector<QStringList>{
+                  {"LMR Interest credit", "-14.71", receivable + ":-14.71 " + QString::number(kRentIncome) + ":14.71"},
+                  {"LMR Interest cheque", "14.71", receivable + ":14.71 " + QString::number(kPayable) + ":-14.71"}}),
+              booked(tenant));
+    // The cheque: on the bank, made out to the tenant, with its bank and payable lines.
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(kBank), "2009-03-20", "Hart, Ida", "LMR Interest cheque"}}),
+              rows(QStringLiteral("SELECT p.chartid, DATE(p.`date`), p.name, p.memo FROM payments p JOIN "
+                                  "tenant_payment tp ON tp.payment_id = p.id JOIN tenanthistory h ON h.ID = "
+                                  "tp.tenanthistory_id WHERE h.TenantID = %1")
+                       .arg(tenant)));
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(kBank), "-14.71"}, {QString::number(kPayable), "14.71"}}),
+              rows(QStringLiteral("SELECT ChartID, Amount FROM expenseentry WHERE RecordType = 1 ORDER BY ChartID")));
 }
 
 TEST_F(LmrUpdateTest, ALoweredDepositEndsAtTheNewLmr)
@@ -341,7 +413,7 @@ TEST_F(LmrUpdateTest, EveryServerVersionStoresTheCreditTheLetterAnnounces)
 {
     for (const char* version : {"5.5.62", "10.11.6", "10.11.19-MariaDB"}) {
         SCOPED_TRACE(version);
-        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        clearPostings();
         sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID "
                            "= %1")
                 .arg(tenant));
@@ -455,7 +527,7 @@ TEST_F(LmrUpdateTest, ATenantAnotherClientChangedSinceTheListWasLoadedIsRefusedA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        clearPostings();
         sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15'"));
         prompts.clear();
         LmrListed list = listed();
@@ -573,7 +645,7 @@ TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefault
     lmr->applyButton->click();
     EXPECT_EQ(1, lmr->tenantList->topLevelItemCount());
     EXPECT_EQ((std::vector<QStringList>{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(tenant));
-    EXPECT_TRUE(transactionCalls().empty());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 }
 
 TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionAndLetter)

@@ -39,7 +39,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
         for (const char* table : {"tenanthistory", "chargetenant", "chargelist", "notes", "security_deposit"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         property = addProperty(QStringLiteral("Elm Court"));

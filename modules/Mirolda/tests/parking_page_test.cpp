@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
         for (const char* table : {"parking", "parking_building", "lockers", "lockers_buildings", "legalforms"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         sql(QStringLiteral("DELETE FROM tenanthistory"));

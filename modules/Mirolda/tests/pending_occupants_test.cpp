@@ -80,8 +80,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        // The tenant file a move-in opens binds its posting module.
-        ASSERT_TRUE(useTransactionsStandIn());
         elm = addProperty(QStringLiteral("Elm Court"));
         fir = addProperty(QStringLiteral("Fir Lane"));
         first = addUnit(elm, QStringLiteral("101"));

@@ -30,7 +30,6 @@ protected:
         IncreaseSessionTest::SetUp();
         for (const char* table : {"chargetenant", "notes", "tenanthistory", "parking", "batches"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        ASSERT_TRUE(useTransactionsStandIn());
         m_notes.emplace();
         ASSERT_TRUE(*m_notes);
         notesCalls().clear();

@@ -128,13 +128,14 @@ void CBatchTransactionDlg::OnOK()
 
     // Run whole again when its commit lost to another client's (a tenant's balance).
     const bool saved = ht::retryingConflicts(*m_db, [&](ht::TransactionScope& scope) {
-        TRANSACTION transaction = pattern;
         CResultSet tenancies = scope.select(
             ht::sql("SELECT tenantid,rentcharge,parkingcharge,extracharge from apts inner join tenantinfo on "
                     "tenantinfo.id = apts.tenantid where buildingid = ? and indatabase>=0 and tenantid is not null and "
                     "tenantid != 0",
                     property));
         for (CRow row = tenancies.GetNextRow(); row && scope.ok(); row = tenancies.GetNextRow()) {
+            // A posting hands back its own lines and deposit mark: each tenancy starts from the pattern.
+            TRANSACTION transaction = pattern;
             // The percentage of the whole monthly charge, to the cent.
             transaction.Amount = percentOfRent
                 ? cround(entered / 100.0 * (row(1).doubleVal() + row(2).doubleVal() + row(3).doubleVal()), 0.01, 0)

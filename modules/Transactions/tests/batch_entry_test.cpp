@@ -42,6 +42,17 @@ protected:
         dialog->m_percentOfRent->setChecked(percent);
         (percent ? dialog->m_percent : dialog->m_amount)->setText(QString::fromLatin1(amount));
     }
+    // Perform pressed on clean books (no rows, no lines, balances 0) with `amount` entered.
+    void performAfresh(int property, int code, const char* amount, bool percent)
+    {
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
+        prompts.clear();
+        open(property, code);
+        enter(amount, percent);
+        dialog->performButton->click();
+    }
     QStringList ledger()
     {
         return rows(QStringLiteral("SELECT TenantID, Code, Amount, Type, `date`, Notes, OccupantID FROM "
@@ -81,13 +92,7 @@ TEST_F(BatchEntryTest, PerformPostsOneRowPerOccupiedUnitWithItsBalanceAndLines)
     integrateAccounting();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sql(QStringLiteral("DELETE FROM tenanthistory"));
-        sql(QStringLiteral("DELETE FROM expenseentry"));
-        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
-        prompts.clear();
-        open(c.property, c.code);
-        enter(c.amount, c.percent);
-        dialog->performButton->click();
+        performAfresh(c.property, c.code, c.amount, c.percent);
         EXPECT_EQ(QStringList{QStringLiteral("Transactions successfully added.")}, prompts.texts());
         EXPECT_EQ(ht::Dialog::IDOK, dialog->result());
         EXPECT_FALSE(dialog->isVisible());
@@ -97,6 +102,37 @@ TEST_F(BatchEntryTest, PerformPostsOneRowPerOccupiedUnitWithItsBalanceAndLines)
         EXPECT_EQ(QString::number(2 * c.ledger.size()),
                   value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE recordtype = 10 AND recordid IN "
                                        "(SELECT ID FROM tenanthistory)")));
+    }
+}
+
+// Each tenancy's posting stands on its own: its amount, its own accounting
+// lines of that amount on the code's accounts, and no deposit mark, however
+// many were posted before it in the batch.
+TEST_F(BatchEntryTest, EachTenancyGetsTheLinesOfItsOwnAmountAndStaysOpenForADeposit)
+{
+    const struct {
+        const char* name;
+        int code;
+        QStringList booked;  // tenant, amount, deposit, account:amount of each line
+    } cases[] = {
+        {"a charge: receivable 101 and rent income 104",
+         kRent,
+         {"5|87.55|0|101:87.55 104:-87.55", "6|100.01|0|101:100.01 104:-100.01", "10|33.33|0|101:33.33 104:-33.33"}},
+        {"a payment: bank 106 and receivable 101",
+         kPayment,
+         {"5|-87.55|0|101:-87.55 106:87.55", "6|-100.01|0|101:-100.01 106:100.01",
+          "10|-33.33|0|101:-33.33 106:33.33"}},
+    };
+    integrateAccounting();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        performAfresh(kProperty, c.code, "10", true);
+        EXPECT_EQ(QStringList{QStringLiteral("Transactions successfully added.")}, prompts.texts());
+        EXPECT_EQ(c.booked,
+                  rows(QStringLiteral("SELECT h.TenantID, h.Amount, h.DepositID, GROUP_CONCAT(CONCAT(e.ChartID, ':', "
+                                      "e.Amount) ORDER BY e.ChartID SEPARATOR ' ') FROM tenanthistory h LEFT JOIN "
+                                      "expenseentry e ON e.RecordType = 10 AND e.RecordID = h.ID GROUP BY h.ID ORDER "
+                                      "BY h.TenantID")));
     }
 }
 
