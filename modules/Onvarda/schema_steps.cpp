@@ -139,6 +139,7 @@ const std::vector<SchemaStep>& startupSteps()
         {QString::fromLatin1("#166"), QString::fromLatin1("3.00.42"), QString()},
         {QString::fromLatin1("#167"), QString::fromLatin1("3.00.43"),
          QString::fromLatin1("SELECT nsf_of FROM tenanthistory WHERE id=0")},
+        {QString::fromLatin1("#168"), QString::fromLatin1("3.00.44"), QString()},
     };
     return steps;
 }

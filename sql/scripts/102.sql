@@ -21,7 +21,16 @@ ALTER TABLE chargetenant DROP COLUMN IF EXISTS chartid;
 ALTER TABLE chargelist ADD COLUMN IF NOT EXISTS debit_id int not null;
 ALTER TABLE chargelist ADD COLUMN IF NOT EXISTS credit_id int not null;
 INSERT INTO options SET name='2.1_upgrade_date', value=DATE(NOW());
-UPDATE tenanthistory set code=code+10 where code in (10,11);
+-- The rows keep their meaning under their new numbers, and with it the tenancy's LMR credit: the credit's trigger
+-- stands aside for this one statement, and never stays aside after it, failed or not.
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN SET @lmr_renumbering = NULL; RESIGNAL; END;
+  SET @lmr_renumbering = 1;
+  UPDATE tenanthistory set code=code+10 where code in (10,11);
+  SET @lmr_renumbering = NULL;
+END//
+DELIMITER ;
 update codes set id = id+10 where id in(10,11);
 INSERT INTO codes SET name="Transfer From LMR", plusminus =-1,include_late=-1,ID=10;
 INSERT INTO codes SET name="Transfer To LMR", plusminus =1,include_late=1,ID=11;

@@ -40,8 +40,8 @@ protected:
     {
         db().exec(QStringLiteral("DROP TABLE IF EXISTS race_counter"));
         db().exec(QStringLiteral("DELETE FROM options WHERE name='db_version'"));
-        db().exec(QStringLiteral("INSERT INTO options SET name='db_version', value='3.00.43'"));
-        db().exec(QStringLiteral("UPDATE options SET value='3.00.43' WHERE name IN ('version', 'version3')"));
+        db().exec(QStringLiteral("INSERT INTO options SET name='db_version', value='3.00.44'"));
+        db().exec(QStringLiteral("UPDATE options SET value='3.00.44' WHERE name IN ('version', 'version3')"));
         SessionTest::TearDown();
     }
 
@@ -67,7 +67,7 @@ TEST_F(ConcurrentUpgrade, OnlyOneClientDoesTheWork)
         client.session.connection = client.connection.get();
         ASSERT_EQ(0, connectAsAdmin(client.session));
         setClientVersion(client.session, QStringLiteral("3.01.00"));
-        ASSERT_EQ(QStringLiteral("3.00.43"), client.session.options.value(QStringLiteral("db_version")));
+        ASSERT_EQ(QStringLiteral("3.00.44"), client.session.options.value(QStringLiteral("db_version")));
     }
 
     QElapsedTimer clock;
@@ -123,7 +123,7 @@ TEST_F(ConcurrentUpgrade, ClientThatCannotGetTheLockLeavesTheDatabaseAlone)
     EXPECT_EQ(UpgradeOutcome::LockBusy, runStartupUpgrade(session, options));
     EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_EQ(0, counter());
-    EXPECT_EQ(QStringLiteral("3.00.43"),
+    EXPECT_EQ(QStringLiteral("3.00.44"),
               db().value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
 
     other.exec(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lockLiteral()));

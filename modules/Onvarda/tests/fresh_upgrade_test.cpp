@@ -48,14 +48,14 @@ public:
     }
 
 protected:
-    // One start of the program on `database`: login as the client 3.00.43, then OnStartupBlock.
+    // One start of the program on `database`: login as the client 3.00.44, then OnStartupBlock.
     static std::pair<qint64, int> startOnce(const QString& database)
     {
         pointSettingsAtTestServer();
         ht::test::AnotherClient client(database);
         if (client.connectResult() != 0)
             throw std::runtime_error("cannot connect to the fresh database");
-        setClientVersion(client.session(), QStringLiteral("3.00.43"));
+        setClientVersion(client.session(), QStringLiteral("3.00.44"));
         QElapsedTimer clock;
         clock.start();
         const int result = callOnStartupBlock(client.session());
@@ -80,20 +80,20 @@ TEST_F(FreshUpgrade, ReachesTheClientsVersion)
     std::printf("[          ] first start upgraded a new database in %lld ms\n",
                 static_cast<long long>(s_firstStartMs));
     EXPECT_EQ(0, s_firstStartResult);
-    EXPECT_EQ(QStringLiteral("3.00.43"), option(admin, "db_version"));
-    EXPECT_EQ(QStringLiteral("3.00.43"), option(admin, "version3"));
-    EXPECT_EQ(QStringLiteral("3.00.43"), option(admin, "version"));
+    EXPECT_EQ(QStringLiteral("3.00.44"), option(admin, "db_version"));
+    EXPECT_EQ(QStringLiteral("3.00.44"), option(admin, "version3"));
+    EXPECT_EQ(QStringLiteral("3.00.44"), option(admin, "version"));
     EXPECT_EQ(QStringLiteral("1"), admin.value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='db_version'")));
     // A new installation keeps its forms in the form cache from the start: nothing is asked.
     EXPECT_EQ(QStringList(), s_firstStartPrompts);
     EXPECT_EQ(QStringLiteral("3"), option(admin, "form_cache"));
     // Every scripted step finished once; "#158" stands twice in the table but is one script.
-    EXPECT_EQ(QStringLiteral("64"),
+    EXPECT_EQ(QStringLiteral("65"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=1")));
     EXPECT_EQ(QStringLiteral("0"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=0")));
-    EXPECT_EQ(QStringLiteral("3.00.43"),
-              admin.value(QStringLiteral("SELECT version FROM schema_upgrade_log WHERE script='#167'")));
+    EXPECT_EQ(QStringLiteral("3.00.44"),
+              admin.value(QStringLiteral("SELECT version FROM schema_upgrade_log WHERE script='#168'")));
 }
 
 TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
@@ -226,7 +226,7 @@ TEST_F(FreshUpgrade, OlderClientsDatabaseIsOnlyProbed)
         ran << row.value(0);
     EXPECT_EQ(QStringList(), ran);
     expectSameDatabase(before, withoutLog());
-    EXPECT_EQ(QStringLiteral("3.00.43"), option(admin, "db_version"));
+    EXPECT_EQ(QStringLiteral("3.00.44"), option(admin, "db_version"));
 }
 
 }  // namespace

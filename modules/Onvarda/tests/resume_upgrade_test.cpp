@@ -57,8 +57,8 @@ protected:
         joinKiller();
         db().exec(QStringLiteral("DROP TABLE IF EXISTS resume_counter, resume_items, resume_slow"));
         db().exec(QStringLiteral("DELETE FROM options WHERE name='db_version'"));
-        db().exec(QStringLiteral("INSERT INTO options SET name='db_version', value='3.00.43'"));
-        db().exec(QStringLiteral("UPDATE options SET value='3.00.43' WHERE name IN ('version', 'version3')"));
+        db().exec(QStringLiteral("INSERT INTO options SET name='db_version', value='3.00.44'"));
+        db().exec(QStringLiteral("UPDATE options SET value='3.00.44' WHERE name IN ('version', 'version3')"));
         SessionTest::TearDown();
     }
 
@@ -120,7 +120,7 @@ TEST_F(ResumeUpgrade, StoppedBetweenStatementsGoesOnAfterTheLastFinished)
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), ran);
     EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("0")}), counters());
     EXPECT_EQ((QStringList{QStringLiteral("4"), QStringLiteral("0")}), logOf("#901"));
-    EXPECT_EQ(QStringLiteral("3.00.43"),
+    EXPECT_EQ(QStringLiteral("3.00.44"),
               db().value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
 
     ran.clear();
@@ -336,7 +336,7 @@ TEST_F(ResumeUpgrade, PieceWhoseRecordFailsIsUndone)
     EXPECT_TRUE(stopped);
     EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("0")}), counters());
     EXPECT_TRUE(logOf("#901").isEmpty());
-    EXPECT_EQ(QStringLiteral("3.00.43"), db().value(QStringLiteral("SELECT value FROM options WHERE name='version3'")));
+    EXPECT_EQ(QStringLiteral("3.00.44"), db().value(QStringLiteral("SELECT value FROM options WHERE name='version3'")));
 
     EXPECT_EQ(UpgradeOutcome::Completed, startAgain());
     EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("1")}), counters());
@@ -408,7 +408,7 @@ TEST_F(ResumeUpgrade, MissingScriptStopsWithoutRecordingTheStep)
     // No 901.sql in the folder: the step cannot be done and must not count as done.
     EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
     EXPECT_TRUE(logOf("#901").isEmpty());
-    EXPECT_EQ(QStringLiteral("3.00.43"),
+    EXPECT_EQ(QStringLiteral("3.00.44"),
               db().value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
 }
 

@@ -51,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionNumbers,
 
 TEST(VersionNumbers, PaddedStoredValuesCompareWithTheSteps)
 {
-    // db_version 2.8.4 (2084) is below every step; 3.0.43 (30043) reaches the last one.
+    // db_version 2.8.4 (2084) is below every step; 3.0.44 (30044) reaches the last one.
     for (const SchemaStep& step : startupSteps()) {
         EXPECT_LT(storedVersionNumber(QStringLiteral("2.8.4")), versionNumber(step.version))
             << step.version.toStdString();
-        EXPECT_GE(storedVersionNumber(QStringLiteral("3.0.43")), versionNumber(step.version))
+        EXPECT_GE(storedVersionNumber(QStringLiteral("3.0.44")), versionNumber(step.version))
             << step.version.toStdString();
         // Unpadded, the database's own version 2.8.4 (284) is below every step too.
         EXPECT_LT(versionNumber(QStringLiteral("2.8.4")), versionNumber(step.version));
@@ -71,10 +71,10 @@ TEST(VersionNumbers, ClientVersionJoinsTheThreeSettings)
     EXPECT_EQ(QStringLiteral("3.00.35"), clientVersion(session));
 }
 
-TEST(StartupSteps, TableHasItsSeventyRowsInVersionOrder)
+TEST(StartupSteps, TableHasItsSeventyOneRowsInVersionOrder)
 {
     const auto& steps = startupSteps();
-    ASSERT_EQ(70u, steps.size());
+    ASSERT_EQ(71u, steps.size());
     EXPECT_EQ(QStringLiteral("#103"), steps.front().script);
     // Rows 10 and 11 frame the form-cache migration.
     EXPECT_EQ(QStringLiteral("2.07.06"), steps[kStepsBeforeFormCache - 1].version);
@@ -90,7 +90,7 @@ TEST(StartupSteps, TableHasItsSeventyRowsInVersionOrder)
         withoutProbe += !step.script.isEmpty() && step.probe.isEmpty();
     }
     EXPECT_EQ(5, versionOnly);
-    EXPECT_EQ(8, withoutProbe);
+    EXPECT_EQ(9, withoutProbe);
 }
 
 // After the last step the upgrade stamps the database with the client's

@@ -7,6 +7,8 @@
 // account links; a failing statement stops Finish and is told, with no
 // congratulation.
 
+#include "core/accounting/transactions_exports.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Onvarda/tests/onvarda_test_support.h"
@@ -56,12 +58,22 @@ const char* const kCompanyLinks[][2] = {
     {"lmr_credit", "Interest Expense::LMR Credit"},
 };
 
+// A company Finish made also takes these, as a new company does.
+const char* const kNewCompanyLinks[][2] = {
+    {"bank_ap", "Bank Account"},
+    {"parking_income", "Rental Income"},
+    {"nsf", "Fee Income::NSF Charges"},
+    {"gst_paid", "GST/HST Paid"},
+};
+
 // Property column and the company column it copies.
 const char* const kBuildingLinks[][2] = {
     {"rentrecid", "rent_rec"},       {"otherrecid", "other_rec"},       {"lmracctid", "lmr_holding"},
     {"rentincomeid", "rent_income"}, {"otherincomeid", "other_income"}, {"bankid", "bankid"},
     {"rentcreditid", "rent_credit"}, {"lmrcreditid", "lmr_credit"},
 };
+// And the properties of a company Finish made.
+const char* const kNewCompanyBuildingLinks[][2] = {{"nsfid", "nsf"}};
 
 struct WizardAnswers {
     bool integration = true;
@@ -83,7 +95,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        setClientVersion(session, QStringLiteral("3.00.43"));
+        setClientVersion(session, QStringLiteral("3.00.44"));
         m_accounts.emplace(QStringLiteral("Onvarda"), QStringLiteral("ht_test_accounts"));
         ASSERT_TRUE(m_update && *m_accounts);
         m_update.calls().clear();
@@ -128,7 +140,7 @@ protected:
     // The schema is the client's, as a new installation's first start makes it.
     void expectClientsSchema()
     {
-        EXPECT_EQ(QStringLiteral("3.00.43"),
+        EXPECT_EQ(QStringLiteral("3.00.44"),
                   value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
         const QStringList actual = schemaDescription(db(), databaseName()).split(QLatin1Char('\n'));
         const QStringList expected = checkedInSchemaDescription().split(QLatin1Char('\n'));
@@ -150,26 +162,38 @@ protected:
     }
 
     // Company `id` points to its accounts of the link table's names, and each of its properties
-    // takes its accounts from it.
-    void expectLinks(const QString& id)
+    // takes its accounts from it; a company Finish made (`made`) has every default account.
+    void expectLinks(const QString& id, bool made = true)
     {
-        for (const auto& link : kCompanyLinks)
+        const auto expectCompanyLink = [&](const char* const(&link)[2]) {
             EXPECT_EQ(QString::fromLatin1(link[1]),
                       value(QStringLiteral("SELECT a.Name FROM companies c JOIN chartofaccounts a ON a.ID=c.%1 AND "
                                            "a.CompanyID=c.ID WHERE c.ID=%2")
                                 .arg(QLatin1String(link[0]), id)))
                 << link[0];
+        };
+        for (const auto& link : kCompanyLinks)
+            expectCompanyLink(link);
+        if (made)
+            for (const auto& link : kNewCompanyLinks)
+                expectCompanyLink(link);
         const QStringList buildings = column(QStringLiteral("SELECT ID FROM buildings WHERE companyid=%1").arg(id));
         EXPECT_FALSE(buildings.isEmpty());
-        for (const QString& building : buildings)
-            for (const auto& link : kBuildingLinks) {
-                const QString account =
-                    value(QStringLiteral("SELECT %1 FROM buildings WHERE ID=%2").arg(QLatin1String(link[0]), building));
-                EXPECT_NE(QStringLiteral("0"), account) << link[0];
-                EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM companies WHERE ID=%2").arg(QLatin1String(link[1]), id)),
-                          account)
-                    << link[0] << " of property " << building.toStdString();
-            }
+        const auto expectBuildingLink = [&](const QString& building, const char* const(&link)[2]) {
+            const QString account =
+                value(QStringLiteral("SELECT %1 FROM buildings WHERE ID=%2").arg(QLatin1String(link[0]), building));
+            EXPECT_NE(QStringLiteral("0"), account) << link[0];
+            EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM companies WHERE ID=%2").arg(QLatin1String(link[1]), id)),
+                      account)
+                << link[0] << " of property " << building.toStdString();
+        };
+        for (const QString& building : buildings) {
+            for (const auto& link : kBuildingLinks)
+                expectBuildingLink(building, link);
+            if (made)
+                for (const auto& link : kNewCompanyBuildingLinks)
+                    expectBuildingLink(building, link);
+        }
     }
 
     void expectUpdateCalledOnce()
@@ -287,6 +311,71 @@ TEST_F(WizardDefaultAccounts, GivesEachCompanyTheDefaultChart)
     EXPECT_EQ(QStringLiteral("158"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
 }
 
+// The first NSF fee of a property whose company Finish made reaches the books: posted by the
+// ledger's own posting, on the company's receivables and its NSF charges account.
+class WizardNsfFee : public WizardDefaultAccounts {};
+
+TEST_F(WizardNsfFee, PostsToTheCompanysNsfChargesAccount)
+{
+    db().execAll({QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (1, 'Elm Court')"),
+                  QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (70, '101', 1, 7)"),
+                  QStringLiteral("INSERT INTO tenantinfo (ID, AptID, MovedIn) VALUES (7, 70, 1)")});
+    EXPECT_EQ(IDOK, finish({true, false, false, QString()}));
+    ASSERT_EQ(kCongratulations, prompts.texts().last());
+    const QString company = value(QStringLiteral("SELECT ID FROM companies"));
+    expectLinks(company);
+
+    prompts.clear();
+    const ht::BoundExport post(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction);
+    ASSERT_TRUE(post);
+    TRANSACTION fee;
+    fee.TenantID = 7;
+    fee.Code = 5;
+    fee.system_id = 5;
+    fee.Amount = 25.0;
+    fee.action = ht::transactions::ACTION_ADD;
+    fee.Type = QStringLiteral("None");
+    // On the day integration began.
+    ASSERT_TRUE(
+        fee.date.ParseDateTime(value(QStringLiteral("SELECT value FROM options WHERE name='2.1_upgrade_date'"))));
+    fee.Notes = QStringLiteral("NSF fee");
+    ASSERT_EQ(1, post(&session, nullptr, &fee));
+    // Nothing told: the defaults were there.
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ((QStringList{QStringLiteral("Fee Income::NSF Charges|-25.00|%1").arg(company),
+                           QStringLiteral("Accounts Receivables|25.00|%1").arg(company)}),
+              column(QStringLiteral("SELECT CONCAT_WS('|', a.Name, e.amount, e.CompanyID) FROM expenseentry e JOIN "
+                                    "chartofaccounts a ON a.ID = e.chartid WHERE e.recordtype = 10 AND e.recordid = %1 "
+                                    "ORDER BY e.amount")
+                         .arg(fee.ID)));
+    EXPECT_EQ(QStringLiteral("25.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 7")));
+}
+
+// Finish moves the ledger's last month's rent transfers to codes of their own: the tenancy keeps
+// the credit they gave it.
+class WizardLmrCredit : public WizardFinish {};
+
+TEST_F(WizardLmrCredit, TheTenancyKeepsItsCredit)
+{
+    db().exec(QStringLiteral("INSERT INTO companies (Name) VALUES ('Existing Co')"));
+    const QString company = value(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    db().execAll(
+        {QStringLiteral("INSERT INTO buildings (ID, Name, companyid) VALUES (1, 'Elm Court', %1)").arg(company),
+         QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (70, '101', 1, 7)"),
+         QStringLiteral("INSERT INTO tenantinfo (ID, AptID, MovedIn, Balance) VALUES (7, 70, 1, 750)"),
+         // Last month's rent charged, then part of it used.
+         QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, Balance) VALUES (1, 7, 11, "
+                        "900, 900), (2, 7, 10, -150, 750)")});
+    const QString credit = QStringLiteral("SELECT lmrcredit FROM tenantinfo WHERE ID = 7");
+    ASSERT_EQ(QStringLiteral("750.00"), value(credit));
+
+    EXPECT_EQ(IDOK, finish({true, true, false, QString()}));
+    ASSERT_EQ(kCongratulations, prompts.texts().last());
+    EXPECT_EQ(QStringList({QStringLiteral("1:21"), QStringLiteral("2:20")}),
+              column(QStringLiteral("SELECT CONCAT(ID, ':', Code) FROM tenanthistory ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("750.00"), value(credit));
+}
+
 // A database the start-up upgrade made, whose office keeps its accounts in the program.
 class WizardCurrentAccounting : public WizardFinish {};
 
@@ -325,7 +414,7 @@ TEST_F(WizardCurrentAccounting, KeepsTheAccountsAndRestoresTheSchema)
                   .join(QLatin1Char('|')));
     EXPECT_EQ(QStringLiteral("Kept"),
               value(QStringLiteral("SELECT Description FROM chartofaccounts WHERE AccountNumber='5555'")));
-    expectLinks(company);
+    expectLinks(company, false);
     expectUpdateCalledOnce();
 }
 
@@ -400,9 +489,10 @@ TEST_F(WizardResumeAfterADrop, MakesTheDroppedTableAsItWas)
                   QStringLiteral("CREATE TRIGGER wizard_kept_note BEFORE INSERT ON wizard_kept FOR EACH ROW "
                                  "SET NEW.note = 'made'")});
     ScratchScripts scripts;
-    scripts.write(QStringLiteral("#101"), QStringLiteral("DROP TABLE IF EXISTS wizard_kept;\nINSERT INTO "
-                                                         "wizard_missing VALUES (1);\nCREATE TABLE wizard_kept (id "
-                                                         "int);\n"));
+    scripts.write(QStringLiteral("#101"),
+                  QStringLiteral("DROP TABLE IF EXISTS wizard_kept;\nINSERT INTO "
+                                 "wizard_missing VALUES (1);\nCREATE TABLE wizard_kept (id "
+                                 "int);\n"));
     scripts.write(QStringLiteral("#102"), QStringLiteral("CREATE TABLE wizard_after (id int);\n"));
     const QString kept = QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
                                         "table_schema=DATABASE() AND table_name='wizard_kept'");
@@ -510,8 +600,8 @@ TEST_F(WizardResumeLate, AStopAfterTheScriptsRunsThemNoMore)
     prompts.clear();
     EXPECT_EQ(IDOK, finish({false, false, false, QString()}));
     EXPECT_EQ(kCongratulations, prompts.texts().last());
-    EXPECT_EQ(QStringList({QStringLiteral("1:20"), QStringLiteral("2:21"), QStringLiteral("3:10"),
-                           QStringLiteral("4:11")}),
+    EXPECT_EQ(QStringList(
+                  {QStringLiteral("1:20"), QStringLiteral("2:21"), QStringLiteral("3:10"), QStringLiteral("4:11")}),
               column(codes));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM companies")));
 }
@@ -558,8 +648,9 @@ class WizardAccountsRefused : public WizardAccountsNotMade {};
 TEST_F(WizardAccountsRefused, StopsAndNamesTheCompany)
 {
     expectStopBeforeTheLinks(QString(),
-                             QStringLiteral("CREATE TRIGGER wizard_refuse BEFORE INSERT ON chartofaccounts FOR EACH ROW "
-                                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"),
+                             QStringLiteral(
+                                 "CREATE TRIGGER wizard_refuse BEFORE INSERT ON chartofaccounts FOR EACH ROW "
+                                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"),
                              QStringLiteral("The upgrade stopped because the default accounts of company %1 could not "
                                             "be made, and nothing after it was done."));
 }

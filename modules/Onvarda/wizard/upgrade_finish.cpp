@@ -56,17 +56,27 @@ void tellFailure(const QString& statement, int error, const QString& message, QW
          parent);
 }
 
-ht::SqlFragment companyAccountsStatement()
+// The companies Finish made are new to accounting: every default account is theirs, the NSF fee's and the
+// paid sales tax's too, as a company made with the default accounts gets them. A company that kept its accounting
+// keeps the accounts its office chose for those.
+ht::DefaultAccountMatch accountMatch(const UPGRADE_CHOICES& choices)
 {
-    return ht::sql("UPDATE Companies SET Name=Name, ?",
-                   ht::companyDefaultAccountAssignments(ht::DefaultAccountMatch::OwnOnly));
+    return choices.no_current_accounting ? ht::DefaultAccountMatch::OwnOrShared : ht::DefaultAccountMatch::OwnOnly;
 }
 
-ht::SqlFragment buildingAccountsStatement()
+ht::SqlFragment companyAccountsStatement(const UPGRADE_CHOICES& choices)
+{
+    return ht::sql("UPDATE Companies SET Name=Name, ?", ht::companyDefaultAccountAssignments(accountMatch(choices)));
+}
+
+ht::SqlFragment buildingAccountsStatement(const UPGRADE_CHOICES& choices)
 {
     std::vector<ht::SqlFragment> assignments;
     for (const BuildingAccount& link : kBuildingAccounts)
         assignments.push_back(ht::sql("Buildings.?=Companies.?", link.building, link.company));
+    // A property's NSF fee posts to its own account, which the start-up steps could not set before the company had one.
+    if (choices.no_current_accounting)
+        assignments.push_back(ht::sql("Buildings.nsfid=Companies.nsf"));
     return ht::sql("UPDATE Companies, Buildings SET ? WHERE companies.id = buildings.companyid",
                    ht::joined(assignments, ","));
 }
@@ -195,8 +205,9 @@ QString UpgradeFinish::definitionsText(const QHash<QString, Definition>& definit
 {
     QJsonObject tables;
     for (auto table = definitions.cbegin(); table != definitions.cend(); ++table)
-        tables.insert(table.key(), QJsonObject{{latin1("create"), table->createTable},
-                                               {latin1("triggers"), QJsonArray::fromStringList(table->triggers)}});
+        tables.insert(table.key(),
+                      QJsonObject{{latin1("create"), table->createTable},
+                                  {latin1("triggers"), QJsonArray::fromStringList(table->triggers)}});
     return QString::fromUtf8(QJsonDocument(tables).toJson(QJsonDocument::Compact));
 }
 
@@ -323,7 +334,8 @@ std::optional<std::vector<int>> UpgradeFinish::companies(QWidget* parent)
     return ids;
 }
 
-bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWidget* window)
+bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, ht::DefaultAccountMatch match,
+                                          QWidget* window)
 {
     // Bound by name like every caller of the export; a company that has some of
     // the accounts already keeps them and gets the others.
@@ -333,20 +345,23 @@ bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWi
     // looked for, since a link to a missing account would point to account 0.
     for (auto id = companies.begin(); made && id != companies.end(); ++id) {
         create(&m_session, window, *id, 0);
-        made = hasLinkedAccounts(*id, window);
+        made = hasLinkedAccounts(*id, match, window);
     }
     return made;
 }
 
-bool UpgradeFinish::hasLinkedAccounts(int companyId, QWidget* parent)
+bool UpgradeFinish::hasLinkedAccounts(int companyId, ht::DefaultAccountMatch match, QWidget* parent)
 {
     std::vector<ht::SqlFragment> names;
-    for (const QString& name : ht::companyDefaultAccountNames(ht::DefaultAccountMatch::OwnOnly))
+    for (const QString& name : ht::companyDefaultAccountNames(match))
         names.push_back(ht::sqlText(name));
-    const auto found =
-        rows(ht::sql("SELECT COUNT(DISTINCT Name) FROM chartofaccounts WHERE CompanyID = ? AND Name IN (?)", companyId,
-                     ht::joined(names, ", ")),
-             0, parent);
+    // The links take the company's own accounts, or the shared ones where they may.
+    const ht::SqlFragment ofCompany = match == ht::DefaultAccountMatch::OwnOrShared
+        ? ht::sql("(CompanyID = ? OR CompanyID = 0)", companyId)
+        : ht::sql("CompanyID = ?", companyId);
+    const auto found = rows(ht::sql("SELECT COUNT(DISTINCT Name) FROM chartofaccounts WHERE ? AND Name IN (?)",
+                                    ofCompany, ht::joined(names, ", ")),
+                            0, parent);
     if (!found)
         return false;
     if (found->value(0).toInt() == qsizetype(names.size()))
@@ -386,6 +401,17 @@ bool UpgradeFinish::runScripts(const std::vector<Script>& scripts, SchemaUpgrade
     return true;
 }
 
+bool UpgradeFinish::learnIntegrationStart(QWidget* parent)
+{
+    // The postings of this session from that day on carry their accounting lines, as they do after a new login.
+    const auto since = rows(ht::sql("SELECT value FROM options WHERE name='2.1_upgrade_date' ORDER BY ID"), 0, parent);
+    if (!since)
+        return false;
+    if (!since->isEmpty())
+        m_session.options.insert(latin1("2.1_upgrade_date"), since->last());
+    return true;
+}
+
 bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)
 {
     SchemaUpgradeLog log(m_session);
@@ -410,15 +436,18 @@ bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)
         if (!runStatement(statement, parent))
             return false;
     m_session.options.insert(latin1("IntegratedAccounting"), latin1(choices.no_integration ? "0" : "1"));
+    if (!learnIntegrationStart(parent))
+        return false;
 
     if (!bringSchemaUpToDate(parent))
         return false;
     const auto ids = companies(parent);
     if (!ids)
         return false;
-    if (!createDefaultAccounts(*ids, parent))
+    if (!createDefaultAccounts(*ids, accountMatch(choices), parent))
         return false;
-    if (!runStatement(companyAccountsStatement(), parent) || !runStatement(buildingAccountsStatement(), parent))
+    if (!runStatement(companyAccountsStatement(choices), parent)
+        || !runStatement(buildingAccountsStatement(choices), parent))
         return false;
     callUpdateModule();
     return true;

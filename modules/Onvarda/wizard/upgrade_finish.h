@@ -8,6 +8,7 @@
 // run: a Finish after a stop goes on with the statement that stopped it, and
 // never runs a finished one again (a ledger code is shifted once).
 
+#include "core/accounting/company_accounts.h"
 #include "modules/Onvarda/startup_upgrade.h"
 #include "modules/Onvarda/wizard/upgrade_choices.h"
 
@@ -70,10 +71,11 @@ private:
     std::optional<QStringList> rows(const QString& sql, int column, QWidget* parent);
     bool runStatement(const QString& statement, QWidget* parent);
     bool bringSchemaUpToDate(QWidget* parent);
+    bool learnIntegrationStart(QWidget* parent);
     std::optional<std::vector<int>> companies(QWidget* parent);
     // False once the user has been told that a company's accounts are missing.
-    bool createDefaultAccounts(const std::vector<int>& companies, QWidget* window);
-    bool hasLinkedAccounts(int companyId, QWidget* parent);
+    bool createDefaultAccounts(const std::vector<int>& companies, ht::DefaultAccountMatch match, QWidget* window);
+    bool hasLinkedAccounts(int companyId, ht::DefaultAccountMatch match, QWidget* parent);
     void callUpdateModule();
 
     DBPERM& m_session;

@@ -45,6 +45,8 @@ HT_MODULE_EXPORT void CreateDefaultAccounts(DBPERM* session, QWidget* window, in
         {"1800", "Accounts Receivables"},
         {"6260", "Tenant Rent Credit"},
         {"6110::6114", "Interest Expense::LMR Credit"},
+        {"4000::4004", "Fee Income::NSF Charges"},
+        {"1900", "GST/HST Paid"},
     };
     for (const auto& account : accounts) {
         QString sql;
