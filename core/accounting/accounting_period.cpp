@@ -36,17 +36,27 @@ void ACCOUNTING_PERIOD::Copy(const CDBItem* other)
     CDBItem::Copy(other);
 }
 
+void ACCOUNTING_PERIOD::SetRestrictions(std::map<QString, QString>& restrictionMap) { restrictions = restrictionMap; }
+
+ht::SqlFragment ACCOUNTING_PERIOD::GetSelectString()
+{
+    ht::SqlFragment select = ht::trustedSql(
+        "Select DISTINCT accperiods.ID,accperiods.active,accperiods.companyid,accperiods.end,accperiods.periodno,"
+        "accperiods.start, accperiods.year_start FROM accperiods LEFT JOIN companies ON companies.id=companyid "
+        "WHERE 0=0");
+    const ht::SqlFragment conditions = GetRestrictionsString();
+    if (!conditions.isEmpty())
+        select += ht::sql(" AND ?", conditions);
+    return select;
+}
+
 ht::SqlFragment ACCOUNTING_PERIOD::GetRestrictionsString()
 {
     ht::SqlFragment where;
-    AppendCondition(where, ID > 0, whereId());
-    AppendCondition(where, active, ht::trustedSql("active = 1"));
-    AppendCondition(where, company.ID > 0, ht::sql("CompanyID = ?", company.ID));
-    // The company's current period, without joining companies: a join would
-    // make the bare column names of the select ambiguous.
-    AppendCondition(where, company.current_period != 0,
-                    ht::trustedSql("ID = (SELECT current_period FROM companies WHERE companies.ID = "
-                                   "accperiods.CompanyID)"));
-    AppendCondition(where, periodno >= 0, ht::sql("PeriodNo = ?", periodno));
+    AppendCondition(where, ID > 0, ht::sql("accperiods.id=?", ID));
+    AppendCondition(where, active, ht::trustedSql("active=1"));
+    AppendCondition(where, company.ID > 0, ht::sql("companyid=?", company.ID));
+    AppendCondition(where, company.current_period != 0, ht::trustedSql("accperiods.id = companies.current_period"));
+    AppendCondition(where, periodno >= 0, ht::sql("accperiods.periodno = ?", periodno));
     return where;
 }

@@ -27,7 +27,10 @@ public:
     // year_start the current date and time.
     void reset() override;
     void Copy(const CDBItem* other) override;
+    // Kept as given; the select does not read it.
+    void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
 
 protected:
+    ht::SqlFragment GetSelectString() override;
     ht::SqlFragment GetRestrictionsString() override;
 };

@@ -35,12 +35,12 @@ bool OWNER::AdjustPrepaidRents(ht::TransactionScope& scope, const COleDateTime& 
     if (buildingsOf.empty())
         return true;
 
-    std::vector<int> companies;
-    for (const auto& entry : buildingsOf)
-        companies.push_back(entry.first);
     // One counter for the entries of both carries, after the highest number of
-    // these companies; companies without a journal entry start after 1.
-    const ht::SqlFragment ofCompanies = ht::sql("companyid IN (?)", ht::idList(companies));
+    // the companies that hold any of the owner's buildings; with none, after 1.
+    const ht::SqlFragment ofCompanies = ht::sql(
+        "companyid IN (SELECT b.companyid FROM buildings b, owner_building ob WHERE ob.owner_id=? AND "
+        "ob.building_id=b.id)",
+        ownerId);
     int item = ht::nextNumber(scope, ht::NumberSeries::Journal, ofCompanies);
     if (item == 0)
         return false;

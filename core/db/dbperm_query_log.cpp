@@ -6,23 +6,13 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <atomic>
-
 namespace ht {
 
 bool QueryLog::enabled()
 {
-    // Every statement asks; the settings file is read again only after the store changed.
-    // The generation (plus one, so that 0 means nothing read yet) and the answer in one word.
-    static std::atomic<quint64> cached{0};
-    const quint64 generation = SettingsStore::generation() + 1;
-    const quint64 known = cached.load();
-    if (known >> 1 == generation)
-        return known & 1;
-    const bool on =
-        SettingsStore::readDword(SettingsStore::optionsKey(), QStringLiteral("DebugMode")).value_or(0) != 0;
-    cached.store(generation << 1 | quint64(on));
-    return on;
+    // Read for every statement: the log follows the setting however it was
+    // changed, by this program or another.
+    return SettingsStore::readDword(SettingsStore::optionsKey(), QStringLiteral("DebugMode")).value_or(0) != 0;
 }
 
 void QueryLog::append(const QString& line)

@@ -8,8 +8,7 @@ namespace ht {
 
 class QueryLog {
 public:
-    // Follows the setting as the settings store writes it, so the log can be
-    // switched on while the program runs; read again only after the store changed.
+    // Read on every use, so the log can be switched on while the program runs.
     static bool enabled();
     // Appends one line (the line end is added here).
     static void append(const QString& line);

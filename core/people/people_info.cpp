@@ -69,7 +69,7 @@ const ht::RecordColumns& PEOPLEINFO::Columns() const
         c.literal("DriverLicense", &P::DriverLicense);
         c.literal("Type", &P::Type);
         c.literal("Email", &P::Email);
-        c.date("DOB", &P::DOB).number("onLease", &P::onLease);
+        c.validDate("DOB", &P::DOB).number("onLease", &P::onLease);
         // Read with the row; written (or not) as the filter says.
         c.custom("TenantID", nullptr, [](P& p, const CRow& row) { p.TenantID = row("tenantid").longVal(); });
         c.decimal("Balance", &P::Balance, 2).readOnly();
@@ -197,7 +197,7 @@ bool PEOPLEINFO::MakeFromRow(CRow& row)
     unit.PutID(row("unitid").longVal());
     unit.building.PutID(row("buildingid").longVal());
     if (!row("MoveOut").isNull())
-        MoveOut = ht::dateFromValue(row("MoveOut"));
+        MoveOut = ht::validDateFromValue(row("MoveOut"));
     return true;
 }
 

@@ -19,7 +19,9 @@ const ht::RecordColumns& APPLIANCES::Columns() const
         c.literal("warranty", &P::warranty);
         c.literal("other_information", &P::otherInformation);
         c.literal("manufacturer", &P::manufacturer);
-        c.date("date_bought", &P::dateBought).date("warranty_ends", &P::warrantyEnds).number("vendor_id", &P::vendorId);
+        c.validDate("date_bought", &P::dateBought)
+            .validDate("warranty_ends", &P::warrantyEnds)
+            .number("vendor_id", &P::vendorId);
         c.literal("model", &P::model);
         c.number("companyid", &P::companyId);
         return c;

@@ -30,8 +30,8 @@ const ht::RecordColumns& APPLIANCE_UNIT::Columns() const
             .custom(
                 "unit_id", [](const P& p) { return ht::sqlNumber(p.unit.ID); },
                 [](P& p, const CRow& row) { p.unit.ID = int(row(QStringLiteral("unit_id")).longVal()); })
-            .date("date_start", &P::dateStart)
-            .date("date_end", &P::dateEnd);
+            .validDate("date_start", &P::dateStart)
+            .validDate("date_end", &P::dateEnd);
         return c;
     }();
     return columns;

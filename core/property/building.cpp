@@ -132,8 +132,7 @@ void BUILDING::Copy(const CDBItem* other)
     if (const auto* source = dynamic_cast<const BUILDING*>(other); source && source != this) {
         increaseround = source->increaseround;
         increaseroundhow = source->increaseroundhow;
-        signature = source->signature;
-        signature_loaded = source->signature_loaded;
+        static_cast<BuildingExtra&>(*this) = *source;
         company.Copy(&source->company);
     }
 }

@@ -18,7 +18,30 @@
 #include <QByteArray>
 #include <map>
 
-class BUILDING : public CDBItem {
+// The manager named on a property's letters and forms, with the signer and
+// the signature: copied as a whole.
+struct BuildingExtra {
+    QString ownercity;
+    QString ownerphone;
+    QString ownerpostal;
+    QString owneraddress;
+    QString ownername;
+    QString ownertitle;
+    int ownercountry = 1;
+    int ownerprovince = 1;
+    // The signature picture as stored. Written only while signature_loaded is
+    // 1 (GetSignature read it, or a caller that sets a new one says so), so a
+    // property read through the select never empties it.
+    QByteArray signature;
+    int signature_loaded = 0;
+    QString nameofsigner;
+    bool use_default_manager = false;  // manager fields and signature follow the defaults
+    bool agent = false;
+    QString fax;
+    QString email;
+};
+
+class BUILDING : public CDBItem, public BuildingExtra {
     HT_RECORD(BUILDING, "buildings")
 public:
     const ht::RecordColumns& Columns() const override;
@@ -59,24 +82,6 @@ public:
     QString superfirstname;
     QString superlastname;
     QString superphone;
-    QString ownercity;
-    QString ownerphone;
-    QString ownerpostal;
-    QString owneraddress;
-    QString ownername;
-    QString ownertitle;
-    int ownercountry = 1;
-    int ownerprovince = 1;
-    // The signature picture as stored. Written only while signature_loaded is
-    // 1 (GetSignature read it, or a caller that sets a new one says so), so a
-    // property read through the select never empties it.
-    QByteArray signature;
-    int signature_loaded = 0;
-    QString nameofsigner;
-    bool use_default_manager = false;  // manager fields and signature follow the defaults
-    bool agent = false;
-    QString fax;
-    QString email;
     COleDateTime LastCharge;  // the last monthly charge run; read only
     double nsfcharge = 0.0;
     int lmrincreasetype = 0;

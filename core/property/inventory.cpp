@@ -29,6 +29,14 @@ const ht::RecordColumns& INVENTORIES::Columns() const
     return columns;
 }
 
+INVENTORIES::INVENTORIES(std::map<QString, QString>& restrictionMap) : INVENTORIES()
+{
+    if (!restrictionMap.empty())
+        SetRestrictions(restrictionMap);
+    const INVENTORIES fresh;
+    Copy(&fresh);
+}
+
 void INVENTORIES::reset()
 {
     CDBItem::reset();

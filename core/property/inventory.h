@@ -13,8 +13,12 @@
 #include "core/records/record_factory.h"
 
 class INVENTORIES : public CDBItem {
-    HT_RECORD(INVENTORIES, "inventories")
-public:
+    HT_RECORD_OWN_MAP_CONSTRUCTOR(INVENTORIES, "inventories")
+    // Reads the map into the given one (SetRestrictions adds its missing
+    // keys), then takes a default record's values: the result is a default
+    // record, its restrictions empty.
+    explicit INVENTORIES(std::map<QString, QString>& restrictionMap);
+
     struct items {
         double bought = 0.0;   // received, less what other entries took out
         double used = 0.0;     // taken by work orders

@@ -34,12 +34,14 @@ struct InventoryLine {
     bool changed = false;  // must be written
 };
 
+// Plain values: nothing derives from BILL or TODOPARAM, and their destructors
+// are not virtual.
 class BILL {
 public:
     BILL();
     BILL(const BILL& other) = default;
     BILL& operator=(const BILL& other) = default;
-    virtual ~BILL() = default;
+    ~BILL() = default;
     virtual void Copy(const BILL& other) { *this = other; }
 
     int ID = 0;  // 0 or less: not stored yet
@@ -71,7 +73,7 @@ public:
     static TODOPARAM openFromToday();
     TODOPARAM(const TODOPARAM& other) = default;
     TODOPARAM& operator=(const TODOPARAM& other) = default;
-    virtual ~TODOPARAM() = default;
+    ~TODOPARAM() = default;
     virtual void Copy(const TODOPARAM& other) { *this = other; }
 
     // Stores the item and, by its Type, the rows that hang off it, in one

@@ -167,6 +167,21 @@ public:
         return *this;
     }
 
+    // A date where only a real date counts: a stored text that is no date
+    // (NULL, the zero date, 2013-00-00) reads as null, and a date that is not
+    // valid is written as NULL.
+    template <class B>
+    ColumnsOf& validDate(const char* column, COleDateTime B::*member)
+    {
+        bind<B, COleDateTime>(
+            RecordColumn::Kind::Date, column, member, nullDate(),
+            [](const COleDateTime& v) {
+                return sqlDate(v.GetStatus() == COleDateTime::valid ? v : nullDate(), NullDate::AsNull);
+            },
+            [](const CRow& row, const QString& name) { return validDateFromValue(row(name)); });
+        return *this;
+    }
+
     template <class B>
     ColumnsOf& dateTime(const char* column, COleDateTime B::*member, NullDate nullAs = NullDate::AsNull,
                         const COleDateTime& defaultValue = nullDate())

@@ -72,11 +72,14 @@ struct RecordConstruction {};
 // keeps its class's own settings that Copy leaves out (allow_empty_name,
 // column widths). Leaves the access at public.
 //
+// HT_RECORD_OWN_MAP_CONSTRUCTOR: the same without the restriction-map
+// constructor, which the record declares and defines itself.
+//
 // HT_RECORD_PLAIN_COPIES: the same, but the copy and restriction-map
 // constructors start from the base's defaults without initDefaults() (an
 // empty name allowed, no column widths): only a record made new takes the
 // class's own settings.
-#define HT_RECORD_WITH(Class, Table, CopyDefaults)                                                                     \
+#define HT_RECORD_BASICS(Class, Table, CopyDefaults)                                                                   \
 public:                                                                                                                \
     static const ht::RecordClass* GetThisClass();                                                                      \
     const ht::RecordClass* GetRuntimeClass() const override;                                                           \
@@ -86,12 +89,6 @@ public:                                                                         
     {                                                                                                                  \
         CopyDefaults;                                                                                                  \
         Copy(&source);                                                                                                 \
-    }                                                                                                                  \
-    explicit Class(std::map<QString, QString>& restrictionMap) : Class(ht::RecordConstruction{})                       \
-    {                                                                                                                  \
-        CopyDefaults;                                                                                                  \
-        if (!restrictionMap.empty())                                                                                   \
-            SetRestrictions(restrictionMap);                                                                           \
     }                                                                                                                  \
     Class& operator=(const Class& source)                                                                              \
     {                                                                                                                  \
@@ -109,8 +106,19 @@ private:                                                                        
                                                                                                                        \
 public:
 
+#define HT_RECORD_WITH(Class, Table, CopyDefaults)                                                                     \
+    HT_RECORD_BASICS(Class, Table, CopyDefaults)                                                                       \
+    explicit Class(std::map<QString, QString>& restrictionMap) : Class(ht::RecordConstruction{})                       \
+    {                                                                                                                  \
+        CopyDefaults;                                                                                                  \
+        if (!restrictionMap.empty())                                                                                   \
+            SetRestrictions(restrictionMap);                                                                           \
+    }
+
 #define HT_RECORD(Class, Table) HT_RECORD_WITH(Class, Table, initDefaults())
 #define HT_RECORD_PLAIN_COPIES(Class, Table) HT_RECORD_WITH(Class, Table, (void)0)
+// As HT_RECORD, for a record that declares its restriction-map constructor itself.
+#define HT_RECORD_OWN_MAP_CONSTRUCTOR(Class, Table) HT_RECORD_BASICS(Class, Table, initDefaults())
 
 // In the source file of record `Class`; `Base` is the nearest base class that
 // has a run-time class (CDBItem when the classes between have none).

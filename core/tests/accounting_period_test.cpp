@@ -20,7 +20,7 @@ public:
 class PERIOD_BY_ID : public ACCOUNTING_PERIOD {
     HT_RECORD(PERIOD_BY_ID, "accperiods")
 protected:
-    ht::SqlFragment GetRestrictionsString() override { return whereId(); }
+    ht::SqlFragment GetRestrictionsString() override { return ht::sql("accperiods.ID = ?", ID); }
 };
 
 HT_IMPLEMENT_RECORD(PERIOD_BY_ID, ACCOUNTING_PERIOD)
@@ -112,6 +112,17 @@ TEST_F(AccountingPeriodTest, ReadsDatesAsTheyAreStored)
     EXPECT_EQ(QStringLiteral("accperiods"), fresh.table);
     for (const COleDateTime& date : {fresh.start, fresh.end, fresh.year_start})
         EXPECT_TRUE(date >= before && date <= COleDateTime::GetCurrentTime());
+}
+
+TEST_F(AccountingPeriodTest, KeepsTheRestrictionsItIsGiven)
+{
+    std::map<QString, QString> given{{QStringLiteral("companyid"), QStringLiteral("901")}};
+    ACCOUNTING_PERIOD period(given);
+    EXPECT_EQ(given, period.restrictions);
+    // They narrow nothing: the select follows the fields alone.
+    PERIOD_PROBE prototype;
+    prototype.SetRestrictions(given);
+    EXPECT_EQ((QList<int>{11, 12, 21}), listed(prototype));
 }
 
 TEST_F(AccountingPeriodTest, CopiesTheCurrentPeriodSwitch)

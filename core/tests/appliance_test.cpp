@@ -197,6 +197,37 @@ TEST_F(ApplianceTest, WritesPlacementsWithTheirUnitAsItIs)
     }
 }
 
+// Only a real date counts: a stored date that is none (a month of 00) reads
+// as no date, and a date that is not valid is saved as NULL, never as ''.
+TEST_F(ApplianceTest, DatesThatAreNoDatesAreNone)
+{
+    db().execAll({QStringLiteral("UPDATE appliances SET date_bought = '2013-00-00', warranty_ends = '2015-02-00' "
+                                 "WHERE ID = 3"),
+                  QStringLiteral("UPDATE appliance_unit SET date_start = '2018-00-01', date_end = '2019-03-00' "
+                                 "WHERE ID = 3")});
+    APPLIANCES stove;
+    stove.SetDB(&session);
+    stove.PutID(3);
+    ASSERT_TRUE(CDBItem::GetItem(&stove));
+    EXPECT_EQ(COleDateTime::null, stove.dateBought.GetStatus());
+    EXPECT_EQ(COleDateTime::null, stove.warrantyEnds.GetStatus());
+    ASSERT_EQ(3, stove.GetLocations());
+    const APPLIANCE_UNIT& first = stove.placements.back();
+    ASSERT_EQ(3, first.ID);
+    EXPECT_EQ(COleDateTime::null, first.dateStart.GetStatus());
+    EXPECT_EQ(COleDateTime::null, first.dateEnd.GetStatus());
+
+    stove.dateBought.SetStatus(COleDateTime::invalid);
+    ASSERT_TRUE(stove.WriteData());
+    APPLIANCE_UNIT placement = first;
+    placement.SetDB(&session);
+    placement.dateEnd.SetStatus(COleDateTime::invalid);
+    ASSERT_TRUE(placement.WriteData());
+    EXPECT_EQ((std::vector<QStringList>{{"1", "1"}}),
+              db().rows(QStringLiteral("SELECT a.date_bought IS NULL, u.date_end IS NULL FROM appliances a, "
+                                       "appliance_unit u WHERE a.ID = 3 AND u.ID = 3")));
+}
+
 TEST_F(ApplianceTest, WritesQuotedModelsAndRoundTrips)
 {
     APPLIANCES appliance;

@@ -17,7 +17,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <thread>
 
 using ht::SettingsStore;
@@ -716,32 +715,33 @@ TEST_F(DbpermQueryTest, QueryLogWritesThreeLineKinds)
     EXPECT_EQ(5, logLines().size());
 }
 
-TEST_F(DbpermQueryTest, QueryLogFollowsTheSettingAsTheStoreWritesIt)
+TEST_F(DbpermQueryTest, QueryLogReadsItsSettingForEveryStatement)
 {
-    // The setting is not read for every statement: one switched on behind the
-    // store's back waits for the store's next change.
-    session.MakeResultSet(QStringLiteral("SELECT 'before' AS v"));
-    {
+    // Switched on and off in the file by someone else (another program, a
+    // hand edit), not through this process's store: the next statement follows.
+    const auto setInFile = [](const QString& value) {
         QSettings file(SettingsStore::location() + QStringLiteral("/registry.ini"), QSettings::IniFormat);
-        file.setValue(QStringLiteral("Software/Habitrack Software/Habitrack 2.0/Options/DebugMode"),
-                      QStringLiteral("dword:1"));
-    }
+        const QString key = QStringLiteral("Software/Habitrack Software/Habitrack 2.0/Options/DebugMode");
+        if (value.isEmpty())
+            file.remove(key);
+        else
+            file.setValue(key, value);
+    };
     struct Step {
-        std::function<void()> change;
+        QString fileValue;
         const char* statement;
         int logged;
     };
     const Step steps[] = {
-        {[] {}, "SELECT 'behind the store' AS v", 0},
-        {[] { SettingsStore::writeString(SettingsStore::optionsKey(), QStringLiteral("Other"), QStringLiteral("x")); },
-         "SELECT 'after a write' AS v", 1},
-        {[] { SettingsStore::remove(SettingsStore::optionsKey(), QStringLiteral("DebugMode")); },
-         "SELECT 'after a removal' AS v", 0},
-        {[this] { logOn(); }, "SELECT 'switched on' AS v", 1},
+        {QString(), "SELECT 'before' AS v", 0},
+        {QStringLiteral("dword:1"), "SELECT 'switched on in the file' AS v", 1},
+        {QStringLiteral("dword:0"), "SELECT 'switched off in the file' AS v", 0},
+        {QStringLiteral("sz:1"), "SELECT 'a text, not a number' AS v", 0},
+        {QStringLiteral("dword:7"), "SELECT 'any number but 0' AS v", 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.statement);
-        step.change();
+        setInFile(step.fileValue);
         session.MakeResultSet(QString::fromLatin1(step.statement));
         EXPECT_EQ(step.logged, startedLines(QString::fromLatin1(step.statement)));
     }

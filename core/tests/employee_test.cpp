@@ -86,23 +86,24 @@ TEST_F(EmployeeTest, ReadsThePayFiguresOfTheYearToDate)
 
     const struct {
         short active;
-        int t4_year;
+        int highlightYear;
         COLORREF expected;
     } colours[] = {{1, 0, 0}, {1, 2014, RGB(255, 0, 0)}, {1, 2015, 0}, {0, 0, RGB(255, 0, 0)}};
     for (const auto& c : colours) {
         e.active = c.active;
-        e.t4_year = c.t4_year;
-        EXPECT_EQ(c.expected, e.GetColor()) << c.active << " " << c.t4_year;
+        e.highlightYear = c.highlightYear;
+        EXPECT_EQ(c.expected, e.GetColor()) << c.active << " " << c.highlightYear;
     }
     e.telephone1 = QStringLiteral("6135550199");
     e.address1 = QStringLiteral("1 Main");
     EXPECT_EQ((QStringList{QStringLiteral("Dunn, Ann"), QStringLiteral("(613) 555-0199 "), QStringLiteral("1 Main"),
                            INVALID_COLUMN_TEXT}),
               (QStringList{e.GetColumnText(0), e.GetColumnText(1), e.GetColumnText(2), e.GetColumnText(3)}));
-    // A reset record holds no slip year of an earlier list.
-    e.t4_year = 2014;
+    // 0 when made; a reset leaves the year the list set.
+    EXPECT_EQ(0, EMPLOYEE().highlightYear);
+    e.highlightYear = 2014;
     e.reset();
-    EXPECT_EQ(0, e.t4_year);
+    EXPECT_EQ(2014, e.highlightYear);
 }
 
 TEST_F(EmployeeTest, WritesCompanyZeroWhileAccountingIsShared)

@@ -105,6 +105,20 @@ TEST_F(InventoryTest, SelectsByCompanyAndId)
     EXPECT_DOUBLE_EQ(1.0, INVENTORIES().quantity);
 }
 
+// Made from a map, the record is a default one; only the given map shows
+// that it was read (the missing key it added).
+TEST_F(InventoryTest, MadeFromAMapIsADefaultRecord)
+{
+    std::map<QString, QString> given{{QStringLiteral("id"), QStringLiteral("7")}};
+    const INVENTORIES item(given);
+    EXPECT_EQ(0, item.ID);
+    EXPECT_EQ(0, item.company_id);
+    EXPECT_TRUE(item.restrictions.empty());
+    EXPECT_DOUBLE_EQ(1.0, item.quantity);
+    EXPECT_EQ((std::map<QString, QString>{{QStringLiteral("companyid"), QString()}, {QStringLiteral("id"), QStringLiteral("7")}}),
+              given);
+}
+
 TEST_F(InventoryTest, ReportsStockFigures)
 {
     const struct {

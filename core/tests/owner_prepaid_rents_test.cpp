@@ -96,6 +96,21 @@ TEST_F(OwnerPrepaidRentsTest, CompaniesWithoutJournalEntriesStartAfterOne)
                                   "ORDER BY id")));
 }
 
+// The numbers follow every company that holds one of the owner's buildings,
+// not only those of the buildings carried.
+TEST_F(OwnerPrepaidRentsTest, NumbersFollowEveryCompanyOfTheOwnersBuildings)
+{
+    db().execAll({QStringLiteral("INSERT INTO companies (ID, Name) VALUES (3, 'Third Co')"),
+                  QStringLiteral("INSERT INTO buildings (ID, Name, companyid) VALUES (24, 'Birch', 3)"),
+                  QStringLiteral("INSERT INTO owner_building (owner_id, building_id, percent) VALUES (11, 24, 100)")});
+    OWNER_PREPAID_PROBE o;
+    o.SetDB(&session);
+    ASSERT_TRUE(adjust(o, day(2014, 7, 1), 11));
+    EXPECT_EQ((QStringList{"91|1", "92|2", "93|1", "94|2"}),
+              rows(QStringLiteral("SELECT ItemNumber, companyid FROM generalledger WHERE Memo = 'Prepaid Rents' "
+                                  "ORDER BY id")));
+}
+
 TEST_F(OwnerPrepaidRentsTest, NoPrepaidRentNoEntries)
 {
     db().exec(QStringLiteral("UPDATE tenantinfo SET balance = 0 WHERE balance < 0"));

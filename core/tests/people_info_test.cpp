@@ -223,6 +223,25 @@ TEST_F(PeopleInfoTest, WritesTenancyAsTheFilterSays)
     }
 }
 
+// Only a real date counts: a stored date that is none (a month of 00) reads
+// as no date, and a date that is not valid is saved as NULL, never as ''.
+TEST_F(PeopleInfoTest, ADateOfBirthThatIsNoDateIsNone)
+{
+    db().execAll({QStringLiteral("UPDATE people SET DOB = '1980-00-15' WHERE ID = 1"),
+                  QStringLiteral("UPDATE tenantinfo SET MoveOut = '2031-00-00' WHERE ID = 50")});
+    CDBItemList<PEOPLEINFO> list(&session);
+    list.m_Item = person(0x1, 50);
+    const std::vector<PEOPLEINFO> people = list.GetAll();
+    ASSERT_EQ(2u, people.size());
+    EXPECT_EQ(COleDateTime::null, people[0].DOB.GetStatus());
+    EXPECT_EQ(COleDateTime::null, people[0].MoveOut.GetStatus());
+
+    PEOPLEINFO_PROBE p;
+    p.DOB.SetStatus(COleDateTime::invalid);
+    EXPECT_TRUE(p.GetWriteData().toString().contains(QStringLiteral("`DOB` = NULL")))
+        << p.GetWriteData().toString().toStdString();
+}
+
 TEST_F(PeopleInfoTest, SavesThePersonWithApplicationAndBankAccount)
 {
     PEOPLEINFO p = person(0x20000000, -11);

@@ -22,11 +22,11 @@ QString displayForm(const QString& digits)
 
 QString toProperPhone(QString phone)
 {
-    static const QRegularExpression shown(QStringLiteral("^\\([0-9]{3}\\) [0-9]{3}-[0-9]{4}"));
     // Area code, exchange and line as people type them, then what follows (an extension).
-    static const QRegularExpression typed(QStringLiteral(
-        "^\\s*(?:\\+?1[\\s.-]*)?\\(?([0-9]{3})\\)?[\\s.-]*([0-9]{3})[\\s.-]*([0-9]{4})(?![0-9])\\s*(.*)$"));
-    if (phone.size() < 10 || shown.match(phone).hasMatch())
+    static const QRegularExpression typed(
+        QStringLiteral("^\\s*(?:\\+?1[\\s.-]*)?([0-9]{3})[\\s.-]*([0-9]{3})[\\s.-]*([0-9]{4})(?![0-9])\\s*(.*)$"));
+    // A text holding a bracket stays as it is (the display form holds one).
+    if (phone.size() < 10 || phone.contains(u'('))
         return phone;
     if (onlyDigits(phone)) {
         // No area code begins with 1: a leading 1 before ten digits is the country's.
@@ -44,7 +44,7 @@ QString fromProperPhone(QString phone)
 {
     QString digits;
     for (const QChar c : phone)
-        if (c != u'(' && c != u')' && c != u' ' && c != u'-' && c != u'.' && c != u'+')
+        if (c != u'(' && c != u')' && c != u' ' && c != u'-' && c != u'+')
             digits += c;
     if (digits.startsWith(u'1'))
         digits.remove(0, 1);
