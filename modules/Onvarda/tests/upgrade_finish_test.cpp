@@ -284,7 +284,7 @@ TEST_F(WizardDefaultAccounts, GivesEachCompanyTheDefaultChart)
         EXPECT_EQ(expectedDefaultAccounts(company.toInt()), storedAccounts(db(), company.toInt()));
         expectLinks(company);
     }
-    EXPECT_EQ(QStringLiteral("158"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
+    EXPECT_EQ(QStringLiteral("160"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
 }
 
 // A database the start-up upgrade made, whose office keeps its accounts in the program.
