@@ -53,6 +53,8 @@ const DefaultAccountName kDefaultAccountNames[] = {
     // keeps the accounts its office chose for these.
     {trustedSql("nsf"), "Fee Income::NSF Charges", false},
     {trustedSql("gst_paid"), "GST/HST Paid", false},
+    // Custom account 1, "GST": the tax a tenant's taxed charge collects.
+    {trustedSql("prop_custom1"), "GST/HST Collected", false},
 };
 
 // One "<column>=(SELECT ...)" per default-account column the match re-points.

@@ -77,7 +77,8 @@ void lookUpPrimaryOccupant(ht::TransactionScope& scope, TRANSACTION* t)
 }
 
 // The lines of integrated accounting, when it is on and the transaction is
-// dated from the accounting start on. False when the defaults are missing.
+// dated from the accounting start on. False when the defaults are missing or
+// a line the caller gave names no account: nothing is written then.
 bool writeAccountingLines(DBPERM* db, TRANSACTION* t)
 {
     if (db->options.value(QStringLiteral("IntegratedAccounting")) != QLatin1String("1"))
@@ -89,12 +90,21 @@ bool writeAccountingLines(DBPERM* db, TRANSACTION* t)
     const bool sameDay = std::abs(t->date.m_dt - start.m_dt) * 86400.0 < 0.5;
     if (!sameDay && t->date < start)
         return true;
+    for (const EXPENSEENTRY& item : t->items)
+        if (item.recordid2 <= 0 && std::abs(item.amount) > 0.005 && item.chartid <= 0)
+            return false;
     return PostTransactionAccounting(db, t);
 }
 
-void tellAccountingDefaultsMissing(DBPERM* db)
+// A ledger row whose lines cannot reach the books is not posted: the tenant's
+// balance would move while the accounts did not. The posting's transaction
+// fails; a missing account (not a failed statement) is told once it has been undone.
+bool refuseWithoutAccountingLines(ht::TransactionScope& scope)
 {
-    ht::TransactionScope::whenCommitted(*db, [] { ht::PromptService::show(accountingDefaultsMessage()); });
+    if (scope.ok())
+        scope.onRollback([] { ht::PromptService::show(accountingDefaultsMessage()); });
+    scope.fail();
+    return false;
 }
 
 ht::SqlFragment periodOf(DBPERM* db, const COleDateTime& date) { return sqlDate(accountingPeriod(db, date)); }
@@ -192,7 +202,7 @@ bool editTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
         || !scope.run(ht::sql("DELETE FROM ExpenseEntry WHERE recordtype = 10 AND recordid = ?", id)))
         return false;
     if (!writeAccountingLines(db, &edited))
-        tellAccountingDefaultsMissing(db);
+        return refuseWithoutAccountingLines(scope);
     if (edited.system_id == 100) {
         if (!scope.run(ht::sql("DELETE FROM expenseentry WHERE recordtype = 1 AND recordid = (SELECT payment_id "
                                "FROM tenant_payment WHERE tenanthistory_id = ?)",
@@ -246,7 +256,7 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
         added.balance = row(0).doubleVal();
 
     if (!writeAccountingLines(db, &added))
-        tellAccountingDefaultsMissing(db);
+        return refuseWithoutAccountingLines(scope);
     if (code->systemId == 100 && !writeTenantCheque(scope, db, added))
         return false;
 
@@ -302,9 +312,9 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
 QString accountingDefaultsMessage()
 {
     return QStringLiteral(
-        "Your accounting defaults are not set up correctly and this transaction was not posted correctly. Please go "
-        "to Accounting | Setup | Company Defaults to set accounting defaults for this transaction type. "
-        "Then, either resave this transaction, or delete it and add it again.");
+        "Your accounting defaults are not set up correctly, so this transaction was not posted. Please go to "
+        "Accounting | Setup | Company Defaults to set accounting defaults for this transaction type. Then post "
+        "this transaction again.");
 }
 
 bool serverRunsRoutines(const QString& serverVersion)

@@ -50,6 +50,6 @@ bool serverRunsRoutines(const QString& serverVersion);
 // is set and the day is past it.
 COleDateTime accountingPeriod(DBPERM* db, const COleDateTime& date);
 
-// The message shown, after the posting is committed, when the accounting
+// The message shown, once the posting has been undone, when its accounting
 // lines could not be written for lack of default accounts.
 QString accountingDefaultsMessage();

@@ -6,6 +6,7 @@
 #include "controls/date_edit.h"
 #include "controls/entry/gen_journal_grid.h"
 #include "controls/list_sort.h"
+#include "controls/parsed_edit.h"
 #include "core/accounting/code.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/posting_dates.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,7 +58,8 @@ COleDateTime editorDate(const QString& iso)
 
 bool editorDateValid(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid; }
 
-// The lines that carry an amount: the grid's blank last line posts nothing.
+// The stored lines that carry an amount: a row without lines of its own
+// opens on the accounting defaults, not on the grid's blank last line.
 std::vector<EXPENSEENTRY> editorLinesWithAmounts(const std::vector<EXPENSEENTRY>& lines)
 {
     std::vector<EXPENSEENTRY> kept;
@@ -110,12 +111,9 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     codeList = new QComboBox(this);
     codeList->setObjectName(QStringLiteral("codeList"));
     form->addRow(QStringLiteral("Transaction"), codeList);
-    amountEdit = new QLineEdit(this);
+    amountEdit = new CParsedEdit(this);
     amountEdit->setObjectName(QStringLiteral("amountEdit"));
-    auto* validator = new QDoubleValidator(this);
-    validator->setDecimals(2);
-    validator->setLocale(QLocale::c());
-    amountEdit->setValidator(validator);
+    amountEdit->SetType(CParsedEdit::Amount);
     form->addRow(QStringLiteral("Amount"), amountEdit);
     paymentTypeList = new QComboBox(this);
     paymentTypeList->setObjectName(QStringLiteral("paymentTypeList"));
@@ -126,10 +124,12 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     chequeNumberEdit->setObjectName(QStringLiteral("chequeNumberEdit"));
     auto* chequeLabel = new QLabel(QStringLiteral("Cheque/Ref #"), this);
     form->addRow(chequeLabel, chequeNumberEdit);
-    depositList = new QComboBox(this);
+    depositList = new CDBCBox<DEPOSIT>(this);
     depositList->setObjectName(QStringLiteral("depositList"));
+    depositList->setSorted(true);
     depositList->setEditable(true);
-    depositList->setInsertPolicy(QComboBox::NoInsert);
+    // A number typed that is not listed stays in the box: it names a new deposit.
+    depositList->m_nAddNew = 4;
     auto* depositLabel = new QLabel(QStringLiteral("Deposit Ref #"), this);
     depositLabel->setObjectName(QStringLiteral("depositLabel"));
     form->addRow(depositLabel, depositList);
@@ -180,7 +180,9 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     m_depositTimer = new QTimer(this);
     m_depositTimer->setSingleShot(true);
     m_depositTimer->setInterval(500);
-    connect(m_depositTimer, &QTimer::timeout, this, [this] { loadDeposits(dateEdit->date()); });
+    connect(m_depositTimer, &QTimer::timeout, this, [this] {
+        loadDeposits(dateEdit->date(), depositList->currentIndex() >= 0 ? std::max(depositList->GetData(), 0) : 0);
+    });
     connect(codeList, &QComboBox::currentIndexChanged, this, [this] { codeChanged(); });
     connect(paymentTypeList, &QComboBox::currentIndexChanged, this, [this] { paymentTypeChanged(); });
     connect(amountEdit, &QLineEdit::textEdited, this, [this] { amountChanged(); });
@@ -385,7 +387,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         m_periodEnd = dates.periodEnd;
     }
     // The deposits around the record's own date: the date box shows it only later.
-    loadDeposits(editorDateValid(transaction.date) ? transaction.date.toQDateTime().date() : dateEdit->date());
+    loadDeposits(editorDateValid(transaction.date) ? transaction.date.toQDateTime().date() : dateEdit->date(),
+                 transaction.DepositID);
     // The lines belong to the property's company, whose ledger they are posted to.
     linesGrid->SetCompany(companyId);
 
@@ -472,23 +475,72 @@ void CNewTransaction::showRecord()
     excludeOwnerFeesBox->setChecked(!transaction.invoice_owner);
     chargeTaxesBox->setChecked(transaction.chargeTax());
     createEftBox->setChecked(transaction.directDebit());
-    const int deposit = depositList->findData(transaction.DepositID);
-    depositList->setCurrentIndex(transaction.DepositID > 0 ? deposit : -1);
+    if (transaction.DepositID <= 0 || depositList->SetCurSelData(transaction.DepositID, 0) < 0)
+        depositList->setCurrentIndex(-1);
     amountChanged();
 }
 
-void CNewTransaction::loadDeposits(const QDate& day)
+void CNewTransaction::loadDeposits(const QDate& day, int chosen)
 {
-    const int chosen = depositList->currentIndex() >= 0 ? depositList->currentData().toInt() : transaction.DepositID;
-    depositList->clear();
-    CResultSet deposits = m_session->MakeResultSet(
-        ht::sql("SELECT id, itemnumber FROM deposits WHERE companyid = ? AND (`date` BETWEEN ? AND ? OR id = ?) "
-                "ORDER BY itemnumber",
-                companyId, ht::date(COleDateTime(day.addDays(-7).startOfDay())),
-                ht::date(COleDateTime(day.addDays(7).startOfDay())), chosen));
-    for (CRow row = deposits.GetNextRow(); row; row = deposits.GetNextRow())
-        depositList->addItem(row("itemnumber").str(), row("id").intVal());
-    depositList->setCurrentIndex(chosen > 0 ? depositList->findData(chosen) : -1);
+    const QString typed = depositList->currentIndex() < 0 ? depositList->currentText() : QString();
+    std::map<QString, QString> restrictions{
+        {QStringLiteral("companyid"), QString::number(companyId)},
+        {QStringLiteral("date"), QString::number(int(COleDateTime(day.startOfDay()).m_dt))},
+        {QStringLiteral("id"), QString::number(transaction.DepositID)}};
+    depositList->SetData(m_session, restrictions, true);
+    if (chosen > 0 && depositList->SetCurSelData(chosen, 0) >= 0)
+        return;
+    depositList->setCurrentIndex(-1);
+    depositList->setEditText(typed);
+}
+
+int CNewTransaction::selectedDeposit()
+{
+    const QString typed = depositList->currentText().trimmed();
+    int row = depositList->currentIndex();
+    if (row < 0 || depositList->itemText(row) != depositList->currentText()) {
+        // Text that reads as one row exactly is that row, as the box's own Enter
+        // makes it; two rows that read alike leave the choice to the user.
+        row = -1;
+        for (int k = 0; k < depositList->count(); ++k) {
+            if (depositList->itemText(k).compare(typed, Qt::CaseInsensitive) != 0)
+                continue;
+            if (row >= 0)
+                return -1;
+            row = k;
+        }
+        if (row < 0)
+            return 0;
+        depositList->setCurrentIndex(row);
+    }
+    return std::max(depositList->GetData(), 0);
+}
+
+bool CNewTransaction::typedDepositIsNew()
+{
+    const QString typed = depositList->currentText().trimmed();
+    if (!depositList->isVisible() || typed.isEmpty())
+        return true;
+    const int deposit = selectedDeposit();
+    if (deposit > 0)
+        return true;
+    // A number the company uses already would make a second deposit of it, or
+    // be refused by the deposits' key with nothing said about why.
+    bool taken = deposit < 0;
+    if (!taken) {
+        CResultSet used = m_session->MakeResultSet(
+            ht::sql("SELECT id FROM deposits WHERE companyid = ? AND itemnumber = ? LIMIT 1", companyId, typed));
+        taken = bool(used.GetNextRow());
+    }
+    if (!taken)
+        return true;
+    ht::PromptService::show(QStringLiteral("There is already a deposit %1. To add this transaction to it, pick it "
+                                           "from the list (it lists the deposits within a week of the date); "
+                                           "otherwise type another number.")
+                                .arg(typed),
+                            ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+    depositList->setFocus();
+    return false;
 }
 
 void CNewTransaction::codeChanged()
@@ -521,7 +573,7 @@ void CNewTransaction::showDepositOrTaxes()
 void CNewTransaction::amountChanged()
 {
     const CodeEntry* code = selectedCode();
-    const double typed = amountEdit->text().toDouble();
+    const double typed = amountEdit->GetWindowTextNum();
     balanceLabel->setText(ht::moneyText(transaction.balance + typed * (code ? code->plusminus : 0)));
     if (!linesShown())
         return;
@@ -562,7 +614,7 @@ bool CNewTransaction::recurs() const { return recurBox->isChecked(); }
 void CNewTransaction::readControls()
 {
     transaction.date = COleDateTime(dateEdit->date().startOfDay());
-    transaction.Amount = amountEdit->text().toDouble();
+    transaction.Amount = amountEdit->GetWindowTextNum();
     transaction.chequenum = chequeNumberEdit->text();
 }
 
@@ -587,14 +639,6 @@ bool CNewTransaction::applyPage()
     transaction.Type = paymentTypeList->currentText();
     if (!code)
         return false;
-    // The amount edit drops what is not a number: a slip leaves 0.00, which posts nothing owed or paid.
-    if (std::fabs(transaction.Amount) < 0.005) {
-        ht::PromptService::show(QStringLiteral("The amount cannot be 0.00. Please type in the amount."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
-        amountEdit->setFocus();
-        amountEdit->selectAll();
-        return false;
-    }
     if (!m_applyFlag)
         transaction.action |= tx::ACTION_FUTURE;
     if (recurBox->isChecked() && m_sheet)
@@ -603,6 +647,8 @@ bool CNewTransaction::applyPage()
     if (!ht::askTenantPostingDates(m_session, day, m_periodStart, m_periodEnd, m_yearStart, this))
         return false;
     if (integrated() && !useDefaultsBox->isChecked() && !checkLines())
+        return false;
+    if (!typedDepositIsNew())
         return false;
     transaction.description() = QStringLiteral("Transaction for %1-%2. \r\nAmount: $%3. Notes: %4")
                                     .arg(unitLabel->text(), propertyLabel->text(), amountEdit->text(),
@@ -644,20 +690,21 @@ bool CNewTransaction::checkLines()
 void CNewTransaction::completePage()
 {
     transaction.items.clear();
+    // The grid's lines as they stand, its blank last one too: a single line
+    // typed is posted as typed and balanced by the posting, not replaced.
     if (!useDefaultsBox->isChecked())
-        transaction.items = editorLinesWithAmounts(linesGrid->GetExpenseEntry());
+        transaction.items = linesGrid->GetExpenseEntry();
     readControls();
     transaction.chargeTax() = chargeTaxesBox->isChecked() ? 1 : 0;
     transaction.directDebit() = createEftBox->isChecked() ? 1 : 0;
     // A reference typed that is not in the list becomes a deposit when the
     // transaction is posted, in the posting's own transaction.
     const QString typed = depositList->currentText().trimmed();
-    const int found = depositList->findText(typed);
+    transaction.DepositID = std::max(selectedDeposit(), 0);
     newDepositNumber.clear();
-    if (depositList->isVisible() && !typed.isEmpty() && found < 0)
+    if (depositList->isVisible() && !typed.isEmpty() && transaction.DepositID == 0)
         newDepositNumber = typed;
-    transaction.DepositID = found >= 0 && !typed.isEmpty() ? depositList->itemData(found).toInt() : 0;
-    if (integrated() && (transaction.items.empty() || useDefaultsBox->isChecked())) {
+    if (transaction.items.empty() || useDefaultsBox->isChecked()) {
         transaction.items.clear();
         EXPENSEENTRY credit;
         credit.amount = -transaction.Amount;

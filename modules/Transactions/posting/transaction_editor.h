@@ -4,6 +4,8 @@
 // It works on its own copy of the transaction, shown in the sheet of the
 // module "recurrence", and is read back by ViewTransaction once confirmed.
 
+#include "controls/db_cbox.h"
+#include "core/accounting/bank_deposit.h"
 #include "core/accounting/transaction.h"
 #include "core/property/recurrence_exports.h"
 #include "shell/outside_exports.h"
@@ -13,6 +15,7 @@
 #include <vector>
 
 class CGenJournalGrid;
+class CParsedEdit;
 class DBPERM;
 class QCheckBox;
 class QComboBox;
@@ -55,12 +58,14 @@ public:
 
     // The controls, for the tests and the screenshots.
     QDateEdit* dateEdit = nullptr;
-    QLineEdit* amountEdit = nullptr;
+    CParsedEdit* amountEdit = nullptr;
     QComboBox* codeList = nullptr;
     QCheckBox* recurBox = nullptr;
     QComboBox* paymentTypeList = nullptr;
     QCheckBox* useDefaultsBox = nullptr;
-    QComboBox* depositList = nullptr;
+    // The deposits the payment may go into; each row stands for its own
+    // deposit, "number (date)" with its amount.
+    CDBCBox<DEPOSIT>* depositList = nullptr;
     QLineEdit* chequeNumberEdit = nullptr;
     QLineEdit* notesEdit = nullptr;
     QComboBox* occupantList = nullptr;
@@ -97,8 +102,14 @@ private:
     void amountChanged();
     void paymentTypeChanged();
     void recurClicked();
-    // The deposits of the property's company dated within a week of `day`.
-    void loadDeposits(const QDate& day);
+    // The property company's deposits dated within a week of `day`, or the
+    // transaction's own deposit alone when it is in one; `chosen` is selected
+    // again when listed.
+    void loadDeposits(const QDate& day, int chosen);
+    // The deposit of the selected row; 0 when none is selected.
+    int selectedDeposit();
+    // A typed deposit number the company already uses: told, and the page refuses.
+    bool typedDepositIsNew();
     void showRecord();
     void readControls();
     void readOnly();

@@ -4,6 +4,8 @@
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
+#include "core/accounting/company.h"
+#include "core/property/building.h"
 #include "core/query/query_dialog.h"
 #include "platform/settings_store.h"
 
@@ -327,13 +329,107 @@ TEST_F(PostingTest, AccountingLinesGoToTheLedgerOfTheCompanysBasis)
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.other))));
     }
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
 
-    // A missing default account: the row stays and the user is told after the posting.
+// A ledger row whose lines cannot reach the books is not posted at all: the
+// tenant's balance would otherwise hold what no account does. The user is told.
+TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
+{
+    integrateAccounting();
+    // The tax code's credit side is the property's "GST" account (custom 1), which it lacks.
+    sql(QStringLiteral("UPDATE codes SET credit_type = 8 WHERE ID = 90"));
+    const auto line = [](int account, double amount) {
+        EXPENSEENTRY entry;
+        entry.chartid = account;
+        entry.amount = amount;
+        entry.quantity = 1;
+        return entry;
+    };
+    const struct {
+        const char* name;
+        const char* setUp;
+        bool tax;
+        std::vector<EXPENSEENTRY> items;
+    } cases[] = {
+        {"the charge's own account", "UPDATE buildings SET rentincomeid = 0", false, {}},
+        {"its tax's account", "", true, {}},
+        {"a line the caller gave", "", false, {line(101, 50.0), line(0, -50.0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.setUp)
+            sql(QLatin1String(c.setUp));
+        prompts.clear();
+        const QString before = snapshot();
+        TRANSACTION t = transaction(kRent, 50.0);
+        t.chargeTax() = c.tax ? 1 : 0;
+        t.items = c.items;
+        EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
+        EXPECT_EQ(before, snapshot());
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
+        EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+        EXPECT_EQ(QStringList{accountingDefaultsMessage()}, prompts.texts());
+        sql(QStringLiteral("UPDATE buildings SET rentincomeid = 104"));
+    }
+
+    // An edit that would lose its lines keeps the row as it stood.
+    TRANSACTION stored = transaction(kRent, 50.0);
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &stored));
+    const QString before = snapshot();
     sql(QStringLiteral("UPDATE buildings SET rentincomeid = 0"));
-    TRANSACTION t = transaction(kRent, 50.0);
-    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
-    EXPECT_EQ(QStringLiteral("3"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    prompts.clear();
+    TRANSACTION edited = stored;
+    edited.items.clear();
+    edited.Amount = 70.0;
+    edited.action = tx::ACTION_EDIT;
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &edited));
+    sql(QStringLiteral("UPDATE buildings SET rentincomeid = 104"));
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ((QStringList{"101|50.00", "104|-50.00"}),
+              rows(QStringLiteral("SELECT chartid, amount FROM expenseentry WHERE recordtype = 10 ORDER BY chartid")));
     EXPECT_EQ(QStringList{accountingDefaultsMessage()}, prompts.texts());
+}
+
+// A company made with the default accounts has an account for each default a
+// posting takes, the tax its taxed charges collect included: the charge and
+// its tax row reach the books, each on the account of its own name.
+TEST_F(PostingTest, ATaxedChargeInACompanyMadeWithTheDefaultAccountsReachesTheBooks)
+{
+    integrateAccounting();
+    COMPANY company;
+    company.SetDB(&session);
+    company.PutID(-1);
+    company.PutName(QStringLiteral("Cedar Rentals"));
+    company.year_start = COleDateTime(2026, 1, 1, 0, 0, 0);
+    company.restrictions = {{QStringLiteral("copy_company"), QStringLiteral("-1")},
+                            {QStringLiteral("copy_vendors"), QStringLiteral("0")},
+                            {QStringLiteral("copy_accounts"), QStringLiteral("0")}};
+    ASSERT_TRUE(company.WriteData());
+    // The property moves to the company and follows its defaults.
+    BUILDING property;
+    property.SetDB(&session);
+    property.PutID(kProperty);
+    ASSERT_TRUE(CDBItem::GetItem(&property));
+    property.company.PutID(company.GetID());
+    property.use_building_defaults = true;
+    ASSERT_TRUE(property.WriteData());
+    // The tax charge type credits the "GST" account (custom 1) and debits other receivables.
+    sql(QStringLiteral("UPDATE codes SET credit_type = 8, debit_type = 3 WHERE ID = 90"));
+
+    TRANSACTION t = transaction(kRent, 100.0);
+    t.chargeTax() = 1;
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ((QStringList{"4|100.00", "90|13.00"}),
+              rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("113.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    EXPECT_EQ((QStringList{"4|Rent Receivables|100.00", "4|Rental Income|-100.00", "90|Accounts Receivables|13.00",
+                           "90|GST/HST Collected|-13.00"}),
+              rows(QStringLiteral("SELECT h.Code, a.Name, e.amount FROM expenseentry e JOIN tenanthistory h ON h.ID = "
+                                  "e.recordid JOIN chartofaccounts a ON a.ID = e.chartid AND a.CompanyID = %1 WHERE "
+                                  "e.recordtype = 10 AND e.CompanyID = %1 ORDER BY h.ID, e.amount DESC")
+                       .arg(company.GetID())));
 }
 
 // Each posting is one transaction: a statement refused anywhere in it leaves

@@ -15,6 +15,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -139,6 +141,34 @@ protected:
                                                QStringLiteral("ht_test_receipt_printer")};
 };
 
+// A deposit's row in the list: its number and its date in the user's short format.
+QString depositRow(const char* number, const QDate& day)
+{
+    return QLatin1String(number) + QStringLiteral(" (")
+        + COleDateTime(day.startOfDay()).Format(GetShortDateFormat(QLatin1Char('/'))) + QStringLiteral(")");
+}
+
+QStringList depositRows(const CNewTransaction& page)
+{
+    QStringList texts;
+    for (int i = 0; i < page.depositList->count(); ++i)
+        texts << page.depositList->itemText(i);
+    return texts;
+}
+
+// Drops the deposit list and picks the row that reads `row` with Enter, as a user does.
+void pickDeposit(CNewTransaction& page, const QString& row)
+{
+    QComboBox* list = page.depositList;
+    const int index = list->findText(row);
+    ASSERT_GE(index, 0) << row.toStdString();
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    view->setCurrentIndex(view->model()->index(index, list->modelColumn(), view->rootIndex()));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(index, list->currentIndex());
+}
+
 // Types a line as the user does: its account, then its debit (positive) or credit (negative).
 void typeLine(CGenJournalGrid& grid, int line, const QString& account, double amount)
 {
@@ -231,32 +261,38 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
     }
 }
 
-// A row is shown as stored: no date is the calendar's day zero, the deposits
-// offered are its company's (its own deposit of another company too is not),
-// and the property's accounts are kept; a vacant unit lists one empty occupant.
+// A row is shown as stored: no date is the calendar's day zero, a row in a
+// deposit offers that deposit alone (one of another company none), and the
+// property's accounts are kept; a vacant unit lists one empty occupant.
 TEST_F(TransactionEditorTest, TheLoadTakesWhatTheRowsHold)
 {
     storeRow(kPayment, 100);
     sql("INSERT INTO companies (ID, Name) VALUES (2, 'Cedar Homes')");
     sql("INSERT INTO deposits (ID, itemnumber, `date`, companyid) VALUES (73, 'D-73', '1899-12-31', 1), (74, 'D-74', "
-        "'1899-12-30', 2)");
-    sql("UPDATE tenanthistory SET `Date` = NULL, DepositID = 74 WHERE ID = 500");
+        "'1899-12-30', 2), (75, 'D-75', '1899-12-30', 1)");
     TRANSACTION stored;
     stored.ID = 500;
     stored.action = tx::ACTION_EDIT;
     QDate shown;
     QStringList deposits;
+    QString chosen;
     CNewTransaction::PropertyAccounts accounts;
-    view(stored, [&](OpenSheet& sheet) {
-        shown = sheet.page->dateEdit->date();
-        for (int i = 0; i < sheet.page->depositList->count(); ++i)
-            deposits << sheet.page->depositList->itemText(i);
-        accounts = sheet.page->accounts;
-        sheet.click("cancelButton");
-    });
-    ASSERT_TRUE(m_reached);
+    for (const int deposit : {73, 74}) {
+        sql(QStringLiteral("UPDATE tenanthistory SET `Date` = NULL, DepositID = %1 WHERE ID = 500").arg(deposit));
+        deposits.clear();
+        view(stored, [&](OpenSheet& sheet) {
+            shown = sheet.page->dateEdit->date();
+            deposits = depositRows(*sheet.page);
+            chosen = sheet.page->depositList->currentText();
+            accounts = sheet.page->accounts;
+            sheet.click("cancelButton");
+        });
+        ASSERT_TRUE(m_reached);
+        const QStringList listed = deposit == 73 ? QStringList{depositRow("D-73", QDate(1899, 12, 31))} : QStringList{};
+        EXPECT_EQ(listed, deposits) << deposit;
+        EXPECT_EQ(listed.value(0), chosen) << deposit;
+    }
     EXPECT_EQ(QDate(1899, 12, 30), shown);
-    EXPECT_EQ(QStringList{"D-73"}, deposits);
     EXPECT_EQ((std::vector<int>{106, 103, 104, 101, 105, 102}),
               (std::vector<int>{accounts.bank, accounts.lastMonthsRent, accounts.rentIncome, accounts.rentReceivable,
                                 accounts.otherIncome, accounts.otherReceivable}));
@@ -409,33 +445,29 @@ TEST_F(TransactionEditorTest, ApplyRefusesWhatThePageRefuses)
     }
 }
 
-// Letters typed in the amount are dropped; what is left may be nothing at all.
-TEST_F(TransactionEditorTest, AZeroAmountIsRefusedAndTheSheetStaysOpen)
+// The amount box takes only what makes an amount: letters and an exponent
+// cannot be typed. An amount of 0.00 is posted like any other.
+TEST_F(TransactionEditorTest, TheAmountIsPostedAsTheBoxHoldsIt)
 {
-    const QString refused = QStringLiteral("The amount cannot be 0.00. Please type in the amount.");
     struct Case {
         const char* typed;
-        QString posted;  // the stored amount, empty when refused
+        const char* posted;  // the stored amount
     };
-    const Case cases[] = {{"0.00", QString()}, {"", QString()}, {"abc", QString()}, {"0.004", QString()},
-                          {"12.50", "-12.50"}};
+    const Case cases[] = {{"12.50", "-12.50"}, {"abc12.5", "-12.50"}, {"1e3", "-13.00"}, {"0.00", "0.00"},
+                          {"", "0.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         sql("DELETE FROM tenanthistory");
         prompts.clear();
         TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
-        bool keptOpen = false;
         const int result = view(t, [&](OpenSheet& sheet) {
             sheet.page->amountEdit->clear();
             QTest::keyClicks(sheet.page->amountEdit, QString::fromLatin1(c.typed));
             sheet.click("okButton");
-            keptOpen = sheet.dialog->isVisible();
         });
-        const bool posted = !c.posted.isEmpty();
-        EXPECT_EQ(!posted, keptOpen);
-        EXPECT_EQ(posted ? 1 : 0, result);
-        EXPECT_EQ(posted ? QStringList{c.posted} : QStringList{}, rows("SELECT Amount FROM tenanthistory"));
-        EXPECT_EQ(posted ? QStringList{} : QStringList{refused}, prompts.texts());
+        EXPECT_EQ(1, result);
+        EXPECT_EQ(QStringList{QLatin1String(c.posted)}, rows("SELECT Amount FROM tenanthistory"));
+        EXPECT_EQ(QStringList{}, prompts.texts());
     }
 }
 
@@ -627,8 +659,8 @@ TEST_F(TransactionEditorTest, ATypedDepositIsWrittenWithThePayment)
 }
 
 // The deposit list opens with the deposits around the transaction's own
-// date, a new one's (the first of its month) or a stored row's: a number typed
-// for one of them posts into it, and no second deposit of that number is made.
+// date, a new one's (the first of its month) or a stored row's: the one picked
+// takes the payment, and no second deposit of that number is made.
 TEST_F(TransactionEditorTest, TheDepositsListedAtOpenAreThoseOfTheTransactionsDate)
 {
     session.options["IntegratedAccounting"] = "1";
@@ -646,18 +678,20 @@ TEST_F(TransactionEditorTest, TheDepositsListedAtOpenAreThoseOfTheTransactionsDa
         const char* name;
         TRANSACTION* t;
         const char* number;
+        QDate day;
         int deposit;
-    } cases[] = {{"a new payment", &added, "D-71", 71}, {"a stored payment", &edited, "D-72", 72}};
+    } cases[] = {{"a new payment", &added, "D-71", thisMonth, 71},
+                 {"a stored payment", &edited, "D-72", QDate(2026, 3, 4), 72}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bool listed = false;
+        QStringList listed;
         EXPECT_EQ(1, view(*c.t, [&](OpenSheet& sheet) {
-                      listed = sheet.page->depositList->findText(QLatin1String(c.number)) >= 0;
+                      listed = depositRows(*sheet.page);
                       sheet.page->amountEdit->setText("60.00");
-                      sheet.page->depositList->setEditText(QLatin1String(c.number));
+                      pickDeposit(*sheet.page, depositRow(c.number, c.day));
                       sheet.click("okButton");
                   }));
-        EXPECT_TRUE(listed);
+        EXPECT_EQ(QStringList{depositRow(c.number, c.day)}, listed);
         EXPECT_EQ(c.deposit, c.t->DepositID);
         EXPECT_EQ(QString::number(c.deposit),
                   value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = %1").arg(c.t->ID)));
@@ -681,7 +715,7 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
     qint64 listedAfter = -1;
     view(t, [&](OpenSheet& sheet) {
         QComboBox* deposits = sheet.page->depositList;
-        const auto listed = [&] { return deposits->findText("June-1") >= 0; };
+        const auto listed = [&] { return deposits->findText("June-1 (", Qt::MatchStartsWith) >= 0; };
         QElapsedTimer clock;
         clock.start();
         sheet.page->dateEdit->setDate(QDate(2026, 6, 8));
@@ -940,6 +974,134 @@ TEST_F(TransactionEditorTest, TheCodeListHoldsTheCodesTheUserMayUse)
         EXPECT_EQ(c.listed, listed);
         EXPECT_EQ(c.listed.isEmpty() ? QStringList{none} : QStringList(), prompts.texts());
     }
+}
+
+// Two deposits of one company share a number on two bank accounts: each row
+// picked takes the payment into its own deposit, whose bank account holds it.
+// A bare number the company uses already, listed or not, is refused with the
+// sheet kept open, so no second deposit of it is written.
+TEST_F(TransactionEditorTest, APaymentGoesIntoTheDepositOfTheRowPicked)
+{
+    ledgerAccounts();
+    sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) VALUES (122, '1020', "
+        "'Trust Bank', 1, 1, 1)");
+    sql("INSERT INTO deposits (ID, itemnumber, `date`, companyid, depositid) VALUES (80, 'D-80', '2026-03-06', 1, "
+        "122), (81, 'D-80', '2026-03-04', 1, 106), (82, 'D-90', '2026-01-10', 1, 106)");
+    const QString first = depositRow("D-80", QDate(2026, 3, 4));
+    const QString second = depositRow("D-80", QDate(2026, 3, 6));
+    // Opens on the 5th of March, with that week's deposits listed.
+    const auto enter = [&](OpenSheet& sheet) {
+        CNewTransaction& page = *sheet.page;
+        page.dateEdit->setDate(QDate(2026, 3, 5));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page.depositList->count() == 2; }, 5000));
+        page.amountEdit->setText("60.00");
+    };
+    const struct {
+        const char* name;
+        QString row;
+        int deposit;
+        const char* lines;
+    } cases[] = {{"the first", first, 81, "101:-60.00,106:60.00"}, {"the second", second, 80, "101:-60.00,122:60.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM tenanthistory");
+        sql("DELETE FROM expenseentry");
+        prompts.clear();
+        TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
+        QStringList listed;
+        ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                      enter(sheet);
+                      listed = depositRows(*sheet.page);
+                      pickDeposit(*sheet.page, c.row);
+                      sheet.click("okButton");
+                  }));
+        EXPECT_EQ((QStringList{first, second}), listed);
+        EXPECT_EQ(c.deposit, t.DepositID);
+        EXPECT_EQ(QString::number(c.deposit), value("SELECT DepositID FROM tenanthistory"));
+        EXPECT_EQ(QLatin1String(c.lines), postedLines(t.ID));
+        EXPECT_EQ(QString::number(c.deposit),
+                  value(QStringLiteral("SELECT recordid2 FROM expenseentry WHERE recordtype = 10 AND recordid = %1 AND "
+                                       "amount > 0")
+                            .arg(t.ID)));
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
+    }
+
+    sql("DELETE FROM tenanthistory");
+    sql("DELETE FROM expenseentry");
+    const QString before = snapshot();
+    for (const char* typed : {"D-80", "d-90"}) {
+        SCOPED_TRACE(typed);
+        prompts.clear();
+        TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
+        bool keptOpen = false;
+        EXPECT_EQ(0, view(t, [&](OpenSheet& sheet) {
+                      enter(sheet);
+                      sheet.page->depositList->setEditText(QLatin1String(typed));
+                      sheet.click("okButton");
+                      keptOpen = sheet.dialog->isVisible();
+                  }));
+        EXPECT_TRUE(keptOpen);
+        EXPECT_EQ((QStringList{QStringLiteral("There is already a deposit %1. To add this transaction to it, pick it "
+                                              "from the list (it lists the deposits within a week of the date); "
+                                              "otherwise type another number.")
+                                   .arg(QLatin1String(typed))}),
+                  prompts.texts());
+        EXPECT_EQ(before, snapshot());
+        EXPECT_EQ("3", value("SELECT COUNT(*) FROM deposits"));
+    }
+}
+
+// Deletes the line whose account cell is at grid row `row` with the grid's context menu, as a user does.
+void deleteLine(CGenJournalGrid& grid, int row)
+{
+    grid.SetFocusCell(row, CGenJournalGrid::kAccount);
+    bool chosen = false;
+    QTimer::singleShot(0, &grid, [&chosen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String("&Delete")) {
+                chosen = true;
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    QWidget* area = grid.viewport();
+    const QPoint at = grid.visualRect(grid.model()->index(row, CGenJournalGrid::kAccount)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &event);
+    EXPECT_TRUE(chosen);
+}
+
+// A general-ledger entry of one line keeps the account chosen for it: the
+// line is posted as typed and the posting balances it on the code's credit
+// account, instead of the code's default pair replacing it.
+TEST_F(TransactionEditorTest, ALedgerEntryOfOneLineKeepsItsAccount)
+{
+    ledgerAccounts();
+    TRANSACTION t = transaction(kRent, 0, tx::ACTION_ADD);
+    ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                  CNewTransaction& page = *sheet.page;
+                  page.dateEdit->setDate(QDate(2026, 3, 5));
+                  page.amountEdit->setText("100.00");
+                  page.useDefaultsBox->click();
+                  // Two lines typed, then the second taken away again: one line is left.
+                  typeLine(*page.linesGrid, 0, "1150", 100);
+                  typeLine(*page.linesGrid, 1, "1100", -100);
+                  deleteLine(*page.linesGrid, 3);
+                  sheet.click("okButton");
+              }))
+        << prompts.texts().join(" | ").toStdString();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ("102:100.00,104:-100.00", postedLines(t.ID));
+    EXPECT_EQ((QStringList{"102|100.00|", "104|-100.00|Unbalanced fix"}),
+              rows(QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 AND "
+                                  "recordid = %1 ORDER BY id")
+                       .arg(t.ID)));
+    EXPECT_EQ("100.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(ChooseCompanyTest, ANewOfficesFirstCompanyGetsTheDefaultChartAndItsDefaul
     ok();
     const QString cedar = companyId(QStringLiteral("Cedar Rentals"));
     ASSERT_FALSE(cedar.isEmpty());
-    EXPECT_EQ(QStringLiteral("79"),
+    EXPECT_EQ(QStringLiteral("80"),
               value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts WHERE CompanyID = %1").arg(cedar)));
     // Each default account of the company that a posting takes is its own
     // account of the name the default chart gives it.
@@ -201,6 +201,7 @@ TEST_F(ChooseCompanyTest, ANewOfficesFirstCompanyGetsTheDefaultChartAndItsDefaul
         {"wcb", "WCB"},
         {"nsf", "Fee Income::NSF Charges"},
         {"gst_paid", "GST/HST Paid"},
+        {"prop_custom1", "GST/HST Collected"},
     };
     for (const auto& [column, name] : links)
         EXPECT_EQ(QString::fromLatin1(name),
