@@ -252,7 +252,10 @@ ht::SqlFragment CRentTab::GetWriteData()
         written.push_back(ht::sql("MaximumRent = ?, RentCharge= ?", ht::money(rent), ht::money(rent)));
     written.push_back(ht::sql("ParkingCharge = ?, ExtraCharge = ?", ht::money(parking),
                               ht::money(CNumber::parseDouble(m_other->text()))));
-    written.push_back(ht::sql("discountrent=?", ht::decimals(discountShare(), 7)));
+    if (hasDiscount() && std::fabs(rent + parking) > 0.005 && m_discountRent->isChecked())
+        written.push_back(ht::sql("discountrent=?", ht::decimals(discountShare(), 7)));
+    else
+        written.push_back(ht::sql("discountrent=0"));
     const int discountUse = hasDiscount() ? (m_discountRent->isChecked() ? 1 : 0) : m_loadedDiscountUse;
     const int day = rentWithdrawalDay(m_withdrawalDay->text());
     m_withdrawalDay->setText(QString::number(day));
