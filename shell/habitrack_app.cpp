@@ -141,7 +141,11 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
         QObject::connect(m_instance.get(), &ht::SingleInstance::commandReceived, m_frame.get(),
                          [this](const QString& command) { ht::onDdeCommand(m_session.get(), m_frame.get(), command); });
     }
-    if (!arguments.isEmpty()) {
+    // A link is followed on the finished program, as one a later start hands
+    // over: what it opens must have a frame to show in. A package is imported
+    // and the program ends.
+    const QString link = !arguments.isEmpty() && isLink(arguments.first()) ? arguments.first() : QString();
+    if (!arguments.isEmpty() && link.isEmpty()) {
         runCommandLine(arguments.first());
         return false;
     }
@@ -171,24 +175,29 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
     // version is the upgraded one.
     m_frame->setConnection(m_session.get(), 0);
     m_modules->runThreadPass(m_session.get(), m_frame.get());
-    // What a later start handed over meanwhile meets the finished program.
+    // The command line's link first, then what a later start handed over
+    // meanwhile: each meets the finished program, from the event loop.
+    if (!link.isEmpty())
+        QMetaObject::invokeMethod(
+            m_frame.get(), [this, link] { ht::openDocumentFile(m_session.get(), m_frame.get(), link); },
+            Qt::QueuedConnection);
     if (m_instance)
         m_instance->startupDone();
     return true;
 }
 
-// A package named on the command line is imported from a copy, a link is
-// followed; the frame stays hidden and the program then ends, so its notices
-// are kept and shown in boxes that stay until read.
+bool CHabitrackApp::isLink(const QString& argument) { return argument.contains(QLatin1String("habitrack:")); }
+
+// A package named on the command line is imported from a copy; the frame
+// stays hidden and the program then ends, so its notices are kept and shown
+// in boxes that stay until read.
 void CHabitrackApp::runCommandLine(QString path)
 {
     m_frame->setConnection(m_session.get(), 0);
-    if (!path.contains(QLatin1String("habitrack:"))) {
-        const QString copy = GetTempDirectory() + QStringLiteral("report.htr");
-        QFile::remove(copy);
-        if (QFile::copy(path, copy))
-            path = copy;
-    }
+    const QString copy = GetTempDirectory() + QStringLiteral("report.htr");
+    QFile::remove(copy);
+    if (QFile::copy(path, copy))
+        path = copy;
     QStringList notices;
     {
         HeldNotices held(m_frame.get(), notices);

@@ -32,9 +32,10 @@ public:
     // after the login is done.
     bool SettleInstance(const QStringList& arguments, const QString& folder = QString());
     // The start-up after the login, with its connection and session: the main
-    // window, then either the command line's link or package (false: the
-    // program ends) or the module passes over `moduleFolder`. Wires the
-    // single-instance side only when this process has settled it.
+    // window, then either the command line's package (false: the program
+    // ends) or the module passes over `moduleFolder`, after which the command
+    // line's link is followed from the event loop. Wires the single-instance
+    // side only when this process has settled it.
     bool StartSession(std::unique_ptr<ConnectionDB> connector, std::unique_ptr<DBPERM> session,
                       const QStringList& arguments, const QString& moduleFolder);
     // The end; the program's exit code.
@@ -44,6 +45,7 @@ public:
     CMainFrame* mainFrame() const { return m_frame.get(); }
 
 private:
+    static bool isLink(const QString& argument);
     void runCommandLine(QString path);
 
     std::unique_ptr<ht::SingleInstance> m_instance;

@@ -9,9 +9,9 @@
 #include "core/modules/module_call.h"
 #include "core/property/unit_order.h"
 #include "core/records/sql_statement.h"
+#include "core/reports/viewer_folder.h"
 #include "core/text/number.h"
 #include "core/util/temp_directory.h"
-#include "platform/app_folders.h"
 #include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -150,9 +150,9 @@ CMiscOptions::CMiscOptions(DBPERM* session, QWidget* parent) : QWidget(parent), 
     connect(m_receiptLogo, &QPushButton::clicked, this, &CMiscOptions::OnReceiptLogo);
 }
 
-QString CMiscOptions::locationKey() { return ht::SettingsStore::rootKey() + QStringLiteral("\\Location"); }
+QString CMiscOptions::locationKey() { return ht::viewerLocationKey(); }
 
-QString CMiscOptions::defaultViewerFolder() { return QDir(ht::programFolder()).filePath(QStringLiteral("Viewer")); }
+QString CMiscOptions::defaultViewerFolder() { return ht::defaultViewerFolder(); }
 
 bool CMiscOptions::hasOfficeRight() const { return ht::hasRight(m_session, ht::Right::Settings); }
 
@@ -264,21 +264,31 @@ void CMiscOptions::OnSetLogo()
                                 ht::PromptIcon::Warning, this);
         return;
     }
-    ht::TransactionScope scope(*m_session);
-    scope.run(ht::sql("DELETE FROM options where name='manager_logo'"));
-    scope.run(ht::sql("INSERT INTO options set name='manager_logo', value=?", bytes));
-    if (scope.commit())
-        ht::PromptService::show(QStringLiteral("Manager logo successfully set."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::None, this);
+    storeLogo(bytes);
 }
 
 void CMiscOptions::OnResetLogo()
 {
     if (!hasOfficeRight())
         return;
-    m_session->PerformQuery(ht::sql("DELETE FROM options where name='manager_logo'"), nullptr, 1);
-    ht::PromptService::show(QStringLiteral("Manager logo successfully removed."), ht::PromptButtons::Ok,
-                            ht::PromptIcon::None, this);
+    storeLogo(std::nullopt);
+}
+
+void CMiscOptions::storeLogo(const std::optional<QByteArray>& logo)
+{
+    ht::TransactionScope scope(*m_session);
+    scope.run(ht::sql("DELETE FROM options where name='manager_logo'"));
+    if (logo)
+        scope.run(ht::sql("INSERT INTO options set name='manager_logo', value=?", *logo));
+    // A statement that failed has gone to the problem report; the user still reads that the logo did not change.
+    if (scope.commit())
+        ht::PromptService::show(logo ? QStringLiteral("Manager logo successfully set.")
+                                     : QStringLiteral("Manager logo successfully removed."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+    else
+        ht::PromptService::show(logo ? QStringLiteral("The manager logo could not be set; the one stored before stays.")
+                                     : QStringLiteral("The manager logo could not be removed; it is still stored."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
 }
 
 void CMiscOptions::OnReceiptLogo()

@@ -7,9 +7,12 @@
 
 #include "platform/dialog.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class CParsedEdit;
 class DBPERM;
@@ -32,7 +35,7 @@ public:
 
     // The size a logo of `picture` is scaled to: at most 480 high, else at most 640 wide.
     static QSize logoSize(QSize picture);
-    // The folder of the outside viewer programs when none is stored.
+    // The folder of the report viewer when none is stored: where the program's own viewer lies.
     static QString defaultViewerFolder();
     static QString locationKey();
 
@@ -43,6 +46,8 @@ public:
 
 private:
     bool hasOfficeRight() const;
+    // Stores `logo` as the manager logo, or removes it when none, and tells what happened.
+    void storeLogo(const std::optional<QByteArray>& logo);
     void updateYearsEnabled();
 
     DBPERM* m_session;

@@ -77,8 +77,10 @@ bool CUSTOMER::DeleteItem()
     if (!db)
         return false;
     ht::TransactionScope scope(*db);
-    // Sales and distributed cheques share one table.
-    CResultSet named = scope.select(ht::sql("SELECT COUNT(*) FROM sales WHERE CustomerID = ? FOR UPDATE", ID));
+    // Sales and distributed cheques share one table; a sale billed to an
+    // owner (cust_type 0) holds the owner's id there, not a customer's.
+    CResultSet named = scope.select(
+        ht::sql("SELECT COUNT(*) FROM sales WHERE CustomerID = ? AND cust_type = 1 FOR UPDATE", ID));
     const CRow row = named.GetNextRow();
     return scope.ok() && row && row(0).longVal() == 0 && scope.commit();
 }

@@ -101,7 +101,8 @@ bool BUILDING_GROUP::AfterSave(bool)
         || !scope.run(ht::sql("REPLACE INTO listperms (UserName, TableID, RecordID) SELECT DISTINCT "
                                      "l_b.username, 0, l_b.buildingid FROM l_b")))
         return false;
-    db->RecreateListperms();
+    // The session's own list rights follow the save only once it is committed.
+    scope.onCommit([session = db] { session->RecreateListperms(); });
     return scope.commit();
 }
 

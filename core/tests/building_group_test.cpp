@@ -1,4 +1,5 @@
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/property/building_group.h"
 #include "core/records/sql_values.h"
 #include "tests/support/record_round_trip.h"
@@ -15,6 +16,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
+        // The rows change behind the session's back: each read of the rights goes to the server.
+        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         db().execAll({
             QStringLiteral("DELETE FROM buildings"),
             QStringLiteral("DELETE FROM listperms"),
@@ -143,6 +146,42 @@ TEST_F(BuildingGroupTest, FailedSaveChangesNoPermission)
     fresh.PutName(QStringLiteral("Taken"));
     EXPECT_FALSE(fresh.WriteData());
     EXPECT_EQ(-1, fresh.ID);
+}
+
+// The session's user holds group North and property 9 alone. What a save of
+// the group grants reaches the session's list rights only when it is
+// committed: rolled back, the session keeps the rights the database keeps.
+TEST_F(BuildingGroupTest, TheSessionsListRightsFollowTheSaveOnlyOnceItIsCommitted)
+{
+    const QString user = ht::sqlText(session.GetUser());
+    db().execAll({
+        QStringLiteral("DELETE FROM listperms WHERE UserName = ") + user,
+        QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES (") + user
+            + QStringLiteral(", 0, 9), (") + user + QStringLiteral(", 6, 40)"),
+    });
+    session.RecreateListperms();
+    const auto properties = [&] {
+        QStringList ids = session.listPerms[0].ids.split(QStringLiteral(", "));
+        ids.sort();
+        return ids.join(u',');
+    };
+    ASSERT_EQ(QStringLiteral("9"), properties());
+    {
+        // The group's save inside a larger change that then fails.
+        ht::TransactionScope change(session);
+        BUILDING_GROUP g = group(40, {3, 5});
+        ASSERT_TRUE(g.WriteData());
+        EXPECT_EQ(QStringLiteral("9"), properties());
+        change.fail();
+    }
+    EXPECT_EQ(QStringLiteral("9"), properties());
+    EXPECT_EQ(QStringLiteral("9"), db().value(QStringLiteral("SELECT GROUP_CONCAT(RecordID) FROM listperms WHERE "
+                                                             "TableID = 0 AND UserName = ")
+                                              + user));
+
+    BUILDING_GROUP g = group(40, {3, 5});
+    ASSERT_TRUE(g.WriteData());
+    EXPECT_EQ(QStringLiteral("3,5,9"), properties());
 }
 
 TEST_F(BuildingGroupTest, DeletingAGroupStopsItsGrants)

@@ -77,14 +77,21 @@ TEST_F(CustomerTest, WritesItsColumns)
 }
 
 // A sale or a distributed cheque that names the customer keeps it: it would
-// reopen without a customer and could not be saved again.
+// reopen without a customer and could not be saved again. A sale billed to an
+// owner whose id is the customer's names the owner, not the customer.
 TEST_F(CustomerTest, IsNotDeletedWhileASaleOrADistributedChequeNamesIt)
 {
     db().exec(QStringLiteral("DELETE FROM sales"));
     const int delta = db().value(QStringLiteral("SELECT ID FROM customers WHERE Name = 'Delta'")).toInt();
     const int bravo = db().value(QStringLiteral("SELECT ID FROM customers WHERE Name = 'Bravo'")).toInt();
-    db().exec(QStringLiteral("INSERT INTO sales (CustomerID) VALUES (%1)").arg(delta));
-    for (const auto& [id, deleted] : {std::pair{delta, false}, std::pair{bravo, true}}) {
+    const int charlie = db().value(QStringLiteral("SELECT ID FROM customers WHERE Name = 'Charlie'")).toInt();
+    // Delta's sale, Charlie's distributed cheque (its customer type left to the column's default) and a sale
+    // billed to the owner whose id is Bravo's.
+    db().exec(QStringLiteral("INSERT INTO sales (CustomerID, cust_type, sales_type) VALUES (%1, 1, 0)").arg(delta));
+    db().exec(QStringLiteral("INSERT INTO sales (CustomerID, sales_type) VALUES (%1, 1)").arg(charlie));
+    db().exec(QStringLiteral("INSERT INTO sales (CustomerID, cust_type, sales_type) VALUES (%1, 0, 0)").arg(bravo));
+    for (const auto& [id, deleted] :
+         {std::pair{delta, false}, std::pair{charlie, false}, std::pair{bravo, true}}) {
         CUSTOMER_BY_ID customer;
         customer.SetDB(&session);
         customer.PutID(id);

@@ -96,6 +96,15 @@ protected:
         return app.StartSession(std::move(login.connection), std::move(login.session), arguments, folder.path());
     }
 
+    // The link "habitrack:vacancies/" was followed once, on `session` and the program's frame.
+    static void expectVacancyListOnce(const DispatchLog& log, const DBPERM* session, const CHabitrackApp& app)
+    {
+        ASSERT_EQ(1u, log.calls.size());
+        EXPECT_EQ(QStringLiteral("VacancyList"), log.calls[0].what);
+        EXPECT_EQ(static_cast<const void*>(session), log.calls[0].session);
+        EXPECT_EQ(static_cast<const void*>(app.mainFrame()), log.calls[0].frame);
+    }
+
     static inline QString s_newInstallation;
     ht::test::ShellTestFolder folder;
 };
@@ -203,15 +212,12 @@ TEST_F(ShellStartup, AHandOffBeforeTheStartUpIsDoneIsFollowedAfterIt)
     EXPECT_TRUE(log->calls.empty());
     ASSERT_TRUE(start(app, std::move(user), {}));
     ht::test::runUntilIdle();
-    ASSERT_EQ(1u, log->calls.size());
-    EXPECT_EQ(QStringLiteral("VacancyList"), log->calls[0].what);
-    EXPECT_EQ(static_cast<const void*>(userSession), log->calls[0].session);
-    EXPECT_EQ(static_cast<const void*>(app.mainFrame()), log->calls[0].frame);
+    expectVacancyListOnce(*log, userSession, app);
 }
 
-// Handling its command line is all a first start does: the frame stays
-// hidden, the module of a link gets the session, and the outcome of a
-// package is told in a box that stays until read.
+// A package on the command line is all a first start handles: the frame
+// stays hidden, the package is imported on the session, and its outcome is
+// told in a box that stays until read.
 TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutcome)
 {
     QTemporaryDir files;
@@ -220,50 +226,54 @@ TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutc
     ASSERT_TRUE(writeFile(package, reportPackage("Rent Roll")));
     ASSERT_TRUE(writeFile(damaged, QByteArray("not a zip")));
 
-    const ht::test::RecordingStandIn links(QStringLiteral("Castova"), QStringLiteral("ht_test_links"));
-    ASSERT_TRUE(links);
-    static constexpr ht::ModuleExport<DispatchLogFn> kLinksLog{"ht_links_log"};
-    DispatchLog* log = links.get(kLinksLog)();
-
     struct Case {
         QString argument;
-        QString notice;  // empty: no box
-        bool vacancies;  // the link's module was called
+        QString notice;
     } const cases[] = {
-        {package, ht::reportLoadedText(QStringLiteral("Rent Roll")), false},
-        {damaged, ht::zipErrorText(QString()), false},
-        {QStringLiteral("habitrack:vacancies/"), QString(), true},
+        {package, ht::reportLoadedText(QStringLiteral("Rent Roll"))},
+        {damaged, ht::zipErrorText(QString())},
     };
     for (const Case& c : cases) {
         prompts.clear();
-        log->calls.clear();
         Login user = login(databaseName());
         user.session->rights.at(15) = 1;
-        const DBPERM* userSession = user.session.get();
 
         CHabitrackApp app;
         EXPECT_FALSE(start(app, std::move(user), {c.argument})) << c.argument.toStdString();
 
         EXPECT_FALSE(app.mainFrame()->isVisible());
         const auto shown = prompts.shown();
-        if (c.notice.isEmpty()) {
-            EXPECT_TRUE(shown.empty()) << c.argument.toStdString();
-        } else {
-            EXPECT_EQ(1u, shown.size()) << c.argument.toStdString();
-            for (const ht::PromptRequest& box : shown) {
-                EXPECT_TRUE(box.text.startsWith(c.notice)) << box.text.toStdString();
-                EXPECT_EQ(ht::PromptButtons::Ok, box.buttons);
-                EXPECT_EQ(ht::PromptIcon::Information, box.icon);
-            }
-        }
-        ASSERT_EQ(c.vacancies ? 1u : 0u, log->calls.size()) << c.argument.toStdString();
-        if (c.vacancies) {
-            EXPECT_EQ(QStringLiteral("VacancyList"), log->calls[0].what);
-            EXPECT_EQ(static_cast<const void*>(userSession), log->calls[0].session);
-            EXPECT_EQ(static_cast<const void*>(app.mainFrame()), log->calls[0].frame);
+        EXPECT_EQ(1u, shown.size()) << c.argument.toStdString();
+        for (const ht::PromptRequest& box : shown) {
+            EXPECT_TRUE(box.text.startsWith(c.notice)) << box.text.toStdString();
+            EXPECT_EQ(ht::PromptButtons::Ok, box.buttons);
+            EXPECT_EQ(ht::PromptIcon::Information, box.icon);
         }
     }
     EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM reports WHERE Name='Rent Roll'")));
+}
+
+// A link that starts the program is followed once the user has logged in and
+// the frame shows with its modules, on the program's session and frame, as
+// one a later start hands over; the program goes on.
+TEST_F(ShellStartup, ALinkThatStartsTheProgramIsFollowedOnTheShownFrame)
+{
+    const ht::test::RecordingStandIn links(QStringLiteral("Castova"), QStringLiteral("ht_test_links"));
+    ASSERT_TRUE(links);
+    static constexpr ht::ModuleExport<DispatchLogFn> kLinksLog{"ht_links_log"};
+    DispatchLog* log = links.get(kLinksLog)();
+    log->calls.clear();
+    Login user = login(databaseName());
+    user.session->rights.at(15) = 1;
+    const DBPERM* userSession = user.session.get();
+
+    CHabitrackApp app;
+    ASSERT_TRUE(start(app, std::move(user), {QStringLiteral("habitrack:vacancies/")}));
+    EXPECT_TRUE(app.mainFrame()->isVisible());
+    EXPECT_TRUE(log->calls.empty());
+    ht::test::runUntilIdle();
+    expectVacancyListOnce(*log, userSession, app);
+    EXPECT_TRUE(app.mainFrame()->isVisible());
 }
 
 // A package dropped on the frame takes the road of one that a later start

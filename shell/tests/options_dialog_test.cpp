@@ -5,12 +5,13 @@
 #include "core/db/row.h"
 #include "core/modules/module_loader.h"
 #include "core/property/unit_order.h"
+#include "core/reports/viewer_folder.h"
 #include "platform/settings_store.h"
 #include "shell/options_dialog.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_files.h"
-#include "tests/support/session_test.h"
+#include "tests/support/sql_session_test.h"
 #include "tests/support/test_modules.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -29,11 +31,11 @@ namespace {
 
 using ht::SettingsStore;
 
-class ShellOptions : public ht::test::SessionTest {
+class ShellOptions : public ht::test::SqlSessionTest {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SqlSessionTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         session.rights.at(15) = 1;
@@ -64,6 +66,14 @@ protected:
                                       .arg(name));
         CRow row = result.GetNextRow();
         return QString(row(0));
+    }
+    // A picture file of `size` in the test's folder; empty when it could not be written.
+    QString picture(QSize size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(200, 30, 90));
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("logo.png"));
+        return image.save(path) ? path : QString();
     }
     static std::optional<quint32> profile(const char* name)
     {
@@ -136,6 +146,26 @@ TEST_F(ShellOptions, ShowsEachStoreAndSavesEachSettingWhereItLives)
     EXPECT_EQ(ht::unitOrders()[1].toString(), session.options.value(QStringLiteral("unit_order")));
 }
 
+// The folder the page offers and OK stores is where the program's viewer is:
+// a report started after OK finds it and it runs.
+TEST_F(ShellOptions, OkOnTheOfferedViewerFolderLeavesReportsTheirViewer)
+{
+    SettingsStore::remove(CMiscOptions::locationKey(), QStringLiteral("Viewer"));
+    auto sheet = open();
+    ok(*sheet);
+    EXPECT_EQ(ht::defaultViewerFolder(),
+              SettingsStore::readString(CMiscOptions::locationKey(), QStringLiteral("Viewer")).value_or(QString()));
+    const QString viewer = ht::reportViewerProgram();
+    EXPECT_EQ(QDir(ht::defaultViewerFolder()).filePath(QStringLiteral("htviewer")), viewer);
+    // Started without a report, the viewer says what it misses: it was found and its libraries too.
+    QProcess process;
+    process.start(viewer, {});
+    ASSERT_TRUE(process.waitForStarted(30000)) << viewer.toStdString();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(2, process.exitCode()) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(process.readAllStandardError().contains("no report file was named"));
+}
+
 TEST_F(ShellOptions, AnUnknownUnitOrderShowsAndSavesTheFirstAndAnEmptyViewerKeepsTheStoredOne)
 {
     session.options[QStringLiteral("unit_order")] = QStringLiteral("(SELECT 1)");
@@ -193,10 +223,8 @@ TEST(ShellOptionsLogo, LogoSizeLimitsTheHeightFirstThenTheWidth)
 
 TEST_F(ShellOptions, SetLogoStoresTheScaledJpegBytesAndResetRemovesIt)
 {
-    QImage picture(1000, 600, QImage::Format_RGB32);
-    picture.fill(QColor(200, 30, 90));
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("logo.png"));
-    ASSERT_TRUE(picture.save(path));
+    const QString path = picture(QSize(1000, 600));
+    ASSERT_FALSE(path.isEmpty());
     auto sheet = open();
     files.chooseNext(QString());  // cancelled: nothing happens
     control<QPushButton>(*sheet, 1058)->click();
@@ -216,6 +244,43 @@ TEST_F(ShellOptions, SetLogoStoresTheScaledJpegBytesAndResetRemovesIt)
     control<QPushButton>(*sheet, 1004)->click();
     control<QPushButton>(*sheet, 1004)->click();
     EXPECT_EQ(QStringList(2, QStringLiteral("Manager logo successfully removed.")), prompts.texts());
+    EXPECT_EQ(QStringLiteral("0:"), option(QStringLiteral("manager_logo")));
+}
+
+// A logo that could not be written or removed is told as such, and what was stored stays.
+TEST_F(ShellOptions, ALogoThatCannotBeSetOrRemovedIsToldAndTheStoredOneStays)
+{
+    const QString path = picture(QSize(100, 60));
+    ASSERT_FALSE(path.isEmpty());
+    auto sheet = open();
+    files.chooseNext(path);
+    control<QPushButton>(*sheet, 1058)->click();
+    const QString stored = option(QStringLiteral("manager_logo"));
+    ASSERT_TRUE(stored.startsWith(QStringLiteral("1:")));
+
+    const struct {
+        const char* event;
+        int button;
+        const char* told;
+    } cases[] = {
+        {"INSERT", 1058, "The manager logo could not be set; the one stored before stays."},
+        {"DELETE", 1004, "The manager logo could not be removed; it is still stored."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        prompts.clear();
+        failOn(QStringLiteral("options"), QString::fromLatin1(c.event));
+        if (c.button == 1058)
+            files.chooseNext(path);
+        control<QPushButton>(*sheet, c.button)->click();
+        EXPECT_EQ(QStringList{QString::fromLatin1(c.told)}, prompts.texts());
+        EXPECT_EQ(stored, option(QStringLiteral("manager_logo")));
+        EXPECT_FALSE(problemReports().isEmpty());
+        clearFailures();
+    }
+    prompts.clear();
+    control<QPushButton>(*sheet, 1004)->click();
+    EXPECT_EQ(QStringList{QStringLiteral("Manager logo successfully removed.")}, prompts.texts());
     EXPECT_EQ(QStringLiteral("0:"), option(QStringLiteral("manager_logo")));
 }
 

@@ -1,6 +1,6 @@
 #include "tests/system/viewer_pdf.h"
 
-#include "platform/app_folders.h"
+#include "core/reports/viewer_folder.h"
 #include "platform/settings_store.h"
 
 #include <QDir>
@@ -10,7 +10,7 @@ namespace systest {
 
 namespace {
 
-QString locationKey() { return ht::SettingsStore::rootKey() + QStringLiteral("\\Location"); }
+QString locationKey() { return ht::viewerLocationKey(); }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ void useViewerWritingPdf(const QString& folder, const QString& pdfName)
     script.open(QIODevice::WriteOnly | QIODevice::Truncate);
     script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1/arguments.txt'\n"
                                 "exec '%2' \"$@\" -pdf '%1/%3'\n")
-                     .arg(folder, QDir(ht::programFolder()).filePath(QStringLiteral("htviewer")), pdfName)
+                     .arg(folder, QDir(ht::defaultViewerFolder()).filePath(QStringLiteral("htviewer")), pdfName)
                      .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

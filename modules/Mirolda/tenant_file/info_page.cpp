@@ -1,5 +1,6 @@
 #include "modules/Mirolda/tenant_file/info_page.h"
 
+#include "controls/documents/tenancy_merge_fields.h"
 #include "controls/form_hyperlink.h"
 #include "controls/ledger/tenant_history.h"
 #include "controls/people/tenant_people.h"
@@ -533,10 +534,6 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
 
     const ChargeTotals totals = collectTotals();
     const double current = totals.rent + totals.parking + totals.other;
-    // What the monthly charge bills: the share of rent and parking left after the discount, over the whole total.
-    const double base = totals.rent + totals.parking;
-    const double discounted =
-        m_rentTab->discountsRent() && base != 0.0 ? current * (totals.discount / base) : current;
     add(unitMenu, QStringLiteral("Maximum Rent"), QStringLiteral("&Maximum Rent"), ht::moneyText(totals.rent));
     add(unitMenu, QStringLiteral("Unit Name"), QStringLiteral("&Name"), row(11).str());
     add(unitMenu, QStringLiteral("Rent Charge"), QStringLiteral("&Rent Charge"), ht::moneyText(totals.rent));
@@ -544,7 +541,8 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
     add(unitMenu, QStringLiteral("Other Charge"), QStringLiteral("&Other Charge"), ht::moneyText(totals.other));
     add(unitMenu, QStringLiteral("Current Total Amount"), QStringLiteral("&Current Total Amount"), ht::moneyText(current));
     add(unitMenu, QStringLiteral("Current Discounted Amount"), QStringLiteral("C&urrent Discounted Amount"),
-        ht::moneyText(discounted));
+        // The share as the tenancy stores it, read as every other letter reads the stored one.
+        ht::discountedAmountText(m_rentTab->discountShare(), current));
     add(unitMenu, QStringLiteral("Balance"), QStringLiteral("&Balance"),
         m_balance.startsWith(QLatin1Char('$')) ? m_balance.mid(1) : m_balance);
     if (unitMenu)

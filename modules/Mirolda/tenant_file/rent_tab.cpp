@@ -253,8 +253,7 @@ ht::SqlFragment CRentTab::GetWriteData()
     written.push_back(ht::sql("ParkingCharge = ?, ExtraCharge = ?", ht::money(parking),
                               ht::money(CNumber::parseDouble(m_other->text()))));
     if (hasDiscount() && std::fabs(rent + parking) > 0.005 && m_discountRent->isChecked())
-        written.push_back(
-            ht::sql("discountrent=?", ht::decimals(CNumber::parseDouble(m_discounted->text()) / (rent + parking), 7)));
+        written.push_back(ht::sql("discountrent=?", ht::decimals(discountShare(), 7)));
     else
         written.push_back(ht::sql("discountrent=0"));
     const int discountUse = hasDiscount() ? (m_discountRent->isChecked() ? 1 : 0) : m_loadedDiscountUse;
@@ -355,6 +354,14 @@ ChargeTotals CRentTab::Collect() const
 }
 
 bool CRentTab::discountsRent() const { return hasDiscount() && m_discountRent->isChecked(); }
+
+double CRentTab::discountShare() const
+{
+    const double base = CNumber::parseDouble(m_rent->text()) + CNumber::parseDouble(m_parking->text());
+    if (!discountsRent() || std::fabs(base) <= 0.005)
+        return 0.0;
+    return std::round(CNumber::parseDouble(m_discounted->text()) / base * 1e7) / 1e7;
+}
 
 double CRentTab::discountRatio() const
 {

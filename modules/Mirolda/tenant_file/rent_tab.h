@@ -124,6 +124,9 @@ public:
     virtual bool hasDiscount() const { return true; }
     // Whether "Discount Rent" is ticked on a tab that offers it.
     bool discountsRent() const;
+    // The share of rent and parking the tenant pays, as the save stores it
+    // ("discountrent", seven decimals): 0 when the discount is not in use.
+    double discountShare() const;
     CTenantChargeList* chargeList() const { return m_charges; }
     double scheduledAdjustment() const { return m_adjustment; }
     const BANKINFO& bankRecord() const { return m_bank; }

@@ -360,7 +360,7 @@ TEST_F(TenantMergeMenuTest, DiscountedAmountIsWhatTheMonthlyChargeBills)
         {"700.00", "40.00", false, "0", "750.00"},     // no discount: the current total
         {"700.00", "40.00", true, "666.00", "675.00"},  // 750 x 666/740
         {"0.00", "0.00", true, "10.00", "10.00"},       // nothing to share out: the current total
-        {"700.00", "40.00", true, "0.00", "0.00"},      // ticked, nothing left to pay
+        {"700.00", "40.00", true, "0.00", "750.00"},    // ticked with no discounted amount: no discount
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -16,6 +16,7 @@
 #include "modules/Mirolda/moves/future_tenant_pages.h"
 #include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/tenant_file/other_info_page.h"
+#include "modules/Mirolda/tenant_file/parking_page.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/ribbon_bar.h"

@@ -18,6 +18,7 @@
 #include "modules/Payroll/payroll_entry_inputs.h"
 #include "modules/Payroll/payroll_entry_load.h"
 #include "modules/Payroll/payroll_posting.h"
+#include "modules/Payroll/property_split.h"
 #include "modules/Payroll/statutory_holiday_pay.h"
 #include "platform/data_exchange.h"
 #include "core/ui/ddx_number.h"
@@ -511,29 +512,20 @@ void CPayrolEntryDlg::OnUseDefaults()
 
 void CPayrolEntryDlg::OnSplitProperties()
 {
-    const ht::BoundExport splitItem(QStringLiteral("Accounting"), ht::accounting::kSplitItem);
-    if (!splitItem || m_entry.ID <= 0)
+    if (m_entry.ID <= 0)
         return;
-    if (m_split.empty()) {
+    std::map<int, double> split = m_split;
+    if (split.empty()) {
         CResultSet result = m_pDB->MakeResultSet(
             ht::sql("SELECT s.buildingid, s.percent FROM payroll_split s,payroll_entry p where p.employee_id=? and "
                     "s.payroll_id=p.payment_id AND p.end_date=(SELECT max(pp.end_date) FROM payroll_entry pp WHERE "
                     "pp.employee_id=?)",
                     m_entry.ID, m_entry.ID));
         while (const CRow row = result.GetNextRow())
-            m_split[row(0).intVal()] = row(1).doubleVal();
+            split[row(0).intVal()] = row(1).doubleVal();
     }
-    // The split dialog's map carries its kind under key 0: a pay splits over properties.
-    std::map<int, double> edited = m_split;
-    edited[0] = 0.0;
-    splitItem(m_pDB, &edited, company());
-    const double kind = edited[0];
-    edited.erase(0);
-    if (kind != 0.0) {
-        tell(this, tr("A pay can be split across properties only. The split was not changed."));
-        return;
-    }
-    m_split = edited;
+    if (payroll::choosePropertySplit(m_pDB, this, company(), split) == payroll::SplitChoice::Chosen)
+        m_split = split;
 }
 
 void CPayrolEntryDlg::refreshEmployees()

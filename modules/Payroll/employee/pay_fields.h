@@ -1,9 +1,10 @@
 #pragma once
 // The typed edits of the employee pages.
 
+#include "controls/parsed_edit.h"
+
 #include <QString>
 
-class CParsedEdit;
 class QWidget;
 
 namespace payroll {
@@ -11,18 +12,34 @@ namespace payroll {
 // An amount edit (two decimals unless `type` says otherwise).
 CParsedEdit* amountEdit(QWidget* parent, unsigned long type = 0x04);
 
-// Hours in an edit that takes whole numbers only. Hours stored with a
-// fraction (37.5, from older or imported data) are shown whole, but they
-// stay as stored until the user types in the edit: a save of any other field
-// must not change every later pay.
-class WholeHours {
+// An edit of hours that takes whole hours typed: digits only, refused as the
+// typed edits refuse a character (balloon, notification, beep). Hours stored
+// with a fraction (37.50, from older or imported data) are shown as stored;
+// digits typed after their point stay within two decimals, as they are stored.
+class HoursEdit : public CParsedEdit {
+    Q_OBJECT
+
 public:
-    explicit WholeHours(CParsedEdit* edit);
-    WholeHours(const WholeHours&) = delete;
-    WholeHours& operator=(const WholeHours&) = delete;
+    explicit HoursEdit(QWidget* parent = nullptr);
+
+protected:
+    bool OnChar(QChar ch) override;
+};
+
+// The hours of a HoursEdit: shown as stored, and kept as stored until the
+// user types in the edit, so that a save of any other field changes no hours;
+// once typed, what the edit shows is what is stored.
+class HoursField {
+public:
+    explicit HoursField(CParsedEdit* edit);
+    HoursField(const HoursField&) = delete;
+    HoursField& operator=(const HoursField&) = delete;
 
     void show(double stored);
     double value() const;
+
+    // The text `hours` show in the edit: whole hours bare, a fraction with its decimals ("37.5", "2.25").
+    static QString text(double hours);
 
 private:
     CParsedEdit* m_edit;

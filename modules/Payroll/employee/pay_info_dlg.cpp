@@ -13,6 +13,7 @@
 #include "modules/Payroll/employee/account_field.h"
 #include "modules/Payroll/employee/employee_save.h"
 #include "modules/Payroll/employee/pay_fields.h"
+#include "modules/Payroll/property_split.h"
 #include "platform/dialog.h"
 
 #include <QCheckBox>
@@ -24,9 +25,9 @@
 #include <QPushButton>
 
 CPayInfoDlg::CPayInfoDlg(QWidget* parent)
-    : QWidget(parent), frequencyBox(new QComboBox(this)), regHoursEdit(payroll::amountEdit(this, CParsedEdit::TenChars)),
+    : QWidget(parent), frequencyBox(new QComboBox(this)), regHoursEdit(new payroll::HoursEdit(this)),
       regRateEdit(payroll::amountEdit(this)), regAccount(new AccountField(this, tr("Def Acct"))),
-      regTotal(new QLineEdit(this)), overtimeHoursEdit(payroll::amountEdit(this, CParsedEdit::TenChars)),
+      regTotal(new QLineEdit(this)), overtimeHoursEdit(new payroll::HoursEdit(this)),
       overtimeRateEdit(payroll::amountEdit(this)), overtimeAccount(new AccountField(this, tr("Def Acct"))),
       overtimeTotal(new QLineEdit(this)), benefitsEdit(payroll::amountEdit(this)),
       holidayRateEdit(payroll::amountEdit(this, CParsedEdit::Amount4)), vacationHoursEdit(payroll::amountEdit(this)),
@@ -220,9 +221,7 @@ void CPayInfoDlg::OnDefaultProperties()
 {
     if (!m_db)
         return;
-    const ht::BoundExport splitItem(QStringLiteral("Accounting"), ht::accounting::kSplitItem);
-    if (!splitItem)
-        return;
-    splitItem(m_db, &m_split, GetCurrentCompany(m_db));
-    m_splitLoaded = true;
+    // Only a split over properties: a pay posts each share on the property of its key.
+    if (payroll::choosePropertySplit(m_db, this, GetCurrentCompany(m_db), m_split) != payroll::SplitChoice::Unbound)
+        m_splitLoaded = true;
 }

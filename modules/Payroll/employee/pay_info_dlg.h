@@ -66,8 +66,8 @@ private:
     void showTotals();
 
     DBPERM* m_db = nullptr;
-    payroll::WholeHours m_regHours;
-    payroll::WholeHours m_overtimeHours;
+    payroll::HoursField m_regHours;
+    payroll::HoursField m_overtimeHours;
     int m_employeeId = 0;
     BANKINFO m_bank;
     std::map<int, double> m_split;

@@ -279,9 +279,52 @@ TEST_F(EmployeeDlgTest, AnEmployeeEditedPageByPageIsSavedWithItsSplitRewritten)
     EXPECT_EQ(QStringList{QStringLiteral("6:100.00")}, split(kBo));
 }
 
+// The default split is over properties only: a split over units would have
+// the pay post its shares on unit ids read as property ids. The split chosen
+// is what the next pay posts, share by share on each property.
+TEST_F(EmployeeDlgTest, TheDefaultPropertiesAreASplitOverPropertiesThatThePayPostsByProperty)
+{
+    sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase) VALUES (3, 'Elm Court', 3, 1), (7, "
+                       "'Pine Hall', 3, 1)"));
+    CEmployeeDlg& view = open(kBo);
+    paneRows(view);
+    const std::map<int, double> units{{0, 1.0}, {81, 70.0}, {82, 30.0}};
+    answerSplit(&units);
+    view.payPage->propertiesButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("A pay can be split across properties only. The split was not changed.")},
+              prompts.texts());
+    view.saveButton->click();
+    EXPECT_EQ((QStringList{QStringLiteral("4:60.00"), QStringLiteral("5:40.00")}), split(kBo));
+
+    prompts.clear();
+    const std::map<int, double> properties{{0, 0.0}, {3, 60.0}, {7, 40.0}};
+    answerSplit(&properties);
+    paneRows(view);
+    view.payPage->propertiesButton->click();
+    view.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ((QStringList{QStringLiteral("3:60.00"), QStringLiteral("7:40.00")}), split(kBo));
+
+    // Bo's next pay: 1000.00 less 140.00, 45.00, 16.30 and 55.50, paid 743.20, split 60 to 40.
+    CPayrolEntryDlg& pay = bosPay(QDate(2014, 3, 14), QStringLiteral("501"));
+    pay.saveButton->click();
+    const int payment = value(QStringLiteral("SELECT ID FROM payments")).toInt();
+    const auto posted = [&](int building) {
+        return value(QStringLiteral("SELECT GROUP_CONCAT(amount ORDER BY ID SEPARATOR '|') FROM expenseentry WHERE "
+                                    "recordtype = 9 AND recordid = %1 AND buildingid = %2")
+                         .arg(payment)
+                         .arg(building));
+    };
+    EXPECT_EQ(QStringLiteral("600.00|-84.00|-27.00|-9.78|-33.30|-445.92"), posted(3));
+    EXPECT_EQ(QStringLiteral("400.00|-56.00|-18.00|-6.52|-22.20|-297.28"), posted(7));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE recordid = %1 AND "
+                                                        "buildingid NOT IN (3, 7)")
+                                             .arg(payment)));
+}
+
 TEST_F(EmployeeDlgTest, HoursStoredWithAFractionStayAsStoredUntilTheUserTypesOthers)
 {
-    // Hours from older data: the edits take whole hours only.
+    // Hours from older data: the edits show them as stored, and take whole hours typed.
     const struct {
         const char* name;
         const char* regular;   // typed into the regular hours, nothing when null
@@ -300,9 +343,9 @@ TEST_F(EmployeeDlgTest, HoursStoredWithAFractionStayAsStoredUntilTheUserTypesOth
         CEmployeeDlg& view = open(kBo);
         paneRows(view);
         CPayInfoDlg* page = view.payPage;
-        EXPECT_EQ(QStringLiteral("38"), page->regHoursEdit->text());
-        EXPECT_EQ(QStringLiteral("2"), page->overtimeHoursEdit->text());
-        // The totals are those of the hours that will be paid.
+        EXPECT_EQ(QStringLiteral("37.5"), page->regHoursEdit->text());
+        EXPECT_EQ(QStringLiteral("2.25"), page->overtimeHoursEdit->text());
+        // The totals are those of the hours shown, the hours that will be paid.
         EXPECT_EQ(QStringLiteral("750.00"), page->regTotal->text());
         EXPECT_EQ(QStringLiteral("67.50"), page->overtimeTotal->text());
         for (const auto& [edit, typed] : {std::pair{page->regHoursEdit, c.regular},
@@ -317,6 +360,57 @@ TEST_F(EmployeeDlgTest, HoursStoredWithAFractionStayAsStoredUntilTheUserTypesOth
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(c.stored, employee(kBo, "reg_hours, overtime_hours").toStdString());
         EXPECT_EQ("Unit 4", employee(kBo, "address2").toStdString());
+    }
+}
+
+// What the hours edits take is what is stored: a character that would not be
+// stored is refused with the typed edits' notice, and the edit, its total and
+// the stored hours agree.
+TEST_F(EmployeeDlgTest, TheHoursEditsTakeOnlyWhatIsStoredAndTellTheRest)
+{
+    const struct {
+        const char* name;
+        double stored;
+        bool selectAll;     // the text replaced, else typed at its end
+        const char* typed;
+        const char* shown;  // after typing, and after the save and a reload
+        bool told;          // the last character was refused with the notice
+        const char* total;
+        const char* saved;
+    } cases[] = {
+        {"whole hours", 37.5, true, "40", "40", false, "800.00", "40.00"},
+        {"a point is refused", 37.5, true, "37.", "37", true, "740.00", "37.00"},
+        {"a letter is refused", 37.5, true, "3a", "3", true, "60.00", "3.00"},
+        {"a second decimal after a stored fraction", 37.5, false, "5", "37.55", false, "751.00", "37.55"},
+        {"no third decimal", 37.25, false, "5", "37.25", true, "745.00", "37.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("UPDATE employees SET reg_hours = %1, reg_rate = 20 WHERE ID = %2").arg(c.stored).arg(kBo));
+        CEmployeeDlg& view = open(kBo);
+        paneRows(view);
+        CParsedEdit* edit = view.payPage->regHoursEdit;
+        int notices = 0;
+        QObject::connect(edit, &CParsedEdit::notification, edit, [&](int code, int*) {
+            if (code == CParsedEdit::kBadInput)
+                ++notices;
+        });
+        edit->setFocus();
+        if (c.selectAll)
+            edit->selectAll();
+        else
+            edit->end(false);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(QLatin1String(c.shown), edit->text());
+        EXPECT_EQ(c.told ? 1 : 0, notices);
+        EXPECT_EQ(c.told, edit->BalloonShown());
+        EXPECT_EQ(QLatin1String(c.total), view.payPage->regTotal->text());
+        view.saveButton->click();
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(c.saved, employee(kBo, "reg_hours").toStdString());
+        CEmployeeDlg& again = open(kBo);
+        paneRows(again);
+        EXPECT_EQ(QLatin1String(c.shown), again.payPage->regHoursEdit->text());
     }
 }
 

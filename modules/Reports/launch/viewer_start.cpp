@@ -2,14 +2,13 @@
 
 #include "core/db/dbperm.h"
 #include "core/reports/saved_report.h"
+#include "core/reports/viewer_folder.h"
 #include "core/util/temp_directory.h"
 #include "modules/Reports/launch/report_package.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
-#include "platform/app_folders.h"
 #include "platform/prompt_service.h"
-#include "platform/settings_store.h"
 #include "platform/zip_package.h"
 
 #include <QDir>
@@ -77,13 +76,7 @@ ServerAddress serverAddress()
 
 }  // namespace
 
-QString viewerProgram()
-{
-    const QString folder = ht::SettingsStore::readString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"),
-                                                         QStringLiteral("Viewer"))
-                               .value_or(QString());
-    return QDir(folder.isEmpty() ? ht::programFolder() : folder).filePath(QStringLiteral("htviewer"));
-}
+QString viewerProgram() { return ht::reportViewerProgram(); }
 
 QString runViewer(const ViewerLaunch& launch)
 {

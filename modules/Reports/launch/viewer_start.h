@@ -28,7 +28,8 @@ struct ViewerCommand {
 };
 
 // The viewer program: "htviewer" in the folder of the "Location" value
-// "Viewer", or in the program folder when that is missing or empty.
+// "Viewer", or in the program folder's "Viewer" folder when that is missing
+// or empty (core/reports/viewer_folder.h).
 QString viewerProgram();
 
 // Unpacks the report, publishes its variables and starts the viewer; the main

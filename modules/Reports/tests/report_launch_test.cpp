@@ -93,7 +93,7 @@ TEST_F(ReportLaunchTest, ThePackageIsUnpackedAndTheViewerStartsOnItsMainFile)
     for (size_t i = 0; i < commands.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         const ViewerCommand& command = commands[i];
-        EXPECT_EQ(QDir(ht::programFolder()).filePath(QStringLiteral("htviewer")), command.program);
+        EXPECT_EQ(QDir(ht::programFolder()).filePath(QStringLiteral("Viewer/htviewer")), command.program);
         EXPECT_EQ(GetTempDirectory(), command.workingFolder);
         ASSERT_FALSE(command.arguments.isEmpty());
         const QFileInfo main(command.arguments.first());
@@ -131,7 +131,7 @@ TEST_F(ReportLaunchTest, TheViewerFolderSettingChoosesTheProgram)
     EXPECT_EQ(QDir(folder.path()).filePath(QStringLiteral("htviewer")), ht::reports::viewerProgram());
     ht::SettingsStore::writeString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"), QStringLiteral("Viewer"),
                                    QString());
-    EXPECT_EQ(QDir(ht::programFolder()).filePath(QStringLiteral("htviewer")), ht::reports::viewerProgram());
+    EXPECT_EQ(QDir(ht::programFolder()).filePath(QStringLiteral("Viewer/htviewer")), ht::reports::viewerProgram());
 }
 
 TEST_F(ReportLaunchTest, AMissingReportIsToldAndNothingStarts)

@@ -43,8 +43,10 @@
 #include <QPageLayout>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QApplication>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -720,6 +722,25 @@ TEST_F(ReportViewerTest, TheLaunchedViewerWritesTheStoredReportsPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("201")));
     EXPECT_TRUE(text.contains(QStringLiteral("700.00")));
     EXPECT_FALSE(text.contains(QStringLiteral("1250.50")));
+}
+
+// The report opens in front of the program that started it and takes the
+// focus, also when that program's window took it back as the viewer was mapped.
+TEST_F(ReportViewerTest, TheViewerWindowOpensInFrontAndActive)
+{
+    QWidget program;
+    program.setWindowTitle(QStringLiteral("Habitrack"));
+    program.show();
+    program.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program));
+
+    ViewerRun run;
+    ViewerWindow window(run);
+    window.present();
+    program.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(&window, QApplication::activeWindow());
+    EXPECT_TRUE(window.isVisible());
 }
 
 }  // namespace

@@ -50,6 +50,6 @@ int main(int argc, char* argv[])
     if (options->generate)
         return ht::reports::printReportTable(run.table(), run.printWithDialog()) ? 0 : 1;
     ht::reports::ViewerWindow window(run);
-    window.show();
+    window.present();
     return application.exec();
 }

@@ -11,10 +11,24 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace ht::reports {
+
+void ViewerWindow::present()
+{
+    const auto toFront = [this] {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    };
+    show();
+    toFront();
+    QTimer::singleShot(0, this, toFront);
+}
 
 ViewerWindow::ViewerWindow(ViewerRun& run, QWidget* parent) : QMainWindow(parent), m_run(run)
 {

@@ -17,6 +17,13 @@ class ViewerWindow : public QMainWindow {
 public:
     explicit ViewerWindow(ViewerRun& run, QWidget* parent = nullptr);
 
+    // Shows the window in front of the others, the program's main window
+    // among them, and active: the program that started the viewer keeps the
+    // focus otherwise, and the report opens behind it. Asked again once the
+    // event loop runs, when the window is mapped: a window manager may pass
+    // over a request made before.
+    void present();
+
     QTableWidget* table() const { return m_table; }
     QLabel* titleLabel() const { return m_title; }
     QAction* printAction() const { return m_print; }
