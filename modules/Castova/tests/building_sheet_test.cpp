@@ -288,6 +288,23 @@ TEST_F(BuildingSheetTest, AddNewFollowsThePropertiesWhateverTheOptions)
     ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
 }
 
+// "<Add New...>" keeps the name the box shows, that of the property last
+// loaded: Next is offered at once, and the name's key refuses the copy.
+TEST_F(BuildingSheetTest, AddNewKeepsTheNameShownAndTheKeyRefusesItTwice)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Oak Row', 1)");
+    ASSERT_NE(nullptr, open(71));
+    sheet->backButton()->click();
+    ASSERT_EQ(0, sheet->tabs()->currentIndex());
+    pick(sheet->page1->propertyList, QStringLiteral("<Add New...>"));
+    EXPECT_EQ(QStringLiteral("Oak Row"), sheet->page1->nameEdit->text());
+    EXPECT_TRUE(sheet->nextButton()->isEnabled());
+    sheet->nextButton()->click();
+    save();
+    EXPECT_EQ(QStringList{kBuildingDuplicateText}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("1"), value("SELECT COUNT(*) FROM buildings"));
+}
+
 TEST_F(BuildingSheetTest, SaveOnTheFirstPageSavesTheChoiceWithItsNotesAndUnits)
 {
     sql("INSERT INTO buildings (ID, Name, Address, City, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 'Ottawa', 1)");
