@@ -498,7 +498,7 @@ TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPa
 
 // The rounding method is stored as the list holds it, Round ticked or not;
 // a property without an amount only unticks Round.
-TEST_F(BuildingSheetTest, RoundingMethodIsStoredWhetherOrNotRoundIsTicked)
+TEST_F(BuildingSheetTest, RoundingMethodIsStoredOnlyWithRoundTicked)
 {
     sql("INSERT INTO buildings (ID, Name, IncreaseRound, IncreaseRoundHow, InDatabase) "
         "VALUES (30, 'Aspen Court', 0.25, 1, 1), (31, 'Birch Hall', 0, 0, 1)");
@@ -506,15 +506,20 @@ TEST_F(BuildingSheetTest, RoundingMethodIsStoredWhetherOrNotRoundIsTicked)
     CNewBuilding4* p4 = sheet->page4;
     EXPECT_TRUE(p4->roundCheck->isChecked());
     EXPECT_EQ(1, p4->roundHowList->currentIndex());
-    sheet->tabs()->setCurrentIndex(0);
+    p4->roundHowList->setCurrentIndex(2);
+    save();
+    EXPECT_EQ(QStringLiteral("0.25|2"),
+              column(QStringLiteral("Aspen Court"), "CONCAT_WS('|', IncreaseRound, IncreaseRoundHow)"));
+
+    // Without Round the method chosen is not the property's: it is not stored.
     pick(sheet->page1->propertyList, QStringLiteral("Birch Hall"));
     sheet->nextButton()->click();
     EXPECT_FALSE(p4->roundCheck->isChecked());
     EXPECT_EQ(QStringLiteral("0.25"), p4->roundEdit->text());
-    EXPECT_EQ(1, p4->roundHowList->currentIndex());
-    p4->roundHowList->setCurrentIndex(2);
+    EXPECT_EQ(2, p4->roundHowList->currentIndex());
+    p4->roundHowList->setCurrentIndex(1);
     save();
-    EXPECT_EQ(QStringLiteral("0.00|2"),
+    EXPECT_EQ(QStringLiteral("0.00|0"),
               column(QStringLiteral("Birch Hall"), "CONCAT_WS('|', IncreaseRound, IncreaseRoundHow)"));
 }
 
