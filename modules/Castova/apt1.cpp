@@ -8,7 +8,6 @@
 #include "platform/settings_store.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,18 +52,7 @@ CApt1::CApt1(QWidget* parent) : QWidget(parent)
     auto* welcome = new QLabel(tr("Welcome to the Unit Editor.\nFirst, select which property you will be editing."),
                                this);
     // The controls keep their size and stay in the middle of the page as the sheet is resized.
-    auto* group = new QWidget(this);
-    group->setFixedWidth(group->fontMetrics().averageCharWidth() * 72);
-    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
-    auto* layout = new QGridLayout(group);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* middle = new QHBoxLayout;
-    middle->addStretch(1);
-    middle->addWidget(group);
-    middle->addStretch(1);
-    page->addStretch(1);
-    page->addLayout(middle);
-    page->addStretch(1);
+    QGridLayout* layout = centredGroup(this, page);
     layout->addWidget(welcome, 1, 0, 1, 3);
     layout->addWidget(propertyBox, 2, 0, 1, 3);
     layout->addWidget(unitLabel, 3, 0, 1, 3);
@@ -136,8 +124,7 @@ void CApt1::OnPropertyChanged()
         unitBox->SetItemData(at, -1);
     }
     deleteButton->setVisible(ht::hasRight(m_pDB, ht::Right::DeleteUnits));
-    // A new unit being made stays chosen, so its name and copy source are kept.
-    unitBox->SetCurSelData(m_bNewUnit && m_nUnitId == 0 ? -1 : m_nUnitId, 0);
+    unitBox->SetCurSelData(m_nUnitId, 0);
     OnUnitChanged();
 }
 
@@ -213,6 +200,12 @@ int CApt1::copyFromUnit()
     if (!copyUnitBox->isEnabled() || copyPropertyBox->currentIndex() <= 0 || copyUnitBox->currentIndex() < 0)
         return 0;
     return std::max(copyUnitBox->GetData(), 0);
+}
+
+void CApt1::renameNewUnit()
+{
+    unitBox->SetCurSelData(-1, 0);
+    OnUnitChanged();
 }
 
 void CApt1::OnDeleteUnit()

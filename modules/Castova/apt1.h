@@ -28,6 +28,9 @@ public:
 
     // The copy source chosen for a new unit, or 0.
     int copyFromUnit();
+    // Chooses "<Add New...>" again with the name typed for it and the focus in
+    // the name box, where a new unit refused for its name is renamed.
+    void renameNewUnit();
 
     CDBCBox<BUILDING>* propertyBox;
     CDBCBox<APT>* unitBox;

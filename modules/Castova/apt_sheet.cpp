@@ -180,8 +180,9 @@ int CAptSheet::SaveUnit()
             refuse(tr("This unit was deleted by another user meanwhile; nothing was saved."));
         } else if (error == kAptSheetDuplicateKey) {
             refuse(tr("You already have a unit in this property with the selected name. Please rename the unit."));
+            // The page's activation chooses no unit; the name is corrected where it was typed.
             tabs()->setCurrentIndex(0);
-            page1->nameEdit->setFocus();
+            page1->renameNewUnit();
         } else {
             refuse(tr("The unit could not be saved."));
         }

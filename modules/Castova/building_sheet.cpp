@@ -89,10 +89,17 @@ void CBuildingSheet::pageChanged(int index)
     if (index == 0) {
         page1->OnSetActive();
     } else {
-        setWindowTitle(page1->title);
+        if (index == 1)
+            OnSetTabTitle();
         // The editing pages are reached by their jump links: they offer Back and Save only.
         nextButton()->setEnabled(false);
     }
+}
+
+void CBuildingSheet::OnSetTabTitle()
+{
+    tabs()->setTabText(tabs()->currentIndex(), page1->title);
+    setWindowTitle(page1->title);
 }
 
 void CBuildingSheet::SetData()

@@ -54,6 +54,8 @@ protected:
 
 private:
     void pageChanged(int index);
+    // The address page shown: its tab, and the window, take the first page's title.
+    void OnSetTabTitle();
     void saveFromButton();
     QString enteredValues() const;
 

@@ -1,5 +1,6 @@
 #include "modules/Castova/find_dlg.h"
 
+#include "controls/db_list.h"
 #include "controls/people/person_edit.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCursor>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -59,8 +59,9 @@ CFindDlg::CFindDlg(QWidget* parent) : QWidget(parent)
     vacantCheck = new QCheckBox(tr("Vacant"), this);
     vacantCheck->setTristate(true);
     vacantCheck->setCheckState(Qt::PartiallyChecked);
-    bedroomList = new QComboBox(this);
-    bedroomList->addItem(tr("[Any]"), -1);
+    bedroomList = new CDBList(this);
+    bedroomList->addItem(tr("[Any]"));
+    bedroomList->SetItemData(0, -1);
     bedroomList->setCurrentIndex(0);
     resultList = new QTreeWidget(this);
     resultList->setRootIsDecorated(false);
@@ -134,7 +135,7 @@ void CFindDlg::OnFind()
         occupancy = ht::trustedSql(" AND Apts.TenantID IS NULL AND Apts.InDatabase >= 0");
     ht::SqlFragment bedrooms;
     if (bedroomList->currentIndex() >= 0 && bedroomList->currentIndex() < bedroomList->count() - 1)
-        bedrooms = ht::sql(" AND Apts.Bedroom = ?", bedroomList->currentData().toInt());
+        bedrooms = ht::sql(" AND Apts.Bedroom = ?", int(bedroomList->GetItemData(bedroomList->currentIndex())));
     // A deleted unit is found only through its former tenancies: it is no vacancy.
     const ht::SqlFragment query = ht::sql(
         "SELECT Apts.Name as AptName, Apts.ID as AptID, Buildings.Name as BuildingName, People.LastName as LastName, "

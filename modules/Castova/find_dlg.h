@@ -12,7 +12,7 @@
 #include <vector>
 
 class QCheckBox;
-class QComboBox;
+class CDBList;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -52,7 +52,7 @@ public:
 
     QLineEdit* searchEdit;
     QCheckBox* vacantCheck;  // partly checked: every unit
-    QComboBox* bedroomList;  // "[Any]" last
+    CDBList* bedroomList;  // a plain list, "[Any]" last
     QTreeWidget* resultList;
     QPushButton* findButton;
     QPushButton* cancelButton;

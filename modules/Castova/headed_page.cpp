@@ -1,6 +1,8 @@
 #include "modules/Castova/headed_page.h"
 
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -25,4 +27,21 @@ QVBoxLayout* headedPage(QWidget* page, const QString& title, const QString& subt
     layout->addWidget(heading);
     layout->addWidget(below);
     return layout;
+}
+
+QGridLayout* centredGroup(QWidget* page, QVBoxLayout* layout)
+{
+    auto* group = new QWidget(page);
+    group->setFixedWidth(group->fontMetrics().averageCharWidth() * 72);
+    group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto* middle = new QHBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(group);
+    middle->addStretch(1);
+    layout->addStretch(1);
+    layout->addLayout(middle);
+    layout->addStretch(1);
+    return grid;
 }

@@ -1,5 +1,6 @@
 #include "modules/Castova/new_building1.h"
 
+#include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "modules/Castova/castova_exports.h"
@@ -24,8 +25,8 @@ CNewBuilding1::CNewBuilding1(QWidget* parent) : QWidget(parent)
     nameEdit = new QLineEdit(this);
     nameEdit->setMaxLength(100);
     deleteButton = new QPushButton(tr("Delete"), this);
-    reactivateLink = new QPushButton(tr("Reactivate a property"), this);
-    reactivateLink->setFlat(true);
+    reactivateLink = new CWndHyperlink(this);
+    reactivateLink->setText(tr("Reactivate a property"));
     deactivatedLabel = new QLabel(tr("Property Name"), this);
     deactivatedList = new CDBCBox<BUILDING>(this);
     reactivateButton = new QPushButton(tr("Reactivate"), this);
@@ -33,27 +34,30 @@ CNewBuilding1::CNewBuilding1(QWidget* parent) : QWidget(parent)
                             static_cast<QWidget*>(reactivateButton)})
         hidden->hide();
 
-    auto* layout = new QGridLayout;
-    headedPage(this, tr("Select a property"),
-               tr("Here, you select an existing property to edit, or create a new building.\n"))
-        ->addLayout(layout);
-    layout->addWidget(new QLabel(tr("Please select a property, or select \"Add New\" to add a new property."), this), 0,
-                      0, 1, 2);
+    QVBoxLayout* page = headedPage(this, tr("Select a property"),
+                                   tr("Here, you select an existing property to edit, or create a new building.\n"));
+    // The controls keep their size and stay in the middle of the page as the
+    // sheet is resized; the hint keeps to the bottom right corner.
+    QGridLayout* layout = centredGroup(this, page);
+    page->addWidget(new QLabel(tr("When you have selected the correct options, press next."), this), 0,
+                    Qt::AlignRight);
+    auto* intro = new QLabel(tr("Please select a property, or select \"Add New\" to add a new property."), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro, 0, 0, 1, 2);
     layout->addWidget(propertyList, 1, 0);
     layout->addWidget(deleteButton, 1, 1);
     layout->addWidget(nameLabel, 2, 0, 1, 2);
     layout->addWidget(nameEdit, 3, 0);
-    layout->addWidget(new QLabel(tr("When you have selected the correct options, press next."), this), 4, 0, 1, 2);
-    layout->addWidget(reactivateLink, 5, 0, Qt::AlignLeft);
-    layout->addWidget(deactivatedLabel, 6, 0);
-    layout->addWidget(deactivatedList, 7, 0);
-    layout->addWidget(reactivateButton, 7, 1);
-    layout->setRowStretch(8, 1);
+    layout->addWidget(reactivateLink, 4, 0, Qt::AlignLeft);
+    layout->addWidget(deactivatedLabel, 5, 0);
+    layout->addWidget(deactivatedList, 6, 0);
+    layout->addWidget(reactivateButton, 6, 1);
+    layout->setColumnStretch(0, 1);
 
     connect(propertyList, &QComboBox::activated, this, [this] { selectionChanged(); });
     connect(nameEdit, &QLineEdit::textChanged, this, [this] { nameChanged(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteProperty(); });
-    connect(reactivateLink, &QPushButton::clicked, this, [this] { showDeactivated(); });
+    connect(reactivateLink, &CWndHyperlink::notifyParent, this, [this] { showDeactivated(); });
     connect(reactivateButton, &QPushButton::clicked, this, [this] { reactivate(); });
 }
 
@@ -90,9 +94,6 @@ void CNewBuilding1::selectionChanged()
         nameEdit->setEnabled(true);
         nameLabel->setEnabled(true);
         deleteButton->setEnabled(false);
-        // A new property starts with no name, not the one shown before.
-        if (propertyId != -1)
-            nameEdit->clear();
         propertyId = -1;
         nameChanged();
         return;

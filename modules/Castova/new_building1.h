@@ -12,6 +12,7 @@ class DBPERM;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class CWndHyperlink;
 
 class CNewBuilding1 : public QWidget {
     Q_OBJECT
@@ -37,7 +38,7 @@ public:
     QLabel* nameLabel = nullptr;
     QLineEdit* nameEdit = nullptr;
     QPushButton* deleteButton = nullptr;
-    QPushButton* reactivateLink = nullptr;
+    CWndHyperlink* reactivateLink = nullptr;
     QLabel* deactivatedLabel = nullptr;
     CDBCBox<BUILDING>* deactivatedList = nullptr;
     QPushButton* reactivateButton = nullptr;

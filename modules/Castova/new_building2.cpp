@@ -9,6 +9,7 @@
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
 #include "controls/scheduled/future_list.h"
+#include "controls/t_group_box.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/db/dbperm.h"
 #include "core/people/payment.h"
@@ -20,7 +21,6 @@
 #include "platform/ole_date_time.h"
 
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +84,7 @@ CNewBuilding2::CNewBuilding2(DBPERM* session, QWidget* parent) : QWidget(parent)
     address->addRow(provinceLabel, provinceList);
     address->addRow(postalLabel, postalEdit);
     address->addRow(tr("Country"), countryList);
-    auto* superBox = new QGroupBox(tr("Super's Information"), this);
+    auto* superBox = new CTGroupBox(tr("Super's Information"), this);
     auto* superForm = new QFormLayout(superBox);
     superForm->addRow(tr("First Name"), superFirstEdit);
     superForm->addRow(tr("Last Name"), superLastEdit);
@@ -133,11 +133,7 @@ void CNewBuilding2::start()
     }
 }
 
-void CNewBuilding2::selectCountry(int country, int province)
-{
-    m_province = province;
-    selectAddressCountry(addressBoxes(), country, province, m_pDB);
-}
+void CNewBuilding2::SelectCountry() { selectAddressCountry(addressBoxes(), m_country, m_province, m_pDB); }
 
 void CNewBuilding2::OnKillActive()
 {
@@ -155,7 +151,9 @@ void CNewBuilding2::load(const BUILDING& record)
     superFirstEdit->setText(record.superfirstname);
     superLastEdit->setText(record.superlastname);
     superPhoneEdit->setText(toProperPhone(record.superphone));
-    selectCountry(record.country, record.province);
+    m_country = record.country;
+    m_province = record.province;
+    SelectCountry();
 }
 
 void CNewBuilding2::clear()
@@ -163,7 +161,9 @@ void CNewBuilding2::clear()
     for (QLineEdit* edit : {streetEdit, cityEdit, static_cast<QLineEdit*>(postalEdit), superFirstEdit, superLastEdit,
                             static_cast<QLineEdit*>(superPhoneEdit)})
         edit->clear();
-    selectCountry(1, 1);
+    m_country = 1;
+    m_province = 1;
+    SelectCountry();
 }
 
 void CNewBuilding2::SetBuilding(int id, DBPERM* session)

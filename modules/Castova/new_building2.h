@@ -44,6 +44,9 @@ public:
     int province() const;
     // Leaving the page keeps its chosen province.
     void OnKillActive();
+    // Chooses the country the page holds and shows its provinces, labels and
+    // postal type, the page's province chosen.
+    void SelectCountry();
 
     DBPERM* m_pDB = nullptr;  // not owned
     int propertyId = 0;
@@ -74,13 +77,13 @@ protected:
 private:
     void start();
     void loadLists();
-    void selectCountry(int country, int province);
     void countryChanged();
     AddressCountryBoxes addressBoxes() const
     {
         return {countryList, provinceList, provinceLabel, postalLabel, postalEdit};
     }
     void velbrookSetup();
+    int m_country = 1;
     int m_province = 1;
     bool m_notesReady = false;
     bool m_started = false;

@@ -346,9 +346,12 @@ void CNewBuilding4::SaveToBuilding(BUILDING& record) const
     record.use_default_defaults = useDefaultsCheck->isChecked();
     record.increasepercent = CNumber::parseDouble(increaseEdit->text());
     record.nsfcharge = CNumber::parseDouble(nsfEdit->text());
-    // The method is the list's whatever Round says; only the amount follows the tick.
-    record.increaseround = roundCheck->isChecked() ? CNumber::parseDouble(roundEdit->text()) : 0.0;
-    record.increaseroundhow = roundHowList->currentIndex();
+    if (roundCheck->isChecked()) {
+        record.increaseround = CNumber::parseDouble(roundEdit->text());
+        record.increaseroundhow = roundHowList->currentIndex();
+    } else {
+        record.increaseround = 0.0;
+    }
     record.decreasetype = decreaseTypeList->currentIndex();
     record.decreasepercent = CNumber::parseDouble(decreaseEdit->text());
     record.lmrincreasetype = interestActionList->currentIndex() + (lmrUpdateCheck->isChecked() ? 8 : 0);

@@ -1,10 +1,10 @@
 #include "modules/Castova/report_problem.h"
 
+#include "controls/t_group_box.h"
 #include "modules/Castova/report_request.h"
 #include "platform/prompt_service.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,7 +25,7 @@ CReportProblem::CReportProblem(const QString& name, const QString& doing, const 
     auto* describe = new QLabel(
         tr("Please describe what you were doing at the time of the problem, and what the error message said."), this);
     describe->setWordWrap(true);
-    auto* optional = new QGroupBox(tr("Optional"), this);
+    auto* optional = new CTGroupBox(tr("Optional"), this);
     nameEdit = new QLineEdit(name, optional);
     emailEdit = new QLineEdit(optional);
     auto* optionalGrid = new QGridLayout(optional);

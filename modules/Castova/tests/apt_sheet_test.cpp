@@ -373,7 +373,8 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
 }
 
 // "<Add New...>" after a unit was shown or saved starts with an empty name, so
-// what is typed is the new name alone; Back from a new unit keeps its name.
+// what is typed is the new name alone. Back from a new unit chooses no unit:
+// Next waits until "<Add New...>" is chosen again, which keeps the name.
 TEST_F(AptSheetTest, AddNewStartsWithAnEmptyName)
 {
     open(81, 0);
@@ -383,6 +384,10 @@ TEST_F(AptSheetTest, AddNewStartsWithAnEmptyName)
     QTest::keyClicks(p1()->nameEdit, "103");
     next();
     sheet->backButton()->click();
+    EXPECT_EQ(-1, p1()->unitBox->currentIndex());
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());
+    EXPECT_FALSE(p1()->nameEdit->isEnabled());
+    choose(p1()->unitBox, CDBList::AddNewText());
     EXPECT_EQ(QStringLiteral("103"), p1()->nameEdit->text());
     next();
     save();
@@ -476,6 +481,7 @@ TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
         noteIds << QStringLiteral("%1 %2").arg(note.ID).arg(note.Description);
     EXPECT_EQ(QStringList({"7001 Edited for the copy", "0 Fresh note"}), noteIds);
     prompts.clear();
+    choose(p1()->unitBox, CDBList::AddNewText());
     next();
     save();
 
@@ -634,8 +640,10 @@ TEST_F(AptSheetTest, DuplicateNameIsRefusedAndARenameThenSaves)
     EXPECT_EQ(QStringList({"You already have a unit in this property with the selected name. Please rename the unit."}),
               prompts.texts());
     EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ(CDBList::AddNewText(), p1()->unitBox->currentText());
     EXPECT_EQ(QStringLiteral("101"), p1()->nameEdit->text());
     EXPECT_TRUE(p1()->nameEdit->isEnabled());
+    EXPECT_EQ(p1()->nameEdit, host->focusWidget());
     EXPECT_EQ("3", value("SELECT count(*) FROM Apts"));
     EXPECT_EQ("2", value("SELECT count(*) FROM UnitFeatureList"));
     EXPECT_EQ("1", value("SELECT count(*) FROM Notes WHERE TableID = 1"));
@@ -679,6 +687,7 @@ TEST_F(AptSheetTest, AStatementFailingInsideTheSaveLeavesNothingWritten)
 
         // Saved again once the statement goes through: everything, once.
         prompts.clear();
+        choose(p1()->unitBox, CDBList::AddNewText());
         next();
         save();
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();

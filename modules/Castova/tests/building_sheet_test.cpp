@@ -288,6 +288,23 @@ TEST_F(BuildingSheetTest, AddNewFollowsThePropertiesWhateverTheOptions)
     ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
 }
 
+// "<Add New...>" keeps the name the box shows, that of the property last
+// loaded: Next is offered at once, and the name's key refuses the copy.
+TEST_F(BuildingSheetTest, AddNewKeepsTheNameShownAndTheKeyRefusesItTwice)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Oak Row', 1)");
+    ASSERT_NE(nullptr, open(71));
+    sheet->backButton()->click();
+    ASSERT_EQ(0, sheet->tabs()->currentIndex());
+    pick(sheet->page1->propertyList, QStringLiteral("<Add New...>"));
+    EXPECT_EQ(QStringLiteral("Oak Row"), sheet->page1->nameEdit->text());
+    EXPECT_TRUE(sheet->nextButton()->isEnabled());
+    sheet->nextButton()->click();
+    save();
+    EXPECT_EQ(QStringList{kBuildingDuplicateText}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("1"), value("SELECT COUNT(*) FROM buildings"));
+}
+
 TEST_F(BuildingSheetTest, SaveOnTheFirstPageSavesTheChoiceWithItsNotesAndUnits)
 {
     sql("INSERT INTO buildings (ID, Name, Address, City, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 'Ottawa', 1)");
@@ -481,7 +498,7 @@ TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPa
 
 // The rounding method is stored as the list holds it, Round ticked or not;
 // a property without an amount only unticks Round.
-TEST_F(BuildingSheetTest, RoundingMethodIsStoredWhetherOrNotRoundIsTicked)
+TEST_F(BuildingSheetTest, RoundingMethodIsStoredOnlyWithRoundTicked)
 {
     sql("INSERT INTO buildings (ID, Name, IncreaseRound, IncreaseRoundHow, InDatabase) "
         "VALUES (30, 'Aspen Court', 0.25, 1, 1), (31, 'Birch Hall', 0, 0, 1)");
@@ -489,15 +506,20 @@ TEST_F(BuildingSheetTest, RoundingMethodIsStoredWhetherOrNotRoundIsTicked)
     CNewBuilding4* p4 = sheet->page4;
     EXPECT_TRUE(p4->roundCheck->isChecked());
     EXPECT_EQ(1, p4->roundHowList->currentIndex());
-    sheet->tabs()->setCurrentIndex(0);
+    p4->roundHowList->setCurrentIndex(2);
+    save();
+    EXPECT_EQ(QStringLiteral("0.25|2"),
+              column(QStringLiteral("Aspen Court"), "CONCAT_WS('|', IncreaseRound, IncreaseRoundHow)"));
+
+    // Without Round the method chosen is not the property's: it is not stored.
     pick(sheet->page1->propertyList, QStringLiteral("Birch Hall"));
     sheet->nextButton()->click();
     EXPECT_FALSE(p4->roundCheck->isChecked());
     EXPECT_EQ(QStringLiteral("0.25"), p4->roundEdit->text());
-    EXPECT_EQ(1, p4->roundHowList->currentIndex());
-    p4->roundHowList->setCurrentIndex(2);
+    EXPECT_EQ(2, p4->roundHowList->currentIndex());
+    p4->roundHowList->setCurrentIndex(1);
     save();
-    EXPECT_EQ(QStringLiteral("0.00|2"),
+    EXPECT_EQ(QStringLiteral("0.00|0"),
               column(QStringLiteral("Birch Hall"), "CONCAT_WS('|', IncreaseRound, IncreaseRoundHow)"));
 }
 
