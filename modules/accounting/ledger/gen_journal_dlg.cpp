@@ -320,7 +320,7 @@ void CGenJournalDlg::OnRecreate()
     entryNumberEdit->clear();
     if (!ValidateEntry())
         return;
-    LoadItem(m_itemId);
+    openEntry(m_itemId);
     tell(QStringLiteral("The new entry was successfully created and has now been loaded."));
 }
 

@@ -250,6 +250,12 @@ void CBatchOwnerInvoice::OnCreate()
                                 ht::PromptIcon::None, this);
         return;
     }
+    // The owner cheques charge the equity account: without one their debits would name no account.
+    if (chequeCheck->isChecked() && !equityBox->GetCurData()) {
+        ht::PromptService::show(tr("You must select an equity account for the cheques to owners."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        return;
+    }
     // The run bills the company selected: its owners must be the ones listed.
     if (m_listedCompany != m_companyId) {
         ht::PromptService::show(tr("Press Calculate to list the owners of the company selected before creating "

@@ -750,10 +750,7 @@ void CInvoiceDlg::PrepareNextEntry()
 bool CInvoiceDlg::DeleteItem()
 {
     accounting::InvoiceSave save(*m_db);
-    if (save.remove(m_itemId))
-        return true;
-    tell(QStringLiteral("The invoice could not be deleted; it is still stored as it was."));
-    return false;
+    return deletedOrGone(save.remove(m_itemId), QStringLiteral("The invoice could not be deleted; it is still stored as it was."));
 }
 
 bool CInvoiceDlg::OnCommand(int id)

@@ -225,14 +225,11 @@ bool InvoiceSave::headerWritten(ht::TransactionScope& scope, const ht::SqlFragme
     return false;
 }
 
-bool InvoiceSave::remove(int invoiceId)
+RemovalOutcome InvoiceSave::remove(int invoiceId)
 {
     ht::TransactionScope scope(m_session);
-    if (!scope.lockStoredRow(ht::trustedSql("invoices"), invoiceId)) {
-        scope.fail();
-        scope.commit();
-        return false;
-    }
+    if (!scope.lockStoredRow(ht::trustedSql("invoices"), invoiceId))
+        return notHeld(scope);
     const bool removed =
         scope.run(deleteOrderLinks(invoiceId))
         && scope.run(ht::sql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, `date`, "
@@ -266,7 +263,7 @@ bool InvoiceSave::remove(int invoiceId)
                              kPaymentLines, invoiceId));
     if (!removed)
         scope.fail();
-    return scope.commit();
+    return committed(scope);
 }
 
 }  // namespace accounting

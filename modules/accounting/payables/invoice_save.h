@@ -6,6 +6,7 @@
 // one. Questions come before (the page asks them), messages after.
 
 #include "modules/accounting/payables/invoice_record.h"
+#include "modules/accounting/posting/stored_removal.h"
 
 #include <functional>
 
@@ -43,8 +44,8 @@ public:
 
     // Deletes the invoice and its lines into the archive, reopens the
     // purchase orders it received and unlinks the payments that paid it; one
-    // transaction. False, with nothing changed, when it failed or is gone.
-    bool remove(int invoiceId);
+    // transaction. Nothing changed when it failed.
+    RemovalOutcome remove(int invoiceId);
 
 private:
     // The header statement; when the server refuses it, the transaction ends

@@ -13,6 +13,7 @@
 #include "modules/accounting/frame/view_request.h"
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/items/open_item_query.h"
+#include "modules/accounting/posting/page_state.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 
@@ -310,6 +311,7 @@ void CPurchaseOrderDlg::LoadPurchaseOrder(int id)
     grid->SetDB(m_db);
     grid->SetData(id, accounting::kPurchaseOrderLines, 1, 0);
     UpdateTotal();
+    m_storedState = accounting::shownState(*this);
 }
 
 bool CPurchaseOrderDlg::SavePurchaseOrder()
@@ -366,7 +368,10 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
     order.companyId = company();
     order.lines = grid->GetExpenseEntry();
     switch (accounting::PurchaseOrderStore(*m_db).save(order)) {
-    case accounting::PurchaseOrderStore::Saved::Saved: m_order = order.id; return true;
+    case accounting::PurchaseOrderStore::Saved::Saved:
+        m_order = order.id;
+        m_storedState = accounting::shownState(*this);
+        return true;
     case accounting::PurchaseOrderStore::Saved::Duplicate:
         tell(tr("An purchase order from the chosen vendor already exists with the specified number. Please try "
                 "again."));
@@ -395,12 +400,14 @@ void CPurchaseOrderDlg::ResetForm()
     closeCheck->setChecked(false);
     shipToEdit->clear();
     m_order = 0;
+    m_storedState = QString();
     vendorBox->setFocus();
 }
 
 void CPurchaseOrderDlg::AskToSave()
 {
-    if (!hasVendor()) {
+    // An order shown as stored, unchanged since, has nothing to save.
+    if (!hasVendor() || (m_order != 0 && m_storedState == accounting::shownState(*this))) {
         ResetForm();
         return;
     }

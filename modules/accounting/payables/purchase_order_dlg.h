@@ -104,6 +104,7 @@ private:
     DBPERM* m_db = nullptr;
     std::map<QString, QString> m_restrictions;
     int m_order = 0;
+    QString m_storedState;  // what the page showed when the order was last opened or saved
     int m_property = 0;
     int m_unit = 0;
     int m_viewLock = 0;

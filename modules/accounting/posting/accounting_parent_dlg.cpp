@@ -15,6 +15,7 @@
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
+#include "modules/accounting/posting/page_state.h"
 #include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
@@ -253,7 +254,7 @@ bool CAccountingParentDlg::OnInitDialog()
     if (m_itemId < 1) {
         PrepareNextEntry();
     } else {
-        LoadItem(m_itemId);
+        openEntry(m_itemId);
         saveNewButton->setEnabled(false);
     }
     return true;
@@ -359,6 +360,18 @@ bool CAccountingParentDlg::LoadItem(int)
     return m_periodUserSet;
 }
 
+bool CAccountingParentDlg::openEntry(int id)
+{
+    const bool loaded = LoadItem(id);
+    m_openedState = m_itemId > 0 && m_itemId == id ? accounting::shownState(*this) : QString();
+    return loaded;
+}
+
+bool CAccountingParentDlg::unchangedSinceOpened() const
+{
+    return m_itemId > 0 && !m_openedState.isNull() && m_openedState == accounting::shownState(*this);
+}
+
 void CAccountingParentDlg::PrepareNextEntry()
 {
     if (optionSet("reset_building")) {
@@ -372,6 +385,7 @@ void CAccountingParentDlg::PrepareNextEntry()
         entryNumberEdit->setText(ht::nextEntryNumber(entryNumberEdit->text()));
     UpdateEntryNumberEdit();
     m_itemId = 0;
+    m_openedState = QString();
     m_periodUserSet = false;
     m_settingPeriod = true;
     periodEdit->setText(entryDate().Format(QStringLiteral("%m/%Y")));
@@ -427,7 +441,7 @@ void CAccountingParentDlg::OnSaveAndNew()
 
 void CAccountingParentDlg::OnNewEntry()
 {
-    if (IsEmpty()) {
+    if (IsEmpty() || unchangedSinceOpened()) {
         PrepareNextEntry();
         return;
     }
@@ -449,7 +463,7 @@ void CAccountingParentDlg::OpenExistingItem()
     // The page's own dialog: the page was opened under its own right, and
     // the export's right is for the other modules that ask for a document.
     if (const int chosen = COpenItem::choose(m_db, this, companyId(), GetDocumentKind()); chosen > 0)
-        LoadItem(chosen);
+        openEntry(chosen);
 }
 
 void CAccountingParentDlg::OnDeleteEntry()
@@ -465,6 +479,14 @@ void CAccountingParentDlg::OnDeleteEntry()
             == ht::IDYES
         && DeleteItem())
         PrepareNextEntry();
+}
+
+bool CAccountingParentDlg::deletedOrGone(accounting::RemovalOutcome outcome, const QString& failure)
+{
+    if (outcome != accounting::RemovalOutcome::Failed)
+        return true;
+    tell(failure);
+    return false;
 }
 
 std::vector<EXPENSEENTRY> CAccountingParentDlg::GetGLLines() { return {}; }

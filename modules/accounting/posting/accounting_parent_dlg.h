@@ -13,6 +13,7 @@
 #include "core/accounting/company.h"
 #include "core/property/recurrence_exports.h"
 #include "core/records/sql_fragment.h"
+#include "modules/accounting/posting/stored_removal.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 #include "platform/view_interface.h"
@@ -80,6 +81,9 @@ public:
 
     // The page's entry operations.
     virtual bool LoadItem(int id);
+    // LoadItem, after which the page holds the entry as stored: closing or
+    // leaving it asks to save only once the user changed something.
+    bool openEntry(int id);
     virtual void OnUnitChange() = 0;
     virtual void OnSaveAndNew();
     virtual void OnNewEntry();
@@ -159,6 +163,10 @@ protected:
     // A page prints only what is stored: asks to save first, and saves. False
     // when the user declines or the save is refused.
     bool savedForPrint();
+    // The page's DeleteItem for the stored entry's removal: true when the
+    // entry is stored no more, also when another user deleted it first;
+    // a failure is told with `failure`.
+    bool deletedOrGone(accounting::RemovalOutcome outcome, const QString& failure);
     // Every journal line with an amount has a valid account; else told, the
     // first such line focused, and false.
     bool journalAccountsValid(CGenJournalGrid& grid);
@@ -192,7 +200,11 @@ private:
     void onPeriodEdited();
     void selectNone(CDBCBox<APT>* box);
 
+    // The entry shown as stored, unchanged by the user since: nothing to save.
+    bool unchangedSinceOpened() const;
+
     ht::recurrence::RecurrenceSheet* m_sheet = nullptr;
+    QString m_openedState;  // what the page showed when it last opened a stored entry
     QHBoxLayout* m_companyRow = nullptr;
     QGridLayout* m_body = nullptr;
     bool m_initialised = false;

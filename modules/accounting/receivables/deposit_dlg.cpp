@@ -522,10 +522,7 @@ bool CDepositDlg::DeleteItem()
     if (m_itemId < 1)
         return true;
     accounting::DepositSave save(*m_db);
-    if (save.remove(m_itemId))
-        return true;
-    tell(QStringLiteral("The deposit could not be deleted; it is still stored as it was."));
-    return false;
+    return deletedOrGone(save.remove(m_itemId), QStringLiteral("The deposit could not be deleted; it is still stored as it was."));
 }
 
 void CDepositDlg::OnPrintEntry()
@@ -533,7 +530,7 @@ void CDepositDlg::OnPrintEntry()
     if (!savedForPrint())
         return;
     // The page stays on the deposit as now stored, so a later save starts from what it holds.
-    LoadItem(m_itemId);
+    openEntry(m_itemId);
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this,
                       QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(m_itemId));

@@ -88,15 +88,17 @@ DepositSave::Result DepositSave::save(DepositEntry& entry)
     return Result::Saved;
 }
 
-bool DepositSave::remove(int depositId)
+RemovalOutcome DepositSave::remove(int depositId)
 {
     ht::TransactionScope scope(m_session);
+    if (!scope.lockStoredRow(ht::trustedSql("deposits"), depositId))
+        return notHeld(scope);
     DEPOSIT deposit;
     deposit.SetDB(&m_session);
     deposit.PutID(depositId);
-    if (!scope.lockStoredRow(ht::trustedSql("deposits"), depositId) || !deposit.Delete())
+    if (!deposit.Delete())
         scope.fail();
-    return scope.commit();
+    return committed(scope);
 }
 
 }  // namespace accounting

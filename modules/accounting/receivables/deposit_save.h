@@ -7,6 +7,7 @@
 
 #include "core/accounting/bank_deposit.h"
 #include "core/accounting/expense_entry.h"
+#include "modules/accounting/posting/stored_removal.h"
 
 #include <map>
 #include <vector>
@@ -48,9 +49,8 @@ public:
 
     // Deletes the deposit: its sales open again, its payments leave it with
     // their lines back on their own accounts, it and its lines go to the
-    // archive. One transaction; false, with nothing changed, when it failed
-    // or the deposit is gone.
-    bool remove(int depositId);
+    // archive. One transaction; nothing changed when it failed.
+    RemovalOutcome remove(int depositId);
 
 private:
     DBPERM& m_session;

@@ -35,6 +35,17 @@ constexpr int kMemoLength = 255;
 
 double amountIn(const QString& text) { return CNumber::parseDouble(text); }
 
+// The stored cheque, read so that a read that failed or found nothing is told apart from a cheque read.
+class StoredCheque : public distribute_cheque {
+public:
+    bool read()
+    {
+        CResultSet result = db->MakeResultSet(GetSelectString());
+        CRow row = result.GetNextRow();
+        return row && MakeFromRow(row);
+    }
+};
+
 }  // namespace
 
 CDistributeCheque::CDistributeCheque(DBPERM* db, QWidget* parent, int building, int unit)
@@ -339,7 +350,13 @@ bool CDistributeCheque::saveEntry()
                             "page: please try again."));
         return false;
     }
-    LoadItem(save.savedId());
+    if (!openEntry(save.savedId())) {
+        // Its rows are posted now: left on the page, a second save would post them again.
+        PrepareNextEntry();
+        tell(QStringLiteral("The cheque was saved, but it could not be read back to be shown. Open it to see it "
+                            "as stored."));
+        return false;
+    }
     dateEdit->setFocus();
     return true;
 }
@@ -347,10 +364,10 @@ bool CDistributeCheque::saveEntry()
 bool CDistributeCheque::LoadItem(int id)
 {
     CAccountingParentDlg::LoadItem(id);
-    distribute_cheque stored;
+    StoredCheque stored;
     stored.SetDB(m_db);
     stored.PutID(id);
-    if (id < 1 || !CDBItem::GetItem(&stored) || stored.ID != id)
+    if (id < 1 || !stored.read() || stored.ID != id)
         return false;
     m_itemId = id;
     propertyCombo->SetCurSelData(stored.unit.building.ID, 0);
@@ -399,10 +416,7 @@ void CDistributeCheque::PrepareNextEntry()
 bool CDistributeCheque::DeleteItem()
 {
     accounting::ChequeSave save(*m_db);
-    if (save.remove(m_itemId))
-        return true;
-    tell(QStringLiteral("The cheque could not be deleted; it is still stored as it was."));
-    return false;
+    return deletedOrGone(save.remove(m_itemId), QStringLiteral("The cheque could not be deleted; it is still stored as it was."));
 }
 
 void CDistributeCheque::OnPrintEntry()

@@ -32,13 +32,6 @@ bool lockCheque(ht::TransactionScope& scope, int chequeId)
     return bool(stored.GetNextRow());
 }
 
-bool abandonSave(ht::TransactionScope& scope)
-{
-    scope.fail();
-    scope.commit();
-    return false;
-}
-
 }  // namespace
 
 ChequeSave::ChequeSave(DBPERM& session) : m_session(session) {}
@@ -165,17 +158,17 @@ ChequeSave::Result ChequeSave::save(const DistributedCheque& cheque)
     return saved ? Result::Saved : Result::Failed;
 }
 
-bool ChequeSave::remove(int chequeId)
+RemovalOutcome ChequeSave::remove(int chequeId)
 {
     ht::TransactionScope scope(m_session);
     if (chequeId < 1 || !lockCheque(scope, chequeId))
-        return abandonSave(scope);
+        return notHeld(scope);
     distribute_cheque record;
     record.SetDB(&m_session);
     record.PutID(chequeId);
     if (!record.Delete())
-        return abandonSave(scope);
-    return scope.commit();
+        scope.fail();
+    return committed(scope);
 }
 
 }  // namespace accounting

@@ -7,6 +7,7 @@
 // (the page asks them), messages after.
 
 #include "core/accounting/expense_entry.h"
+#include "modules/accounting/posting/stored_removal.h"
 #include "platform/ole_date_time.h"
 
 #include <QString>
@@ -60,9 +61,8 @@ public:
                                                  const COleDateTime& period, const QString& user);
 
     // Archives the cheque and its lines and removes them with its links; the
-    // tenant payments stay. False, with nothing changed, when it failed or the
-    // cheque is gone.
-    bool remove(int chequeId);
+    // tenant payments stay. Nothing changed when it failed.
+    RemovalOutcome remove(int chequeId);
 
 private:
     DBPERM& m_session;

@@ -415,10 +415,7 @@ void CSalesInvoicing::PrepareNextEntry()
 bool CSalesInvoicing::DeleteItem()
 {
     accounting::SalesSave save(*m_db);
-    if (save.remove(m_itemId, m_entryIsTemplate))
-        return true;
-    tell(QStringLiteral("The sale could not be deleted; it is still stored as it was."));
-    return false;
+    return deletedOrGone(save.remove(m_itemId, m_entryIsTemplate), QStringLiteral("The sale could not be deleted; it is still stored as it was."));
 }
 
 void CSalesInvoicing::keyPressEvent(QKeyEvent* event)

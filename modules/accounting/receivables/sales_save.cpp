@@ -23,7 +23,7 @@ struct SaleTables {
     ht::SqlFragment taxes;
 };
 
-SaleTables tablesOf(bool isTemplate)
+SaleTables saleTablesOf(bool isTemplate)
 {
     return {isTemplate ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"), ht::entryLinesTable(isTemplate),
             ht::entryTaxesTable(isTemplate)};
@@ -37,7 +37,7 @@ bool SalesSave::writeSchedule(int templateId, const Sale& sale)
 {
     const ht::SqlFragment link = ht::trustedSql("futureitems_sales");
     const ht::SqlFragment column = ht::trustedSql("sales_id");
-    const QString deleteSql = templateDeleteScript(tablesOf(true).header, kSalesLines, link, column, templateId);
+    const QString deleteSql = templateDeleteScript(saleTablesOf(true).header, kSalesLines, link, column, templateId);
     const ht::SqlFragment set =
         ht::sql("`date` = ?, `sql` = ?, description = CONCAT('Recurring Sales Entry:', ?), user = ?, "
                 "duedate = ?, buildingid = ?, aptid = ?, deletesql = ?, type = ?, recurrence = ?, persontype = 1",
@@ -48,7 +48,7 @@ bool SalesSave::writeSchedule(int templateId, const Sale& sale)
 
 bool SalesSave::writeLines(int id, const Sale& sale, const COleDateTime& period)
 {
-    const SaleTables tables = tablesOf(sale.isTemplate);
+    const SaleTables tables = saleTablesOf(sale.isTemplate);
     ht::TransactionScope scope(m_session);
     if (!scope.run(ht::sql("DELETE FROM ? WHERE recordtype = ? AND recordid = ?", tables.lines, kSalesLines, id))
         || !scope.run(ht::sql("DELETE FROM ? WHERE recordtype = ? AND recordid = ?", tables.taxes, kSalesLines, id)))
@@ -80,7 +80,7 @@ bool SalesSave::writeLines(int id, const Sale& sale, const COleDateTime& period)
 bool SalesSave::save(Sale& sale)
 {
     const bool isNew = sale.id < 1;
-    const SaleTables tables = tablesOf(sale.isTemplate);
+    const SaleTables tables = saleTablesOf(sale.isTemplate);
     // The sale and its lines keep the posting day itself (the first of the
     // month when a month was typed); only the end-of-month setting moves it,
     // to the first of the next month.
@@ -117,15 +117,12 @@ bool SalesSave::save(Sale& sale)
     return true;
 }
 
-bool SalesSave::remove(int id, bool isTemplate)
+RemovalOutcome SalesSave::remove(int id, bool isTemplate)
 {
-    const SaleTables tables = tablesOf(isTemplate);
+    const SaleTables tables = saleTablesOf(isTemplate);
     ht::TransactionScope scope(m_session);
-    if (!scope.lockStoredRow(tables.header, id)) {
-        scope.fail();
-        scope.commit();
-        return false;
-    }
+    if (!scope.lockStoredRow(tables.header, id))
+        return notHeld(scope);
     bool removed = true;
     if (isTemplate) {
         removed = scope.run(ht::sql("DELETE f FROM futureitems f, futureitems_sales l WHERE f.id = l.future_id AND "
@@ -148,7 +145,7 @@ bool SalesSave::remove(int id, bool isTemplate)
         && scope.run(ht::sql("DELETE FROM ? WHERE recordtype = ? AND recordid = ?", tables.lines, kSalesLines, id));
     if (!removed)
         scope.fail();
-    return scope.commit();
+    return committed(scope);
 }
 
 }  // namespace accounting

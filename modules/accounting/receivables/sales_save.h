@@ -6,6 +6,7 @@
 // (the page asks them), messages after.
 
 #include "modules/accounting/receivables/sale_record.h"
+#include "modules/accounting/posting/stored_removal.h"
 
 class DBPERM;
 
@@ -23,8 +24,8 @@ public:
     // Deletes a stored sale (its header and lines archived first; deposit
     // lines that received money for it stay in their deposits but no longer
     // point to it), or a template with its scheduled item and link; one
-    // transaction. False, with nothing changed, when it failed or is gone.
-    bool remove(int id, bool isTemplate);
+    // transaction. Nothing changed when it failed.
+    RemovalOutcome remove(int id, bool isTemplate);
 
 private:
     bool writeSchedule(int templateId, const Sale& sale);

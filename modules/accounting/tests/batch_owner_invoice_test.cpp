@@ -233,6 +233,47 @@ TEST_F(BatchOwnerInvoiceTest, AMissingVendorOrAccountStartsNoRun)
     }
 }
 
+// Owner cheques asked for with no equity account chosen (no "349" among
+// several accounts): refused before the run, nothing written; once the user
+// picks one, each owner's disbursement is charged to it.
+TEST_F(BatchOwnerInvoiceTest, OwnerChequesWaitForAnEquityAccountToBeChosen)
+{
+    sql("UPDATE chartofaccounts SET AccountNumber = '3400' WHERE ID = 9510");
+    const auto dialog = open();
+    dialog->calculateButton->click();
+    dialog->chequeCheck->click();
+    ASSERT_TRUE(dialog->equityBox->isVisibleTo(dialog.get()));
+    ASSERT_EQ(-1, dialog->equityBox->GetData());
+    const auto before = snapshot();
+    dialog->createButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("You must select an equity account for the cheques to owners.")},
+              prompts.texts());
+    EXPECT_FALSE(dialog->running());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(before, snapshot());
+
+    prompts.clear();
+    int equityRow = -1;
+    for (int row = 0; row < dialog->equityBox->count() && equityRow < 0; ++row) {
+        const qintptr position = dialog->equityBox->GetItemData(row);
+        if (position >= 0 && dialog->equityBox->GetItemDBData(int(position)).ID == 9510)
+            equityRow = row;
+    }
+    ASSERT_LE(0, equityRow);
+    dialog->equityBox->setCurrentIndex(equityRow);
+    emit dialog->equityBox->activated(equityRow);
+    ASSERT_EQ(9510, dialog->equityBox->GetData());
+    dialog->createButton->click();
+    waitForTheRun(*dialog);
+    EXPECT_EQ(QStringList{QStringLiteral("Invoices created successfully. The first invoice #1.")}, prompts.texts());
+    // Ann: income 1000 less her fee of 100 and its 13.00 of HST; the cheque's debit on
+    // the equity account, its credit on the payables bank.
+    EXPECT_EQ((std::vector<QStringList>{{"9301", "9510", "887.00"}, {"9301", "9509", "-887.00"}}),
+              rows("SELECT p.VendorID, e.chartid, e.amount FROM payments p JOIN expenseentry e ON e.recordtype = 1 "
+                   "AND e.recordid = p.ID WHERE p.payment_type = 3 ORDER BY p.VendorID, e.amount DESC"));
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM expenseentry WHERE chartid < 1"));
+}
+
 // The run waits for another client holding the invoice numbers: meanwhile
 // the dialog shows its progress, refuses to close and takes no change; then
 // it tells the first number and closes.

@@ -331,6 +331,33 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     expectBooksAgree();
 }
 
+// A deposit opened, or saved, has nothing to save: closing asks nothing
+// until the user changes it.
+TEST_F(DepositPageTest, ClosingAsksToSaveOnlyWhatTheUserChanged)
+{
+    addPayment(701, 91, 500.0);
+    addPayment(702, 92, 250.0);
+    CDepositDlg& first = openPage();
+    tick(first, 701, true);
+    prompts.clear();
+    first.saveNewButton->click();
+    EXPECT_EQ(0, first.queryClose());
+    EXPECT_EQ(QStringList(), prompts.texts());
+    const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
+    ASSERT_GT(id, 0);
+
+    CDepositDlg& opened = openPage(id);
+    EXPECT_EQ(0, opened.queryClose());
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    CDepositDlg& changed = openPage(id);
+    tick(changed, 702, true);
+    prompts.answerNext(ht::IDCANCEL);
+    EXPECT_EQ(1, changed.queryClose());
+    EXPECT_EQ(QStringList{"Would you like to save the current item?"}, prompts.texts());
+    EXPECT_EQ(id, changed.itemId());
+}
+
 // A deposit opens listing the payments of every property, whatever property
 // the company defaults to, and shows the amount it stored.
 TEST_F(DepositPageTest, ASavedDepositOpensWithEveryPropertyAndItsStoredAmount)

@@ -276,7 +276,7 @@ TEST_F(DepositSaveTest, PaymentsAndReceiptsMoveInAndTheDeleteGivesThemBack)
     expectBooksAgree();
 
     DepositSave saver(session);
-    ASSERT_TRUE(saver.remove(e.header.ID));
+    ASSERT_EQ(accounting::RemovalOutcome::Removed, saver.remove(e.header.ID));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 503")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 702")));
@@ -288,7 +288,7 @@ TEST_F(DepositSaveTest, PaymentsAndReceiptsMoveInAndTheDeleteGivesThemBack)
     EXPECT_EQ(QStringLiteral("6"), value(QStringLiteral("SELECT recordtype FROM deleted_header WHERE id = ") + id));
     EXPECT_EQ(QStringLiteral("2"),
               value(QStringLiteral("SELECT COUNT(*) FROM deleted_expenseentry WHERE RecordType = 6")));
-    EXPECT_FALSE(saver.remove(e.header.ID));
+    EXPECT_EQ(accounting::RemovalOutcome::AlreadyGone, saver.remove(e.header.ID));
     expectBooksAgree();
 }
 
@@ -320,7 +320,7 @@ TEST_F(DepositSaveTest, AFailureAnywhereLeavesTheBooksAsTheyWere)
         // Nothing of the failed attempt stays in the way of the retry.
         ASSERT_EQ(DepositSave::Result::Saved, save(e)) << c.table << " " << c.event;
         DepositSave saver(session);
-        ASSERT_TRUE(saver.remove(e.header.ID));
+        ASSERT_EQ(accounting::RemovalOutcome::Removed, saver.remove(e.header.ID));
         sql(QStringLiteral("DELETE FROM deleted_header"));
         sql(QStringLiteral("DELETE FROM deleted_expenseentry"));
     }
@@ -338,7 +338,7 @@ TEST_F(DepositSaveTest, AFailedDeleteKeepsTheDeposit)
     for (const char* table : {"deposits", "expenseentry"}) {
         failOn(QLatin1String(table), QStringLiteral("DELETE"));
         DepositSave saver(session);
-        EXPECT_FALSE(saver.remove(e.header.ID)) << table;
+        EXPECT_EQ(accounting::RemovalOutcome::Failed, saver.remove(e.header.ID)) << table;
         EXPECT_EQ(before, books()) << table;
         clearFailures();
     }

@@ -13,6 +13,7 @@
 #include "modules/accounting/receivables/distribute_cheque_dlg.h"
 #include "modules/accounting/receivables/distribute_cheque_save.h"
 #include "modules/accounting/tests/journal_page_fixture.h"
+#include "modules/accounting/tests/reads_fail_after_commit.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/another_client.h"
 #include "tests/support/conflict_injection.h"
@@ -699,6 +700,46 @@ TEST_F(DistributeChequeTest, ACheckAnotherClientIsDeletingIsNotSavedOnceItCommit
     EXPECT_EQ(QStringLiteral("0|0|0"),
               value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM sales), (SELECT COUNT(*) FROM "
                                    "sales_tenanthistory), (SELECT COUNT(*) FROM expenseentry WHERE RecordType = 7))")));
+    expectBooksAgree();
+}
+
+// The save commits, and the cheque cannot be read back: the page does not
+// keep its tenants' rows as not yet posted, so a second Save posts nothing.
+TEST_F(DistributeChequeTest, ASavedChequeThatCannotBeReadBackLeavesNothingToPostAgain)
+{
+    CDistributeCheque& page = openCheque();
+    fillHeader(page, QStringLiteral("500"));
+    addTenant(page, kAnn, QStringLiteral("200"));
+    addTenant(page, kBob, QStringLiteral("250"));
+    creditOtherIncome(page, QStringLiteral("50"));
+    prompts.clear();
+    recordProblemReports();
+    {
+        accounting::test::ReadsFailAfterCommit failing(session, "FROM sales ");
+        EXPECT_FALSE(page.ValidateEntry());
+        EXPECT_LT(0, failing.failed());
+    }
+    problemReports();
+    EXPECT_EQ(QStringList{"The cheque was saved, but it could not be read back to be shown. Open it to see it as "
+                          "stored."},
+              prompts.texts());
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ(0, page.distributionRows());
+    EXPECT_TRUE(page.IsEmpty());
+    // Posted once: each tenant's payment, the cheque with its lines.
+    const QString posted = snapshot();
+    EXPECT_EQ(QStringLiteral("501:-200.00|502:-250.00"),
+              value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(t.TenantID, ':', FORMAT(t.Amount, 2)) ORDER BY "
+                                   "t.TenantID SEPARATOR '|') FROM tenanthistory t JOIN sales_tenanthistory s ON "
+                                   "s.tenanthistory_id = t.ID")));
+
+    prompts.clear();
+    EXPECT_FALSE(page.ValidateEntry());
+    page.OnCommand(CAccountingParentDlg::kSaveItem);
+    EXPECT_EQ(posted, snapshot());
+    // Opened again, it is shown as stored.
+    const int id = value(QStringLiteral("SELECT ID FROM sales")).toInt();
+    EXPECT_EQ((QStringList{"Elm Court|A1|Ann Park|200.00", "Elm Court|A2|Bob Ray|250.00"}), shownRows(openCheque(id)));
     expectBooksAgree();
 }
 

@@ -708,3 +708,32 @@ TEST_F(InvoicePageTest, TheCommandsHandThePageToTheHostAndItsScreens)
 }
 
 }  // namespace
+
+namespace {
+
+// An invoice opened, or saved, has nothing to save: closing asks nothing
+// until the user changes it.
+TEST_F(InvoicePageTest, ClosingAsksToSaveOnlyWhatTheUserChanged)
+{
+    const int id = saveInvoice(QStringLiteral("100.00"));
+    ASSERT_GT(id, 0);
+    prompts.clear();
+
+    CInvoiceDlg& opened = openInvoice(id);
+    EXPECT_EQ(0, opened.queryClose());
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    CInvoiceDlg& saved = openInvoice(id);
+    saved.OnCommand(CAccountingParentDlg::kSaveItem);
+    EXPECT_EQ(0, saved.queryClose());
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    CInvoiceDlg& changed = openInvoice(id);
+    entrytest::typeInto(*changed.grid, 1, CAccountingGrid::kAmount, QStringLiteral("120.00"));
+    prompts.answerNext(ht::IDCANCEL);
+    EXPECT_EQ(1, changed.queryClose());
+    EXPECT_EQ(QStringList{"Would you like to save the current item?"}, prompts.texts());
+    EXPECT_EQ(id, changed.itemId());
+}
+
+}  // namespace

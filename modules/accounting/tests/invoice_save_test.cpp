@@ -323,7 +323,7 @@ TEST_F(InvoiceSaveTest, ReceivedOrderLinesAreLinkedAndTheirOrderClosed)
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT IsClosed FROM purchaseorders WHERE ID = 70")));
 
     // Deleted, the invoice gives its order lines back.
-    ASSERT_TRUE(save.remove(id));
+    ASSERT_EQ(accounting::RemovalOutcome::Removed, save.remove(id));
     EXPECT_EQ(QStringLiteral("0|0,0|0"),
               value(QStringLiteral("SELECT CONCAT((SELECT IsClosed FROM purchaseorders WHERE ID = 70), '|', (SELECT "
                                    "GROUP_CONCAT(Reconciled) FROM extraexpenseentry WHERE ID IN (701, 702)), '|', "
@@ -340,7 +340,7 @@ TEST_F(InvoiceSaveTest, DeletingArchivesTheInvoiceAndUnlinksItsPayments)
             .arg(id));
     const int payment = payWithDiscount(id);
     accounting::InvoiceSave save(session);
-    ASSERT_TRUE(save.remove(id));
+    ASSERT_EQ(accounting::RemovalOutcome::Removed, save.remove(id));
     EXPECT_EQ((std::vector<QStringList>{{QString::number(id), "3", "", "A-1", "2015-01-10", "Acme Roofing"}}),
               rows(QStringLiteral("SELECT iD, RecordType, Memo, ItemNumber, `Date`, Name FROM deleted_header")));
     EXPECT_EQ(QStringLiteral("3:4"), value(QStringLiteral("SELECT CONCAT(GROUP_CONCAT(DISTINCT RecordType), ':', "
@@ -353,7 +353,7 @@ TEST_F(InvoiceSaveTest, DeletingArchivesTheInvoiceAndUnlinksItsPayments)
     // Tax detail and work orders stay with the id they belonged to.
     EXPECT_EQ(QStringLiteral("1|1"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM expenseentry_tax), '|', "
                                                           "(SELECT COUNT(*) FROM workorder_invoice))")));
-    EXPECT_FALSE(save.remove(id));
+    EXPECT_EQ(accounting::RemovalOutcome::AlreadyGone, save.remove(id));
     sql(QStringLiteral("DELETE FROM payments"));
     sql(QStringLiteral("DELETE FROM expenseentry"));
 }
@@ -400,7 +400,7 @@ TEST_F(InvoiceSaveTest, AFailingStatementLeavesTheDatabaseAsItWas)
         SCOPED_TRACE(std::string("delete ") + f.first + " " + f.second);
         const QString stored = snapshot();
         failOn(QString::fromLatin1(f.first), QString::fromLatin1(f.second));
-        EXPECT_FALSE(save.remove(id));
+        EXPECT_EQ(accounting::RemovalOutcome::Failed, save.remove(id));
         EXPECT_EQ(stored, snapshot());
         clearFailures();
     }
@@ -424,7 +424,7 @@ TEST_F(InvoiceSaveTest, CashBasisLinesWaitOutsideTheLedger)
     ASSERT_TRUE(accounting::loadVendorInvoice(session, id, stored));
     EXPECT_TRUE(stored.pendingLines);
     accounting::InvoiceSave save(session);
-    ASSERT_TRUE(save.remove(id));
+    ASSERT_EQ(accounting::RemovalOutcome::Removed, save.remove(id));
     EXPECT_EQ(QStringLiteral("0|3|4"),
               value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM extraexpenseentry WHERE recordtype = 11), '|', "
                                    "(SELECT COUNT(*) FROM extraexpenseentry WHERE recordtype = 3), '|', (SELECT "

@@ -338,4 +338,37 @@ TEST_F(PurchaseOrderDlgTest, TheExportAndTheRibbonOpenTheView)
     EXPECT_EQ(QStringList{QStringLiteral("Purchase Orders")}, labels);
 }
 
+// An order opened or just saved has nothing to save: closing asks nothing
+// until the user changes it.
+TEST_F(PurchaseOrderDlgTest, ClosingAsksToSaveOnlyWhatTheUserChanged)
+{
+    CPurchaseOrderDlg& v = open();
+    typeOrder(v);
+    v.saveNewButton->click();
+    const int id = value(QStringLiteral("SELECT ID FROM purchaseorders")).toInt();
+    ASSERT_GT(id, 0);
+    prompts.clear();
+
+    v.LoadPurchaseOrder(id);
+    EXPECT_EQ(0, v.queryClose());
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    // Saved for printing, the order stays shown as stored.
+    v.LoadPurchaseOrder(id);
+    prompts.answerNext(ht::IDYES);
+    v.OnCommand(CPurchaseOrderDlg::kPrintItem);
+    ASSERT_EQ(id, v.currentOrder());
+    EXPECT_EQ(0, v.queryClose());
+    EXPECT_EQ(QStringList{"You must first save this item before printing. Would you like to save?"}, prompts.texts());
+
+    prompts.clear();
+    v.LoadPurchaseOrder(id);
+    v.closeCheck->click();
+    prompts.answerNext(ht::IDCANCEL);
+    EXPECT_EQ(1, v.queryClose());
+    EXPECT_EQ(QStringList{"Would you like to save the current purchase order?"}, prompts.texts());
+    EXPECT_EQ(id, v.currentOrder());
+}
+
 }  // namespace purchase_order_dlg_test
+
