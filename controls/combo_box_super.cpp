@@ -5,13 +5,33 @@
 #include <QAbstractItemView>
 #include <QScreen>
 #include <QStyle>
+#include <QStylePainter>
 
 using Role = ComboBoxSuperDelegate::Role;
 
 CComboBoxSuper::CComboBoxSuper(QWidget* parent)
-    : QComboBox(parent), m_ColumnWidths(DEFAULT_COLUMN_COUNT, DEFAULT_COLUMN_WIDTH)
+    : QComboBox(parent), m_ColumnWidths(DEFAULT_COLUMN_COUNT, DEFAULT_COLUMN_WIDTH),
+      m_delegate(new ComboBoxSuperDelegate(this))
 {
-    setItemDelegate(new ComboBoxSuperDelegate(this));
+    setItemDelegate(m_delegate);
+}
+
+void CComboBoxSuper::paintEvent(QPaintEvent* event)
+{
+    // A box that takes typing shows its text in its edit part.
+    if (isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    painter.setClipRect(field);
+    m_delegate->paintRow(&painter, field, currentIndex(), false, true, palette(), font(), nullptr);
 }
 
 void CComboBoxSuper::SetColumnCount(int count)

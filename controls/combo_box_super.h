@@ -3,7 +3,8 @@
 // by thin grey lines, with its own text colour, bold text and image, and a
 // dropped list wide enough for all columns. Column 0 is the row's list text;
 // the other columns' texts, the attributes and the caller's item value are
-// kept on the row.
+// kept on the row. A box without typing shows its chosen row in its selection
+// field as the list does, on one line.
 
 #include "core/records/colorref.h"
 
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QPixmap>
 #include <vector>
+
+class ComboBoxSuperDelegate;
 
 class CComboBoxSuper : public QComboBox {
     Q_OBJECT
@@ -53,11 +56,15 @@ public:
     int DroppedWidth(int screenLeft, int screenWidth) const;
     void showPopup() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     bool validRow(int row) const { return row >= 0 && row < count(); }
     void setRowValue(int row, int role, const QVariant& value, bool repaint);
 
     std::vector<int> m_ColumnWidths;
+    ComboBoxSuperDelegate* m_delegate;
     const QList<QPixmap>* m_pImageList = nullptr;
     bool m_bUseImage = true;
 };

@@ -8,15 +8,24 @@ ComboBoxSuperDelegate::ComboBoxSuperDelegate(CComboBoxSuper* combo) : QStyledIte
 
 void ComboBoxSuperDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const int row = index.row();
+    const QBrush base = option.palette.base();
+    paintRow(painter, option.rect, index.row(), option.state & QStyle::State_Selected, false, option.palette,
+             option.font, &base);
+}
+
+void ComboBoxSuperDelegate::paintRow(QPainter* painter, const QRect& rect, int row, bool highlighted, bool field,
+                                     const QPalette& palette, const QFont& font, const QBrush* background) const
+{
     if (row < 0 || row >= m_combo->count())
         return;
     const QString text = m_combo->itemText(row);
 
     painter->save();
-    const bool highlighted = option.state & QStyle::State_Selected;
-    painter->fillRect(option.rect, highlighted ? option.palette.highlight() : option.palette.base());
-    QRect textRect = option.rect.adjusted(1, 0, -1, 0);
+    if (highlighted)
+        painter->fillRect(rect, palette.highlight());
+    else if (background)
+        painter->fillRect(rect, *background);
+    QRect textRect = rect.adjusted(1, 0, -1, 0);
 
     // Every row is indented by the image width once images are on, so the columns line up.
     const QList<QPixmap>* images = m_combo->ImageList();
@@ -28,18 +37,19 @@ void ComboBoxSuperDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     }
 
     if (m_combo->ItemBold(row)) {
-        QFont bold = option.font;
+        QFont bold = font;
         bold.setBold(true);
         painter->setFont(bold);
     } else {
-        painter->setFont(option.font);
+        painter->setFont(font);
     }
     const COLORREF color = m_combo->ItemColor(row);
-    painter->setPen(highlighted && color == 0 ? option.palette.highlightedText().color() : toQColor(color));
+    painter->setPen(highlighted && color == 0 ? palette.highlightedText().color() : toQColor(color));
 
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const std::vector<int>& widths = m_combo->ColumnWidths();
-    if (widths.size() <= 1 || text.contains(QLatin1String("Add New")) || text.contains(QLatin1String("None"))) {
+    if (field || widths.size() <= 1 || text.contains(QLatin1String("Add New"))
+        || text.contains(QLatin1String("None"))) {
         painter->drawText(textRect, flags, text);
         painter->restore();
         return;

@@ -164,6 +164,11 @@ bool CDBList::RenameOffered()
 
 void CDBList::contextMenuEvent(QContextMenuEvent* e)
 {
+    // The text of a box whose edit part is not watched (a plain list) keeps the edit's own menu.
+    if (lineEdit() && !m_Edit->IsAttached() && lineEdit()->geometry().contains(e->pos())) {
+        CComboBoxSuper::contextMenuEvent(e);
+        return;
+    }
     if (!RenameOffered())
         return;
     QMenu menu(this);
@@ -201,10 +206,15 @@ int CDBList::InsertAddNewRow()
 
 void CDBList::RenameLoop(const QString& value, const std::function<int(const QString&)>& save)
 {
-    CRename dialog;
-    dialog.m_sValue = value;
-    while (dialog.DoModal() == CRename::IDOK) {
-        const int error = save(dialog.m_sValue);
+    // Each asking is a dialog of its own, opened on the name it was last given.
+    QString asked = value;
+    for (;;) {
+        CRename dialog;
+        dialog.m_sValue = asked;
+        if (dialog.DoModal() != CRename::IDOK)
+            return;
+        asked = dialog.m_sValue;
+        const int error = save(asked);
         PlaceAddNewRow();
         if (error == kRowGone)
             ht::PromptService::show(tr("This item was deleted by another user meanwhile; it was not renamed."),

@@ -58,9 +58,9 @@ void CTGroupBox::paintEvent(QPaintEvent* event)
     const int y = r.top() + gap.height() / 2;
     const int left = r.left(), right = r.right(), bottom = r.bottom();
     const QPalette& p = palette();
-    const bool hasCaption = !title().isEmpty();
-    const int gapStart = hasCaption ? gap.left() : left + kCaptionMargin;
-    const int gapEnd = hasCaption ? gap.right() + 1 : gapStart;
+    // An empty title still leaves the gap of its two blanks.
+    const int gapStart = gap.left();
+    const int gapEnd = gap.right() + 1;
 
     auto polyline = [&](const QColor& colour, std::initializer_list<QPoint> points) {
         painter.setPen(colour);
@@ -82,7 +82,7 @@ void CTGroupBox::paintEvent(QPaintEvent* event)
         polyline(light, {{left, bottom}, {right, bottom}, {right, y - 1}});
         polyline(light, {{right - 2, y + 1}, {gapEnd, y + 1}});
     }
-    if (hasCaption) {
+    if (!title().isEmpty()) {
         painter.setPen(p.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(gap, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, caption());
     }

@@ -4,7 +4,10 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -188,6 +191,32 @@ bool Dialog::OnInitDialog() { return true; }
 void Dialog::OnOK() { EndDialog(IDOK); }
 
 void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+
+bool Dialog::cancelDisabled() const
+{
+    for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>())
+        if (const QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+            return !cancel->isEnabled();
+    return false;
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel) && cancelDisabled()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Dialog::closeEvent(QCloseEvent* event)
+{
+    if (isVisible() && cancelDisabled()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 void Dialog::hideEvent(QHideEvent* event)
 {

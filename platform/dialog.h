@@ -3,6 +3,8 @@
 // on (OnInitDialog before the first showing, OnOK for Enter and OK, OnCancel
 // for Escape, Cancel and the close box), the program's look, and size and
 // position kept in the settings store for dialogs that give a placement name.
+// While the dialog's Cancel button is disabled, Escape and the close box do
+// nothing either.
 
 #include <QDialog>
 #include <QString>
@@ -55,8 +57,12 @@ protected:
     virtual void OnCancel();
 
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A Cancel button the dialog has and has disabled.
+    bool cancelDisabled() const;
     void restorePlacement();
     void savePlacement();
 

@@ -195,10 +195,27 @@ bool CHtmlEditCtrlEx::InsertLink()
     return true;
 }
 
+namespace {
+
+// Tab with any modifiers (Shift+Tab arrives as a key of its own).
+bool isTabKey(const QKeyEvent* event) { return event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab; }
+
+}  // namespace
+
+bool CHtmlEditCtrlEx::event(QEvent* event)
+{
+    // Tab is the editor's before any shortcut of its window (Ctrl+Tab among them).
+    if (event->type() == QEvent::ShortcutOverride && isTabKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
 void CHtmlEditCtrlEx::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ControlModifier)) {
+    if (isTabKey(event)) {
         // A tab stop in the text; the focus stays in the editor.
         QTextCursor cursor = textCursor();
         cursor.insertText(QStringLiteral("\t"));
@@ -227,14 +244,16 @@ void CHtmlEditCtrlEx::keyPressEvent(QKeyEvent* event)
 
 void CHtmlEditCtrlEx::contextMenuEvent(QContextMenuEvent* event)
 {
-    QWidget* parent = parentWidget();
-    if (m_bContextMenu || !parent) {
+    if (m_bContextMenu) {
         QTextEdit::contextMenuEvent(event);
         return;
     }
-    // The parent shows its own menu for the editor.
+    // The parent shows its own menu for a right click; a menu asked for otherwise opens nowhere.
+    event->accept();
+    QWidget* parent = parentWidget();
+    if (!parent || event->reason() != QContextMenuEvent::Mouse)
+        return;
     QContextMenuEvent forwarded(event->reason(), parent->mapFromGlobal(event->globalPos()), event->globalPos(),
                                 event->modifiers());
     QApplication::sendEvent(parent, &forwarded);
-    event->accept();
 }

@@ -20,7 +20,8 @@ public:
     // Takes the placeholder's place: its parent, geometry, layout slot, name and
     // tab order; the placeholder is deleted. False without a placeholder or parent.
     bool CreateFromStatic(QWidget* placeholder);
-    // Off: right clicks go to the parent window as one context-menu event.
+    // Off: right clicks go to the parent window as one context-menu event; a
+    // menu asked for from the keyboard opens nowhere.
     void EnableContextMenu(int flag) { m_bContextMenu = flag != 0; }
 
     void SetFontSize(float points);
@@ -57,6 +58,7 @@ public:
     CWebBrowserPrint m_WebBrowserPrint;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -133,7 +133,16 @@ void CGenJournalGrid::RefreshChartOfAccounts(bool reload)
     for (int row = 1; row < GetRowCount(); row += 2) {
         ht::entry::setChooserCell<CHARTOFACCOUNTS>(*this, row, kAccount, m_accountOptions);
         ht::entry::showKeptAccount(*this, m_accounts, row, kAccount, kMemo);
+        if (const CHARTOFACCOUNTS* chart = account(int(GetItemData(row, kAccount))))
+            showAccountNumber(row, chart);
     }
+}
+
+void CGenJournalGrid::showAccountNumber(int row, const CHARTOFACCOUNTS* chart)
+{
+    // The cell names the account by its whole number ("3000::1010"); the list by its last level.
+    if (chart)
+        SetItemText(row, kAccount, chart->AccountNumber);
 }
 
 void CGenJournalGrid::RefreshJobs()
@@ -178,6 +187,7 @@ void CGenJournalGrid::ReloadRow(int line)
     // The choosers are told their very option, so that accounts numbered alike keep the line's own.
     const CHARTOFACCOUNTS* chart = account(entry.chartid);
     ht::entry::showChoice(*this, m, kAccount, accountPosition(entry.chartid));
+    showAccountNumber(m, chart);
     SetItemData(m, kAccount, entry.chartid);
     SetItemText(m + 1, kMemo, chart ? chart->name : QString());
     SetItemText(m, kMemo, entry.description);

@@ -99,6 +99,8 @@ protected:
     const CHARTOFACCOUNTS* account(int id) const { return m_accounts.find(id); }
     // The account's option in the account choosers; -1 when it is not listed.
     int accountPosition(int id) const { return m_accounts.position(id); }
+    // Shows `chart`'s account number in the account cell of main row `row`; nothing without an account.
+    void showAccountNumber(int row, const CHARTOFACCOUNTS* chart);
 
     int m_nCompany = 0;
     DBPERM* m_pDB = nullptr;  // not owned

@@ -137,9 +137,10 @@ bool FutureCommandRunner::callModule(const FutureCommand& command)
     const bool three = command.kind == QLatin1Char('4');
     const QStringList fields = command.payload.split(QLatin1Char(','));
     const qsizetype needed = three ? 5 : 4;
-    if (fields.size() < needed || fields[0].isEmpty() || fields[1].isEmpty()) {
-        qWarning().noquote() << "Scheduled command without module, function or numbers, not called:"
-                             << command.kind + command.payload;
+    // Without all its fields nothing is called; an empty module or function name is
+    // bound like any other and told as missing.
+    if (fields.size() < needed) {
+        qWarning().noquote() << "Scheduled command without all its fields, not called:" << command.kind + command.payload;
         return false;
     }
     // The last number runs to the end of the payload.

@@ -404,8 +404,7 @@ void CFutureList::OnEndEdit(int row, int column, const QString& text)
         break;
     }
     case 6:
-        // A number 0 to 100, whatever the cell was given.
-        item->PercentComplete = std::clamp(CNumber::parseInt(text), 0, 100);
+        item->PercentComplete = CNumber::parseInt(text);
         SetItemText(row, 6, QString::number(item->PercentComplete));
         set = ht::sql("PercentComplete=?", item->PercentComplete);
         break;

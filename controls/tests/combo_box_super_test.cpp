@@ -121,6 +121,44 @@ TEST(ComboBoxSuper, RowColoursAndHighlight)
     EXPECT_FALSE(holds(coloured, highlightText));
 }
 
+int pixelsOf(const QImage& image, const QColor& color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == color;
+    return n;
+}
+
+// The closed box shows its chosen row as the list does: colour, bold and image.
+TEST(ComboBoxSuper, SelectionFieldShowsTheChosenRowsLook)
+{
+    CComboBoxSuper combo;
+    combo.addItem("MMMM plain");
+    combo.addItem("MMMM red");
+    combo.SetItemColor(1, RGB(255, 0, 0));
+    combo.resize(200, 30);
+    combo.show();
+    const QColor red(255, 0, 0);
+
+    combo.setCurrentIndex(0);
+    EXPECT_FALSE(holds(combo.grab().toImage(), red));
+    combo.setCurrentIndex(1);
+    const QImage plainRed = combo.grab().toImage();
+    EXPECT_TRUE(holds(plainRed, red));
+    combo.SetItemBold(1, 1);
+    EXPECT_GT(pixelsOf(combo.grab().toImage(), red), pixelsOf(plainRed, red));
+
+    QPixmap green(12, 12);
+    green.fill(QColor(0, 200, 0));
+    const QList<QPixmap> images{green};
+    combo.SetImageList(&images);
+    combo.SetItemImage(1, 0);
+    EXPECT_TRUE(holds(combo.grab().toImage(), QColor(0, 200, 0)));
+    combo.SetUseImage(false);
+    EXPECT_FALSE(holds(combo.grab().toImage(), QColor(0, 200, 0)));
+}
+
 TEST(ComboBoxSuper, DroppedWidth)
 {
     CComboBoxSuper combo;

@@ -87,8 +87,7 @@ HT_BOOKS_UNCHECKED(FutureCommandRunnerTest, "the scheduled commands' rows are se
 
 TEST_F(FutureCommandRunnerTest, ModuleCommandsCallTheirFunctionWithTheirNumbers)
 {
-    run(QStringLiteral("2Calls,Remind,5,7;2Calls,Remind,x,;4Calls,PrintNote,3,4,1;2Calls,;4,PrintNote,1,2,3;"
-                       "2Calls,Remind,9;"));
+    run(QStringLiteral("2Calls,Remind,5,7;2Calls,Remind,x,;4Calls,PrintNote,3,4,1;2Calls,;2Calls,Remind,9;"));
     const std::vector<RecordedCall>& calls = moduleCalls();
     ASSERT_EQ(3u, calls.size());
     EXPECT_EQ((QStringList{calls[0].function, QString::number(calls[0].mode), QString::number(calls[0].recordId)}),
@@ -100,6 +99,18 @@ TEST_F(FutureCommandRunnerTest, ModuleCommandsCallTheirFunctionWithTheirNumbers)
               (QStringList{"PrintNote", "3", "4", "1"}));
     EXPECT_EQ(&session, calls[0].session);
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// A command with all its fields but an empty module or function name is bound
+// like any other: the missing module or export is told, and the run goes on.
+TEST_F(FutureCommandRunnerTest, EmptyModuleOrFunctionNamesAreToldMissing)
+{
+    run(QStringLiteral("4,PrintNote,1,2,3;2Calls,,1,2;2Calls,Remind,5,7;"));
+    EXPECT_EQ((QStringList{QStringLiteral("Invalid handle to DLL. Cannot load PrintNote"),
+                           QStringLiteral("Cannot load function ")}),
+              prompts.texts());
+    ASSERT_EQ(1u, moduleCalls().size());
+    EXPECT_EQ(QStringLiteral("Remind"), moduleCalls()[0].function);
 }
 
 TEST_F(FutureCommandRunnerTest, SemicolonInATransactionsNoteStaysInTheNote)

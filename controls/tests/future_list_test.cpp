@@ -361,9 +361,9 @@ TEST_F(FutureListTest, InPlaceEditsAreWrittenAsValues)
         const char* stored;
     } cases[] = {
         {6, "42", "42"},
-        {6, "150", "100"},
+        {6, "150", "150"},
         {6, "abc", "0"},
-        {6, "-5", "0"},
+        {6, "-5", "-5"},
         {6, "1', Description='x", "1"},
         {2, "Tenant's note", "Tenant's note"},
         {5, "Low", "2"},

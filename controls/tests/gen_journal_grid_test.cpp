@@ -187,6 +187,36 @@ TEST_F(GenJournalGridTest, WrittenEntryReadsBackWithoutItsBlankLine)
     EXPECT_EQ(back.GetExpenseEntry(9u).amount, 0.0);
 }
 
+// A sub-account's cell shows its whole account number, chosen, loaded and after
+// the chart is read again; the list names it by its last level.
+TEST_F(GenJournalGridTest, TheAccountCellShowsTheWholeAccountNumber)
+{
+    db().exec(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID, "
+                             "cam) VALUES (111, '3000', 'Loans', 7, 1, 1, 0), (112, '3000::1010', "
+                             "'Loans::Petty loans', 7, 1, 1, 0)"));
+    CGenJournalGrid& g = open();
+    choose(g, 1, J::kAccount, QStringLiteral("1010"));
+    ASSERT_EQ(g.lines()[0].chartid, 112);
+    EXPECT_EQ(text(1, J::kAccount), QStringLiteral("3000::1010"));
+    EXPECT_EQ(text(2, J::kMemo), QStringLiteral("Loans::Petty loans"));
+    g.RefreshChartOfAccounts(true);
+    EXPECT_EQ(text(1, J::kAccount), QStringLiteral("3000::1010"));
+    typeInto(g, 1, J::kDebit, QStringLiteral("15"));
+    choose(g, 3, J::kAccount, QStringLiteral("2100"));
+    ASSERT_TRUE(g.WriteData(602, COleDateTime(2026, 4, 2, 0, 0, 0), COleDateTime(2026, 4, 1, 0, 0, 0), 4));
+
+    CGenJournalGrid& back = open();
+    back.SetData(602, 4, nullptr);
+    EXPECT_EQ(back.GetItemText(1, J::kAccount), QStringLiteral("3000::1010"));
+    // Opening its chooser and leaving with Enter keeps the line's account.
+    back.EditCell(1, J::kAccount, gridkit::VK_RETURN);
+    auto* list = qobject_cast<QComboBox*>(back.GetEditWnd());
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list->lineEdit() ? static_cast<QWidget*>(list->lineEdit()) : list, Qt::Key_Return);
+    EXPECT_EQ(back.lines()[0].chartid, 112);
+    EXPECT_EQ(back.GetItemText(1, J::kAccount), QStringLiteral("3000::1010"));
+}
+
 TEST_F(GenJournalGridTest, AFailedWriteKeepsTheStoredLines)
 {
     CGenJournalGrid& g = open();

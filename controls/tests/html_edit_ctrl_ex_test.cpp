@@ -91,10 +91,13 @@ TEST(HtmlEditCtrlEx, TabAndCtrlEnterInsertTabStopAndPageBreak)
     editor->setPlainText(QStringLiteral("Rent due"));
     editor->moveCursor(QTextCursor::End);
 
-    QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_EQ(editor->toPlainText(), "Rent due\t");
-    EXPECT_TRUE(editor->hasFocus());
-    EXPECT_FALSE(next->hasFocus());
+    // Tab with Shift or Ctrl too: each a tab stop, the focus kept.
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
+        QTest::keyClick(editor, Qt::Key_Tab, modifiers);
+        EXPECT_TRUE(editor->hasFocus()) << int(modifiers);
+        EXPECT_FALSE(next->hasFocus()) << int(modifiers);
+    }
+    EXPECT_EQ(editor->toPlainText(), "Rent due\t\t\t");
 
     QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
     editor->insertPlainText(QStringLiteral("Next page"));
@@ -104,7 +107,7 @@ TEST(HtmlEditCtrlEx, TabAndCtrlEnterInsertTabStopAndPageBreak)
     for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
         breaks << QString::number(b.blockFormat().pageBreakPolicy());
     // The text, the empty page-ending paragraph, then two plain ones.
-    EXPECT_EQ(editor->toPlainText(), "Rent due\t\n\nNext page\nSame page");
+    EXPECT_EQ(editor->toPlainText(), "Rent due\t\t\t\n\nNext page\nSame page");
     EXPECT_EQ(breaks, (QStringList{"0", QString::number(QTextFormat::PageBreak_AlwaysAfter), "0", "0"}));
     EXPECT_TRUE(editor->toHtml().contains("page-break-after:always"));
 }
@@ -218,6 +221,10 @@ TEST(HtmlEditCtrlEx, ContextMenuOffGoesToTheParentOnce)
     editor->EnableContextMenu(0);
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), editor->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(editor->viewport(), &click);
+    EXPECT_EQ(parent.menus, 1);
+    // A menu asked for from the keyboard opens nowhere.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), editor->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(editor->viewport(), &key);
     EXPECT_EQ(parent.menus, 1);
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QMenu*>(window) && window->isVisible());  // the editor's own menu stays shut

@@ -194,6 +194,36 @@ TEST_F(NoteTabCtrlTest, WritingTwiceInsertsEachNoteOnce)
     EXPECT_EQ(0, incidents[1].changed);
 }
 
+// Saving with a host's page in front writes the list's notes under the tab
+// they were shown on, not under the set at the page's place.
+TEST_F(NoteTabCtrlTest, SavingFromAHostsPageWritesTheListsNotesUnderTheirOwnTab)
+{
+    CNoteTabCtrl tabs;
+    QListWidget workOrders;
+    tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+    tabs.AddTab(-1, QStringLiteral("Incidents"), 11);
+    tabs.AddOtherTab(-1, QStringLiteral("Work Orders"), &workOrders);
+    tabs.Init(&session, 100);
+    tabs.tabBar()->setCurrentIndex(1);
+    script->description = QStringLiteral("new incident");
+    script->body = "body";
+    tabs.NewNote();
+    tabs.tabBar()->setCurrentIndex(2);
+    ASSERT_TRUE(tabs.WriteData());
+    EXPECT_EQ((std::vector<QStringList>{{QStringLiteral("8"), QStringLiteral("note a")},
+                                        {QStringLiteral("8"), QStringLiteral("note b")},
+                                        {QStringLiteral("11"), QStringLiteral("incident")},
+                                        {QStringLiteral("11"), QStringLiteral("new incident")}}),
+              notesOf(100));
+    std::vector<NOTESINFO> notes;
+    tabs.GetData(notes, 0);
+    QStringList held;
+    for (const NOTESINFO& note : notes)
+        held << note.Description;
+    held.sort();
+    EXPECT_EQ((QStringList{QStringLiteral("note a"), QStringLiteral("note b")}), held);
+}
+
 TEST_F(NoteTabCtrlTest, AttachmentBytesStayAsTheyAre)
 {
     CNoteTabCtrl tabs;

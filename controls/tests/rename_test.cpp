@@ -1,7 +1,10 @@
 #include "controls/rename.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(Rename, WithoutAValueAFirstOneMustBeGiven)
@@ -35,4 +38,23 @@ TEST(Rename, ShowsTheCurrentValueSelected)
     EXPECT_TRUE(dialog.okButton()->isEnabled());
     dialog.m_Edit->clear();
     EXPECT_FALSE(dialog.okButton()->isEnabled());
+}
+
+// Asking for a first value, neither Escape nor the close box ends the dialog.
+TEST(Rename, AFirstValueCannotBeEscapedOrClosedAway)
+{
+    CRename dialog;
+    dialog.m_sSubject = "document";
+    bool stayed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &escape);
+        dialog.close();
+        stayed = dialog.isVisible();
+        dialog.m_Edit->setText("Lease");
+        dialog.okButton()->click();
+    });
+    EXPECT_EQ(CRename::IDOK, dialog.DoModal());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(dialog.m_sValue, "Lease");
 }

@@ -120,6 +120,19 @@ TEST(FieldsStaticControls, ClassicGroupBoxPlacesAndGreysItsCaption)
     const QRgb shadow = box.palette().color(QPalette::Dark).rgb();
     EXPECT_EQ(shadow, image.pixel(2, y));
     EXPECT_NE(shadow, image.pixel(box.captionRect().center().x(), y));
+
+    // Without a title the gap is as wide as its two blanks.
+    CTGroupBox untitled;
+    untitled.setThemed(false);
+    untitled.resize(300, 100);
+    const QRect blanks = untitled.captionRect();
+    EXPECT_EQ(QFontMetrics(untitled.font()).horizontalAdvance(QStringLiteral("  ")), blanks.width());
+    const QImage open = untitled.grab().toImage();
+    const int top = blanks.height() / 2;
+    const QRgb line = untitled.palette().color(QPalette::Dark).rgb();
+    EXPECT_EQ(line, open.pixel(2, top));
+    EXPECT_NE(line, open.pixel(blanks.center().x(), top));
+    EXPECT_EQ(line, open.pixel(blanks.right() + 3, top));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -95,6 +97,29 @@ TEST(Dialog, RefusedCancelKeepsItOpen)
     EXPECT_TRUE(stayed);
     EXPECT_EQ(3, dialog.cancels);
     EXPECT_EQ(7, result);
+}
+
+// A dialog whose Cancel button is disabled asks for an answer: Escape and the
+// close box leave it open until Cancel is enabled again.
+TEST(Dialog, DisabledCancelKeepsEscapeAndTheCloseBoxFromEndingIt)
+{
+    ht::test::TempSettings temp;
+    ProbeDialog dialog;
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &Dialog::reject);
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    cancel->setEnabled(false);
+    bool stayed = false;
+    const int result = runModal(dialog, [&] {
+        pressKey(&dialog, Qt::Key_Escape);
+        dialog.close();
+        stayed = dialog.isVisible();
+        cancel->setEnabled(true);
+        pressKey(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(1, dialog.cancels);
+    EXPECT_EQ(Dialog::IDCANCEL, result);
 }
 
 TEST(Dialog, CarriesTheProgramsLook)
