@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMutex>
 
 namespace ht {
@@ -23,17 +24,33 @@ QString chooseOnScreen(const FileChooserRequest& r)
         return QFileDialog::getOpenFileNames(r.parent, r.caption, r.directory, r.filter).join(QLatin1Char('\n'));
     if (r.mode == FileChooserRequest::Mode::Folder)
         return QFileDialog::getExistingDirectory(r.parent, r.caption, r.directory);
-    return QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, r.filter, nullptr,
-                                        r.askBeforeReplacing ? QFileDialog::Options()
-                                                             : QFileDialog::DontConfirmOverwrite);
+    const QFileDialog::Options options = r.askBeforeReplacing ? QFileDialog::Options()
+                                                              : QFileDialog::DontConfirmOverwrite;
+    if (r.defaultSuffix.isEmpty())
+        return QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, r.filter, nullptr, options);
+    // The dialog adds the extension itself, so that the question before a
+    // replace is asked about the file that will be written.
+    QFileDialog dialog(r.parent, r.caption, r.directory, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOptions(options);
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+// A name chosen without an extension gets the default one.
+QString withDefaultSuffix(const QString& path, const QString& suffix)
+{
+    if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 QString choose(FileChooserRequest::Mode mode, QWidget* parent, const QString& caption, const QString& directory,
-               const QString& filter, bool askBeforeReplacing = true)
+               const QString& filter, bool askBeforeReplacing = true, const QString& defaultSuffix = QString())
 {
     if (!UserWaitGuard::mayWait(QStringLiteral("the file chooser \"") + caption + QStringLiteral("\"")))
         return QString();
-    const FileChooserRequest request{mode, parent, caption, directory, filter, askBeforeReplacing};
+    const FileChooserRequest request{mode, parent, caption, directory, filter, askBeforeReplacing, defaultSuffix};
     FileChooser::Handler handler;
     {
         QMutexLocker lock(&g_chooserMutex);
@@ -42,7 +59,7 @@ QString choose(FileChooserRequest::Mode mode, QWidget* parent, const QString& ca
     QString path;
     // A worker waits for the UI thread, where dialogs live.
     runOnUiThread([&] { path = handler ? handler(request) : chooseOnScreen(request); });
-    return path;
+    return mode == FileChooserRequest::Mode::Save ? withDefaultSuffix(path, defaultSuffix) : path;
 }
 
 }  // namespace
@@ -53,9 +70,10 @@ QString FileChooser::openFile(QWidget* parent, const QString& caption, const QSt
 }
 
 QString FileChooser::saveFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
-                              bool askBeforeReplacing)
+                              bool askBeforeReplacing, const QString& defaultSuffix)
 {
-    return choose(FileChooserRequest::Mode::Save, parent, caption, directory, filter, askBeforeReplacing);
+    return choose(FileChooserRequest::Mode::Save, parent, caption, directory, filter, askBeforeReplacing,
+                  defaultSuffix);
 }
 
 QStringList FileChooser::openFiles(QWidget* parent, const QString& caption, const QString& directory,

@@ -21,6 +21,8 @@ struct FileChooserRequest {
     QString filter;     // Qt filter text: "Pictures (*.png *.jpg);;All files (*)"
     // A save: whether choosing an existing file asks before it is replaced.
     bool askBeforeReplacing = true;
+    // A save: the extension a name typed without one is given ("pdf"); empty adds none.
+    QString defaultSuffix;
 };
 
 class FileChooser {
@@ -32,7 +34,8 @@ public:
                             const QString& filter = QString());
     // The file to write, or empty when the user cancelled.
     static QString saveFile(QWidget* parent, const QString& caption, const QString& directory = QString(),
-                            const QString& filter = QString(), bool askBeforeReplacing = true);
+                            const QString& filter = QString(), bool askBeforeReplacing = true,
+                            const QString& defaultSuffix = QString());
 
     // The chosen existing files, in the chooser's order; empty when the user cancelled.
     static QStringList openFiles(QWidget* parent, const QString& caption, const QString& directory = QString(),

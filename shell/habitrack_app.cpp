@@ -188,20 +188,20 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
 
 bool CHabitrackApp::isLink(const QString& argument) { return argument.contains(QLatin1String("habitrack:")); }
 
-// A package named on the command line is imported from a copy; the frame
-// stays hidden and the program then ends, so its notices are kept and shown
-// in boxes that stay until read.
-void CHabitrackApp::runCommandLine(QString path)
+// A package named on the command line is imported from its copy, never from
+// the file itself: a copy that failed leaves nothing to import, which the
+// import tells. The frame stays hidden and the program then ends, so its
+// notices are kept and shown in boxes that stay until read.
+void CHabitrackApp::runCommandLine(const QString& path)
 {
     m_frame->setConnection(m_session.get(), 0);
     const QString copy = GetTempDirectory() + QStringLiteral("report.htr");
     QFile::remove(copy);
-    if (QFile::copy(path, copy))
-        path = copy;
+    QFile::copy(path, copy);
     QStringList notices;
     {
         HeldNotices held(m_frame.get(), notices);
-        ht::openDocumentFile(m_session.get(), m_frame.get(), path);
+        ht::openDocumentFile(m_session.get(), m_frame.get(), copy);
     }
     for (const QString& notice : notices)
         ht::PromptService::show(notice, ht::PromptButtons::Ok, ht::PromptIcon::Information);

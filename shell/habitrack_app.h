@@ -46,7 +46,7 @@ public:
 
 private:
     static bool isLink(const QString& argument);
-    void runCommandLine(QString path);
+    void runCommandLine(const QString& path);
 
     std::unique_ptr<ht::SingleInstance> m_instance;
     std::unique_ptr<ConnectionDB> m_connector;

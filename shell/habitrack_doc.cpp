@@ -1,5 +1,6 @@
 #include "shell/habitrack_doc.h"
 
+#include "platform/dialog.h"
 #include "platform/view_interface.h"
 
 #include <QCloseEvent>
@@ -8,6 +9,9 @@ CHabitrackDoc::CHabitrackDoc(QWidget* view, QWidget* parent) : QMdiSubWindow(par
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view);
+    // Every view of a window is a form view: Escape closes the window, unless
+    // the view or one of its controls takes the key first.
+    ht::Dialog::applyLook(view, ht::Dialog::Look::FormView);
 }
 
 void CHabitrackDoc::UpdateAllViews(int hint, DBPERM* session, const EXPORTMENU* entry)

@@ -9,6 +9,7 @@
 #include "core/db/dbperm.h"
 #include "core/records/sql_statement.h"
 #include "core/util/phone.h"
+#include "platform/dialog.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -46,6 +47,7 @@ CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
       m_country(new CCountryList(this)), m_notes(new CNoteTabCtrl(this))
 {
     setWindowTitle(QStringLiteral("Contact Information"));
+    ht::Dialog::applyLook(this);
     if (isNew)
         contact.id = 0;
     m_category->setEditable(true);

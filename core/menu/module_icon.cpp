@@ -70,9 +70,11 @@ const struct {
     // Reports
     {24017, "x-office-document", "text-x-generic"},  // Reports
     // Messages and reprints
-    {29087, "mail-unread", "mail-read"},         // Inbox
-    {29088, "mail-message-new", "mail-send"},    // New Message
-    {29091, "document-print", "printer"},        // Reprint Batch
+    {29087, "mail-unread", "mail-read"},                      // Inbox
+    {29088, "mail-message-new", "mail-send"},                 // New Message
+    {29090, "x-office-address-book", "mail-send"},            // Mail Merge
+    {29091, "document-print", "printer"},                     // Reprint Batch
+    {29092, "text-x-generic-template", "x-office-document"},  // Templates
     // Users and permissions
     {6002, "system-users", "avatar-default"},  // Users
 };

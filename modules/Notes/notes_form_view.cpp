@@ -507,12 +507,13 @@ bool CNotesFormView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        // Every key marks the document changed, Ctrl+P too, which also prints.
+        m_modified = true;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier) {
             print(true);
             return true;
         }
-        m_modified = true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -19,9 +19,10 @@
 #include "tests/support/session_test.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QSet>
@@ -223,8 +224,13 @@ TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutc
     QTemporaryDir files;
     const QString package = files.filePath(QStringLiteral("rent roll.htr"));
     const QString damaged = files.filePath(QStringLiteral("damaged.htr"));
+    // A name that cannot be copied: the import reads the copy, which is not there.
+    const QString uncopied = files.filePath(QStringLiteral("a folder.htr"));
     ASSERT_TRUE(writeFile(package, reportPackage("Rent Roll")));
     ASSERT_TRUE(writeFile(damaged, QByteArray("not a zip")));
+    ASSERT_TRUE(QDir().mkdir(uncopied));
+    QFile missing(files.filePath(QStringLiteral("missing")));
+    ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
 
     struct Case {
         QString argument;
@@ -232,6 +238,7 @@ TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutc
     } const cases[] = {
         {package, ht::reportLoadedText(QStringLiteral("Rent Roll"))},
         {damaged, ht::zipErrorText(QString())},
+        {uncopied, ht::zipErrorText(missing.errorString())},
     };
     for (const Case& c : cases) {
         prompts.clear();

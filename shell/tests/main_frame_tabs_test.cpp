@@ -17,6 +17,7 @@
 #include "tests/support/temp_settings.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -156,6 +158,50 @@ TEST_F(ShellFrameTabs, AFormViewInItsWindowKeepsTheSystemColours)
     const QImage shown = doc->grab().toImage();
     EXPECT_NE(dialogColour.rgb(), shown.pixel(shown.width() / 2, shown.height() / 2));
     EXPECT_NE(dialogColour, frame->palette().color(QPalette::Window));
+}
+
+// A control that takes Escape for itself, as an accounting page does.
+class EscapeTaker : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        else
+            QLineEdit::keyPressEvent(event);
+    }
+};
+
+// Escape in any view of the frame's windows closes its window, as the close
+// box does, unless a control of the view takes the key first; the view need
+// not do anything for it.
+TEST_F(ShellFrameTabs, EscapeInAViewClosesItsWindowUnlessAControlTakesIt)
+{
+    CHabitrackDoc* doc = open(QStringLiteral("Tenants"));
+    ASSERT_NE(nullptr, doc);
+    QPointer<CHabitrackDoc> alive(doc);
+    auto* taker = new EscapeTaker(doc->view());
+    auto* edit = new QLineEdit(doc->view());
+    edit->move(0, 40);
+    taker->show();
+    edit->show();
+    ht::test::runUntilIdle();
+
+    QTest::keyClick(taker, Qt::Key_Escape);
+    ht::test::runUntilIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(1, taker->escapes);
+
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ht::test::runUntilIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(frame->documents()->subWindowList().isEmpty());
 }
 
 // A context belongs to the window that asked for it: it goes when that window

@@ -6,6 +6,7 @@
 #include "core/records/sql_statement.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Notes/notes_opening.h"
+#include "platform/dialog.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -37,6 +38,8 @@ CViewMessageDlg::CViewMessageDlg(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_text, 1);
     layout->addWidget(new QLabel(QStringLiteral("Attached notes:"), this));
     layout->addWidget(m_notes);
+    // The pane is a dialog of its own inside the inbox view, with the dialogs' colour.
+    ht::Dialog::applyLook(this);
 }
 
 CViewMessageDlg::~CViewMessageDlg()

@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
+#include "core/menu/module_icon.h"
 #include "core/people/notes_exports.h"
 #include "modules/Notes/notes_exports.h"
 #include "platform/ribbon_bar.h"
@@ -42,6 +43,7 @@ TEST(NotesRibbon, TheTemplatesRowComesWithRight30)
         EXPECT_EQ(QStringLiteral("Setup"), entry.category);
         EXPECT_EQ(QStringLiteral("Other"), entry.panel);
         EXPECT_EQ(29092, entry.icon_id);
+        EXPECT_FALSE(ht::LoadModuleIcon(entry.module_handle, entry.icon_id).isNull());
         EXPECT_FALSE(entry.large_button);
         EXPECT_EQ(module.handle(), entry.module_handle);
         ASSERT_NE(nullptr, entry.view_class);
@@ -92,6 +94,7 @@ TEST(NotesRibbon, TheMessageAndReprintRowsComeToEveryUser)
         EXPECT_EQ(QString::fromLatin1(row.category), entry.category) << row.label;
         EXPECT_EQ(QString::fromLatin1(row.panel), entry.panel) << row.label;
         EXPECT_EQ(row.icon, entry.icon_id) << row.label;
+        EXPECT_FALSE(ht::LoadModuleIcon(entry.module_handle, entry.icon_id).isNull()) << row.label;
         EXPECT_EQ(row.large, entry.large_button) << row.label;
         EXPECT_EQ(module.handle(), entry.module_handle) << row.label;
         if (!row.viewClass) {
@@ -146,6 +149,7 @@ TEST(NotesRibbon, TheMailMergeRowOpensItsView)
     EXPECT_EQ(QStringLiteral("Property Management"), entry.category);
     EXPECT_EQ(QStringLiteral("Communication"), entry.panel);
     EXPECT_EQ(29090, entry.icon_id);
+    EXPECT_FALSE(ht::LoadModuleIcon(entry.module_handle, entry.icon_id).isNull());
     EXPECT_FALSE(entry.large_button);
     ASSERT_NE(nullptr, entry.view_class);
     EXPECT_STREQ("CMailMergeDlg", entry.view_class->className);

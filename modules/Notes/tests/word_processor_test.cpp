@@ -6,9 +6,10 @@
 #include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/documents/send_email_dlg.h"
 #include "controls/tests/rename_script.h"
+#include "core/util/temp_directory.h"
 #include "modules/Notes/notes_form_view.h"
 #include "modules/Notes/tests/notes_test_support.h"
-#include "core/util/temp_directory.h"
+#include "modules/Notes/tests/print_hook.h"
 #include "platform/settings_store.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/screenshot.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -78,6 +80,22 @@ TEST_F(WordProcessorTest, OpensTheNoteForItsOwnerWithTheEditorContext)
     view->FillList(nullptr);
     EXPECT_TRUE(frame.calls.contains(QStringLiteral("showContextCategory 32824")));
     ht::test::saveScreenshot(view->window(), QStringLiteral("word_processor"));
+}
+
+// Ctrl+P prints with the print dialog, and as every key it marks the letter changed.
+TEST_F(WordProcessorTest, CtrlPPrintsWithTheDialogAndMarksTheLetterChanged)
+{
+    NOTESINFO note = letter(QStringLiteral("Welcome letter"), QStringLiteral("<p>Dear tenant</p>"));
+    CNotesFormView* view = open(note);
+    ASSERT_NE(nullptr, view);
+    ASSERT_FALSE(view->isModified());
+    notes::test::PrintHook hook;
+    // The combination's own press counts, not only the Ctrl pressed before it.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
+    QApplication::sendEvent(view->editor(), &press);
+    EXPECT_EQ(QList<bool>{true}, hook.prompts);
+    EXPECT_TRUE(view->isModified());
+    EXPECT_EQ(QStringLiteral("Dear tenant"), view->editor()->toPlainText());
 }
 
 // A letter goes into the editor from the note itself: no copy of it is left

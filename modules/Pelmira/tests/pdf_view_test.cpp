@@ -536,9 +536,15 @@ TEST_F(PdfViewTest, ACopyAndTheMailTakeTheFormAsChangedWithItsFields)
     const QString flat = dir.filePath(QStringLiteral("copy_flat.pdf"));
     ASSERT_EQ(QString(), pelmira::flattenForm(copy, flat));
     EXPECT_TRUE(ht::test::pdfText(flat).contains(QStringLiteral("77 \u0152UVRE ST")));
+    // A name typed without an extension is saved as a PDF file.
+    files.chooseNext(dir.filePath(QStringLiteral("second copy")));
+    EXPECT_TRUE(view->OnCommand(CPDFView::SaveCopyCommand));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("second copy"))));
+    EXPECT_EQ(QStringLiteral("77 \u0152UVRE ST"),
+              field(dir.filePath(QStringLiteral("second copy.pdf")), "b12c96nmstreet_addr"));
     files.chooseNext(QString());
     EXPECT_FALSE(view->saveCopyAs());
-    ASSERT_EQ(2u, files.asked().size());
+    ASSERT_EQ(3u, files.asked().size());
     // "form", in the folder saved PDFs go to, which outlasts the program.
     for (const ht::FileChooserRequest& asked : files.asked())
         EXPECT_EQ(QDir(ht::pdfFolder()).filePath(QStringLiteral("form.pdf")), asked.directory);

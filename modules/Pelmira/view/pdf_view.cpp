@@ -196,7 +196,8 @@ bool CPDFView::saveCopyAs()
     // Suggested as "form" in the folder saved PDFs go to: the template's own name is a temporary one.
     const QString path = ht::FileChooser::saveFile(this, QStringLiteral("Save a copy as"),
                                                    QDir(ht::pdfFolder()).filePath(QStringLiteral("form.pdf")),
-                                                   QStringLiteral("(*.pdf);;All Files (*)"));
+                                                   QStringLiteral("(*.pdf);;All Files (*)"), true,
+                                                   QStringLiteral("pdf"));
     return !path.isEmpty() && writeCopy(path);
 }
 

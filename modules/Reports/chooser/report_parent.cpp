@@ -70,6 +70,8 @@ void CReportParent::OnUpdate(int hint, DBPERM* session, const EXPORTMENU*)
     if (hint != SessionHint)
         return;
     m_db = session;
+    if (m_reportId > 0)
+        goButton->setText(tr("&Go"));
     grid->SetEditable(false);
     grid->SetListMode(true);
     grid->SetSingleRowSelection(true);
@@ -80,8 +82,6 @@ void CReportParent::OnUpdate(int hint, DBPERM* session, const EXPORTMENU*)
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->fillListPane(this, 0);
     FillGrid(-1);
-    if (m_reportId > 0)
-        goButton->setText(tr("&Go"));
 }
 
 int CReportParent::FillList(QTreeWidget* list)

@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/row.h"
+#include "core/util/temp_file.h"
 #include "modules/Reports/fo/report_pictures.h"
 
 #include <QFileInfo>
@@ -189,9 +190,9 @@ void ReportDocumentBuilder::writeColumn(const QString& name, const QByteArray& b
         return;
     }
     if (name.startsWith(kPicturePrefix)) {
-        // The stylesheet finds the picture by its bare name in the run's folder.
-        const QString file = reportPictureFile(bytes, QStringLiteral("pic"));
-        AddElement(name.mid(kPicturePrefix.size()), file.isEmpty() ? QString() : QFileInfo(file).fileName());
+        // The stored bytes as they are; the stylesheet finds them by the file's bare name in the run's folder.
+        const NewFile file = makeTempFile(QStringLiteral("pic"), QStringLiteral(".png"), bytes);
+        AddElement(name.mid(kPicturePrefix.size()), file.ok() ? QFileInfo(file.path).fileName() : QString());
         return;
     }
     AddElement(name, text);

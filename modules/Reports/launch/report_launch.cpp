@@ -32,7 +32,12 @@ void runHandlerOr(const std::function<void(const Job&)>& handler, const Job& job
 
 void launchViewer(const ViewerLaunch& launch)
 {
-    runHandlerOr<ViewerLaunch>(g_viewerLauncher, launch, [](const ViewerLaunch& job) { runViewer(job); });
+    runHandlerOr<ViewerLaunch>(g_viewerLauncher, launch, [](const ViewerLaunch& job) {
+        CJasperPrinter printer(job.session);
+        printer.param = job.param;
+        printer.parent = job.parent;
+        printer.Run(job.generate);
+    });
 }
 
 void printDocument(const DocumentPrint& print) { runHandlerOr(g_documentPrinter, print, printChequeDocument); }

@@ -43,17 +43,6 @@ QString newReportFolder()
     return QString();
 }
 
-QByteArray storedPackage(DBPERM* session, int reportId)
-{
-    if (!session || reportId == 0)
-        return QByteArray();
-    REPORT report;
-    report.SetDB(session);
-    report.ID = reportId;
-    report.GetReport();
-    return report.reportfile;
-}
-
 // Host and port of the data server, and a token it will admit.
 struct ServerAddress {
     QString host = QStringLiteral("127.0.0.1");
@@ -78,30 +67,41 @@ ServerAddress serverAddress()
 
 QString viewerProgram() { return ht::reportViewerProgram(); }
 
-QString runViewer(const ViewerLaunch& launch)
+CJasperPrinter::CJasperPrinter(DBPERM* db) : session(db) {}
+
+bool CJasperPrinter::LoadReport()
 {
-    const QByteArray bytes = storedPackage(launch.session, launch.param.report_id);
-    if (bytes.isEmpty()) {
-        tell(QStringLiteral("Error 113: The selected report cannot be found."), launch.parent);
+    report.reportfile.clear();
+    if (!session || param.report_id == 0)
+        return false;
+    report.SetDB(session);
+    report.ID = param.report_id;
+    report.GetReport();
+    return !report.reportfile.isEmpty();
+}
+
+QString CJasperPrinter::Run(bool generate)
+{
+    if (!LoadReport()) {
+        tell(QStringLiteral("Error 113: The selected report cannot be found."), parent);
         return QString();
     }
+    QString folder;
     QString mainFile;
     try {
-        const QString folder = newReportFolder();
+        folder = newReportFolder();
         if (folder.isEmpty())
             throw ZipError("cannot make a folder in " + GetTempDirectory().toStdString());
-        mainFile = unpackReportPackage(bytes, folder);
+        mainFile = unpackReportPackage(report.reportfile, folder);
     } catch (const std::exception& error) {
-        tell(QStringLiteral("The report cannot be opened: %1").arg(QString::fromUtf8(error.what()).left(500)),
-             launch.parent);
+        tell(QStringLiteral("The report cannot be opened: %1").arg(QString::fromUtf8(error.what()).left(500)), parent);
         return QString();
     }
 
     // "reportid" is always the report's own id, whatever the request said.
     ReportVariables::instance().update([&](ReportVariables::Map& variables) {
-        variables[QStringLiteral("reportid")] = QString::number(launch.param.report_id);
-        variables[QStringLiteral("api_key")] =
-            launch.session ? launch.session->options.value(QStringLiteral("api_key")) : QString();
+        variables[QStringLiteral("reportid")] = QString::number(param.report_id);
+        variables[QStringLiteral("api_key")] = session ? session->options.value(QStringLiteral("api_key")) : QString();
     });
 
     // Host and port always go along: the server may not have the usual port.
@@ -109,7 +109,7 @@ QString runViewer(const ViewerLaunch& launch)
     ViewerCommand command;
     command.program = viewerProgram();
     command.arguments << QDir::toNativeSeparators(mainFile);
-    if (launch.generate)
+    if (generate)
         command.arguments << QStringLiteral("-generate");
     command.arguments << QStringLiteral("-host") << server.host << QStringLiteral("-port")
                       << QString::number(server.port);
@@ -117,7 +117,7 @@ QString runViewer(const ViewerLaunch& launch)
     command.environment = QProcessEnvironment::systemEnvironment();
     command.environment.insert(QString::fromLatin1(kReportTokenVariable), server.token);
     QStringList given;
-    for (const auto& [name, value] : launch.param.parameters)
+    for (const auto& [name, value] : param.parameters)
         given << name;
     command.environment.insert(QString::fromLatin1(kReportGivenVariable), given.join(u';'));
 
@@ -130,10 +130,11 @@ QString runViewer(const ViewerLaunch& launch)
     if (!started) {
         tell(QStringLiteral("The report viewer %1 could not be started, so the report cannot be shown or printed.")
                  .arg(QDir::toNativeSeparators(command.program)),
-             launch.parent);
+             parent);
         return QString();
     }
-    return mainFile;
+    // The name the archive gives its main file, under the launch's own folder.
+    return QDir(folder).relativeFilePath(mainFile);
 }
 
 bool startViewerProcess(const ViewerCommand& command)

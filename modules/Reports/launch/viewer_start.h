@@ -4,6 +4,7 @@
 // viewer reads, and the viewer program started on the package's main file
 // with the data server's host and port and a token of its own.
 
+#include "core/reports/saved_report.h"
 #include "modules/Reports/launch/report_launch.h"
 
 #include <QProcessEnvironment>
@@ -32,14 +33,29 @@ struct ViewerCommand {
 // or empty (core/reports/viewer_folder.h).
 QString viewerProgram();
 
-// Unpacks the report, publishes its variables and starts the viewer; the main
-// file's path, or an empty text when the report is missing, its package is
-// refused or the viewer does not start (each told to the user).
-QString runViewer(const ViewerLaunch& launch);
+// Opens one report in the viewer: its package unpacked, its variables
+// published and the viewer started on the package's main file.
+class CJasperPrinter {
+public:
+    explicit CJasperPrinter(DBPERM* db);
+
+    // Loads the package of param.report_id into report: true when the report
+    // exists and its file is not empty.
+    bool LoadReport();
+    // Starts the viewer, printing without showing itself when `generate`; the
+    // main file's name, or an empty text when the report is missing, its
+    // package is refused or the viewer does not start (each told to the user).
+    QString Run(bool generate);
+
+    REPORT report;
+    CReportParam param;
+    DBPERM* session;
+    QWidget* parent = nullptr;  // where its boxes show
+};
 
 // Starts `command` detached from this program; false when it did not start.
 bool startViewerProcess(const ViewerCommand& command);
-// Sends the starts of runViewer to `starter` instead; an empty one restores startViewerProcess.
+// Sends the viewer starts of CJasperPrinter::Run to `starter` instead; an empty one restores startViewerProcess.
 void setViewerStarter(std::function<bool(const ViewerCommand&)> starter);
 
 }  // namespace ht::reports

@@ -428,9 +428,17 @@ TEST_F(ReportDocumentTest, TheLogoIsWrittenSmall)
     EXPECT_FALSE(xml.contains(QLatin1String("use_logo"))) << xml.toStdString();
 }
 
-TEST_F(ReportDocumentTest, APictureColumnBecomesAPngFileOfTheRunsFolder)
+// A picture column's stored bytes go as they are into a ".png" file of the
+// run's folder, a JPEG as well as text that is no picture at all.
+TEST_F(ReportDocumentTest, APictureColumnsBytesBecomeAPngNamedFileOfTheRunsFolder)
 {
-    sql(ht::sql("INSERT INTO options (name, value) VALUES ('front_picture', ?)", png(4, 3)));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG"));
+    sql(ht::sql("INSERT INTO options (name, value) VALUES ('front_picture', ?)", jpeg));
     storeReport(44,
                 fieldFile({{0, " (SELECT value FROM options WHERE name='front_picture') AS Picture_Front"},
                            {0, " NULL AS Picture_Back"},
@@ -438,14 +446,22 @@ TEST_F(ReportDocumentTest, APictureColumnBecomesAPngFileOfTheRunsFolder)
                           {{0, "WHERE Buildings.ID = 1"}}));
     ht::reports::ReportDocumentBuilder b(&session);
     const QString xml = readText(ht::reports::WriteReportDocument(b, 44, 0, 2) + QStringLiteral("xml"));
-    const QString front = elementText(xml, QStringLiteral("Front"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]+\\.png$")).match(front).hasMatch())
-        << xml.toStdString();
-    QImageReader reader(GetTempDirectory() + front);
-    EXPECT_EQ(reader.format(), "png");
-    EXPECT_EQ(reader.size(), QSize(4, 3));
-    // An empty column keeps its name; bytes that are no picture give no file.
-    EXPECT_TRUE(xml.contains(QLatin1String("<Side></Side>"))) << xml.toStdString();
+    const struct {
+        const char* element;
+        QByteArray bytes;
+    } cases[] = {{"Front", jpeg}, {"Side", QByteArray("not a picture")}};
+    QStringList names;
+    for (const auto& c : cases) {
+        const QString name = elementText(xml, QString::fromLatin1(c.element));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]+\\.png$")).match(name).hasMatch())
+            << c.element << " " << xml.toStdString();
+        QFile file(GetTempDirectory() + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.element;
+        EXPECT_EQ(c.bytes, file.readAll()) << c.element;
+        names << name;
+    }
+    EXPECT_NE(names.value(0), names.value(1));
+    // An empty column keeps its name and gives no file.
     EXPECT_TRUE(xml.contains(QLatin1String("<Picture_Back></Picture_Back>"))) << xml.toStdString();
 }
 

@@ -123,6 +123,31 @@ TEST_F(ReportLaunchTest, ThePackageIsUnpackedAndTheViewerStartsOnItsMainFile)
     EXPECT_EQ(QStringLiteral("Monthly Statement"), variables.at(QStringLiteral("Report Name")));
 }
 
+// The launcher as the chooser's Go uses it: the report by its id, the name of
+// the package's main file back, and nothing for a report without a file.
+TEST_F(ReportLaunchTest, TheLauncherLoadsTheReportByIdAndGivesTheMainFilesName)
+{
+    storeReport(42, QStringLiteral("Monthly Statement"),
+                ht::test::zipWithAnyNames({{"MonthlyStatement.jrxml", kStatement}}, "MonthlyStatement.jrxml"));
+    storeReport(43, QStringLiteral("Empty File"), QByteArray());
+    ht::reports::CJasperPrinter printer(&session);
+    printer.param.report_id = 42;
+    EXPECT_TRUE(printer.LoadReport());
+    EXPECT_FALSE(printer.report.reportfile.isEmpty());
+    EXPECT_EQ(QStringLiteral("MonthlyStatement.jrxml"), printer.Run(false));
+    ASSERT_EQ(1u, commands.size());
+    EXPECT_FALSE(commands[0].arguments.contains(QStringLiteral("-generate")));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+
+    for (const int missing : {43, 999}) {
+        ht::reports::CJasperPrinter other(&session);
+        other.param.report_id = missing;
+        EXPECT_FALSE(other.LoadReport()) << missing;
+        EXPECT_EQ(QString(), other.Run(true)) << missing;
+    }
+    EXPECT_EQ(1u, commands.size());
+}
+
 TEST_F(ReportLaunchTest, TheViewerFolderSettingChoosesTheProgram)
 {
     const QTemporaryDir folder;

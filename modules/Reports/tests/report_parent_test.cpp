@@ -147,7 +147,8 @@ TEST_F(ReportParentTest, FinancialIsRememberedWithItsLastReport)
     open();
     EXPECT_EQ(QStringLiteral("3"), view->typeText());
     EXPECT_EQ(6, view->reportId());
-    EXPECT_EQ(QStringLiteral("&Go"), view->goButton->text());
+    // The caption is chosen as the session comes, before any report is.
+    EXPECT_EQ(QStringLiteral("Go"), view->goButton->text());
     QTreeWidget pane;
     view->FillList(&pane);
     ASSERT_NE(nullptr, pane.currentItem());
