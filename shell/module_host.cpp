@@ -18,9 +18,8 @@ namespace ht {
 
 namespace {
 
-// Outside libraries that lie beside the modules; every other library is offered the protocol.
-const QStringList kNotModules = {QStringLiteral("rtf2html.so"), QStringLiteral("libmysql.so"),
-                                 QStringLiteral("libmariadb.so"), QStringLiteral("ssleay32.so"),
+// Libraries whose names do not follow the "lib" rule but are no modules.
+const QStringList kNotModules = {QStringLiteral("rtf2html.so"), QStringLiteral("ssleay32.so"),
                                  QStringLiteral("libeay32.so")};
 
 template <class Fn>
@@ -37,7 +36,11 @@ bool ModuleHost::isModuleFile(const QString& fileName)
 {
     if (!fileName.endsWith(QLatin1String(".so")))
         return false;
-    return !fileName.startsWith(QLatin1String("mfc")) && !kNotModules.contains(fileName);
+    if (fileName.startsWith(QLatin1String("mfc")) || kNotModules.contains(fileName))
+        return false;
+    if (fileName == QLatin1String("libFunctions.so") || fileName == QLatin1String("libFields.so"))
+        return true;
+    return !fileName.startsWith(QLatin1String("lib")) && !fileName.startsWith(QLatin1String("connector_"));
 }
 
 QStringList ModuleHost::scan() const

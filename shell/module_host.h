@@ -32,9 +32,9 @@ public:
     ModuleHost(const ModuleHost&) = delete;
     ModuleHost& operator=(const ModuleHost&) = delete;
 
-    // Whether a file of the folder is offered the protocol: every shared object
-    // but the few outside libraries known to lie beside the modules; Functions,
-    // Fields and the connectors are offered it too and simply lack most exports.
+    // Whether a file of the folder is offered the protocol: shared objects but
+    // the runtime's own, the platform library and the connectors; Functions
+    // and Fields are modules too.
     static bool isModuleFile(const QString& fileName);
     // The module files of the folder, by name with letter case ignored, so
     // that Onvarda's upgrade blocks before Reports and Update are asked.

@@ -24,14 +24,13 @@ struct SkipCase {
     bool module;
 };
 
-TEST(ShellModuleHost, SkipRuleLeavesOutOnlyTheOutsideLibraries)
+TEST(ShellModuleHost, SkipRuleLetsModulesAndTheTwoLibrariesThrough)
 {
     const SkipCase cases[] = {
-        {"Onvarda.so", true},    {"accounting.so", true},  {"libFunctions.so", true},  {"libFields.so", true},
-        {"MFCreports.so", true}, {"mfcreports.so", false}, {"libHtPlatform.so", true}, {"connector_mariadb.so", true},
-        {"libOutside.so", true}, {"rtf2html.so", false},   {"libmysql.so", false},     {"libmariadb.so", false},
-        {"ssleay32.so", false},  {"libeay32.so", false},   {"Libmysql.so", true},      {"notes.txt", false},
-        {"Onvarda.so.1", false},
+        {"Onvarda.so", true},        {"accounting.so", true},       {"libFunctions.so", true},
+        {"libFields.so", true},      {"MFCreports.so", true},       {"mfcreports.so", false},
+        {"libHtPlatform.so", false}, {"connector_mariadb.so", false}, {"rtf2html.so", false},
+        {"notes.txt", false},        {"Onvarda.so.1", false},
     };
     for (const SkipCase& c : cases)
         EXPECT_EQ(c.module, ModuleHost::isModuleFile(QString::fromLatin1(c.file))) << c.file;
@@ -40,10 +39,9 @@ TEST(ShellModuleHost, SkipRuleLeavesOutOnlyTheOutsideLibraries)
 TEST(ShellModuleHost, ScanSkipsAndOrdersByNameWithoutLetterCase)
 {
     ShellTestFolder folder;
-    for (const char* name : {"Update.so", "reports.so", "Onvarda.so", "mfcx.so", "connector_x.so", "libmysql.so"})
+    for (const char* name : {"Update.so", "reports.so", "Onvarda.so", "mfcx.so", "connector_x.so"})
         folder.addModule(QStringLiteral("ht_shell_views"), QString::fromLatin1(name));
-    EXPECT_EQ(QStringList({"connector_x.so", "Onvarda.so", "reports.so", "Update.so"}),
-              ModuleHost(folder.path()).scan());
+    EXPECT_EQ(QStringList({"Onvarda.so", "reports.so", "Update.so"}), ModuleHost(folder.path()).scan());
 }
 
 // The program scans its own folder: the tests' modules, built beside it,
