@@ -251,12 +251,10 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
              expectText(QStringLiteral("the deposit slip"), text.simplified(),
                         {QStringLiteral("Bank Deposit Slip"), QStringLiteral(": Roofer's refund"),
                          QStringLiteral("40.00")});
-             // The page closes as the user leaves it, not saving the deposit it shows again.
-             if (auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow)) {
-                 expectPrompt(QStringLiteral("Would you like to save the current item?"), ht::IDNO);
+             // The deposit was saved before it printed: the page closes without asking to save it again
+             // (any message shown fails the run).
+             if (auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow))
                  closeWindowOf(page);
-                 expectedPromptsCame(QStringLiteral("closing Deposits"));
-             }
              return true;
          },
          60},

@@ -165,9 +165,10 @@ const PrintedReport kReports[] = {
      {"Other batch"}},
     {"Report Name=Reconciled Entries;HT_CompanyList=1;HT_AccountList=10;HT_Date_Start_Date=2026-10-1;"
      "HT_Date_End_Date=2026-10-31",
-     {"Reconciled from 2026-10-01 to 2026-10-31", "1000 Chequing Account, reconciled to 2026-10-31", "Deposit 12", "339.00", "Cleared in this reconciliation",
-      "2719.50"},
-     {"Journal 5"}},
+     // The deposit is one row of what the bank took, whatever receipts it held.
+     {"Reconciled from 2026-10-01 to 2026-10-31", "1000 Chequing Account, reconciled to 2026-10-31",
+      "Deposit 12 October rents 2719.50", "Cleared in this reconciliation 2719.50"},
+     {"Journal 5", "339.00", "980.00"}},
     {"Report Name=General Journal;ID=701;TableType=GJ",
      {"Entry 5 of 2026-11-15: Furnace repair", "Repairs and Maintenance", "Chequing Account", "400.00"},
      {"recurring", "Pest control"}},

@@ -11,6 +11,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/transaction_editor.h"
+#include "tests/support/books_check.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -1076,10 +1077,15 @@ void deleteLine(CGenJournalGrid& grid, int row)
     EXPECT_TRUE(chosen);
 }
 
+// The user books a rent charge to another receivable than the code's: the
+// tenants' ledger then no longer ties to the code's receivable, as chosen.
+class TransactionEditorOwnLinesTest : public TransactionEditorTest {};
+HT_BOOKS_UNCHECKED(TransactionEditorOwnLinesTest, "a charge is booked by hand to another receivable than its code's");
+
 // A general-ledger entry of one line keeps the account chosen for it: the
 // line is posted as typed and the posting balances it on the code's credit
 // account, instead of the code's default pair replacing it.
-TEST_F(TransactionEditorTest, ALedgerEntryOfOneLineKeepsItsAccount)
+TEST_F(TransactionEditorOwnLinesTest, ALedgerEntryOfOneLineKeepsItsAccount)
 {
     ledgerAccounts();
     TRANSACTION t = transaction(kRent, 0, tx::ACTION_ADD);

@@ -23,10 +23,10 @@ INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, CompanyID, Is
   (22, '4200', 'CAM Recoveries', 'Income', 1, 1, 0);
 INSERT INTO gst_types (chartid, type) VALUES (20, 0), (14, 1);
 
-INSERT INTO buildings (id, name, Address, City, companyid, InDatabase, rentrecid, rentincomeid, bankid, prop_custom1,
-                       prop_custom5, ap_id) VALUES
-  (1, 'Maple Court', '12 Maple St', 'Ottawa', 1, 1, 11, 16, 10, 13, 22, 12),
-  (2, 'Birch Manor', '40 Birch Ave', 'Ottawa', 1, 1, 11, 16, 10, 13, 22, 12);
+INSERT INTO buildings (id, name, Address, City, companyid, InDatabase, rentrecid, rentincomeid, otherrecid, bankid,
+                       prop_custom1, prop_custom5, ap_id) VALUES
+  (1, 'Maple Court', '12 Maple St', 'Ottawa', 1, 1, 11, 16, 11, 10, 13, 22, 12),
+  (2, 'Birch Manor', '40 Birch Ave', 'Ottawa', 1, 1, 11, 16, 11, 10, 13, 22, 12);
 INSERT INTO apts (ID, Name, BuildingID, TenantID, InDatabase, Bedroom, Rent) VALUES
   (101, '101', 1, 11, 1, 1, 1250.50), (102, '102', 1, 12, 1, 1, 980.00), (103, '103', 1, NULL, 1, 2, 1400.00),
   (201, '201', 2, 21, 1, 2, 1100.00), (202, 'C1', 2, 22, 1, 100, 2000.00);
@@ -62,8 +62,8 @@ VALUES
   (1021, 21, 2101, '2026-11-01', 4, 1100.00, 'Charge', 'November rent', 0, NULL, 0),
   (1022, 21, 2101, '2026-11-20', 1, -600.00, 'Cheque', '', 0, '77', 0),
   (1031, 22, 2201, '2026-11-01', 2, 150.00, 'Charge', 'CAM November', 0, NULL, 0);
--- Each ledger row's two lines: charges on the receivable and the income, payments
--- on the bank (marked with their deposit) and the receivable, the key deposit held.
+-- Each ledger row's two lines: charges on the receivable (the rent's and the other charges' alike) and
+-- the income, payments on the bank (marked with their deposit) and the receivable, the key deposit held.
 INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, Description, buildingid, unitid, date,
                           companyid, period) VALUES
   (1001, 10, 0, 11, 1250.50, 'October rent', 1, 101, '2026-10-01', 1, '2026-10-01'),
