@@ -64,6 +64,7 @@ const char* const kNewCompanyLinks[][2] = {
     {"parking_income", "Rental Income"},
     {"nsf", "Fee Income::NSF Charges"},
     {"gst_paid", "GST/HST Paid"},
+    {"prop_custom1", "GST/HST Collected"},
 };
 
 // Property column and the company column it copies.
@@ -73,7 +74,7 @@ const char* const kBuildingLinks[][2] = {
     {"rentcreditid", "rent_credit"}, {"lmrcreditid", "lmr_credit"},
 };
 // And the properties of a company Finish made.
-const char* const kNewCompanyBuildingLinks[][2] = {{"nsfid", "nsf"}};
+const char* const kNewCompanyBuildingLinks[][2] = {{"nsfid", "nsf"}, {"prop_custom1", "prop_custom1"}};
 
 struct WizardAnswers {
     bool integration = true;

@@ -57,7 +57,7 @@ void tellFailure(const QString& statement, int error, const QString& message, QW
 }
 
 // The companies Finish made are new to accounting: every default account is theirs, the NSF fee's and the
-// paid sales tax's too, as a company made with the default accounts gets them. A company that kept its accounting
+// paid and collected sales tax's too, as a company made with the default accounts gets them. A company that kept its accounting
 // keeps the accounts its office chose for those.
 ht::DefaultAccountMatch accountMatch(const UPGRADE_CHOICES& choices)
 {
@@ -74,9 +74,12 @@ ht::SqlFragment buildingAccountsStatement(const UPGRADE_CHOICES& choices)
     std::vector<ht::SqlFragment> assignments;
     for (const BuildingAccount& link : kBuildingAccounts)
         assignments.push_back(ht::sql("Buildings.?=Companies.?", link.building, link.company));
-    // A property's NSF fee posts to its own account, which the start-up steps could not set before the company had one.
-    if (choices.no_current_accounting)
+    // A property's NSF fee and the tax of its taxed charges post to its own accounts, which the start-up steps
+    // could not set before the company had them.
+    if (choices.no_current_accounting) {
         assignments.push_back(ht::sql("Buildings.nsfid=Companies.nsf"));
+        assignments.push_back(ht::sql("Buildings.prop_custom1=Companies.prop_custom1"));
+    }
     return ht::sql("UPDATE Companies, Buildings SET ? WHERE companies.id = buildings.companyid",
                    ht::joined(assignments, ","));
 }
