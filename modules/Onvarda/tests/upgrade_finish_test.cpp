@@ -11,8 +11,10 @@
 #include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "modules/Onvarda/startup_upgrade.h"
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 #include "modules/Onvarda/wizard/upgrade21_pages.h"
+#include "modules/Onvarda/wizard/upgrade_finish.h"
 #include "modules/Onvarda/wizard/upgrade_parent.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
@@ -570,6 +572,58 @@ TEST_F(WizardResume, GoesOnWhereTheStoppedFinishLeftOff)
     EXPECT_EQ(QStringList({QStringLiteral("20:Old Ten"), QStringLiteral("21:Old Eleven")}),
               column(QStringLiteral("SELECT CONCAT(ID, ':', Name) FROM codes WHERE ID IN (20, 21) ORDER BY ID")));
     expectClientsSchema();
+}
+
+// A database of the release before integrated accounting that the start-up upgrade brought up to date at
+// its first start, before the wizard: Finish makes the accounting tables anew in their older form, the
+// steps that are done define them again as this version has them, and no step's data statement runs a
+// second time.
+class WizardAfterTheStartupUpgrade : public WizardFinish {
+public:
+    static void SetUpTestSuite()
+    {
+        WizardFinish::SetUpTestSuite();
+        useBaseTablesOnly();
+    }
+
+protected:
+    // The lines of the schema description that describe `tables`: each table, its columns, keys and triggers.
+    static QStringList describing(const QString& description, const QStringList& tables)
+    {
+        QStringList lines;
+        for (const QString& line : description.split(QLatin1Char('\n'))) {
+            const QStringList words = line.split(QLatin1Char(' '));
+            QString table = words.value(1).section(QLatin1Char('.'), 0, 0);
+            if (words.value(0) == QLatin1String("trigger"))
+                table = words.value(words.indexOf(QStringLiteral("on")) + 1);
+            if (tables.contains(table))
+                lines << line;
+        }
+        return lines;
+    }
+};
+
+TEST_F(WizardAfterTheStartupUpgrade, DefinesTheNewTablesAgainAndRunsNoDataStatementTwice)
+{
+    // The step of 2.08.43 gives each user who has right 36 right 69.
+    db().execAll({QStringLiteral("INSERT INTO permissions (UserName, FunctionID) VALUES ('clerk', 36)"),
+                  QStringLiteral("INSERT INTO buildings (Name) VALUES ('Elm Court')")});
+    ASSERT_EQ(UpgradeOutcome::Completed, runStartupUpgrade(session));
+    const QString granted = QStringLiteral("SELECT COUNT(*) FROM permissions WHERE FunctionID = 69");
+    ASSERT_EQ(QStringLiteral("1"), value(granted));
+    const QString yukon = QStringLiteral("SELECT COUNT(*) FROM provinces WHERE ShortForm = 'YK'");
+    const QString yukonBefore = value(yukon);
+
+    EXPECT_EQ(IDOK, finish({true, false, true, QStringLiteral("Cedar Rentals")}));
+    EXPECT_EQ(kCongratulations, prompts.texts().last());
+
+    EXPECT_EQ(QStringLiteral("1"), value(granted));
+    EXPECT_EQ(yukonBefore, value(yukon));
+    const QStringList tables = *UpgradeFinish(session).replacedTables(UPGRADE_CHOICES{false, true, true, {}});
+    ASSERT_EQ(22, tables.size());
+    EXPECT_EQ(describing(checkedInSchemaDescription(), tables),
+              describing(schemaDescription(db(), databaseName()), tables));
+    expectLinks(value(QStringLiteral("SELECT ID FROM companies")));
 }
 
 // A Finish that stopped after the scripts (here at the default accounts)
