@@ -377,6 +377,81 @@ TEST_F(WizardLmrCredit, TheTenancyKeepsItsCredit)
     EXPECT_EQ(QStringList({QStringLiteral("1:21"), QStringLiteral("2:20")}),
               column(QStringLiteral("SELECT CONCAT(ID, ':', Code) FROM tenanthistory ORDER BY ID")));
     EXPECT_EQ(QStringLiteral("750.00"), value(credit));
+    // The amounts were signed already: they and the balance stay as they were.
+    EXPECT_EQ(QStringList({QStringLiteral("1|900.00|900.00"), QStringLiteral("2|-150.00|750.00")}),
+              column(QStringLiteral("SELECT CONCAT_WS('|', ID, Amount, Balance) FROM tenanthistory ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("750.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 7")));
+}
+
+// The transfer codes Finish makes in place of the ledger's codes 10 and 11 post as the program's own: their
+// account slots and system numbers as the start-up upgrade gave them.
+class WizardLmrCodes : public WizardFinish {};
+
+TEST_F(WizardLmrCodes, AreTheProgramsOwn)
+{
+    const QString codes = QStringLiteral("SELECT CONCAT_WS('|', ID, PlusMinus, include_late, deposit, credit_type, "
+                                         "debit_type, ledger_id, is_income, system_id) FROM codes WHERE ID IN (10, "
+                                         "11) ORDER BY ID");
+    const QStringList own = {QStringLiteral("10|-1|-1|0|1|4|0|0|10"), QStringLiteral("11|1|1|0|4|1|0|0|11")};
+    ASSERT_EQ(own, column(codes));
+
+    EXPECT_EQ(IDOK, finish({true, true, false, QString()}));
+    ASSERT_EQ(kCongratulations, prompts.texts().last());
+    EXPECT_EQ(own, column(codes));
+}
+
+// On a database of the release before integrated accounting, Finish gives each ledger amount the sign
+// of its code, as amounts are kept since: one that takes from the balance becomes negative, one negative
+// already stays so, and the balances are counted from the amounts so signed.
+class WizardSignedAmounts : public WizardFinish {
+public:
+    static void SetUpTestSuite()
+    {
+        WizardFinish::SetUpTestSuite();
+        useBaseTablesOnly();
+    }
+};
+
+TEST_F(WizardSignedAmounts, EachAmountTakesTheSignOfItsCodeOnce)
+{
+    const struct {
+        const char* what;
+        int code;
+        const char* amount;
+        const char* signedAmount;
+        const char* balance;
+    } rows[] = {
+        {"rent", 4, "900", "900.00", "900.00"},
+        {"a payment, unsigned", 1, "500", "-500.00", "400.00"},
+        {"a payment, signed already", 1, "-150", "-150.00", "250.00"},
+        {"a charge taken back", 2, "-20", "-20.00", "230.00"},
+        {"a code that leaves the balance alone", 12, "30", "-30.00", "230.00"},
+    };
+    db().execAll({QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (1, 'Elm Court')"),
+                  QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (70, '101', 1, 7)"),
+                  QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (7, 70)"),
+                  QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late) VALUES (12, 'Held', 0, 0)")});
+    QStringList expected;
+    int id = 0;
+    for (const auto& row : rows) {
+        db().exec(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount) VALUES (%1, 7, %2, %3)")
+                      .arg(++id)
+                      .arg(row.code)
+                      .arg(QLatin1String(row.amount)));
+        expected << QStringLiteral("%1|%2|%3").arg(QLatin1String(row.what), QLatin1String(row.signedAmount),
+                                                   QLatin1String(row.balance));
+    }
+    EXPECT_EQ(IDOK, finish({true, false, true, QStringLiteral("Elm Court Co")}));
+    ASSERT_EQ(kCongratulations, prompts.texts().last());
+
+    const QStringList stored =
+        column(QStringLiteral("SELECT CONCAT_WS('|', Amount, Balance) FROM tenanthistory ORDER BY ID"));
+    ASSERT_EQ(std::size(rows), size_t(stored.size()));
+    QStringList actual;
+    for (size_t i = 0; i < std::size(rows); ++i)
+        actual << QString::fromLatin1(rows[i].what) + QLatin1Char('|') + stored.at(qsizetype(i));
+    EXPECT_EQ(expected, actual);
+    EXPECT_EQ(QStringLiteral("230.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 7")));
 }
 
 // A database the start-up upgrade made, whose office keeps its accounts in the program.
