@@ -154,6 +154,34 @@ StatementGroup statementGroup(const QString& statement)
     return StatementGroup::Alone;
 }
 
+QString definedTable(const QString& statement)
+{
+    if (statementGroup(statement) != StatementGroup::Schema)
+        return {};
+    static const QRegularExpression create =
+        pattern(QStringLiteral(R"(CREATE\s+(?:OR\s+REPLACE\s+)?TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?)") + kName);
+    static const QRegularExpression index =
+        pattern(QStringLiteral(R"(CREATE\s+(?:OR\s+REPLACE\s+)?(?:(?:UNIQUE|FULLTEXT|SPATIAL)\s+)?INDEX\s+)"
+                               R"((?:IF\s+NOT\s+EXISTS\s+)?)")
+                + kName + QStringLiteral(R"(\s+(?:USING\s+\w+\s+)?ON\s+)") + kName);
+    static const QRegularExpression trigger =
+        pattern(QStringLiteral(R"(CREATE\s+(?:OR\s+REPLACE\s+)?(?:DEFINER\s*=\s*\S+\s+)?TRIGGER\s+)"
+                               R"((?:IF\s+NOT\s+EXISTS\s+)?)")
+                + kName + QStringLiteral(R"(\s+(?:BEFORE|AFTER)\s+(?:INSERT|UPDATE|DELETE)\s+ON\s+)") + kName);
+    if (const auto match = create.match(statement); match.hasMatch())
+        return bareName(match.captured(1));
+    for (const QRegularExpression* re : {&index, &trigger})
+        if (const auto match = re->match(statement); match.hasMatch())
+            return bareName(match.captured(2));
+    bool temporaryOnly = false;
+    if (const QStringList dropped = droppedTables(statement, temporaryOnly); dropped.size() == 1)
+        return dropped.first();
+    static const QRegularExpression alter = pattern(QStringLiteral(R"(ALTER\s+TABLE\s+)") + kName);
+    if (const auto match = alter.match(statement); match.hasMatch())
+        return bareName(match.captured(1));
+    return {};
+}
+
 QStringList assignedVariables(const QString& statement)
 {
     static const QRegularExpression assignment(QStringLiteral(R"((?<![@\w$.])@([\w$.]+)\s*:=)"));

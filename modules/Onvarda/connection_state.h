@@ -32,6 +32,10 @@ enum class StatementGroup {
 // The group of `statement`; Alone when in doubt.
 StatementGroup statementGroup(const QString& statement);
 
+// The one table (lower case) whose definition a schema statement changes: ALTER TABLE, CREATE TABLE,
+// CREATE INDEX ... ON, CREATE TRIGGER ... ON, DROP TABLE of a single table; empty for any other statement.
+QString definedTable(const QString& statement);
+
 // The user variables (lower case) that `statement` may assign: "SET @x = ...",
 // "SELECT ... INTO @x, @y" and "@x := ..." anywhere. May name more than it
 // assigns, never fewer; names in quotes are not recognised.

@@ -45,14 +45,16 @@ SchemaStepRunner::Result SchemaStepRunner::run(const SchemaStep& step)
     const int stored = storedVersionNumber(m_session.options.value(QString::fromLatin1("db_version")));
     const int server = versionNumber(m_session.GetHTVersion());
     if (stored >= number)
-        return Result::Done;
+        return redefineRemadeTables(step, std::nullopt);
 
     const auto logged = step.script.isEmpty() ? std::nullopt : m_log.entry(step.script);
     if (logged && logged->finished)
-        return Result::Done;
+        return redefineRemadeTables(step, std::nullopt);
     // A step that started before goes on without asking its probe: its first
     // statements may already have made the probe succeed.
     const bool resuming = logged.has_value();
+    if (resuming && redefineRemadeTables(step, logged->statementsDone) == Result::Stopped)
+        return Result::Stopped;
     if (!resuming) {
         bool failed = false;
         if (!step.probe.isEmpty()) {
@@ -96,6 +98,38 @@ SchemaStepRunner::Result SchemaStepRunner::runResumable(const QString& script, c
     const SchemaStep step{script, version, QString()};
     return logged ? runLogged(step, statements, logged->statementsDone, logged->variables, &failure)
                   : runLogged(step, statements, 0, QString(), &failure);
+}
+
+void SchemaStepRunner::setRemadeTables(const QStringList& tables)
+{
+    m_remadeTables.clear();
+    for (const QString& table : tables)
+        m_remadeTables << table.toLower();
+}
+
+SchemaStepRunner::Result SchemaStepRunner::redefineRemadeTables(const SchemaStep& step, std::optional<int> upTo)
+{
+    if (m_remadeTables.isEmpty() || step.script.isEmpty())
+        return Result::Done;
+    const auto text = loadScript(m_scriptsFolder, step.script);
+    if (!text) {
+        qWarning("schema upgrade: script %s cannot be read from %s", qPrintable(step.script),
+                 qPrintable(m_scriptsFolder));
+        return Result::Stopped;
+    }
+    QStringList statements = splitSqlScript(*text);
+    if (upTo)
+        statements = statements.mid(0, std::max(0, *upTo));
+    // As when the step first ran, a definition that fails is passed over.
+    for (const QString& statement : statements) {
+        if (!m_remadeTables.contains(definedTable(statement)))
+            continue;
+        m_session.PerformQuickQuery(statement);
+        if (m_session.ConnectError())
+            return Result::Stopped;
+        m_session.GetResult(statement);
+    }
+    return Result::Done;
 }
 
 QStringList SchemaStepRunner::versionStatements(const QString& version) const

@@ -50,6 +50,13 @@ public:
     // script is missing or the hook stopped it; nothing more may run.
     Result run(const SchemaStep& step);
 
+    // Tables (lower case) made anew, empty, in the form of a release before
+    // the steps that changed them (the upgrade wizard's scripts do so). A step
+    // that is done, or the finished part of one that stopped, runs again its
+    // statements that define these tables, and nothing else: its data
+    // statements did their work once, and its other definitions stand.
+    void setRemadeTables(const QStringList& tables);
+
     // Runs `statements` under the log's name `script`, from where an earlier
     // run of them stopped; once they have all run they never run again. A
     // statement that fails stops the run before it counts as done and is
@@ -59,6 +66,8 @@ public:
 
 private:
     QStringList versionStatements(const QString& version) const;
+    // Runs the statements of `step`'s script before `upTo` (all when none) that define a remade table.
+    Result redefineRemadeTables(const SchemaStep& step, std::optional<int> upTo);
     Result runUnlogged(const QStringList& statements);
     // Without `failure`, a failing statement is skipped.
     Result runLogged(const SchemaStep& step, const QStringList& statements, int first,
@@ -88,6 +97,7 @@ private:
     SchemaUpgradeLog& m_log;
     QString m_scriptsFolder;
     StatementHook m_hook;
+    QStringList m_remadeTables;
 };
 
 }  // namespace ht::onvarda

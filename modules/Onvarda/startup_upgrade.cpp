@@ -53,8 +53,8 @@ bool reloadSetting(DBPERM& session, const QString& name)
 UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& options)
 {
     const QString client = clientVersion(session);
-    if (!stepsPending(session, options.steps) && session.options.value(kDbVersion) == client
-        && !formCachePending(session))
+    if (options.remadeTables.isEmpty() && !stepsPending(session, options.steps)
+        && session.options.value(kDbVersion) == client && !formCachePending(session))
         return UpgradeOutcome::UpToDate;
 
     UpgradeLock lock(session, options.lockTimeoutSeconds);
@@ -67,6 +67,7 @@ UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& o
     if (!log.load())
         return UpgradeOutcome::Failed;
     SchemaStepRunner runner(session, log, options.scriptsFolder, options.beforeStatement);
+    runner.setRemadeTables(options.remadeTables);
 
     const size_t before = std::min(options.steps.size(), size_t(std::max(0, options.stepsBeforeFormCache)));
     // Each step first renews the lease: a client that lost it (its lease ran

@@ -14,6 +14,7 @@
 #include "modules/Onvarda/shipped_reports.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class DBPERM;
@@ -27,6 +28,8 @@ struct StartupUpgradeOptions {
     int lockTimeoutSeconds = 600;
     StatementHook beforeStatement;
     QString reportsFolder = defaultShippedReportsFolder();
+    // See SchemaStepRunner::setRemadeTables; with any, the steps are gone through even when none is due.
+    QStringList remadeTables;
 };
 
 enum class UpgradeOutcome {

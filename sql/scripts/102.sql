@@ -34,15 +34,31 @@ DELIMITER ;
 update codes set id = id+10 where id in(10,11);
 INSERT INTO codes SET name="Transfer From LMR", plusminus =-1,include_late=-1,ID=10;
 INSERT INTO codes SET name="Transfer To LMR", plusminus =1,include_late=1,ID=11;
+-- Where the codes table has them already (the start-up upgrade has been through the database), the two codes get the
+-- account slots (4 the LMR held, 1 the rent receivable) and system numbers the program's own codes 10 and 11 have;
+-- elsewhere the start-up steps that add those columns give them.
+DELIMITER //
+BEGIN NOT ATOMIC
+  IF EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = DATABASE() AND table_name = 'codes' AND column_name = 'debit_type') THEN
+    UPDATE codes SET debit_type = 4, credit_type = 1 WHERE ID = 10;
+    UPDATE codes SET debit_type = 1, credit_type = 4 WHERE ID = 11;
+  END IF;
+  IF EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = DATABASE() AND table_name = 'codes' AND column_name = 'system_id') THEN
+    UPDATE codes SET system_id = ID WHERE ID IN (10, 11);
+  END IF;
+END//
+DELIMITER ;
 UPDATE chargetenant, chargelist set chargetenant.name=chargelist.name where chargetenant.chargeid = chargelist.id;
 CREATE UNIQUE INDEX IF NOT EXISTS name ON chargelist (name);
 CREATE UNIQUE INDEX IF NOT EXISTS name_tenant ON chargetenant (name, tenantid);
 ALTER TABLE tenanthistory ADD COLUMN IF NOT EXISTS chequenum varchar(15);
-CREATE TEMPORARY TABLE histemp (id int primary key, tenantid int, amount decimal(12,2), index tenantid (tenantid)) select tenanthistory.id, tenanthistory.tenantid, codes.plusminus*tenanthistory.amount as amount from codes, tenanthistory,tenantinfo,apts where tenanthistory.code=codes.id and tenanthistory.tenantid=tenantinfo.id and Apts.ID = TenantInfo.AptID;
+-- A row of a code that takes from the balance counts as taken, whether its amount is signed yet or not.
+CREATE TEMPORARY TABLE histemp (id int primary key, tenantid int, amount decimal(12,2), index tenantid (tenantid)) select tenanthistory.id, tenanthistory.tenantid, IF(codes.plusminus < 0, -ABS(tenanthistory.amount), codes.plusminus*tenanthistory.amount) as amount from codes, tenanthistory,tenantinfo,apts where tenanthistory.code=codes.id and tenanthistory.tenantid=tenantinfo.id and Apts.ID = TenantInfo.AptID;
 UPDATE TenantHistory SET TenantHistory.balance=(SELECT sum(histemp.amount) FROM histemp WHERE histemp.id <= tenanthistory.id and histemp.tenantid = tenanthistory.tenantid);
 DROP TEMPORARY TABLE IF EXISTS histemp;
 UPDATE tenantinfo set tenantinfo.balance = (select tenanthistory.balance from tenanthistory where tenantinfo.id = tenanthistory.tenantid order by tenanthistory.id desc limit 1);
-UPDATE tenanthistory, codes set tenanthistory.amount = tenanthistory.amount*IF(codes.plusminus=0,-1,codes.plusminus) where tenanthistory.code = codes.id;
+-- The amounts take the sign of their code; one that has it already (posted since amounts are signed) keeps it.
+UPDATE tenanthistory, codes set tenanthistory.amount = IF(codes.plusminus = 1, tenanthistory.amount, -ABS(tenanthistory.amount)) where tenanthistory.code = codes.id;
 DROP TABLE IF EXISTS messages;
 CREATE TABLE IF NOT EXISTS messages (
   `UserName` varchar(20) default '0',

@@ -136,5 +136,39 @@ TEST(StatementGroup, OnlyKnownStatementsShareARecord)
         EXPECT_EQ(int(c.group), int(statementGroup(QString::fromLatin1(c.statement)))) << c.statement;
 }
 
+// The table whose definition a statement changes, by which the upgrade wizard picks the statements of
+// the steps that are done to run again on the tables it made anew.
+TEST(DefinedTable, NamesTheOneTableASchemaStatementDefines)
+{
+    const struct {
+        const char* statement;
+        const char* table;  // "" for none
+    } cases[] = {
+        {"ALTER TABLE Companies ADD COLUMN IF NOT EXISTS bank_ap int NOT NULL DEFAULT 0", "companies"},
+        {"alter table `chartofaccounts` add column consolidated tinyint", "chartofaccounts"},
+        {"CREATE TABLE IF NOT EXISTS gst_returns (invoice_id int)", "gst_returns"},
+        {"CREATE OR REPLACE TABLE t AS SELECT 1", "t"},
+        {"CREATE UNIQUE INDEX IF NOT EXISTS name_tenant ON chargetenant (name, tenantid)", "chargetenant"},
+        {"CREATE INDEX i USING BTREE ON `Sales` (id)", "sales"},
+        {"CREATE DEFINER=`root`@`localhost` TRIGGER lmr_update AFTER UPDATE ON tenanthistory FOR EACH ROW SET "
+         "@x = 1",
+         "tenanthistory"},
+        {"DROP TABLE IF EXISTS applicants", "applicants"},
+        // Several tables, or none that a definition names.
+        {"DROP TABLE a, b", ""},
+        {"RENAME TABLE a TO b", ""},
+        {"DROP TRIGGER IF EXISTS lmr_update", ""},
+        {"TRUNCATE labels", ""},
+        // Not a schema statement.
+        {"UPDATE companies set bank_ap=bankid where bank_ap=0", ""},
+        {"INSERT INTO permissions (username,functionid) select username, 69 FROM perms", ""},
+        {"CREATE TEMPORARY TABLE perms AS SELECT username from permissions", ""},
+        {"DROP TEMPORARY TABLE IF EXISTS perms", ""},
+        {"BEGIN NOT ATOMIC ALTER TABLE t ADD x int; END", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QString::fromLatin1(c.table), definedTable(QString::fromLatin1(c.statement))) << c.statement;
+}
+
 }  // namespace
 }  // namespace ht::onvarda

@@ -11,8 +11,10 @@
 #include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "modules/Onvarda/startup_upgrade.h"
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 #include "modules/Onvarda/wizard/upgrade21_pages.h"
+#include "modules/Onvarda/wizard/upgrade_finish.h"
 #include "modules/Onvarda/wizard/upgrade_parent.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
@@ -64,6 +66,7 @@ const char* const kNewCompanyLinks[][2] = {
     {"parking_income", "Rental Income"},
     {"nsf", "Fee Income::NSF Charges"},
     {"gst_paid", "GST/HST Paid"},
+    {"prop_custom1", "GST/HST Collected"},
 };
 
 // Property column and the company column it copies.
@@ -73,7 +76,7 @@ const char* const kBuildingLinks[][2] = {
     {"rentcreditid", "rent_credit"}, {"lmrcreditid", "lmr_credit"},
 };
 // And the properties of a company Finish made.
-const char* const kNewCompanyBuildingLinks[][2] = {{"nsfid", "nsf"}};
+const char* const kNewCompanyBuildingLinks[][2] = {{"nsfid", "nsf"}, {"prop_custom1", "prop_custom1"}};
 
 struct WizardAnswers {
     bool integration = true;
@@ -374,6 +377,81 @@ TEST_F(WizardLmrCredit, TheTenancyKeepsItsCredit)
     EXPECT_EQ(QStringList({QStringLiteral("1:21"), QStringLiteral("2:20")}),
               column(QStringLiteral("SELECT CONCAT(ID, ':', Code) FROM tenanthistory ORDER BY ID")));
     EXPECT_EQ(QStringLiteral("750.00"), value(credit));
+    // The amounts were signed already: they and the balance stay as they were.
+    EXPECT_EQ(QStringList({QStringLiteral("1|900.00|900.00"), QStringLiteral("2|-150.00|750.00")}),
+              column(QStringLiteral("SELECT CONCAT_WS('|', ID, Amount, Balance) FROM tenanthistory ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("750.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 7")));
+}
+
+// The transfer codes Finish makes in place of the ledger's codes 10 and 11 post as the program's own: their
+// account slots and system numbers as the start-up upgrade gave them.
+class WizardLmrCodes : public WizardFinish {};
+
+TEST_F(WizardLmrCodes, AreTheProgramsOwn)
+{
+    const QString codes = QStringLiteral("SELECT CONCAT_WS('|', ID, PlusMinus, include_late, deposit, credit_type, "
+                                         "debit_type, ledger_id, is_income, system_id) FROM codes WHERE ID IN (10, "
+                                         "11) ORDER BY ID");
+    const QStringList own = {QStringLiteral("10|-1|-1|0|1|4|0|0|10"), QStringLiteral("11|1|1|0|4|1|0|0|11")};
+    ASSERT_EQ(own, column(codes));
+
+    EXPECT_EQ(IDOK, finish({true, true, false, QString()}));
+    ASSERT_EQ(kCongratulations, prompts.texts().last());
+    EXPECT_EQ(own, column(codes));
+}
+
+// On a database of the release before integrated accounting, Finish gives each ledger amount the sign
+// of its code, as amounts are kept since: one that takes from the balance becomes negative, one negative
+// already stays so, and the balances are counted from the amounts so signed.
+class WizardSignedAmounts : public WizardFinish {
+public:
+    static void SetUpTestSuite()
+    {
+        WizardFinish::SetUpTestSuite();
+        useBaseTablesOnly();
+    }
+};
+
+TEST_F(WizardSignedAmounts, EachAmountTakesTheSignOfItsCodeOnce)
+{
+    const struct {
+        const char* what;
+        int code;
+        const char* amount;
+        const char* signedAmount;
+        const char* balance;
+    } rows[] = {
+        {"rent", 4, "900", "900.00", "900.00"},
+        {"a payment, unsigned", 1, "500", "-500.00", "400.00"},
+        {"a payment, signed already", 1, "-150", "-150.00", "250.00"},
+        {"a charge taken back", 2, "-20", "-20.00", "230.00"},
+        {"a code that leaves the balance alone", 12, "30", "-30.00", "230.00"},
+    };
+    db().execAll({QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (1, 'Elm Court')"),
+                  QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (70, '101', 1, 7)"),
+                  QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (7, 70)"),
+                  QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late) VALUES (12, 'Held', 0, 0)")});
+    QStringList expected;
+    int id = 0;
+    for (const auto& row : rows) {
+        db().exec(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount) VALUES (%1, 7, %2, %3)")
+                      .arg(++id)
+                      .arg(row.code)
+                      .arg(QLatin1String(row.amount)));
+        expected << QStringLiteral("%1|%2|%3").arg(QLatin1String(row.what), QLatin1String(row.signedAmount),
+                                                   QLatin1String(row.balance));
+    }
+    EXPECT_EQ(IDOK, finish({true, false, true, QStringLiteral("Elm Court Co")}));
+    ASSERT_EQ(kCongratulations, prompts.texts().last());
+
+    const QStringList stored =
+        column(QStringLiteral("SELECT CONCAT_WS('|', Amount, Balance) FROM tenanthistory ORDER BY ID"));
+    ASSERT_EQ(std::size(rows), size_t(stored.size()));
+    QStringList actual;
+    for (size_t i = 0; i < std::size(rows); ++i)
+        actual << QString::fromLatin1(rows[i].what) + QLatin1Char('|') + stored.at(qsizetype(i));
+    EXPECT_EQ(expected, actual);
+    EXPECT_EQ(QStringLiteral("230.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 7")));
 }
 
 // A database the start-up upgrade made, whose office keeps its accounts in the program.
@@ -569,6 +647,58 @@ TEST_F(WizardResume, GoesOnWhereTheStoppedFinishLeftOff)
     EXPECT_EQ(QStringList({QStringLiteral("20:Old Ten"), QStringLiteral("21:Old Eleven")}),
               column(QStringLiteral("SELECT CONCAT(ID, ':', Name) FROM codes WHERE ID IN (20, 21) ORDER BY ID")));
     expectClientsSchema();
+}
+
+// A database of the release before integrated accounting that the start-up upgrade brought up to date at
+// its first start, before the wizard: Finish makes the accounting tables anew in their older form, the
+// steps that are done define them again as this version has them, and no step's data statement runs a
+// second time.
+class WizardAfterTheStartupUpgrade : public WizardFinish {
+public:
+    static void SetUpTestSuite()
+    {
+        WizardFinish::SetUpTestSuite();
+        useBaseTablesOnly();
+    }
+
+protected:
+    // The lines of the schema description that describe `tables`: each table, its columns, keys and triggers.
+    static QStringList describing(const QString& description, const QStringList& tables)
+    {
+        QStringList lines;
+        for (const QString& line : description.split(QLatin1Char('\n'))) {
+            const QStringList words = line.split(QLatin1Char(' '));
+            QString table = words.value(1).section(QLatin1Char('.'), 0, 0);
+            if (words.value(0) == QLatin1String("trigger"))
+                table = words.value(words.indexOf(QStringLiteral("on")) + 1);
+            if (tables.contains(table))
+                lines << line;
+        }
+        return lines;
+    }
+};
+
+TEST_F(WizardAfterTheStartupUpgrade, DefinesTheNewTablesAgainAndRunsNoDataStatementTwice)
+{
+    // The step of 2.08.43 gives each user who has right 36 right 69.
+    db().execAll({QStringLiteral("INSERT INTO permissions (UserName, FunctionID) VALUES ('clerk', 36)"),
+                  QStringLiteral("INSERT INTO buildings (Name) VALUES ('Elm Court')")});
+    ASSERT_EQ(UpgradeOutcome::Completed, runStartupUpgrade(session));
+    const QString granted = QStringLiteral("SELECT COUNT(*) FROM permissions WHERE FunctionID = 69");
+    ASSERT_EQ(QStringLiteral("1"), value(granted));
+    const QString yukon = QStringLiteral("SELECT COUNT(*) FROM provinces WHERE ShortForm = 'YK'");
+    const QString yukonBefore = value(yukon);
+
+    EXPECT_EQ(IDOK, finish({true, false, true, QStringLiteral("Cedar Rentals")}));
+    EXPECT_EQ(kCongratulations, prompts.texts().last());
+
+    EXPECT_EQ(QStringLiteral("1"), value(granted));
+    EXPECT_EQ(yukonBefore, value(yukon));
+    const QStringList tables = *UpgradeFinish(session).replacedTables(UPGRADE_CHOICES{false, true, true, {}});
+    ASSERT_EQ(22, tables.size());
+    EXPECT_EQ(describing(checkedInSchemaDescription(), tables),
+              describing(schemaDescription(db(), databaseName()), tables));
+    expectLinks(value(QStringLiteral("SELECT ID FROM companies")));
 }
 
 // A Finish that stopped after the scripts (here at the default accounts)

@@ -57,7 +57,7 @@ void tellFailure(const QString& statement, int error, const QString& message, QW
 }
 
 // The companies Finish made are new to accounting: every default account is theirs, the NSF fee's and the
-// paid sales tax's too, as a company made with the default accounts gets them. A company that kept its accounting
+// paid and collected sales tax's too, as a company made with the default accounts gets them. A company that kept its accounting
 // keeps the accounts its office chose for those.
 ht::DefaultAccountMatch accountMatch(const UPGRADE_CHOICES& choices)
 {
@@ -74,9 +74,12 @@ ht::SqlFragment buildingAccountsStatement(const UPGRADE_CHOICES& choices)
     std::vector<ht::SqlFragment> assignments;
     for (const BuildingAccount& link : kBuildingAccounts)
         assignments.push_back(ht::sql("Buildings.?=Companies.?", link.building, link.company));
-    // A property's NSF fee posts to its own account, which the start-up steps could not set before the company had one.
-    if (choices.no_current_accounting)
+    // A property's NSF fee and the tax of its taxed charges post to its own accounts, which the start-up steps
+    // could not set before the company had them.
+    if (choices.no_current_accounting) {
         assignments.push_back(ht::sql("Buildings.nsfid=Companies.nsf"));
+        assignments.push_back(ht::sql("Buildings.prop_custom1=Companies.prop_custom1"));
+    }
     return ht::sql("UPDATE Companies, Buildings SET ? WHERE companies.id = buildings.companyid",
                    ht::joined(assignments, ","));
 }
@@ -234,17 +237,20 @@ std::optional<UpgradeFinish::Plan> UpgradeFinish::plan(const UPGRADE_CHOICES& ch
     auto scripts = this->scripts(choices, parent);
     if (!scripts)
         return std::nullopt;
-    Plan plan{std::move(*scripts), {}, {}};
+    const auto replaced = replacedTables(choices);
+    if (!replaced)
+        return std::nullopt;
+    Plan plan{std::move(*scripts), {}, {}, *replaced};
     QStringList* const statements = &plan.after;
     if (!m_session.options.value(latin1("db_version")).isEmpty()) {
         auto definitions = keptDefinitions(log);
         if (!definitions) {
-            const auto tables = replacedTables(choices);
-            definitions = tables ? currentDefinitions(*tables, parent) : std::nullopt;
+            definitions = currentDefinitions(*replaced, parent);
             if (!definitions)
                 return std::nullopt;
             plan.definitionsToKeep = definitionsText(*definitions);
         }
+        plan.remadeTables.removeIf([&](const QString& table) { return definitions->contains(table.toLower()); });
         static const QRegularExpression create(latin1("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?`?(\\w+)`?"),
                                                QRegularExpression::CaseInsensitiveOption);
         // Its columns are the client's: what the scripts drop of the older release is gone already, and
@@ -299,18 +305,16 @@ bool UpgradeFinish::runStatement(const QString& statement, QWidget* parent)
     return error == 0;
 }
 
-bool UpgradeFinish::bringSchemaUpToDate(QWidget* parent)
+bool UpgradeFinish::bringSchemaUpToDate(const QStringList& remadeTables, QWidget* parent)
 {
-    // The scripts put back tables of an older release while the stored versions stay
-    // where they were: every start-up step is looked at again, its probe asked, as on a
-    // database that never had one run. The wizard's own scripts keep their record, so a
-    // Finish that stops after this point never runs them a second time.
-    for (const ht::SqlFragment& sql : {ht::sql("DELETE FROM options WHERE name='db_version'"),
-                                       ht::sql("DELETE FROM schema_upgrade_log WHERE script NOT LIKE 'wizard%'")})
-        if (!runStatement(sql, parent))
-            return false;
-    m_session.options.remove(latin1("db_version"));
-    if (runStartupUpgrade(m_session) == UpgradeOutcome::Completed)
+    // The scripts made tables anew in an older release's form, while the stored version and the
+    // log stay as they were: each step that is done defines those tables again and does nothing
+    // else (its data statements did their work once; run again, they would count rows twice),
+    // and the steps not yet done run as at any start.
+    StartupUpgradeOptions options;
+    options.remadeTables = remadeTables;
+    const UpgradeOutcome outcome = runStartupUpgrade(m_session, options);
+    if (outcome == UpgradeOutcome::Completed || outcome == UpgradeOutcome::UpToDate)
         return true;
     tell(latin1("The accounting tables are in place, but the database could not be brought up to this version of "
                 "Habitrack. Start Habitrack again to finish bringing it up to date, then run the upgrade's last "
@@ -439,7 +443,7 @@ bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)
     if (!learnIntegrationStart(parent))
         return false;
 
-    if (!bringSchemaUpToDate(parent))
+    if (!bringSchemaUpToDate(plan->remadeTables, parent))
         return false;
     const auto ids = companies(parent);
     if (!ids)

@@ -46,6 +46,8 @@ public:
         QStringList after;
         // The definitions below as the log is to keep them, when it keeps none yet.
         std::optional<QString> definitionsToKeep;
+        // The tables the scripts make anew in their own form, not from a kept definition.
+        QStringList remadeTables;
     };
 
     // Runs everything; false once the user has been told where it stopped.
@@ -70,7 +72,7 @@ private:
     std::optional<QHash<QString, Definition>> currentDefinitions(const QStringList& tables, QWidget* parent);
     std::optional<QStringList> rows(const QString& sql, int column, QWidget* parent);
     bool runStatement(const QString& statement, QWidget* parent);
-    bool bringSchemaUpToDate(QWidget* parent);
+    bool bringSchemaUpToDate(const QStringList& remadeTables, QWidget* parent);
     bool learnIntegrationStart(QWidget* parent);
     std::optional<std::vector<int>> companies(QWidget* parent);
     // False once the user has been told that a company's accounts are missing.

@@ -47,6 +47,7 @@ HT_MODULE_EXPORT void CreateDefaultAccounts(DBPERM* session, QWidget* window, in
         {"6110::6114", "Interest Expense::LMR Credit"},
         {"4000::4004", "Fee Income::NSF Charges"},
         {"1900", "GST/HST Paid"},
+        {"2050", "GST/HST Collected"},
     };
     for (const auto& account : accounts) {
         QString sql;
