@@ -356,7 +356,11 @@ TEST_F(PurchaseOrderDlgTest, ClosingAsksToSaveOnlyWhatTheUserChanged)
     // Saved for printing, the order stays shown as stored.
     v.LoadPurchaseOrder(id);
     prompts.answerNext(ht::IDYES);
-    v.OnCommand(CPurchaseOrderDlg::kPrintItem);
+    {
+        const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+        v.OnCommand(CPurchaseOrderDlg::kPrintItem);
+        EXPECT_EQ(1u, reports.calls().size());
+    }
     ASSERT_EQ(id, v.currentOrder());
     EXPECT_EQ(0, v.queryClose());
     EXPECT_EQ(QStringList{"You must first save this item before printing. Would you like to save?"}, prompts.texts());
