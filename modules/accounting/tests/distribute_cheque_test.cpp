@@ -173,14 +173,20 @@ protected:
         return parts.join(QLatin1Char('/'));
     }
 
-    // A cheque of 500.00 for Ann (200.00) and Bob (250.00), 50.00 to Other Income; its id.
-    int saveSplitCheque()
+    // A cheque of 500.00 for Ann (200.00) and Bob (250.00), 50.00 to Other Income, entered on `page`.
+    static void enterSplitCheque(CDistributeCheque& page)
     {
-        CDistributeCheque& page = openCheque();
         fillHeader(page, QStringLiteral("500"));
         addTenant(page, kAnn, QStringLiteral("200"));
         addTenant(page, kBob, QStringLiteral("250"));
         creditOtherIncome(page, QStringLiteral("50"));
+    }
+
+    // That cheque saved; its id.
+    int saveSplitCheque()
+    {
+        CDistributeCheque& page = openCheque();
+        enterSplitCheque(page);
         EXPECT_EQ(QStringLiteral("0.00"), page.remainingEdit->text());
         EXPECT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         return page.itemId();
@@ -708,10 +714,7 @@ TEST_F(DistributeChequeTest, ACheckAnotherClientIsDeletingIsNotSavedOnceItCommit
 TEST_F(DistributeChequeTest, ASavedChequeThatCannotBeReadBackLeavesNothingToPostAgain)
 {
     CDistributeCheque& page = openCheque();
-    fillHeader(page, QStringLiteral("500"));
-    addTenant(page, kAnn, QStringLiteral("200"));
-    addTenant(page, kBob, QStringLiteral("250"));
-    creditOtherIncome(page, QStringLiteral("50"));
+    enterSplitCheque(page);
     prompts.clear();
     recordProblemReports();
     {
@@ -757,12 +760,8 @@ TEST_F(DistributeChequeTest, PaymentsThatCannotBeReadLeaveNoChequeShown)
         SCOPED_TRACE(onSave ? "read back after the save" : "opened");
         const int stored = onSave ? 0 : value(QStringLiteral("SELECT ID FROM sales")).toInt();
         CDistributeCheque& page = openCheque();
-        if (onSave) {
-            fillHeader(page, QStringLiteral("500"));
-            addTenant(page, kAnn, QStringLiteral("200"));
-            addTenant(page, kBob, QStringLiteral("250"));
-            creditOtherIncome(page, QStringLiteral("50"));
-        }
+        if (onSave)
+            enterSplitCheque(page);
         prompts.clear();
         recordProblemReports();
         {
