@@ -136,6 +136,8 @@ bool distribute_cheque::GetTenanthistory(std::vector<tenanthistory_sales>& out)
                 "and b.id=a.buildingid and s.tenanthistory_id=t.id AND s.sales_id=? AND p.id=t.occupantid group by "
                 "IFNULL(tg.id,t.id)",
                 ID));
+    if (!result)
+        return false;
     while (const CRow row = result.GetNextRow()) {
         tenanthistory_sales item;
         item.unit.ID = row(QStringLiteral("unit_id")).longVal();

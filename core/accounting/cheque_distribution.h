@@ -38,7 +38,8 @@ public:
     // saved meanwhile becomes the next free number.
     virtual bool GetNextSequence();
 
-    // Appends the payments linked to the cheque, a group as one item with its total.
+    // Appends the payments linked to the cheque, a group as one item with its
+    // total; false, with nothing appended, when they could not be read.
     bool GetTenanthistory(std::vector<tenanthistory_sales>& out);
     // Links the payments to the cheque; false for none, or when the statement failed.
     bool WriteTenantHistory(std::vector<int>& tenanthistoryIds);

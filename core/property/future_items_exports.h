@@ -13,11 +13,13 @@ class QWidget;
 class TODOPARAM;
 
 // Export "EditFuture": edits the item and saves it (TODOPARAM::WriteData);
-// nonzero when it was saved.
+// nonzero when it was saved. A recurring journal entry (type "7") opens the
+// general journal on its template in a window of the main frame instead,
+// which saves it there: 0 here.
 using EditFutureFn = int (*)(DBPERM* session, QWidget* parent, TODOPARAM* item);
-// Export "FutureItems": shows the open to-do items, tasks and work orders from
-// today on, modal over the link that asked; 1 once closed, 0 without a
-// session.
+// Export "FutureItems": shows the open to-do items, tasks, work orders and
+// recurring journal entries from today on, modal over the link that asked;
+// 1 once closed, 0 without a session.
 using FutureItemsFn = int (*)(DBPERM* session, QWidget* link);
 // Export "ChooseWorkOrder": lists the open work orders (not done) of the
 // filter's property (BuildingID), unit (AptID) and vendor (PersonID, of

@@ -1,11 +1,17 @@
 // The module "Future Items": a plain editor of a task or work order (OK saves
 // the item with TODOPARAM::WriteData; a refused save keeps the dialog open),
-// and the to-do list over the scheduled-items grid.
+// the general journal's page for a recurring journal entry, and the to-do
+// list over the scheduled-items grid.
 
 #include "core/property/future_items_exports.h"
 #include "controls/date_edit.h"
 #include "controls/scheduled/future_list.h"
+#include "core/accounting/accounting_exports.h"
+#include "core/db/dbperm.h"
+#include "core/modules/module_call.h"
 #include "core/property/todo_param.h"
+#include "core/records/sql_statement.h"
+#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,12 +33,50 @@ QDate futureEditDay(const COleDateTime& date)
 
 COleDateTime futureEditDate(const QDate& day) { return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0); }
 
+// The type of the scheduled item that runs a recurring journal entry.
+constexpr const char* kRecurringJournal = "7";
+// The general journal's first number that asks for a recurring template.
+constexpr int kJournalTemplate = -5;
+
+constexpr const char* kTodoList = "FutureItemsList";
+
+// Opens the general journal on the template that `item` runs, in a window of
+// the main frame, where it is changed and saved as a template: the item
+// itself is not written here. The to-do list it was opened from closes, as
+// it would keep the main window out of reach.
+void openRecurringJournal(DBPERM* session, QWidget* parent, const TODOPARAM& item)
+{
+    if (!session)
+        return;
+    CResultSet link = session->MakeResultSet(
+        ht::sql("SELECT journal_id FROM futureitems_generalledger WHERE future_id = ?", item.ID));
+    const CRow row = link.GetNextRow();
+    if (!link || !row) {
+        ht::PromptService::show(link ? QStringLiteral("The recurring journal entry of this item is no longer stored.")
+                                     : QStringLiteral("The recurring journal entry of this item could not be read. "
+                                                      "Please try again."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+        return;
+    }
+    // The page lives on in the frame's window after this call: the module stays loaded.
+    ht::BoundExport journal(QStringLiteral("Accounting"), ht::accounting::kGenJournal);
+    journal.keepLoaded();
+    journal.callIfBound(session, nullptr, kJournalTemplate, row(0).longVal());
+    if (auto* todo = qobject_cast<QDialog*>(parent ? parent->window() : nullptr);
+        todo && todo->objectName() == QLatin1String(kTodoList))
+        todo->reject();
+}
+
 }  // namespace
 
 HT_MODULE_EXPORT int EditFuture(DBPERM* session, QWidget* parent, TODOPARAM* item)
 {
     if (!item)
         return 0;
+    if (item->Type == QLatin1String(kRecurringJournal)) {
+        openRecurringJournal(session, parent, *item);
+        return 0;
+    }
     const bool workOrder = item->Type == QLatin1String(TODOPARAM::kWorkOrder);
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("FutureItemEditor"));
@@ -94,7 +138,7 @@ HT_MODULE_EXPORT int FutureItems(DBPERM* session, QWidget* link)
     if (!session)
         return 0;
     QDialog dialog(link);
-    dialog.setObjectName(QStringLiteral("FutureItemsList"));
+    dialog.setObjectName(QLatin1String(kTodoList));
     dialog.setWindowTitle(QStringLiteral("Todo"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new CFutureList(session, 3, &dialog);
@@ -104,9 +148,10 @@ HT_MODULE_EXPORT int FutureItems(DBPERM* session, QWidget* link)
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     list->Attach();
-    // What is still open from today on: to-do items, tasks and work orders.
+    // What is still open from today on: to-do items, tasks, work orders and
+    // recurring journal entries (the one list that leads back to a template).
     TODOPARAM filter = TODOPARAM::openFromToday();
-    filter.Type = QStringLiteral("0, 1, 4");
+    filter.Type = QStringLiteral("0, 1, 4, 7");
     list->SetData(filter);
     dialog.resize(700, 400);
     dialog.exec();

@@ -169,10 +169,7 @@ bool CDistributeCheque::OnInitDialog()
     return true;
 }
 
-int CDistributeCheque::GetItemCompany()
-{
-    return storedItemCompany(ht::trustedSql("sales"));
-}
+int CDistributeCheque::GetItemCompany() { return storedItemCompany(ht::trustedSql("sales")); }
 
 void CDistributeCheque::SetCompany(int id)
 {
@@ -260,11 +257,9 @@ void CDistributeCheque::AddDistributionRow()
 {
     auto* tenancy = dynamic_cast<APT*>(addTenantCombo->GetCurData());
     const QString amount = addAmountEdit->text();
-    if (!tenancy || tenancy->tenantId <= 0 || addPropertyCombo->GetData() <= 0
-        || std::fabs(amountIn(amount)) <= kCent)
+    if (!tenancy || tenancy->tenantId <= 0 || addPropertyCombo->GetData() <= 0 || std::fabs(amountIn(amount)) <= kCent)
         return;
-    appendRow(addPropertyCombo->currentText(), tenancy->GetName(), tenancy->tenantName, amount, 0,
-              tenancy->tenantId);
+    appendRow(addPropertyCombo->currentText(), tenancy->GetName(), tenancy->tenantName, amount, 0, tenancy->tenantId);
     distributionGrid->AutoSizeColumns();
     UpdateRemaining();
 }
@@ -350,7 +345,10 @@ bool CDistributeCheque::saveEntry()
                             "page: please try again."));
         return false;
     }
-    if (!openEntry(save.savedId())) {
+    m_readingBack = true;
+    const bool shown = openEntry(save.savedId());
+    m_readingBack = false;
+    if (!shown) {
         // Its rows are posted now: left on the page, a second save would post them again.
         PrepareNextEntry();
         tell(QStringLiteral("The cheque was saved, but it could not be read back to be shown. Open it to see it "
@@ -369,6 +367,17 @@ bool CDistributeCheque::LoadItem(int id)
     stored.PutID(id);
     if (id < 1 || !stored.read() || stored.ID != id)
         return false;
+    std::vector<tenanthistory_sales> payments;
+    if (!stored.GetTenanthistory(payments)) {
+        // Shown without its tenants' payments, the cheque would lose them at its next save.
+        // The save clears the page and tells of its own read back.
+        if (!m_readingBack) {
+            PrepareNextEntry();
+            tell(QStringLiteral("The cheque's tenant payments could not be read, so the cheque is not shown. "
+                                "Open it again to see it as stored."));
+        }
+        return false;
+    }
     m_itemId = id;
     propertyCombo->SetCurSelData(stored.unit.building.ID, 0);
     FillUnitList();
@@ -383,8 +392,6 @@ bool CDistributeCheque::LoadItem(int id)
     bankCombo->SetCurSelData(stored.archartid, 0);
 
     distributionGrid->DeleteNonFixedRows();
-    std::vector<tenanthistory_sales> payments;
-    stored.GetTenanthistory(payments);
     double paid = 0.0;
     for (tenanthistory_sales& payment : payments) {
         appendRow(payment.unit.building.GetName(), payment.unit.GetName(), payment.unit.tenantName,
@@ -416,7 +423,8 @@ void CDistributeCheque::PrepareNextEntry()
 bool CDistributeCheque::DeleteItem()
 {
     accounting::ChequeSave save(*m_db);
-    return deletedOrGone(save.remove(m_itemId), QStringLiteral("The cheque could not be deleted; it is still stored as it was."));
+    return deletedOrGone(save.remove(m_itemId),
+                         QStringLiteral("The cheque could not be deleted; it is still stored as it was."));
 }
 
 void CDistributeCheque::OnPrintEntry()

@@ -69,4 +69,6 @@ private:
                    int rowKey, int tenantId);
 
     int m_defaultBank = 0;
+    // The save tells of a read back that failed in its own words.
+    bool m_readingBack = false;
 };

@@ -173,14 +173,20 @@ protected:
         return parts.join(QLatin1Char('/'));
     }
 
-    // A cheque of 500.00 for Ann (200.00) and Bob (250.00), 50.00 to Other Income; its id.
-    int saveSplitCheque()
+    // A cheque of 500.00 for Ann (200.00) and Bob (250.00), 50.00 to Other Income, entered on `page`.
+    static void enterSplitCheque(CDistributeCheque& page)
     {
-        CDistributeCheque& page = openCheque();
         fillHeader(page, QStringLiteral("500"));
         addTenant(page, kAnn, QStringLiteral("200"));
         addTenant(page, kBob, QStringLiteral("250"));
         creditOtherIncome(page, QStringLiteral("50"));
+    }
+
+    // That cheque saved; its id.
+    int saveSplitCheque()
+    {
+        CDistributeCheque& page = openCheque();
+        enterSplitCheque(page);
         EXPECT_EQ(QStringLiteral("0.00"), page.remainingEdit->text());
         EXPECT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         return page.itemId();
@@ -708,10 +714,7 @@ TEST_F(DistributeChequeTest, ACheckAnotherClientIsDeletingIsNotSavedOnceItCommit
 TEST_F(DistributeChequeTest, ASavedChequeThatCannotBeReadBackLeavesNothingToPostAgain)
 {
     CDistributeCheque& page = openCheque();
-    fillHeader(page, QStringLiteral("500"));
-    addTenant(page, kAnn, QStringLiteral("200"));
-    addTenant(page, kBob, QStringLiteral("250"));
-    creditOtherIncome(page, QStringLiteral("50"));
+    enterSplitCheque(page);
     prompts.clear();
     recordProblemReports();
     {
@@ -740,6 +743,49 @@ TEST_F(DistributeChequeTest, ASavedChequeThatCannotBeReadBackLeavesNothingToPost
     // Opened again, it is shown as stored.
     const int id = value(QStringLiteral("SELECT ID FROM sales")).toInt();
     EXPECT_EQ((QStringList{"Elm Court|A1|Ann Park|200.00", "Elm Court|A2|Bob Ray|250.00"}), shownRows(openCheque(id)));
+    expectBooksAgree();
+}
+
+// The cheque's own row reads, its tenants' payments do not: the page shows
+// no cheque without them (a save would drop them from it), and says so once,
+// whether it was reading back its save or opening a stored cheque.
+TEST_F(DistributeChequeTest, PaymentsThatCannotBeReadLeaveNoChequeShown)
+{
+    const QString readBack = QStringLiteral("The cheque was saved, but it could not be read back to be shown. Open it "
+                                            "to see it as stored.");
+    const QString opened = QStringLiteral("The cheque's tenant payments could not be read, so the cheque is not "
+                                          "shown. Open it again to see it as stored.");
+    // First the save that cannot read back, then the cheque it stored, opened.
+    for (const bool onSave : {true, false}) {
+        SCOPED_TRACE(onSave ? "read back after the save" : "opened");
+        const int stored = onSave ? 0 : value(QStringLiteral("SELECT ID FROM sales")).toInt();
+        CDistributeCheque& page = openCheque();
+        if (onSave)
+            enterSplitCheque(page);
+        prompts.clear();
+        recordProblemReports();
+        {
+            accounting::test::ReadsFailAfterCommit failing(session, "sales_tenanthistory s,people");
+            if (onSave) {
+                EXPECT_FALSE(page.ValidateEntry());
+            } else {
+                session.PerformQuery(QStringLiteral("COMMIT"), nullptr, 0);
+                page.openEntry(stored);
+            }
+            EXPECT_EQ(1, failing.failed());
+        }
+        problemReports();
+        EXPECT_EQ(QStringList{onSave ? readBack : opened}, prompts.texts());
+        EXPECT_EQ(0, page.itemId());
+        EXPECT_EQ(0, page.distributionRows());
+        EXPECT_TRUE(page.IsEmpty());
+        // Saved once: a second save of the emptied page posts nothing more.
+        const QString posted = snapshot();
+        EXPECT_EQ(1, value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt());
+        prompts.clear();
+        EXPECT_FALSE(page.ValidateEntry());
+        EXPECT_EQ(posted, snapshot());
+    }
     expectBooksAgree();
 }
 

@@ -8,6 +8,7 @@
 #include "controls/scheduled/future_item_run.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/modules/module_call.h"
+#include "core/property/future_items_exports.h"
 #include "core/property/recurrence_exports.h"
 #include "modules/accounting/posting/page_call.h"
 #include "modules/accounting/receivables/deposit_dlg.h"
@@ -17,11 +18,14 @@
 #include "shell/module_protocol.h"
 #include "platform/view_interface.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -33,6 +37,8 @@
 #include <QVBoxLayout>
 
 #include <dlfcn.h>
+
+#include <functional>
 
 extern "C" void GenJournal(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void InvoiceDlg(DBPERM* session, QWidget* parent, int building, int record);
@@ -59,8 +65,15 @@ protected:
     template <class Page>
     Page* open(AccountingEditorFn command, int building, int record)
     {
+        return openBy<Page>([&] { command(&session, nullptr, building, record); });
+    }
+
+    // The same for the one request that `send` has the page's command send.
+    template <class Page>
+    Page* openBy(const std::function<void()>& send)
+    {
         frame.requests.clear();
-        command(&session, nullptr, building, record);
+        send();
         if (frame.requests.size() != 1)
             return nullptr;
         EXPORTMENU request = frame.requests[0];
@@ -170,6 +183,93 @@ TEST_F(RecurrenceHostTest, ATemplateOpensWithItsRuleAndTheFrameFreesTheModuleAft
     EXPECT_TRUE(frame.exited.empty());
     EXPECT_EQ(QStringLiteral("EVERY 3 MONTH"),
               dynamic_cast<ht::recurrence::RecurrenceSheet*>(sheet.data())->ruleText());
+}
+
+// The road back to a recurring journal entry: its scheduled item, edited from
+// the to-do list, opens the real accounting module's journal page on the
+// template; what the user changes there is saved into the template and its
+// scheduled item, and nothing is posted.
+TEST_F(RecurrenceHostTest, ARecurringJournalEditedFromItsScheduledItemChangesItsTemplate)
+{
+    session.rights[50] = 1;
+    auto* page = open<CGenJournalDlg>(&GenJournal, 0, 0);
+    ASSERT_NE(nullptr, page);
+    page->dateEdit->setDate(QDate(2014, 3, 20));
+    page->memoEdit->setText(QStringLiteral("Snow removal"));
+    page->recurCheck->click();
+    inSheet<QSpinBox>("repeatStep")->setValue(2);
+    enterLines(*page, QStringLiteral("75"));
+    page->saveCloseButton->click();
+    ASSERT_TRUE(windowClosed());
+    const int journal = value(QStringLiteral("SELECT ID FROM generalledger_recur")).toInt();
+    const QString rule = value(QStringLiteral("SELECT recurrence FROM futureitems"));
+    std::vector<TODOPARAM> items = journalItemsDue(COleDateTime(2014, 4, 30, 0, 0, 0));
+    ASSERT_EQ(1u, items.size());
+
+    ht::test::LoadedModule futureItems(QString::fromLatin1(ht::futureitems::kModule));
+    ASSERT_TRUE(futureItems);
+    const EditFutureFn edit = futureItems.get(ht::futureitems::kEditFuture);
+    // Edited from the to-do list, which makes way for the page.
+    QDialog todo;
+    todo.setObjectName(QStringLiteral("FutureItemsList"));
+    QWidget list(&todo);
+    todo.open();
+    int saved = -1;
+    QWidget* reopened = openBy<QWidget>([&] { saved = edit(&session, &list, &items[0]); });
+    ASSERT_NE(nullptr, reopened);
+    EXPECT_EQ(0, saved);
+    EXPECT_EQ(QDialog::Rejected, todo.result());
+    EXPECT_FALSE(todo.isVisible());
+    EXPECT_EQ(accounting::kTemplateMarker, frame.requests[0].context_building_id);
+    EXPECT_EQ(journal, frame.requests[0].record_id);
+    EXPECT_EQ(rule, frame.requests[0].string_arg);
+    // The page comes from the module itself: it is reached through its controls.
+    auto* memo = reopened->findChild<QLineEdit*>(QStringLiteral("memoEdit"));
+    auto* grid = reopened->findChild<CGenJournalGrid*>(QStringLiteral("journalGrid"));
+    auto* recur = reopened->findChild<QCheckBox*>(QStringLiteral("recurCheck"));
+    ASSERT_TRUE(memo && grid && recur);
+    EXPECT_EQ(QStringLiteral("Snow removal"), memo->text());
+    EXPECT_TRUE(recur->isChecked());
+    EXPECT_EQ(2, inSheet<QSpinBox>("repeatStep")->value());
+
+    memo->setText(QStringLiteral("Snow and ice removal"));
+    // Each line takes two rows: the debit on row 1, the bank's credit on row 3.
+    entrytest::typeInto(*grid, 1, CGenJournalGrid::kDebit, QStringLiteral("90"));
+    entrytest::typeInto(*grid, 3, CGenJournalGrid::kCredit, QStringLiteral("90"));
+    prompts.clear();
+    reopened->findChild<QPushButton*>(QStringLiteral("saveCloseButton"))->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    ASSERT_TRUE(windowClosed());
+
+    EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
+                                                          "(SELECT COUNT(*) FROM expenseentry))")));
+    EXPECT_EQ(QStringLiteral("%1|Snow and ice removal").arg(journal),
+              value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, '|', Memo)) FROM generalledger_recur")));
+    EXPECT_EQ((std::vector<QStringList>{{"101", "90.00"}, {"102", "-90.00"}}),
+              rows(QStringLiteral("SELECT ChartID, FORMAT(Amount, 2) FROM extraexpenseentry WHERE RecordType = 4 AND "
+                                  "RecordID = %1 ORDER BY ChartID")
+                       .arg(journal)));
+    EXPECT_EQ(QStringLiteral("%1|Recurring GJ Entry:Snow and ice removal|%2|%3").arg(items[0].ID).arg(rule).arg(journal),
+              value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(f.ID, '|', f.Description, '|', f.recurrence, '|', "
+                                   "l.journal_id)) FROM futureitems f JOIN futureitems_generalledger l ON l.future_id "
+                                   "= f.ID")));
+    expectBooksAgree();
+}
+
+// A scheduled journal item whose template link is gone opens nothing and says so.
+TEST_F(RecurrenceHostTest, AJournalItemWithoutItsTemplateOpensNothing)
+{
+    session.rights[50] = 1;
+    sql(QStringLiteral("INSERT INTO futureitems (ID, `sql`, recurrence, type, `date`, duedate) VALUES (502, '677;', "
+                       "'EVERY 1 MONTH', 7, '2014-03-05', '2014-03-05')"));
+    std::vector<TODOPARAM> items = journalItemsDue(COleDateTime(2014, 4, 30, 0, 0, 0));
+    ASSERT_EQ(1u, items.size());
+    ht::test::LoadedModule futureItems(QString::fromLatin1(ht::futureitems::kModule));
+    ASSERT_TRUE(futureItems);
+    frame.requests.clear();
+    EXPECT_EQ(0, futureItems.get(ht::futureitems::kEditFuture)(&session, nullptr, &items[0]));
+    EXPECT_TRUE(frame.requests.empty());
+    EXPECT_EQ(QStringList{"The recurring journal entry of this item is no longer stored."}, prompts.texts());
 }
 
 TEST_F(RecurrenceHostTest, TheInvoicePageSavesAndClosesOrCancelsItsWindow)

@@ -46,7 +46,10 @@ TEST_F(FutureItemsListTest, ShowsTheOpenToDosTasksAndWorkOrdersFromToday)
                              "(3, 4, 'Fix the roof', CURDATE() + INTERVAL 5 DAY, CURDATE() + INTERVAL 5 DAY, 0), "
                              "(4, 2, 'Move out', CURDATE() + INTERVAL 6 DAY, CURDATE() + INTERVAL 6 DAY, 0), "
                              "(5, 1, 'Done already', CURDATE() + INTERVAL 7 DAY, CURDATE() + INTERVAL 7 DAY, 1), "
-                             "(6, 1, 'Overdue', CURDATE() - INTERVAL 30 DAY, CURDATE() - INTERVAL 30 DAY, 0)"));
+                             "(6, 1, 'Overdue', CURDATE() - INTERVAL 30 DAY, CURDATE() - INTERVAL 30 DAY, 0), "
+                             "(7, 7, 'Recurring GJ Entry:Snow removal', CURDATE() + INTERVAL 8 DAY, "
+                             "CURDATE() + INTERVAL 8 DAY, 0), "
+                             "(8, 6, 'Recurring cheque', CURDATE() + INTERVAL 8 DAY, CURDATE() + INTERVAL 8 DAY, 0)"));
     QWidget link;
     QStringList shown;
     QString title;
@@ -66,7 +69,9 @@ TEST_F(FutureItemsListTest, ShowsTheOpenToDosTasksAndWorkOrdersFromToday)
     EXPECT_EQ(QStringLiteral("Todo"), title);
     EXPECT_EQ(&link, owner);
     shown.sort();
-    EXPECT_EQ((QStringList{"Call the plumber", "Fix the roof", "Overdue", "Post the rent"}), shown);
+    EXPECT_EQ((QStringList{"Call the plumber", "Fix the roof", "Overdue", "Post the rent",
+                           "Recurring GJ Entry:Snow removal"}),
+              shown);
 }
 
 TEST_F(FutureItemsListTest, WithoutASessionShowsNothing)
