@@ -312,7 +312,8 @@ void CBatchOwnerInvoice::finishRun(const Outcome& outcome)
     ht::PromptService::show(text, ht::PromptButtons::Ok,
                             outcome.firstNumber < 0 ? ht::PromptIcon::Warning : ht::PromptIcon::None, this);
     emit runFinished();
-    if (made)
+    // A failed run keeps the dialog for another try; a run that ended closes it.
+    if (outcome.firstNumber >= 0)
         EndDialog(IDOK);
 }
 
