@@ -299,7 +299,7 @@ bool PaymentCommands::save(bool interactive)
 
 void PaymentCommands::saveAndNew()
 {
-    if (!m_page.saveNewButton->isEnabled() || !save(true))
+    if (!m_page.saveNewButton->isEnabled() || !m_page.SavePayment(true))
         return;
     m_page.Reset();
     m_page.chequeCombo->setCurrentIndex(-1);
@@ -311,7 +311,7 @@ void PaymentCommands::saveAndNew()
 
 void PaymentCommands::saveAndClose()
 {
-    if (!save(true))
+    if (!m_page.SavePayment(true))
         return;
     m_page.Reset();
     m_page.endPage(ht::recurrence::RecurrenceSheet::Ok);
@@ -390,7 +390,7 @@ void PaymentCommands::openPayment()
     // export's right is for the other modules that ask for a document.
     const int chosen = COpenItem::choose(&m_db, &m_page, m_page.companyId(), kPaymentItems);
     if (chosen > 0)
-        m_page.loadPayment(chosen);
+        m_page.LoadPayment(chosen);
 }
 
 void PaymentCommands::printMenu()
@@ -425,7 +425,7 @@ bool PaymentCommands::printAfterSave(bool cheque)
         return false;
     // Bound before anything is written: without the reports module nothing is saved or marked printed.
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
-    if (!print || !save(true))
+    if (!print || !m_page.SavePayment(true))
         return false;
     const int id = m_page.m_paymentId;
     if (!cheque) {
@@ -463,7 +463,7 @@ bool PaymentCommands::copyToNewPayment()
             QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information, 0)
         != ht::IDYES)
         return false;
-    if (!save(false)) {
+    if (!m_page.SavePayment(false)) {
         tell(QStringLiteral("The current payment was not saved properly, so a new payment was not created."));
         return false;
     }
@@ -488,8 +488,8 @@ void PaymentCommands::recreate()
     m_page.dateEdit->setDate(voided);
     m_page.chequeCombo->setCurrentIndex(-1);
     m_page.chequeCombo->setCurrentText(QString());
-    if (save(false))
-        m_page.loadPayment(m_page.m_paymentId);
+    if (m_page.SavePayment(false))
+        m_page.LoadPayment(m_page.m_paymentId);
 }
 
 void PaymentCommands::deletePayment()

@@ -367,7 +367,7 @@ bool CPayment::OnInitDialog()
     OnAccountChanged();
     vendorCombo->setFocus();
     if (m_paymentId > 0) {
-        loadPayment(m_paymentId);
+        LoadPayment(m_paymentId);
         m_lockedPayee = true;
     } else if (m_initialVendor > 0) {
         Reset();
@@ -629,7 +629,7 @@ void CPayment::Reset()
     m_savedState = accounting::PaymentCommands(*this).state();
 }
 
-void CPayment::loadPayment(int id)
+void CPayment::LoadPayment(int id)
 {
     accounting::StoredPayment stored;
     if (!accounting::loadStoredPayment(*m_db, id, m_recurring, stored))
@@ -724,6 +724,8 @@ bool CPayment::isCommandEnabled(int id) const
 }
 
 bool CPayment::mayClose() { return accounting::PaymentCommands(*this).mayClose(); }
+
+bool CPayment::SavePayment(bool interactive) { return accounting::PaymentCommands(*this).save(interactive); }
 
 void CPayment::OnCancelPage() { accounting::PaymentCommands(*this).cancelPage(); }
 

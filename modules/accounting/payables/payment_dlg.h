@@ -92,6 +92,12 @@ public:
 
     // Fills the page once; false when it closed itself (no company).
     bool OnInitDialog();
+    // Shows the stored payment (or template) `id`.
+    void LoadPayment(int id);
+    // Checks, asks and writes the page's payment: true when it stood.
+    // `interactive` false (copies) goes on past the questions whose No only a
+    // user's save obeys.
+    bool SavePayment(bool interactive);
     void Reset();
     void SetCompany(int id);
     void ApplyCompany();
@@ -184,7 +190,6 @@ private:
 
     void buildControls();
     void fillTaxList();
-    void loadPayment(int id);
     void takePayee(const QString& memo, const VENDOR* vendor);
     void clearPayee();
     void updateSaveButtons();
