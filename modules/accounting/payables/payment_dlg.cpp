@@ -555,15 +555,16 @@ void CPayment::takePayee(const QString& memo, const VENDOR* payee)
         return;
     }
     const VENDOR& vendor = *payee;
+    // A new payment takes the vendor's tax and its way of being paid; a saved one keeps its own tax, which its
+    // lines take again for the new vendor.
     if (m_paymentId < 1) {
-        // A new payment takes the vendor's tax and its way of being paid; a saved one keeps its own.
         const int tax = taxCombo->findData(vendor.tax_id);
         if (tax >= 0)
             taxCombo->setCurrentIndex(tax);
-        OnTaxChanged();
-        if (vendor.direct_payment)
-            chequeCombo->setCurrentIndex(0);
     }
+    OnTaxChanged();
+    if (m_paymentId < 1 && vendor.direct_payment)
+        chequeCombo->setCurrentIndex(0);
     expenseGrid->SetDefaultAccount(vendor.AccountID);
     // The invoices wait on their tab: the tab stays the one the user chose.
     invoiceGrid->SetData(vendor.GetID(), m_paymentId, -1);

@@ -546,6 +546,28 @@ TEST_F(PaymentSaveTest, ASavedPaymentKeepsItsTaxesAndVoidDate)
     expectBooksAgree();
 }
 
+// A saved payment keeps its tax when its vendor changes, and its lines take
+// that tax again: what the new vendor is paid is what the page shows.
+TEST_F(PaymentSaveTest, AVendorChangedOnASavedPaymentRetaxesItsLines)
+{
+    CPayment& page = expensePayment(QStringLiteral("100"));
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true));
+    const int id = page.paymentId();
+    // The payment says GST; its line was written untaxed.
+    sql(QStringLiteral("UPDATE payments SET tax_id = 61 WHERE ID = %1").arg(id));
+    CPayment& saved = openPayment(id);
+    ASSERT_EQ(QStringLiteral("GST"), saved.taxCombo->currentText());
+    ASSERT_EQ(0, saved.expenseGrid->lines().front().grid_number);
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    choosePayee(saved, CPayment::kVendor, 21);
+    EXPECT_EQ(QStringList{"Are you sure you want to change the vendor on a cheque that has already been saved?"},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("GST"), saved.taxCombo->currentText());
+    EXPECT_EQ(61, saved.expenseGrid->lines().front().grid_number);
+    EXPECT_EQ(QStringLiteral("105.00"), saved.amountEdit->text());
+}
+
 // A saved payment made out to a typed name: a payee picked and declined at
 // the question leaves it without one, and the next save writes none.
 TEST_F(PaymentSaveTest, APayeeDeclinedOnASavedPaymentIsNotSaved)
