@@ -62,10 +62,11 @@ int paymentTypeOf(int payeeKind)
 
 COleDateTime dayOf(const ht::DateEdit* edit) { return COleDateTime(edit->date().startOfDay()); }
 
-// A refused date or period takes the focus, so the user can mend it.
+// A refused date or period takes the focus, so the user can mend it: the
+// period when it is shown, else the date.
 void focusPostingRefusal(CPayment& page, const ht::PaymentPostingCheck& check)
 {
-    if (check.focus == ht::PaymentPostingCheck::Period && !page.periodEdit->isHidden())
+    if (check.focus != ht::PaymentPostingCheck::None && !page.periodEdit->isHidden())
         page.periodEdit->setFocus();
     else if (check.focus != ht::PaymentPostingCheck::None)
         page.dateEdit->setFocus();

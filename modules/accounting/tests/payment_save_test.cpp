@@ -472,6 +472,33 @@ TEST_F(PaymentSaveTest, TheQuestionsAndChecksComeFirst)
     }
 }
 
+// A date outside the accounting period, refused or declined, sends the user
+// to the posting period when the page shows one, else to the date.
+TEST_F(PaymentSaveTest, ARefusedPeriodTakesTheFocusToThePeriodShown)
+{
+    const struct {
+        bool periodShown;
+        int right56;
+    } cases[] = {{true, 0}, {true, 1}, {false, 0}, {false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("period shown %1, right 56 %2").arg(c.periodShown).arg(c.right56).toStdString());
+        session.options[QStringLiteral("posting_period")] = c.periodShown ? QStringLiteral("1") : QString();
+        session.rights[56] = c.right56;
+        CPayment& page = expensePayment(QStringLiteral("25"));
+        ASSERT_EQ(c.periodShown, !page.periodEdit->isHidden());
+        page.dateEdit->setDate(QDate(2014, 2, 27));
+        page.chequeCombo->setFocus();
+        prompts.clear();
+        prompts.answerNext(ht::IDNO);
+        EXPECT_FALSE(accounting::PaymentCommands(page).save(true));
+        ASSERT_EQ(1, prompts.texts().size());
+        EXPECT_EQ(c.periodShown ? static_cast<QWidget*>(page.periodEdit) : static_cast<QWidget*>(page.dateEdit),
+                  page.focusWidget());
+    }
+    session.options.remove(QStringLiteral("posting_period"));
+    session.rights[56] = 1;
+}
+
 // A cheque number an account already has in the company is told and
 // refused; "EFT" and "Direct" may repeat.
 TEST_F(PaymentSaveTest, ACheckNumberTakenIsRefused)
