@@ -544,7 +544,7 @@ bool PaymentCommands::mayClose()
         return true;
     switch (ask(QStringLiteral("Would you like to save the current payment?"), QStringLiteral("Save?"),
                 ht::PromptButtons::YesNoCancel, ht::PromptIcon::Information, 0)) {
-    case ht::IDYES: return save(true);
+    case ht::IDYES: return m_page.SavePayment(true);
     case ht::IDNO: return true;
     default: return false;
     }
@@ -552,7 +552,8 @@ bool PaymentCommands::mayClose()
 
 void PaymentCommands::cancelPage()
 {
-    if (!mayClose())
+    // While an invoice is being opened nothing is asked: a page with a payee stays.
+    if (m_page.m_promptOnCancel ? !mayClose() : m_page.payeePanel->hasPayee() && m_page.saveNewButton->isEnabled())
         return;
     // Nothing is left to ask about when the sheet closes.
     m_page.m_savedState = state();

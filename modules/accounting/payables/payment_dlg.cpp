@@ -278,6 +278,7 @@ void CPayment::buildControls()
                 UpdateTotalAmount();
         });
     connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this](int property) { OnInvoiceProperty(property); });
+    connect(invoiceGrid, &CPayInvoice::openingInvoice, this, [this](bool done) { m_promptOnCancel = done; });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
     connect(bankBalanceButton, &QPushButton::clicked, this, [this] { OnBankBalance(); });
     connect(saveNewButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndNew(); });
