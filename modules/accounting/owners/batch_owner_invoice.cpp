@@ -312,9 +312,7 @@ void CBatchOwnerInvoice::finishRun(const Outcome& outcome)
     ht::PromptService::show(text, ht::PromptButtons::Ok,
                             outcome.firstNumber < 0 ? ht::PromptIcon::Warning : ht::PromptIcon::None, this);
     emit runFinished();
-    // A failed run keeps the dialog for another try; a run that ended closes it.
-    if (outcome.firstNumber >= 0)
-        EndDialog(IDOK);
+    EndDialog(IDOK);
 }
 
 void CBatchOwnerInvoice::setRunning(bool on)
