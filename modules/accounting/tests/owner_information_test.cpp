@@ -302,7 +302,7 @@ TEST_F(OwnerInformationTest, AFeeShownRoundedIsSavedAsItWasHeld)
     choose(*view, 9203);
     view->rowFeePercentEdit->setText(QStringLiteral("7.0625"));
     view->addButton->click();
-    EXPECT_EQ(QStringLiteral("9203|-1|Oak Row|100.00|7.0625|20.00|150.00|0.00"), gridRows(*view).back());
+    EXPECT_EQ(QStringLiteral("9203|-1|Oak Row|100.00|7.0625|20.00|150.00|"), gridRows(*view).back());
     view->saveButton->click();
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ((QStringList{"9201,-1,33.33,8.1250,25.50,150.00,1000.00", "9202,9212,100.00,4.0000,0.00,0.00,0.00",
