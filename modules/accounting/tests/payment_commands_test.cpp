@@ -429,6 +429,7 @@ TEST_F(PaymentCommandsTest, WhileAnInvoiceOpensThePageStaysWithoutAQuestion)
     CPayment& fresh = openPayment();
     emit fresh.invoiceGrid->openingInvoice(false);
     prompts.clear();
+    sheet.calls.clear();
     fresh.cancelButton->click();
     EXPECT_EQ(QStringList(), prompts.texts());
     EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
