@@ -145,6 +145,21 @@ void CCustomFieldsGrid::setTypedCell(int row, unsigned long flags)
     CGridCellParsedEdit::Init(this, row, 1, flags);
 }
 
+QStringList CCustomFieldsGrid::ValueTexts() const
+{
+    QStringList texts;
+    for (const CUSTOM_DATA& field : m_data) {
+        QString text;
+        for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
+            if (int(GetItemData(row, 0)) == field.fieldNumber) {
+                text = GetItemText(row, 1);
+                break;
+            }
+        texts << text;
+    }
+    return texts;
+}
+
 CUSTOM_DATA* CCustomFieldsGrid::fieldOfRow(int row)
 {
     // Rows may be sorted: the item data names the field.

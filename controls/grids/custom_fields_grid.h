@@ -10,6 +10,8 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/grids/custom_data.h"
 
+#include <QStringList>
+
 #include <vector>
 
 class DBPERM;
@@ -38,6 +40,9 @@ public:
     void SetData(DBPERM* session, int recordId);
     void ShowData();
     std::vector<CUSTOM_DATA> GetData() const { return m_data; }
+    // The text each field's "Value" cell shows (a date in the user's short
+    // format), in field order whatever order the rows are sorted in.
+    QStringList ValueTexts() const;
     // Writes every field's value for the record in one statement; nothing runs
     // without fields. False when the statement failed: the values stay as they
     // are, so the next WriteData writes them again.

@@ -132,10 +132,10 @@ int CCustomLettersDlg::OnGetData(ht::FieldMap& fields, QMenu* menu)
     int command = kFirstMergeCommand;
     for (size_t k = 0; k < fieldGrids.size(); ++k) {
         // In the order of the fields, whatever order the user sorted the rows in.
-        const std::vector<CUSTOM_DATA> values = fieldGrids[k]->GetData();
-        for (size_t field = 0; field < values.size(); ++field) {
-            fields.insert(QStringLiteral("custom_%1_%2").arg(kFieldRecordTypes[k]).arg(field), values[field].value);
-            fields.insert(QStringLiteral("MENU_%1").arg(command++), values[field].value);
+        const QStringList values = fieldGrids[k]->ValueTexts();
+        for (qsizetype field = 0; field < values.size(); ++field) {
+            fields.insert(QStringLiteral("custom_%1_%2").arg(kFieldRecordTypes[k]).arg(field), values[field]);
+            fields.insert(QStringLiteral("MENU_%1").arg(command++), values[field]);
         }
     }
     return 1;

@@ -33,8 +33,9 @@ public:
     void OnLetterButton(int button);
     void CreateLetter(int templateId);
 
-    // ht::MergeDataSource: the parent window's fields, then every grid row's
-    // value as "custom_<record type>_<field index>" and "MENU_<n>" from 34000.
+    // ht::MergeDataSource: the parent window's fields, then the text of every
+    // grid row's "Value" cell as "custom_<record type>_<field index>" and
+    // "MENU_<n>" from 34000.
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
 
     CNoteTabCtrl* notesTabs;

@@ -312,8 +312,7 @@ void CBatchOwnerInvoice::finishRun(const Outcome& outcome)
     ht::PromptService::show(text, ht::PromptButtons::Ok,
                             outcome.firstNumber < 0 ? ht::PromptIcon::Warning : ht::PromptIcon::None, this);
     emit runFinished();
-    if (made)
-        EndDialog(IDOK);
+    EndDialog(IDOK);
 }
 
 void CBatchOwnerInvoice::setRunning(bool on)

@@ -252,18 +252,16 @@ void COwnerInformationDlg::enableForm(bool on)
     update();
 }
 
-void COwnerInformationDlg::addGridRow(const QString& label, const OwnerHolding& holding)
+void COwnerInformationDlg::addGridRow(const QString& label, const OwnerHolding& holding, const QStringList& cells)
 {
     const int row = grid->InsertRow(label);
     grid->SetItemData(row, LabelColumn, holding.buildingId);
     grid->SetItemData(row, OwnedColumn, holding.unitId);
     grid->SetItemData(row, FeePercentColumn, ++m_lastHeldRow);
     m_heldRows[m_lastHeldRow] = holding;
-    grid->SetItemText(row, OwnedColumn, CNumber::doubleToString(holding.percent));
-    grid->SetItemText(row, FeePercentColumn, CNumber::doubleToString(holding.feePercent));
-    grid->SetItemText(row, FixedFeeColumn, CNumber::doubleToString(holding.feeFixed));
-    grid->SetItemText(row, MinFeeColumn, CNumber::doubleToString(holding.feeMin));
-    grid->SetItemText(row, EquityColumn, CNumber::doubleToString(holding.equity));
+    int column = OwnedColumn;
+    for (const QString& text : cells)
+        grid->SetItemText(row, column++, text);
 }
 
 std::vector<OwnerHolding> COwnerInformationDlg::holdings() const
@@ -273,7 +271,7 @@ std::vector<OwnerHolding> COwnerInformationDlg::holdings() const
         const auto held = m_heldRows.find(grid->GetItemData(row, FeePercentColumn));
         const bool known = held != m_heldRows.end();
         const OwnerHolding stored = known ? held->second : OwnerHolding();
-        // The cells show two decimals: a value left as shown is the one held (a fee of 8.125 % stays so).
+        // Loaded rows show two decimals: a value left as shown is the one held (a fee of 8.125 % stays so).
         const auto cell = [&](int column, double kept) {
             const QString text = grid->GetItemText(row, column);
             return known && text == CNumber::doubleToString(kept) ? kept : CNumber::parseDouble(text);
@@ -313,10 +311,16 @@ void COwnerInformationDlg::load()
             owner.PutID(m_ownerId);
             CDBItem::GetItem(&owner);
         }
-        for (const OWNER_BUILDING& held : owner.GetProperties())
+        for (const OWNER_BUILDING& held : owner.GetProperties()) {
+            QStringList cells;
+            for (const double figure :
+                 {held.owned_percent, held.building_percent, held.building_fixed, held.building_min, held.equity})
+                cells << CNumber::doubleToString(figure);
             addGridRow(held.name,
                        OwnerHolding{held.building_id, held.unit_id, held.owned_percent, held.building_percent,
-                                    held.building_fixed, held.building_min, held.equity});
+                                    held.building_fixed, held.building_min, held.equity},
+                       cells);
+        }
     } else {
         deleteButton->setEnabled(false);
     }
@@ -404,10 +408,14 @@ void COwnerInformationDlg::OnAdd()
     QString label = propertyBox->currentText();
     if (unit > 0)
         label = unitBox->currentText() + QStringLiteral("-") + label;
+    // The row shows the fields' texts as they stand ("8.1250" stays so).
+    const QStringList cells{ownedEdit->text(), rowFeePercentEdit->text(), rowFixedEdit->text(), rowMinEdit->text(),
+                            investmentEdit->text()};
     addGridRow(label,
-               OwnerHolding{property, unit, CNumber::parseDouble(ownedEdit->text()),
-                            CNumber::parseDouble(rowFeePercentEdit->text()), CNumber::parseDouble(rowFixedEdit->text()),
-                            CNumber::parseDouble(rowMinEdit->text()), CNumber::parseDouble(investmentEdit->text())});
+               OwnerHolding{property, unit, CNumber::parseDouble(cells[0]), CNumber::parseDouble(cells[1]),
+                            CNumber::parseDouble(cells[2]), CNumber::parseDouble(cells[3]),
+                            CNumber::parseDouble(cells[4])},
+               cells);
     grid->AutoSizeColumns();
     grid->Refresh();
     addButton->setEnabled(false);
@@ -421,7 +429,6 @@ void COwnerInformationDlg::OnRemove()
     m_heldRows.erase(grid->GetItemData(row, FeePercentColumn));
     grid->DeleteRow(row);
     grid->Refresh();
-    OnUnitChange();
 }
 
 void COwnerInformationDlg::OnSave()

@@ -97,7 +97,8 @@ private:
     void enableForm(bool on);
     void askForListPane();
     void relabelPhones();
-    void addGridRow(const QString& label, const OwnerHolding& holding);
+    // A holding's row; `cells` are the texts of "%" to "Equity".
+    void addGridRow(const QString& label, const OwnerHolding& holding, const QStringList& cells);
 
     DBPERM* m_db = nullptr;
     int m_ownerId = 0;

@@ -62,10 +62,11 @@ int paymentTypeOf(int payeeKind)
 
 COleDateTime dayOf(const ht::DateEdit* edit) { return COleDateTime(edit->date().startOfDay()); }
 
-// A refused date or period takes the focus, so the user can mend it.
+// A refused date or period takes the focus, so the user can mend it: the
+// period when it is shown, else the date.
 void focusPostingRefusal(CPayment& page, const ht::PaymentPostingCheck& check)
 {
-    if (check.focus == ht::PaymentPostingCheck::Period && !page.periodEdit->isHidden())
+    if (check.focus != ht::PaymentPostingCheck::None && !page.periodEdit->isHidden())
         page.periodEdit->setFocus();
     else if (check.focus != ht::PaymentPostingCheck::None)
         page.dateEdit->setFocus();
@@ -299,7 +300,7 @@ bool PaymentCommands::save(bool interactive)
 
 void PaymentCommands::saveAndNew()
 {
-    if (!m_page.saveNewButton->isEnabled() || !save(true))
+    if (!m_page.saveNewButton->isEnabled() || !m_page.SavePayment(true))
         return;
     m_page.Reset();
     m_page.chequeCombo->setCurrentIndex(-1);
@@ -311,7 +312,7 @@ void PaymentCommands::saveAndNew()
 
 void PaymentCommands::saveAndClose()
 {
-    if (!save(true))
+    if (!m_page.SavePayment(true))
         return;
     m_page.Reset();
     m_page.endPage(ht::recurrence::RecurrenceSheet::Ok);
@@ -390,7 +391,7 @@ void PaymentCommands::openPayment()
     // export's right is for the other modules that ask for a document.
     const int chosen = COpenItem::choose(&m_db, &m_page, m_page.companyId(), kPaymentItems);
     if (chosen > 0)
-        m_page.loadPayment(chosen);
+        m_page.LoadPayment(chosen);
 }
 
 void PaymentCommands::printMenu()
@@ -425,7 +426,7 @@ bool PaymentCommands::printAfterSave(bool cheque)
         return false;
     // Bound before anything is written: without the reports module nothing is saved or marked printed.
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
-    if (!print || !save(true))
+    if (!print || !m_page.SavePayment(true))
         return false;
     const int id = m_page.m_paymentId;
     if (!cheque) {
@@ -463,7 +464,7 @@ bool PaymentCommands::copyToNewPayment()
             QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information, 0)
         != ht::IDYES)
         return false;
-    if (!save(false)) {
+    if (!m_page.SavePayment(false)) {
         tell(QStringLiteral("The current payment was not saved properly, so a new payment was not created."));
         return false;
     }
@@ -488,8 +489,8 @@ void PaymentCommands::recreate()
     m_page.dateEdit->setDate(voided);
     m_page.chequeCombo->setCurrentIndex(-1);
     m_page.chequeCombo->setCurrentText(QString());
-    if (save(false))
-        m_page.loadPayment(m_page.m_paymentId);
+    if (m_page.SavePayment(false))
+        m_page.LoadPayment(m_page.m_paymentId);
 }
 
 void PaymentCommands::deletePayment()
@@ -543,7 +544,7 @@ bool PaymentCommands::mayClose()
         return true;
     switch (ask(QStringLiteral("Would you like to save the current payment?"), QStringLiteral("Save?"),
                 ht::PromptButtons::YesNoCancel, ht::PromptIcon::Information, 0)) {
-    case ht::IDYES: return save(true);
+    case ht::IDYES: return m_page.SavePayment(true);
     case ht::IDNO: return true;
     default: return false;
     }
@@ -551,7 +552,8 @@ bool PaymentCommands::mayClose()
 
 void PaymentCommands::cancelPage()
 {
-    if (!mayClose())
+    // While an invoice is being opened nothing is asked: a page with a payee stays.
+    if (m_page.m_promptOnCancel ? !mayClose() : m_page.payeePanel->hasPayee() && m_page.saveNewButton->isEnabled())
         return;
     // Nothing is left to ask about when the sheet closes.
     m_page.m_savedState = state();

@@ -20,8 +20,7 @@ class PaymentCommands {
 public:
     explicit PaymentCommands(CPayment& page);
 
-    // The page's payment written: true when it stood. `interactive` false
-    // (copies) goes on past the questions whose No only a user's save obeys.
+    // CPayment::SavePayment: the checks and questions, then the one transaction.
     bool save(bool interactive);
     void saveAndNew();
     void saveAndClose();

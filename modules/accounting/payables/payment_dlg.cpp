@@ -278,6 +278,7 @@ void CPayment::buildControls()
                 UpdateTotalAmount();
         });
     connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this](int property) { OnInvoiceProperty(property); });
+    connect(invoiceGrid, &CPayInvoice::openingInvoice, this, [this](bool done) { m_promptOnCancel = done; });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
     connect(bankBalanceButton, &QPushButton::clicked, this, [this] { OnBankBalance(); });
     connect(saveNewButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndNew(); });
@@ -367,7 +368,7 @@ bool CPayment::OnInitDialog()
     OnAccountChanged();
     vendorCombo->setFocus();
     if (m_paymentId > 0) {
-        loadPayment(m_paymentId);
+        LoadPayment(m_paymentId);
         m_lockedPayee = true;
     } else if (m_initialVendor > 0) {
         Reset();
@@ -555,15 +556,16 @@ void CPayment::takePayee(const QString& memo, const VENDOR* payee)
         return;
     }
     const VENDOR& vendor = *payee;
+    // A new payment takes the vendor's tax and its way of being paid; a saved one keeps its own tax, which its
+    // lines take again for the new vendor.
     if (m_paymentId < 1) {
-        // A new payment takes the vendor's tax and its way of being paid; a saved one keeps its own.
         const int tax = taxCombo->findData(vendor.tax_id);
         if (tax >= 0)
             taxCombo->setCurrentIndex(tax);
-        OnTaxChanged();
-        if (vendor.direct_payment)
-            chequeCombo->setCurrentIndex(0);
     }
+    OnTaxChanged();
+    if (m_paymentId < 1 && vendor.direct_payment)
+        chequeCombo->setCurrentIndex(0);
     expenseGrid->SetDefaultAccount(vendor.AccountID);
     // The invoices wait on their tab: the tab stays the one the user chose.
     invoiceGrid->SetData(vendor.GetID(), m_paymentId, -1);
@@ -629,7 +631,7 @@ void CPayment::Reset()
     m_savedState = accounting::PaymentCommands(*this).state();
 }
 
-void CPayment::loadPayment(int id)
+void CPayment::LoadPayment(int id)
 {
     accounting::StoredPayment stored;
     if (!accounting::loadStoredPayment(*m_db, id, m_recurring, stored))
@@ -724,6 +726,8 @@ bool CPayment::isCommandEnabled(int id) const
 }
 
 bool CPayment::mayClose() { return accounting::PaymentCommands(*this).mayClose(); }
+
+bool CPayment::SavePayment(bool interactive) { return accounting::PaymentCommands(*this).save(interactive); }
 
 void CPayment::OnCancelPage() { accounting::PaymentCommands(*this).cancelPage(); }
 

@@ -87,11 +87,18 @@ public:
     // The host's commands.
     bool OnCommand(int id) override;
     bool isCommandEnabled(int id) const override;
-    int queryClose() override { return mayClose() ? 0 : 1; }
+    // While the invoice grid opens an invoice, closing is refused without a question.
+    int queryClose() override { return m_promptOnCancel && mayClose() ? 0 : 1; }
     int FillList(QTreeWidget* list) override;
 
     // Fills the page once; false when it closed itself (no company).
     bool OnInitDialog();
+    // Shows the stored payment (or template) `id`.
+    void LoadPayment(int id);
+    // Checks, asks and writes the page's payment: true when it stood.
+    // `interactive` false (copies) goes on past the questions whose No only a
+    // user's save obeys.
+    bool SavePayment(bool interactive);
     void Reset();
     void SetCompany(int id);
     void ApplyCompany();
@@ -184,7 +191,6 @@ private:
 
     void buildControls();
     void fillTaxList();
-    void loadPayment(int id);
     void takePayee(const QString& memo, const VENDOR* vendor);
     void clearPayee();
     void updateSaveButtons();
@@ -212,6 +218,7 @@ private:
     bool m_lockedPayee = false;  // a saved payment or one for a given vendor
     bool m_initialised = false;
     bool m_closed = false;
+    bool m_promptOnCancel = true;  // false while the invoice grid opens an invoice
     QString m_savedState;  // what the page held when it was last loaded, saved or cleared
     accounting::PayeeBankInfo m_payeeBank{m_db};
 };

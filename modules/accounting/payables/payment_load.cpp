@@ -57,7 +57,7 @@ bool loadStoredPayment(DBPERM& session, int id, bool isTemplate, StoredPayment& 
     return true;
 }
 
-QString currentCheque(DBPERM& session, int accountId, int companyId)
+QString GetCurrentCheque(DBPERM& session, int accountId, int companyId)
 {
     CResultSet result = session.MakeResultSet(
         ht::sql("SELECT current_cheque FROM bank_information WHERE account_id = ? AND companyid = ?", accountId, companyId));

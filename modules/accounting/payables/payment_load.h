@@ -36,6 +36,6 @@ bool loadStoredPayment(DBPERM& session, int id, bool isTemplate, StoredPayment& 
 
 // The cheque counter of the account's bank information in the company; empty
 // when it has none.
-QString currentCheque(DBPERM& session, int accountId, int companyId);
+QString GetCurrentCheque(DBPERM& session, int accountId, int companyId);
 
 }  // namespace accounting

@@ -37,7 +37,7 @@ void CPurchaseGrid::SetProperties()
     CAccountingGrid::SetProperties();
     AutoSizeColumn(kOrderLine);
     AutoSizeColumn(kAmountDue);
-    SetColumnWidth(col(kDescription), std::max(80, 250 - GetColumnWidth(kOrderLine) - GetColumnWidth(kAmountDue)));
+    SetColumnWidth(col(kDescription), 250 - GetColumnWidth(kOrderLine) - GetColumnWidth(kAmountDue));
 }
 
 int CPurchaseGrid::InsertNewRow()
@@ -137,8 +137,10 @@ void CPurchaseGrid::SetOrderLines(int invoice, int vendor, int)
         entry.extraexpenseentry_id = row("eid").intVal();
         // A closed order line keeps its account and amount: the base locks them.
         entry.reconciled = row("reconciled").intVal();
-        entry.grid_text = ht::entry::propertyUnitText(entry.buildingid, entry.unitid, row("building_name").str(),
-                                                      row("unit_name").str());
+        // An order line names its property first: "property-unit".
+        entry.grid_text = entry.buildingid >= 1 && entry.unitid >= 1
+            ? row("building_name").str() + QLatin1Char('-') + row("unit_name").str()
+            : ht::entry::propertyUnitText(entry.buildingid, entry.unitid, row("building_name").str(), QString());
         ReloadRow(line, false);
     }
     if (IsWindow())

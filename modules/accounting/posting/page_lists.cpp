@@ -7,10 +7,8 @@
 #include "core/people/vendor.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/payables/payment_payee.h"
-#include "platform/prompt_service.h"
 
 #include <QComboBox>
-#include <QObject>
 
 namespace accounting {
 
@@ -22,39 +20,11 @@ QStringList shipViaChoices()
             QStringLiteral("Best Way")};
 }
 
-QString taxesNeedAProvinceText()
-{
-    return QObject::tr("The company has no province, so no tax can be calculated: set its province in Accounting | "
-                       "Setup | Company Information.");
-}
-
 namespace {
 
 void loadTaxTypes(QComboBox* box, DBPERM& session, int companyId)
 {
     box->clear();
-    box->setToolTip(QString());
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
-    // The taxes are those of the company's province: until Company Information
-    // has one, the box says where to set it instead of offering only "None".
-    CResultSet company = session.MakeResultSet(ht::sql("SELECT province FROM companies WHERE id = ?", companyId));
-    if (const CRow row = company.GetNextRow(); row && row("province").intVal() <= 0) {
-        box->addItem(QObject::tr("None (no province)"), 0);
-        box->setToolTip(taxesNeedAProvinceText());
-        // The page keeps its width; the tip and a choice in the box say the rest.
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(4);
-        box->setCurrentIndex(-1);
-        if (!box->property("taxesToldWithoutProvince").toBool()) {
-            box->setProperty("taxesToldWithoutProvince", true);
-            QObject::connect(box, &QComboBox::activated, box, [box] {
-                if (box->count() == 1 && !box->toolTip().isEmpty())
-                    ht::PromptService::show(taxesNeedAProvinceText(), ht::PromptButtons::Ok,
-                                            ht::PromptIcon::Information, box->window());
-            });
-        }
-        return;
-    }
     CResultSet taxes = session.MakeResultSet(
         ht::sql("SELECT 'None' AS name, 0 AS id, 0 AS order_id UNION ALL SELECT t.name, t.id, t.order_id FROM "
                 "tax_types t, companies c WHERE t.province = c.province AND c.id = ? ORDER BY order_id ASC",

@@ -19,10 +19,8 @@ QStringList shipViaChoices();
 
 // Fills `box` with the tax types of the company's province, item data the
 // type's id (0 for "None"); nothing is selected. A company without a province
-// gets one entry, data 0, "None (no province)", whose tip, and a choice in the
-// box, say where to set the province (taxesNeedAProvinceText).
+// has only "None".
 void fillTaxTypes(QComboBox* box, DBPERM& session, int companyId);
-QString taxesNeedAProvinceText();
 
 // The address as a cheque's (chequeAddressText), with the province's name
 // (when one is given) and the postal code without surrounding blanks, in the

@@ -314,30 +314,39 @@ TEST_F(BatchOwnerInvoiceTest, TheRunHoldsTheDialogAndTellsTheFirstNumber)
     EXPECT_EQ(QStringLiteral("9701"), value("SELECT GROUP_CONCAT(VendorID) FROM payments"));
 }
 
-// A run that made no invoice, and one that failed, say so; the dialog stays
-// for another try, and a failed run leaves the database as it was.
+// A run that made no invoice, and one that failed, say so, and end the
+// dialog as a run that made invoices does; a failed run leaves the database
+// as it was.
 TEST_F(BatchOwnerInvoiceTest, NoInvoiceOrAFailedRunIsToldAsSuch)
 {
     sql("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '7')");
-    const auto dialog = open();
-    dialog->calculateButton->click();
-    dialog->select(CBatchOwnerInvoice::Selection::None);
-    dialog->grid->SetCheck(3, 0, true);
-    ASSERT_EQ(QStringList{"9303"}, selected(*dialog));
-    dialog->createButton->click();
-    waitForTheRun(*dialog);
-    EXPECT_EQ(QStringList{QStringLiteral("No invoices were created: none of the owners selected owes a management "
-                                         "fee.")},
-              prompts.texts());
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->createButton->isEnabled());
-    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM invoices"));
+    {
+        const auto dialog = open();
+        dialog->calculateButton->click();
+        dialog->select(CBatchOwnerInvoice::Selection::None);
+        dialog->grid->SetCheck(3, 0, true);
+        ASSERT_EQ(QStringList{"9303"}, selected(*dialog));
+        dialog->createButton->click();
+        waitForTheRun(*dialog);
+        EXPECT_EQ(QStringList{QStringLiteral("No invoices were created: none of the owners selected owes a "
+                                             "management fee.")},
+                  prompts.texts());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(QDialog::Accepted, dialog->result());
+        EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM invoices"));
+    }
 
-    dialog->select(CBatchOwnerInvoice::Selection::All);
+    const auto calculated = [this] {
+        auto dialog = open();
+        dialog->calculateButton->click();
+        dialog->select(CBatchOwnerInvoice::Selection::All);
+        return dialog;
+    };
     const auto before = snapshot();
     for (const auto& [table, event] : std::initializer_list<std::pair<const char*, const char*>>{
              {"invoices", "INSERT"}, {"payments", "INSERT"}, {"owners", "UPDATE"}, {"options", "INSERT"}}) {
         SCOPED_TRACE(std::string(table) + " " + event);
+        const auto dialog = calculated();
         prompts.clear();
         failOn(QLatin1String(table), QLatin1String(event));
         dialog->createButton->click();
@@ -346,10 +355,10 @@ TEST_F(BatchOwnerInvoiceTest, NoInvoiceOrAFailedRunIsToldAsSuch)
         EXPECT_EQ(QStringList{QStringLiteral("The invoices could not be created. Nothing was written.")},
                   prompts.texts());
         EXPECT_EQ(before, snapshot());
-        EXPECT_TRUE(dialog->isVisible());
-        EXPECT_TRUE(dialog->createButton->isEnabled());
+        EXPECT_FALSE(dialog->isVisible());
     }
     // With the cheques asked for, each owner invoiced gets one on the equity account.
+    const auto dialog = calculated();
     prompts.clear();
     dialog->chequeCheck->setChecked(true);
     dialog->createButton->click();

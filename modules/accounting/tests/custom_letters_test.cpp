@@ -10,6 +10,7 @@
 #include "core/db/dbperm.h"
 #include "modules/accounting/letters/custom_letters_dlg.h"
 #include "modules/accounting/tests/books_setup_fixture.h"
+#include "platform/ole_date_time.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QPushButton>
 #include <QTabBar>
@@ -42,7 +44,7 @@ public:
 class CustomLettersTest : public accounting::test::BooksSetupTest {
 protected:
     // Elm Court (9201): "Initial Data" has Year Built (1968) and Roof;
-    // "Property Profile" has Zoning (R3); "Appraisal" has no fields. The
+    // "Property Profile" has Zoning (R3) and Inspected (a date); "Appraisal" has no fields. The
     // templates name the first field of each grid.
     void SetUp() override
     {
@@ -52,9 +54,9 @@ protected:
         sql("DELETE FROM labels WHERE recordtype IN (80, 81, 82)");
         sql("INSERT INTO buildings (ID, Name) VALUES (9201, 'Elm Court')");
         sql("INSERT INTO labels (recordtype, recordid, label, field_type, extra_data) VALUES (80, 1, 'Year Built', 1, "
-            "''), (80, 2, 'Roof', 1, ''), (81, 1, 'Zoning', 1, '')");
+            "''), (80, 2, 'Roof', 1, ''), (81, 1, 'Zoning', 1, ''), (81, 2, 'Inspected', 4, '')");
         sql("INSERT INTO custom_fields (recordtype, recordid, recordid2, value) VALUES (80, 1, 9201, '1968'), (81, 1, "
-            "9201, 'R3')");
+            "9201, 'R3'), (81, 2, 9201, '2024-03-05')");
         for (const int id : {2770, 2771, 2772, 2773, 2774, 2823, 2824})
             sql(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description, Note) VALUES (%1, 0, 0, "
                                "'Letter %1', COMPRESS('built <<[custom_80_0]>> zoned <<[custom_81_0]>>'))")
@@ -165,12 +167,20 @@ TEST_F(CustomLettersTest, ALetterMergesAndSavesTheGrids)
 
     EXPECT_EQ(QStringList{"2770|9201|-1|1000"}, printed());
     ASSERT_EQ(1u, notes->script().mergedFields.size());
-    const ht::FieldMap expected{{"Property Name", "Elm Court"},     {"custom_80_0", "1968"},
-                                {"custom_80_1", "Tar & gravel 'flat'"}, {"custom_81_0", "R3"},
-                                {"MENU_34000", "1968"},            {"MENU_34001", "Tar & gravel 'flat'"},
-                                {"MENU_34002", "R3"}};
+    // A date merges as its cell shows it, in the user's short format.
+    const QString inspected = ht::shortDateText(QDate(2024, 3, 5));
+    const ht::FieldMap expected{{"Property Name", "Elm Court"},
+                                {"custom_80_0", "1968"},
+                                {"custom_80_1", "Tar & gravel 'flat'"},
+                                {"custom_81_0", "R3"},
+                                {"custom_81_1", inspected},
+                                {"MENU_34000", "1968"},
+                                {"MENU_34001", "Tar & gravel 'flat'"},
+                                {"MENU_34002", "R3"},
+                                {"MENU_34003", inspected}};
     EXPECT_EQ(expected, notes->script().mergedFields[0]);
     EXPECT_EQ(QStringLiteral("Tar & gravel 'flat'"), stored(80, 2));
+    EXPECT_EQ(QStringLiteral("2024-03-05"), stored(81, 2)) << "stored as it was";
     EXPECT_EQ(QStringLiteral("built 1968 zoned R3"),
               value("SELECT UNCOMPRESS(Note) FROM notes WHERE TableID = 1000 AND RecordID = 9201"));
     EXPECT_EQ(0, dialog->notesTabs->tabBar()->currentIndex());

@@ -242,21 +242,22 @@ TEST_F(OwnerInformationTest, AWholePropertyOrAUnitIsHeldOnlyOnce)
     view->investmentEdit->setText(QStringLiteral("500.00"));
     view->addButton->click();
     EXPECT_FALSE(view->addButton->isEnabled());
-    EXPECT_EQ(QStringLiteral("9203|-1|Oak Row|100.00|5.50|20.00|150.00|500.00"), gridRows(*view).back());
+    EXPECT_EQ(QStringLiteral("9203|-1|Oak Row|100.00|5.5000|20.00|150.00|500.00"), gridRows(*view).back());
     choose(*view, 9202, QStringLiteral("101"));
     choose(*view, 9203);
     EXPECT_TRUE(view->addButton->isEnabled());
     choose(*view, 9202, QStringLiteral("101"));
     view->addButton->click();
-    EXPECT_EQ(QStringLiteral("9202|9211|101-Fir Lane|40.00|5.50|20.00|150.00|500.00"), gridRows(*view).back());
+    EXPECT_EQ(QStringLiteral("9202|9211|101-Fir Lane|40.00|5.5000|20.00|150.00|500.00"), gridRows(*view).back());
     choose(*view, 9203);
     choose(*view, 9202, QStringLiteral("101"));
     EXPECT_FALSE(view->addButton->isEnabled());
 
-    // Removed, it may be added again.
+    // Removed, it may be added again once the unit is chosen; Remove itself leaves "&Add" as it was.
     view->grid->SetFocusCell(4, 0);
     view->removeButton->click();
     EXPECT_EQ(3, gridRows(*view).size());
+    EXPECT_FALSE(view->addButton->isEnabled());
     choose(*view, 9202, QStringLiteral("101"));
     EXPECT_TRUE(view->addButton->isEnabled());
 }
@@ -290,8 +291,8 @@ TEST_F(OwnerInformationTest, SaveReplacesTheHoldingsAndTheLoginUsersRights)
     EXPECT_EQ((QStringList{"other,0,9203"}), rights());
 }
 
-// The grid shows fees and shares with two decimals; saved, a row keeps the
-// figures it was loaded or added with.
+// Loaded rows show fees and shares with two decimals, added rows the fields'
+// texts; saved, a row keeps the figures it was loaded or added with.
 TEST_F(OwnerInformationTest, AFeeShownRoundedIsSavedAsItWasHeld)
 {
     sql("UPDATE owner_building SET fee_percent = 8.125, fee_fixed = 25.5, percent = 33.33 WHERE owner_id = 9301 AND "
@@ -301,7 +302,7 @@ TEST_F(OwnerInformationTest, AFeeShownRoundedIsSavedAsItWasHeld)
     choose(*view, 9203);
     view->rowFeePercentEdit->setText(QStringLiteral("7.0625"));
     view->addButton->click();
-    EXPECT_EQ(QStringLiteral("9203|-1|Oak Row|100.00|7.06|20.00|150.00|0.00"), gridRows(*view).back());
+    EXPECT_EQ(QStringLiteral("9203|-1|Oak Row|100.00|7.0625|20.00|150.00|"), gridRows(*view).back());
     view->saveButton->click();
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ((QStringList{"9201,-1,33.33,8.1250,25.50,150.00,1000.00", "9202,9212,100.00,4.0000,0.00,0.00,0.00",

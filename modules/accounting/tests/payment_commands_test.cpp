@@ -408,6 +408,34 @@ TEST_F(PaymentCommandsTest, ClosingAsksAboutUnsavedChanges)
     EXPECT_EQ(QStringList{"Would you like to save the current payment?"}, prompts.texts());
 }
 
+// While the invoice grid opens an invoice the page refuses to close and asks
+// nothing; Cancel then closes only a page without a payee. Once the invoice
+// is open the question comes back.
+TEST_F(PaymentCommandsTest, WhileAnInvoiceOpensThePageStaysWithoutAQuestion)
+{
+    CPayment& page = expensePayment(QStringLiteral("10"));
+    emit page.invoiceGrid->openingInvoice(false);
+    prompts.clear();
+    sheet.calls.clear();
+    EXPECT_EQ(1, page.queryClose());
+    page.cancelButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringList(), sheet.calls);
+    emit page.invoiceGrid->openingInvoice(true);
+    prompts.answerNext(ht::IDCANCEL);
+    EXPECT_EQ(1, page.queryClose());
+    EXPECT_EQ(QStringList{"Would you like to save the current payment?"}, prompts.texts());
+
+    CPayment& fresh = openPayment();
+    emit fresh.invoiceGrid->openingInvoice(false);
+    prompts.clear();
+    sheet.calls.clear();
+    fresh.cancelButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
+}
+
 // The page gives the main window's Print its two entries.
 TEST_F(PaymentCommandsTest, ThePrintEntriesOfThePage)
 {

@@ -81,10 +81,10 @@ TEST_F(PaymentLoadTest, ATemplateLoadsWithoutAVoidDate)
 
 TEST_F(PaymentLoadTest, TheChequeCounterOfAnAccount)
 {
-    EXPECT_EQ(QString(), accounting::currentCheque(session, 10, 3));
+    EXPECT_EQ(QString(), accounting::GetCurrentCheque(session, 10, 3));
     sql(QStringLiteral("INSERT INTO bank_information (account_id, companyid, current_cheque) VALUES (10, 3, 1042)"));
-    EXPECT_EQ(QString(), accounting::currentCheque(session, 10, 4));
-    EXPECT_EQ(QStringLiteral("1042"), accounting::currentCheque(session, 10, 3));
+    EXPECT_EQ(QString(), accounting::GetCurrentCheque(session, 10, 4));
+    EXPECT_EQ(QStringLiteral("1042"), accounting::GetCurrentCheque(session, 10, 3));
 }
 
 TEST(PaymentPayeeTest, ChequeAddresses)

@@ -70,7 +70,8 @@ TEST_F(PaymentPageTest, TheExportsOpenEachKindOfPayment)
                       .join(QLatin1Char('|')));
         EXPECT_EQ(QStringLiteral("Direct"), page.chequeCombo->itemText(0));
         // The fixture's company has no province yet.
-        EXPECT_EQ(QStringLiteral("None (no province)"), page.taxCombo->itemText(0));
+        EXPECT_EQ(QStringLiteral("None"), page.taxCombo->itemText(0));
+        EXPECT_EQ(1, page.taxCombo->count());
     }
     // The template told the sheet that it recurs.
     ASSERT_FALSE(sheet.calls.isEmpty());

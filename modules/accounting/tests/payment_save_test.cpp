@@ -472,6 +472,33 @@ TEST_F(PaymentSaveTest, TheQuestionsAndChecksComeFirst)
     }
 }
 
+// A date outside the accounting period, refused or declined, sends the user
+// to the posting period when the page shows one, else to the date.
+TEST_F(PaymentSaveTest, ARefusedPeriodTakesTheFocusToThePeriodShown)
+{
+    const struct {
+        bool periodShown;
+        int right56;
+    } cases[] = {{true, 0}, {true, 1}, {false, 0}, {false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("period shown %1, right 56 %2").arg(c.periodShown).arg(c.right56).toStdString());
+        session.options[QStringLiteral("posting_period")] = c.periodShown ? QStringLiteral("1") : QString();
+        session.rights[56] = c.right56;
+        CPayment& page = expensePayment(QStringLiteral("25"));
+        ASSERT_EQ(c.periodShown, !page.periodEdit->isHidden());
+        page.dateEdit->setDate(QDate(2014, 2, 27));
+        page.chequeCombo->setFocus();
+        prompts.clear();
+        prompts.answerNext(ht::IDNO);
+        EXPECT_FALSE(accounting::PaymentCommands(page).save(true));
+        ASSERT_EQ(1, prompts.texts().size());
+        EXPECT_EQ(c.periodShown ? static_cast<QWidget*>(page.periodEdit) : static_cast<QWidget*>(page.dateEdit),
+                  page.focusWidget());
+    }
+    session.options.remove(QStringLiteral("posting_period"));
+    session.rights[56] = 1;
+}
+
 // A cheque number an account already has in the company is told and
 // refused; "EFT" and "Direct" may repeat.
 TEST_F(PaymentSaveTest, ACheckNumberTakenIsRefused)
@@ -544,6 +571,28 @@ TEST_F(PaymentSaveTest, ASavedPaymentKeepsItsTaxesAndVoidDate)
     EXPECT_EQ(QStringLiteral("22|0|Birch|EFT|NULL|2014-03-12|2014-03-01|0|2014-03-31"), header(page.paymentId()));
     EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
     expectBooksAgree();
+}
+
+// A saved payment keeps its tax when its vendor changes, and its lines take
+// that tax again: what the new vendor is paid is what the page shows.
+TEST_F(PaymentSaveTest, AVendorChangedOnASavedPaymentRetaxesItsLines)
+{
+    CPayment& page = expensePayment(QStringLiteral("100"));
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true));
+    const int id = page.paymentId();
+    // The payment says GST; its line was written untaxed.
+    sql(QStringLiteral("UPDATE payments SET tax_id = 61 WHERE ID = %1").arg(id));
+    CPayment& saved = openPayment(id);
+    ASSERT_EQ(QStringLiteral("GST"), saved.taxCombo->currentText());
+    ASSERT_EQ(0, saved.expenseGrid->lines().front().grid_number);
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    choosePayee(saved, CPayment::kVendor, 21);
+    EXPECT_EQ(QStringList{"Are you sure you want to change the vendor on a cheque that has already been saved?"},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("GST"), saved.taxCombo->currentText());
+    EXPECT_EQ(61, saved.expenseGrid->lines().front().grid_number);
+    EXPECT_EQ(QStringLiteral("105.00"), saved.amountEdit->text());
 }
 
 // A saved payment made out to a typed name: a payee picked and declined at

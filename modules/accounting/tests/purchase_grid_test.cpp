@@ -103,7 +103,7 @@ TEST_F(PurchaseGridTest, TheLinesListedForAVendorAndAnInvoice)
         {"the invoice that billed the taps",
          31,
          kVendor,
-         {{"5 (1)", "0.00", "open", "100.00", "Taps", "A1-Elm Court"},
+         {{"5 (1)", "0.00", "open", "100.00", "Taps", "Elm Court-A1"},
           {"5 (2)", "50.00", "open", "0.00", "Pipes", "Pine Hall"}}},
         {"the invoice that billed part of the closed paint",
          32,

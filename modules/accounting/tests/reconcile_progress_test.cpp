@@ -110,6 +110,17 @@ TEST_F(ReconcileProgressTest, UndatedRowsOfOlderSavesComeBackForEveryDateUntilRe
     EXPECT_FALSE(progress.adjustments(kCompany, kBank, kMarch31));
 }
 
+// Without a company (no "AccountingCompany" setting) a save still replaces the
+// last one: a tick taken off stays off, and the adjustments are one row.
+TEST_F(ReconcileProgressTest, WithoutACompanyASaveStillReplacesTheLast)
+{
+    ASSERT_TRUE(progress.save(0, kBank, kMarch31, adjustments, ticks));
+    ASSERT_TRUE(progress.save(0, kBank, kMarch31, {}, {ticks[0]}));
+    EXPECT_EQ(QStringList{"0|102|6|301|301|2014-03-31"}, saved());
+    EXPECT_EQ(QStringList{"0|102|2014-03-31|0.00|-1|0.00|-1|0.00|-1"}, adjustmentRows());
+    EXPECT_FALSE(progress.ticks(0, kBank, kMarch31).ticks(row(55, 1, 201, ReconcileItemKind::LedgerLine)));
+}
+
 TEST_F(ReconcileProgressTest, AGroupIsToldFromATransactionOfTheSameNumber)
 {
     accounting::SavedTicks group;

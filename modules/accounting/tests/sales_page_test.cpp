@@ -182,20 +182,17 @@ TEST_F(SalesInvoicingTest, TaxesWaitForTheCompanysProvince)
         EXPECT_EQ(QStringLiteral("None|GST"),
                   page.taxCombo->itemText(0) + QLatin1Char('|') + page.taxCombo->itemText(1));
     }
-    // No province in Company Information: the one choice taxes nothing, and the box says where the province is set.
+    // No province in Company Information: "None" is the one choice.
     const QString province = value(QStringLiteral("SELECT province FROM companies WHERE ID = 3"));
     sql(QStringLiteral("UPDATE companies SET province = 0 WHERE ID = 3"));
     CSalesInvoicing& page = openSales();
     ASSERT_EQ(1, page.taxCombo->count());
-    EXPECT_EQ(QStringLiteral("None (no province)"), page.taxCombo->itemText(0));
+    EXPECT_EQ(QStringLiteral("None"), page.taxCombo->itemText(0));
     EXPECT_EQ(0, page.taxCombo->itemData(0).toInt());
-    const QString told = QStringLiteral("The company has no province, so no tax can be calculated: set its province "
-                                        "in Accounting | Setup | Company Information.");
-    EXPECT_EQ(told, page.taxCombo->toolTip());
     prompts.clear();
-    chooseTax(page, QStringLiteral("None (no province)"));
+    chooseTax(page, QStringLiteral("None"));
     emit page.taxCombo->activated(0);
-    EXPECT_EQ(QStringList{told}, prompts.texts());
+    EXPECT_TRUE(prompts.texts().isEmpty());
 
     // The province set in Company Information while the invoice stays open: the
     // taxes are there when its window is brought forward again, the choice kept.
@@ -205,14 +202,13 @@ TEST_F(SalesInvoicingTest, TaxesWaitForTheCompanysProvince)
     ASSERT_EQ(2, page.taxCombo->count());
     EXPECT_EQ(QStringLiteral("None|GST"), page.taxCombo->itemText(0) + QLatin1Char('|') + page.taxCombo->itemText(1));
     EXPECT_EQ(QStringLiteral("None"), page.taxCombo->currentText());
-    EXPECT_TRUE(page.taxCombo->toolTip().isEmpty());
     chooseTax(page, QStringLiteral("GST"));
     QEvent activated(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&page, &activated);
     EXPECT_EQ(QStringLiteral("GST"), page.taxCombo->currentText());
     sql(QStringLiteral("UPDATE companies SET province = 0 WHERE ID = 3"));
     QCoreApplication::sendEvent(&page, &activated);
-    EXPECT_EQ(QStringLiteral("None (no province)"), page.taxCombo->itemText(0)) << "read again on activation too";
+    EXPECT_EQ(1, page.taxCombo->count()) << "read again on activation too";
 }
 
 TEST_F(SalesInvoicingTest, NoReceivablesAccountWarnsAndWritesNothing)
