@@ -22,11 +22,14 @@ protected:
         sql(QStringLiteral("DELETE FROM codes WHERE ID = 9005"));
         sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
                            "VALUES (102, '1000', 'Bank', 3, 1, 3)"));
-        sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid) VALUES (71, 'Elm Court', 3)"));
+        // The property's rent receivable is account 120, made by the test that needs it.
+        sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, rentrecid) VALUES (71, 'Elm Court', 3, 120)"));
         sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (81, 'A1', 71)"));
         sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (91, 81)"));
         sql(QStringLiteral("INSERT INTO people (ID, TenantID, FirstName, LastName) VALUES (95, 91, 'Ann', 'Lee')"));
-        sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus) VALUES (9005, 'NSF Reversal', 1)"));
+        // Charged back on the rent receivable (slot 1) against the bank (slot 7).
+        sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, debit_type, credit_type) VALUES (9005, 'NSF "
+                           "Reversal', 1, 1, 7)"));
     }
 
     // A bank line of account 102 that the reconciliation of 31 March 2014 cleared.
@@ -76,7 +79,7 @@ TEST_F(ReconciledEntriesReportTest, ADepositIsOneRowOfItsBankAmountAndATenantsRe
     sql(QStringLiteral("INSERT INTO deposits (ID, itemnumber, memo, `date`, period, depositid, companyid) VALUES (5, "
                        "'12', 'March rents', '2014-03-10', '2014-03-01', 102, 3)"));
     sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, OccupantID, `Date`, Code, Amount, DepositID) VALUES "
-                       "(701, 91, 95, '2014-03-08', 9005, -600, 5), (702, 91, 95, '2014-03-20', 9005, 600, 0)"));
+                       "(701, 91, 95, '2014-03-08', 1, -600, 5), (702, 91, 95, '2014-03-20', 9005, 600, 0)"));
     clearedLine(6, 5, -1, 1250.0, QStringLiteral("Receipts"));
     clearedLine(10, 701, 5, 600.0);
     clearedLine(10, 702, 0, -600.0);
