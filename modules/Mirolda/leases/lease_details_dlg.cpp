@@ -44,7 +44,7 @@ bool CLeaseDetailsDlg::OnInitDialog()
         grid->SetItemData(row, 0, charge.id);
     }
     grid->AutoSizeColumn(0);
-    grid->ExpandLastColumn();
+    grid->ExpandColumnsToFit();
     grid->Refresh();
     return true;
 }
