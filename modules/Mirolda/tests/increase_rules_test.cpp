@@ -233,13 +233,13 @@ TEST_F(IncreaseRulesTest, SettingsGoToTheTenantListedNotToTheUnitsNewTenant)
     info.lmr_letter = 44;
     const int next = moveIn(unit, QStringLiteral("Moss"), QStringLiteral("Ben"), 600);
     ASSERT_EQ(QString::number(next), value(QStringLiteral("SELECT TenantID FROM apts WHERE ID = %1").arg(unit)));
-    const QString settings =
+    const QString stored =
         QStringLiteral("SELECT RentIncreaseType, RentIncreaseAmount, LMRLetter FROM tenantinfo WHERE ID = %1");
-    const std::vector<QStringList> newcomer = rows(settings.arg(next));
+    const std::vector<QStringList> newcomer = rows(stored.arg(next));
 
     ASSERT_TRUE(mirolda::SaveIncreaseSettings(session, info));
-    EXPECT_EQ((std::vector<QStringList>{{"1", "25.0000", "44"}}), rows(settings.arg(tenant)));
-    EXPECT_EQ(newcomer, rows(settings.arg(next)));
+    EXPECT_EQ((std::vector<QStringList>{{"1", "25.0000", "44"}}), rows(stored.arg(tenant)));
+    EXPECT_EQ(newcomer, rows(stored.arg(next)));
 }
 
 TEST_F(IncreaseRulesTest, ALineFollowingThePropertyWritesEverySettingItHolds)
