@@ -295,6 +295,9 @@ TEST_F(LeaseInfoGridTest, TheDetailsDialogReturnsEveryChargeInItsOrder)
         details.charges = c.given;
         whenShown<CLeaseDetailsDlg>([&](CLeaseDetailsDlg* shown) {
             EXPECT_EQ(int(c.given.size()) + 1, shown->grid->GetRowCount());
+            // Both columns share the grid's width.
+            CGridCtrl* grid = shown->grid;
+            EXPECT_EQ(grid->viewport()->width(), grid->GetColumnWidth(0) + grid->GetColumnWidth(1));
             if (!c.given.empty())
                 typeInto(shown->grid, 2, 1, QStringLiteral("250"));
             shown->okButton->click();
