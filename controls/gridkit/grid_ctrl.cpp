@@ -713,6 +713,28 @@ void CGridCtrl::ExpandLastColumn()
         SetColumnWidth(last, GetColumnWidth(last) + room);
 }
 
+void CGridCtrl::ExpandColumnsToFit()
+{
+    Flush();
+    int shown = 0;
+    int total = 0;
+    for (const GridColumn& column : m_model->columns) {
+        total += column.width;
+        shown += column.width > 0 ? 1 : 0;
+    }
+    const int room = viewport()->width() - total;
+    if (shown == 0 || room <= 0)
+        return;
+    int extra = room % shown;
+    for (GridColumn& column : m_model->columns) {
+        if (column.width == 0)
+            continue;
+        column.width += room / shown + (extra > 0 ? 1 : 0);
+        --extra;
+    }
+    applySizes();
+}
+
 // ---- focus and selection ----
 
 void CGridCtrl::Flush() { m_model->publish(); }

@@ -212,6 +212,9 @@ public:
     void FitColumnsToContents();
     // Widens the last column to the grid's width.
     void ExpandLastColumn();
+    // Shares the room left of the grid's width out over its shown columns,
+    // the first ones a pixel more where it does not divide; narrows none.
+    void ExpandColumnsToFit();
 
     // Focus and selection.
     CCellID GetFocusCell() const;

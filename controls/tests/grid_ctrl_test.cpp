@@ -132,6 +132,39 @@ TEST(GridKit, FittingWidensColumnsThatCutTheirTexts)
     EXPECT_EQ(fitted, grid.GetColumnWidth(1));
 }
 
+// The room left of the grid's width goes to every shown column, the first
+// ones a pixel more where it does not divide; a hidden column stays hidden,
+// and columns wider than the grid keep their widths.
+TEST(GridKit, ExpandingColumnsToFitSharesTheRoomOverTheShownColumns)
+{
+    CGridCtrl grid;
+    grid.SetFixedRowCount(1);
+    for (const char* heading : {"Charge", "Hidden", "Amount", "Notes"})
+        grid.InsertColumn(QString::fromLatin1(heading));
+    gridKitShow(grid);
+    const int room = grid.viewport()->width();
+    ASSERT_GT(room, 200);
+    const int widths[] = {50, 0, 60, 70};
+    for (int c = 0; c < 4; ++c)
+        grid.SetColumnWidth(c, widths[c]);
+
+    grid.ExpandColumnsToFit();
+    const int share = (room - 180) / 3;
+    const int extra = (room - 180) % 3;
+    EXPECT_EQ(50 + share + (extra > 0 ? 1 : 0), grid.GetColumnWidth(0));
+    EXPECT_EQ(0, grid.GetColumnWidth(1));
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_EQ(60 + share + (extra > 1 ? 1 : 0), grid.GetColumnWidth(2));
+    EXPECT_EQ(70 + share, grid.GetColumnWidth(3));
+    EXPECT_EQ(room, grid.GetColumnWidth(0) + grid.GetColumnWidth(2) + grid.GetColumnWidth(3));
+    EXPECT_EQ(grid.GetColumnWidth(3), grid.columnWidth(3));  // the view has it too
+
+    grid.SetColumnWidth(0, room);
+    grid.ExpandColumnsToFit();
+    EXPECT_EQ(room, grid.GetColumnWidth(0));
+    EXPECT_EQ(60 + share + (extra > 1 ? 1 : 0), grid.GetColumnWidth(2));
+}
+
 TEST(GridKit, TextsGivenUpAreMovedIn)
 {
     CGridCtrl grid;

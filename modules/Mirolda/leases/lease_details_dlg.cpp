@@ -6,6 +6,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 CLeaseDetailsDlg::CLeaseDetailsDlg(QWidget* parent) : ht::Dialog(parent)
@@ -44,9 +45,18 @@ bool CLeaseDetailsDlg::OnInitDialog()
         grid->SetItemData(row, 0, charge.id);
     }
     grid->AutoSizeColumn(0);
-    grid->ExpandLastColumn();
     grid->Refresh();
     return true;
+}
+
+void CLeaseDetailsDlg::showEvent(QShowEvent* event)
+{
+    ht::Dialog::showEvent(event);
+    if (m_fitted)
+        return;
+    m_fitted = true;
+    grid->ExpandColumnsToFit();
+    grid->Refresh();
 }
 
 void CLeaseDetailsDlg::OnOK()

@@ -10,6 +10,7 @@
 
 class CGridCtrl;
 class QPushButton;
+class QShowEvent;
 
 class CLeaseDetailsDlg : public ht::Dialog {
     Q_OBJECT
@@ -27,4 +28,9 @@ protected:
     bool OnInitDialog() override;
     // The rows into `charges`: name and charge list id as shown, the amount typed (0 for no number).
     void OnOK() override;
+    // The columns take the grid's width once it has one: when first shown.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_fitted = false;
 };

@@ -13,7 +13,6 @@
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/leases/lease_details_dlg.h"
 
-#include <QPointer>
 
 #include <cmath>
 #include <cstdlib>
@@ -343,9 +342,9 @@ bool CLeaseInfoGrid::SaveRows()
             return ht::sqlDate(date);
         return ht::sqlText(start ? stored->second.first : stored->second.second);
     };
-    std::vector<int> newIds(m_periods.size(), 0);
-    for (size_t index = 0; index < m_periods.size() && scope.ok(); ++index) {
-        const LEASEPERIOD& period = m_periods[index];
+    for (const LEASEPERIOD& period : m_periods) {
+        if (!scope.ok())
+            break;
         const bool update = period.ID > 0;
         const ht::SqlFragment values = ht::sql("tenantid=?, start=?, end=?,amount=?,area=?, rate=?", m_tenant,
                                                dateOf(period, true), dateOf(period, false), ht::money(period.amount),
@@ -353,7 +352,6 @@ bool CLeaseInfoGrid::SaveRows()
         if (!scope.run(update ? ht::sql("UPDATE lease_information SET ? WHERE ID = ?", values, period.ID)
                               : ht::sql("INSERT INTO lease_information SET ?", values)))
             break;
-        newIds[index] = update ? period.ID : int(session->LastInsertID());
         if (period.others.empty())
             continue;
         // One row of the insert per other charge of the period.
@@ -364,20 +362,5 @@ bool CLeaseInfoGrid::SaveRows()
         scope.run(ht::sql("INSERT INTO lease_information_other (id,amount,tenantid,start,end) VALUES ?",
                           ht::joined(others, ", ")));
     }
-    // Written again, the periods are stored ones: a later save updates them in place.
-    QPointer<CLeaseInfoGrid> grid(this);
-    scope.onCommit([grid, newIds] {
-        if (!grid || grid->m_periods.size() != newIds.size())
-            return;
-        for (size_t index = 0; index < newIds.size(); ++index) {
-            const int previous = std::abs(grid->m_periods[index].ID);
-            const auto stored = grid->m_storedDates.find(previous);
-            if (stored != grid->m_storedDates.end() && previous != newIds[index]) {
-                grid->m_storedDates[newIds[index]] = stored->second;
-                grid->m_storedDates.erase(previous);
-            }
-            grid->m_periods[index].ID = newIds[index];
-        }
-    });
     return scope.commit();
 }

@@ -75,8 +75,9 @@ public:
     // The rows into the periods (what the dialog's OK keeps).
     void CollectRows();
     // Rewrites the tenant's periods and their other charges in one
-    // transaction (joining the one open); false when a statement failed. The
-    // new rows' IDs are taken on when it commits. Nothing when not loaded.
+    // transaction (joining the one open); false when a statement failed. A
+    // new or changed period is written as a new row, at every save until the
+    // periods are read again. Nothing when not loaded.
     bool SaveRows();
 
     const std::vector<LEASEPERIOD>& periods() const { return m_periods; }

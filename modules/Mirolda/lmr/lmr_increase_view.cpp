@@ -66,11 +66,11 @@ CLmrIncreaseDlg::CLmrIncreaseDlg(QWidget* parent) : QWidget(parent), untilDate(C
     propertyBox = new CDBCBox<BUILDING>(this);
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
     tenantList = new QTreeWidget(this);
-    // Wide enough for the amounts and dates in the program's font.
+    // The amount and date columns wide enough for their figures in the program's font.
     mirolda::setUpTickedList(tenantList,
                              {tr("Unit"), tr("Last Name"), tr("Tot Rent"), tr("Cur Bal"), tr("LMR Start"),
                               tr("Last LMR"), tr("New Bal"), tr("New LMR")},
-                             {70, 95, 70, 70, 78, 90, 70, 70});
+                             {60, 85, 70, 70, 78, 90, 70, 70});
     tenantList->header()->setSectionsMovable(true);
     itemCount = new QLabel(tr("No Items"), this);
     auto* pageText = new QLabel(

@@ -48,9 +48,9 @@ TRANSACTION depositPosting(int tenant, int code, double amount, const COleDateTi
     posting.Notes = QString::fromLatin1(notes);
     posting.Type = QStringLiteral("None");
     posting.OccupantID = -1;
-    // The deposit and its interest are the tenant's own money: they come back
-    // as they are, with no tax row beside them.
-    posting.chargeTax() = 0;
+    // No tax row follows: the posting engine taxes no money moved out of the
+    // deposit held, and the interest is only scheduled here.
+    posting.chargeTax() = 1;
     posting.directDebit() = 0;
     return posting;
 }

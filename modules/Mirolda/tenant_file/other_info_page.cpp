@@ -88,7 +88,7 @@ enum NoteTable { kNotes = 8, kIncidents = 11, kCorrespondence = 12, kForms = 500
 }  // namespace
 
 CTenantInfo2::CTenantInfo2(int mode, QWidget* parent)
-    : CTenantPage(mode, QStringLiteral("Other Information"), parent),
+    : CTenantPage(mode, CTenantInfo1::modeName(mode) + QStringLiteral(" - Other Information"), parent),
       m_historyHolder(new QWidget),
       m_workOrders(new CFutureList),
       m_payments(new CPaymentGrid(nullptr)),
@@ -103,6 +103,7 @@ CTenantInfo2::CTenantInfo2(int mode, QWidget* parent)
     m_loadedMoveOut.SetStatus(COleDateTime::null);
 
     auto* layout = new QVBoxLayout(this);
+    addHeaderTitle(layout, QStringLiteral("Other Information"));
     m_header = new QLabel(
         QStringLiteral("There are many different note categories; to switch between them, just click on the "
                        "appropriate tab. On certain functions, Habitrack automatically adds notes to categories, "

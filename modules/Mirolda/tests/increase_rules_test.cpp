@@ -223,6 +223,25 @@ TEST_F(IncreaseRulesTest, SettingsAreWrittenBackWithEveryTextAsANumber)
                                   "DecreaseAmount FROM chargetenant")));
 }
 
+// The list was read before the unit took a new tenancy: the settings edited
+// for the tenant listed stay that tenant's, the new one keeps its own.
+TEST_F(IncreaseRulesTest, SettingsGoToTheTenantListedNotToTheUnitsNewTenant)
+{
+    ALLINFO info;
+    info.tenant_id = tenant;
+    info.charges = {line("500.00", 1, "25"), line("0", 1, "0"), line("0", 1, "0")};
+    info.lmr_letter = 44;
+    const int next = moveIn(unit, QStringLiteral("Moss"), QStringLiteral("Ben"), 600);
+    ASSERT_EQ(QString::number(next), value(QStringLiteral("SELECT TenantID FROM apts WHERE ID = %1").arg(unit)));
+    const QString stored =
+        QStringLiteral("SELECT RentIncreaseType, RentIncreaseAmount, LMRLetter FROM tenantinfo WHERE ID = %1");
+    const std::vector<QStringList> newcomer = rows(stored.arg(next));
+
+    ASSERT_TRUE(mirolda::SaveIncreaseSettings(session, info));
+    EXPECT_EQ((std::vector<QStringList>{{"1", "25.0000", "44"}}), rows(stored.arg(tenant)));
+    EXPECT_EQ(newcomer, rows(stored.arg(next)));
+}
+
 TEST_F(IncreaseRulesTest, ALineFollowingThePropertyWritesEverySettingItHolds)
 {
     ALLINFO info;

@@ -259,9 +259,13 @@ TEST_F(LeaseInfoGridTest, AChangedPeriodIsWrittenAsANewRowAndAnUntouchedOneInPla
                                         {"8", "0.00", "2024-01-01", "2024-12-31"},
                                         {"7", "40.00", "2025-01-01", "2025-12-31"}}),
               storedCharges());
-    // The new ID is the period's from then on: saving again updates it in place.
+    // Saved again, the changed period is written anew once more, never twice.
     ASSERT_TRUE(grid->SaveRows());
-    EXPECT_EQ(after, storedPeriods());
+    const std::vector<QStringList> again = storedPeriods();
+    ASSERT_EQ(2u, again.size());
+    EXPECT_EQ(after[0], again[0]);
+    EXPECT_NE(after[1][0], again[1][0]);
+    EXPECT_EQ(after[1].mid(1), again[1].mid(1));
 }
 
 TEST_F(LeaseInfoGridTest, AStoredDateThatDoesNotParseShowsEmptyAndIsKept)
@@ -291,6 +295,9 @@ TEST_F(LeaseInfoGridTest, TheDetailsDialogReturnsEveryChargeInItsOrder)
         details.charges = c.given;
         whenShown<CLeaseDetailsDlg>([&](CLeaseDetailsDlg* shown) {
             EXPECT_EQ(int(c.given.size()) + 1, shown->grid->GetRowCount());
+            // Both columns share the grid's width.
+            CGridCtrl* grid = shown->grid;
+            EXPECT_EQ(grid->viewport()->width(), grid->GetColumnWidth(0) + grid->GetColumnWidth(1));
             if (!c.given.empty())
                 typeInto(shown->grid, 2, 1, QStringLiteral("250"));
             shown->okButton->click();

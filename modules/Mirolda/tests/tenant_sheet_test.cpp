@@ -37,6 +37,9 @@ extern "C" void AddTenant(DBPERM* session, QWidget* frame, int buildingId, int r
 
 namespace {
 
+// The tenancy whose occupants name no primary occupant, so no e-mail address.
+int tenantWithoutPrimary = 0;
+
 // Shows and writes one charge, and writes the occupants' charge after the tenant row.
 class StandInInfoPage : public CTenantPage, public mirolda::InformationPageLink {
 public:
@@ -86,7 +89,9 @@ public:
     void reloadFutureChanges() override {}
     QString primaryOccupantEmail() const override
     {
-        return loadedTenant > 0 ? QStringLiteral("tenant%1@example.com").arg(loadedTenant) : QString();
+        return loadedTenant > 0 && loadedTenant != tenantWithoutPrimary
+                   ? QStringLiteral("tenant%1@example.com").arg(loadedTenant)
+                   : QString();
     }
     bool mayDropQueuedPostings(int) override { return true; }
 
@@ -119,6 +124,7 @@ protected:
     }
     void TearDown() override
     {
+        tenantWithoutPrimary = 0;
         mirolda::setInformationPageMaker(previousMaker);
         MiroldaSessionTest::TearDown();
     }
@@ -276,6 +282,24 @@ TEST_F(TenantSheetTest, TheLoadHandsTheNotesTheEmailAndTheAccountHistoryItsSpan)
     EXPECT_EQ(unitA, range.unit);
     EXPECT_EQ(QStringLiteral("2025-04-01"), range.start.Format(QStringLiteral("%Y-%m-%d")));
     EXPECT_EQ(QStringLiteral("2038-12-31"), range.end.Format(QStringLiteral("%Y-%m-%d")));
+}
+
+// A tenancy with no primary occupant offers no address for e-mailed notes,
+// not the one of the tenancy the sheet showed before.
+TEST_F(TenantSheetTest, ATenantWithoutAPrimaryOccupantKeepsNoEarlierTenantsEmail)
+{
+    tenantWithoutPrimary = tenantB;
+    EditTenant(&session, nullptr, property, unitA);
+    CTenantSheet* sheet = hosted();
+    ASSERT_NE(nullptr, sheet);
+    auto* other = qobject_cast<CTenantInfo2*>(sheet->otherInformationPage());
+    ASSERT_NE(nullptr, other);
+    ASSERT_EQ(QStringLiteral("tenant%1@example.com").arg(tenantA), other->notes()->GetEmail());
+
+    sheet->LoadTenant(property, unitB);
+    ASSERT_EQ(tenantB, info(sheet)->loadedTenant);
+    EXPECT_EQ(QString(), other->notes()->GetEmail());
+    EXPECT_EQ(QString(), other->notes()->GetListCtrl()->GetEmail());
 }
 
 TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)
