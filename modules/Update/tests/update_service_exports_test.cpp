@@ -107,6 +107,22 @@ TEST_F(UpdateServiceExportsTest, FormsComeFromTheServiceAndAreWritten)
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
 }
 
+// A connection the service drops under the province list is no failure to
+// tell: no forms are found, and nothing is said.
+TEST_F(UpdateServiceExportsTest, AProvinceListCutOffIsQuiet)
+{
+    ht::test::LocalHttpServer dropping(std::map<QByteArray, ht::test::LocalHttpServer::Reply>{
+        {"/legalforms/provinces.txt", {200, {}, {}, -1, true}}});
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("UpdateServiceUrl"),
+                                   dropping.url());
+    QWidget window;
+    std::vector<CHECK> items;
+    module.get(ht::update::kGetNewForms)(&session, &window, &items);
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(1u, dropping.requests().size());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+}
+
 TEST_F(UpdateServiceExportsTest, ReportPackagesComeFromTheServiceToTheWindow)
 {
     db().exec(QStringLiteral("DELETE FROM Reports"));
