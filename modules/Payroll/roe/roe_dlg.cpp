@@ -134,7 +134,8 @@ bool CROEDlg::OnCreate()
         return false;
     const QString path = ht::FileChooser::saveFile(this, tr("Save Record of Employment"),
                                                    QStringLiteral("roe_") + employee->GetName() + QStringLiteral(".BLK"),
-                                                   tr("ROE files (*.BLK);;All Files (*)"));
+                                                   QStringLiteral("(*.BLK);;All Files (*)"),
+                                                   /*askBeforeReplacing=*/false, QStringLiteral("BLK"));
     if (path.isEmpty())
         return false;
 
