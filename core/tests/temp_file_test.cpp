@@ -67,36 +67,36 @@ TEST(NewTempFile, ALetterNamedFileIsTenLettersAndItsSuffix)
 TEST(NewTempFile, MadeAtOnceNeverShareAName)
 {
     for (const bool letters : {false, true}) {
-    SCOPED_TRACE(letters ? "letter-named" : "prefixed");
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    constexpr int kThreads = 8;
-    constexpr int kEach = 50;
-    std::vector<std::vector<QString>> paths(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) {
-                const QByteArray bytes = QByteArray::number(t * kEach + i);
-                paths[t].push_back(
-                    (letters ? ht::makeLetterNamedFileIn(folder.path(), QStringLiteral(".xml"), bytes)
-                             : ht::makeNewFileIn(folder.path(), QStringLiteral("b"), QStringLiteral(".xml"), bytes))
-                        .path);
-            }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+        SCOPED_TRACE(letters ? "letter-named" : "prefixed");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        constexpr int kThreads = 8;
+        constexpr int kEach = 50;
+        std::vector<std::vector<QString>> paths(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kEach; ++i) {
+                    const QByteArray bytes = QByteArray::number(t * kEach + i);
+                    paths[t].push_back(
+                        (letters ? ht::makeLetterNamedFileIn(folder.path(), QStringLiteral(".xml"), bytes)
+                                 : ht::makeNewFileIn(folder.path(), QStringLiteral("b"), QStringLiteral(".xml"), bytes))
+                            .path);
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
 
-    QSet<QString> names;
-    for (int t = 0; t < kThreads; ++t)
-        for (int i = 0; i < kEach; ++i) {
-            const QString& path = paths[t][i];
-            ASSERT_FALSE(path.isEmpty());
-            names.insert(path);
-            EXPECT_EQ(readAll(path), QByteArray::number(t * kEach + i)) << path.toStdString();
-        }
-    EXPECT_EQ(names.size(), kThreads * kEach);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), kThreads * kEach);
+        QSet<QString> names;
+        for (int t = 0; t < kThreads; ++t)
+            for (int i = 0; i < kEach; ++i) {
+                const QString& path = paths[t][i];
+                ASSERT_FALSE(path.isEmpty());
+                names.insert(path);
+                EXPECT_EQ(readAll(path), QByteArray::number(t * kEach + i)) << path.toStdString();
+            }
+        EXPECT_EQ(names.size(), kThreads * kEach);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), kThreads * kEach);
     }
 }
 
@@ -121,8 +121,9 @@ TEST(NewTempFile, AFolderThatCannotBeWrittenIsTold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const ht::NewFile& made : {ht::makeNewFileIn(c.folder, QStringLiteral("x"), QString(), QByteArray("bytes")),
-                                        ht::makeLetterNamedFileIn(c.folder, QString(), QByteArray("bytes"))}) {
+        for (const ht::NewFile& made :
+             {ht::makeNewFileIn(c.folder, QStringLiteral("x"), QString(), QByteArray("bytes")),
+              ht::makeLetterNamedFileIn(c.folder, QString(), QByteArray("bytes"))}) {
             EXPECT_FALSE(made.ok());
             EXPECT_TRUE(made.path.isEmpty());
             EXPECT_TRUE(made.error.contains(c.folder)) << made.error.toStdString();

@@ -40,10 +40,7 @@ NewFile makeFile(const QString& folder, const std::function<std::unique_ptr<QFil
     return made;
 }
 
-QString folderPrefix(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
+QString folderPrefix(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 }  // namespace
 

@@ -215,8 +215,8 @@ TEST(HttpClient, FetchTellsATimeOutAndAResetApart)
     EXPECT_TRUE(late.timedOut) << late.error.toStdString();
     EXPECT_FALSE(late.reset);
 
-    ht::test::LocalHttpServer server(std::map<QByteArray, Reply>{
-        {"/dropped", {200, {}, {}, -1, true}}, {"/missing", {404, "no", {}, -1}}});
+    ht::test::LocalHttpServer server(
+        std::map<QByteArray, Reply>{{"/dropped", {200, {}, {}, -1, true}}, {"/missing", {404, "no", {}, -1}}});
     ht::HttpClient::Download dropped;
     dropped.url = server.url(QStringLiteral("/dropped"));
     const ht::HttpClient::Fetched cut = ht::HttpClient::fetch(dropped);

@@ -665,7 +665,7 @@ int CPayrolEntryDlg::SaveEntry()
     const int cashAccount = cashAccountBox->currentIndex() >= 0 ? cashAccountBox->GetData() : -1;
     payroll::PayrollPosting posting(*m_pDB);
     const payroll::PostingResult result = posting.WritePayrollEntry(m_entry, &m_snapshot, chequeEdit->text().trimmed(),
-                                                       cashAccount, m_nEntryNumber, &m_split);
+                                                                    cashAccount, m_nEntryNumber, &m_split);
     if (!result.ok()) {
         tell(this, result.message);
         if (result.status == payroll::PostingResult::Duplicate)

@@ -32,7 +32,8 @@ protected:
     {
         CPayrollEntry snapshot;
         int number = 0;
-        const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot, cheque, kCash, number, split);
+        const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot, cheque, kCash, number,
+                                                                               split);
         EXPECT_TRUE(result.ok()) << result.message.toStdString();
         return number;
     }
@@ -43,8 +44,8 @@ TEST_F(PayrollPostingTest, ANewPayRunPostsItsPaymentEntryAndBalancedLines)
     CPayrollEntry entry = payRun();
     CPayrollEntry snapshot;
     int number = 0;
-    const PostingResult result =
-        PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr);
+    const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"),
+                                                                           kCash, number, nullptr);
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_GT(number, 0);
     ASSERT_GT(entry.payment_id, 0);
@@ -80,7 +81,9 @@ TEST_F(PayrollPostingTest, ANewPayRunPostsItsPaymentEntryAndBalancedLines)
 
     // Saving it again rewrites the same rows.
     entry.fed_taxes = 110;
-    ASSERT_TRUE(PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(PayrollPosting(session)
+                    .WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr)
+                    .ok());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM payments")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM payroll_entry")), QStringLiteral("1"));
     EXPECT_EQ(lines(entry.payment_id).back(), row({"Payroll Payment", "-780.00", "10", "5", "-1"}));
@@ -242,7 +245,9 @@ TEST_F(PayrollPostingTest, TheVacationBankFollowsEachSaveAndTheDelete)
     entry.vacation_pay = 100;
     CPayrollEntry snapshot;
     int number = 0;
-    ASSERT_TRUE(PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(PayrollPosting(session)
+                    .WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr)
+                    .ok());
     // Taken 8 hours and 100.00; accrued 32 x 4 % hours and (640.00 - 100.00) x 4 % dollars.
     EXPECT_EQ(bank("vacation_hours"), QStringLiteral("73.28"));
     EXPECT_EQ(bank("vacation_pay"), QStringLiteral("421.60"));
@@ -321,15 +326,17 @@ TEST_F(PayrollPostingTest, ASecondChequeOfTheSameNumberIsRefusedAndWritesNothing
     CPayrollEntry second = payRun();
     CPayrollEntry snapshot;
     int number = 0;
-    const PostingResult result =
-        PayrollPosting(session).WritePayrollEntry(second, &snapshot, QStringLiteral("1001"), kCash, number, nullptr);
+    const PostingResult result = PayrollPosting(session).WritePayrollEntry(second, &snapshot, QStringLiteral("1001"),
+                                                                           kCash, number, nullptr);
     EXPECT_EQ(result.status, PostingResult::Duplicate);
     EXPECT_EQ(result.message, PayrollPosting::duplicateChequeMessage());
     EXPECT_EQ(number, 0);
     EXPECT_EQ(second.payment_id, 0);
     EXPECT_EQ(everything(), before);
     // Another number goes through.
-    EXPECT_TRUE(PayrollPosting(session).WritePayrollEntry(second, &snapshot, QStringLiteral("1002"), kCash, number, nullptr).ok());
+    EXPECT_TRUE(PayrollPosting(session)
+                    .WritePayrollEntry(second, &snapshot, QStringLiteral("1002"), kCash, number, nullptr)
+                    .ok());
 }
 
 TEST_F(PayrollPostingTest, ALineWithoutAccountRefusesTheSaveAndNamesIt)
@@ -366,8 +373,9 @@ TEST_F(PayrollPostingTest, ALineWithoutAccountRefusesTheSaveAndNamesIt)
         const auto before = everything();
         CPayrollEntry snapshot;
         int number = 0;
-        const PostingResult result =
-            PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QString::number(++cheque), c.cash, number, nullptr);
+        const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot,
+                                                                               QString::number(++cheque), c.cash,
+                                                                               number, nullptr);
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(result.ok()) << result.message.toStdString();
             EXPECT_EQ(value(QStringLiteral("SELECT chartid FROM expenseentry WHERE description = 'EI' AND recordid "
@@ -482,8 +490,8 @@ TEST_F(PayrollDepositTest, ASentDepositRefusesAChangeOfAmountAndStaysOnDelete)
     const auto before = everything();
     CPayrollEntry changed = entry;
     changed.fed_taxes = 150;
-    const PostingResult refused =
-        posting.WritePayrollEntry(changed, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr);
+    const PostingResult refused = posting.WritePayrollEntry(changed, &snapshot, QStringLiteral("Direct"), kCash, number,
+                                                            nullptr);
     EXPECT_EQ(refused.status, PostingResult::Refused);
     EXPECT_EQ(refused.message, PayrollPosting::sentDepositChangeMessage());
     EXPECT_EQ(everything(), before);
@@ -540,7 +548,8 @@ TEST_P(PayrollNewSaveFailureTest, LeavesEverythingAsItWas)
     CPayrollEntry entry = vacationPayRun();
     CPayrollEntry snapshot;
     int number = 0;
-    const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QString(), kCash, number, split());
+    const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QString(), kCash, number,
+                                                                           split());
     EXPECT_EQ(result.status, PostingResult::Failed);
     EXPECT_EQ(result.message, PayrollPosting::failedSaveMessage());
     EXPECT_EQ(everything(), before);
@@ -581,7 +590,8 @@ TEST_P(PayrollResaveFailureTest, LeavesEverythingAsItWas)
     CPayrollEntry changed = entry;
     changed.fed_taxes = 150;
     changed.vacation_hours = 4;
-    const PostingResult result = posting.WritePayrollEntry(changed, &snapshot, QStringLiteral("Direct"), kCash, number, split());
+    const PostingResult result = posting.WritePayrollEntry(changed, &snapshot, QStringLiteral("Direct"), kCash, number,
+                                                           split());
     EXPECT_EQ(result.status, PostingResult::Failed);
     EXPECT_EQ(result.message, PayrollPosting::failedSaveMessage());
     EXPECT_EQ(everything(), before);

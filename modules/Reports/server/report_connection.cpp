@@ -94,7 +94,7 @@ void CClientSocket::run()
                 }
                 admitted = true;
                 SendInChunks(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8(),
-                          ReplyKind::Parameters);
+                             ReplyKind::Parameters);
                 continue;
             }
             StringPrintfCout(QStringLiteral("passed maybreak\n"));

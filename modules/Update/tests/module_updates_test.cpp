@@ -246,7 +246,9 @@ TEST_F(ModuleUpdates, TimeOutsAreQuietOtherFailuresTold)
         bool timedOut;
         bool reset;
         bool told;
-    } cases[] = {{true, false, false, false}, {false, true, false, false}, {false, false, true, true},
+    } cases[] = {{true, false, false, false},
+                 {false, true, false, false},
+                 {false, false, true, true},
                  {false, false, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.hostNotFound << c.timedOut << c.reset);

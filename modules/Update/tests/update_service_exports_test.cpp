@@ -111,10 +111,9 @@ TEST_F(UpdateServiceExportsTest, FormsComeFromTheServiceAndAreWritten)
 // tell: no forms are found, and nothing is said.
 TEST_F(UpdateServiceExportsTest, AProvinceListCutOffIsQuiet)
 {
-    ht::test::LocalHttpServer dropping(std::map<QByteArray, ht::test::LocalHttpServer::Reply>{
-        {"/legalforms/provinces.txt", {200, {}, {}, -1, true}}});
-    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("UpdateServiceUrl"),
-                                   dropping.url());
+    ht::test::LocalHttpServer dropping(
+        std::map<QByteArray, ht::test::LocalHttpServer::Reply>{{"/legalforms/provinces.txt", {200, {}, {}, -1, true}}});
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("UpdateServiceUrl"), dropping.url());
     QWidget window;
     std::vector<CHECK> items;
     module.get(ht::update::kGetNewForms)(&session, &window, &items);

@@ -84,7 +84,8 @@ TEST_F(BankPasswordTest, TheDigestIsSha1InFortyUpperCaseDigits)
             EXPECT_EQ(c.digest, digest);
         }
     }
-    EXPECT_TRUE(ht::zelmont::bankPasswordMatches(QStringLiteral("abc"), BankPasswordDigest(QStringLiteral("abc")).toLower()));
+    EXPECT_TRUE(
+        ht::zelmont::bankPasswordMatches(QStringLiteral("abc"), BankPasswordDigest(QStringLiteral("abc")).toLower()));
     EXPECT_FALSE(ht::zelmont::bankPasswordMatches(QStringLiteral("abd"), BankPasswordDigest(QStringLiteral("abc"))));
     EXPECT_FALSE(ht::zelmont::bankPasswordMatches(QString(), QString()));
 }
@@ -169,9 +170,19 @@ TEST_F(BankPasswordTest, OnlyThePasswordItselfPassesWhicheverFormItsDigestHas)
         {"the question mark for a check mark", BankPasswordDigest(check), QStringLiteral("Loyer?2026"), false},
         {"an accent's UTF-8 bytes typed as letters", BankPasswordDigest(cafe), cafeTwin, false},
         {"the accented password", BankPasswordDigest(cafe), cafe, true},
-        {"an older installation's accented password", sha1(QByteArray("Caf\xe9" "2026")), cafe, true},
-        {"an older installation's, in lower case", sha1(QByteArray("Caf\xe9" "2026")).toLower(), cafe, true},
-        {"another accent for an older installation's", sha1(QByteArray("Caf\xe8" "2026")), cafe, false},
+        {"an older installation's accented password",
+         sha1(QByteArray("Caf\xe9"
+                         "2026")),
+         cafe, true},
+        {"an older installation's, in lower case",
+         sha1(QByteArray("Caf\xe9"
+                         "2026"))
+             .toLower(),
+         cafe, true},
+        {"another accent for an older installation's",
+         sha1(QByteArray("Caf\xe8"
+                         "2026")),
+         cafe, false},
         {"a check mark for an older installation's question mark", sha1(QByteArray("Caf\xe9?2026")),
          QStringLiteral("Caf\u00e9\u27132026"), false},
     };

@@ -15,8 +15,8 @@
 
 namespace {
 
-using ht::zelmont::BankRekeyResult;
 using ht::zelmont::BankPasswordDigest;
+using ht::zelmont::BankRekeyResult;
 using ht::zelmont::changeBankPassword;
 using State = BankFieldText::State;
 
@@ -39,7 +39,8 @@ protected:
     // The password `password` set and entered this run.
     void useOldPassword()
     {
-        sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')").arg(BankPasswordDigest(kOld)));
+        sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+                .arg(BankPasswordDigest(kOld)));
         session.options[QStringLiteral("bank_hash")] = BankPasswordDigest(kOld);
         session.options[QStringLiteral("bank_password")] = kOld;
     }
@@ -156,7 +157,8 @@ TEST_F(BankRekeyTest, FieldsUnderTheOldPasswordAreSealedUnderTheNewAndTheRestSta
     // The company's own account is plain and left alone.
     EXPECT_EQ((QStringList{QStringLiteral("001"), QStringLiteral("00011"), QStringLiteral("99887766")}), queuedNow.mid(4));
 
-    EXPECT_EQ(BankPasswordDigest(kNew), value(QStringLiteral("SELECT GROUP_CONCAT(value) FROM options WHERE name = 'bank_hash'")));
+    EXPECT_EQ(BankPasswordDigest(kNew),
+              value(QStringLiteral("SELECT GROUP_CONCAT(value) FROM options WHERE name = 'bank_hash'")));
     EXPECT_EQ(kNew, session.options.value(QStringLiteral("bank_password")));
     EXPECT_EQ(BankPasswordDigest(kNew), session.options.value(QStringLiteral("bank_hash")));
 }
