@@ -176,7 +176,7 @@ TEST_F(PayrollPostingTest, ASplitPostsEachPropertysShareAndItsOwnPaymentLine)
              e.rrsp = 0;
          },
          {{3, 0}, {7, 0}},
-         {row({"Salary", "1000.00", "40", "0", "0"}), row({"Payroll Payment", "-1000.00", "10", "0", "-1"})}},
+         {row({"Salary", "1000.00", "40", "5", "0"}), row({"Payroll Payment", "-1000.00", "10", "5", "-1"})}},
         {"a share under half a cent is written as 0.00, and so is its property's payment line",
          [](CPayrollEntry& e) {
              e.salary = 0.02;

@@ -6,6 +6,7 @@
 #include "core/update/update_check.h"
 #include "core/update/update_exports.h"
 #include "modules/Update/forms/form_updater.h"
+#include "modules/Update/update_all.h"
 #include "platform/settings_store.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/loaded_module.h"
@@ -120,6 +121,9 @@ TEST_F(UpdateServiceExportsTest, AProvinceListCutOffIsQuiet)
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(1u, dropping.requests().size());
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+    // The combined run goes on to its next step.
+    EXPECT_EQ(update::kUpdateDone, update::updateAllSteps().at(1).run(session, &window));
+    EXPECT_EQ(2u, dropping.requests().size());
 }
 
 TEST_F(UpdateServiceExportsTest, ReportPackagesComeFromTheServiceToTheWindow)
