@@ -123,7 +123,7 @@ QByteArray throughTheProgram(DBPERM& session, const QString& path)
     run.customerText = QStringLiteral("555");
     run.path = path;
     ht::zelmont::BankFileWriter writer(session, nullptr);
-    if (writer.write(run, COleDateTime(2014, 12, 3, 0, 0, 0)) != ht::zelmont::BankFileWriter::Outcome::Written)
+    if (writer.WriteBankFile(run, COleDateTime(2014, 12, 3, 0, 0, 0)) != ht::zelmont::BankFileWriter::Outcome::Written)
         throw std::runtime_error("the writer failed: " + writer.message().toStdString());
     return readFile(path);
 }

@@ -152,7 +152,7 @@ void fillProgramCopy(Session& session)
             throw std::runtime_error("the program's copy could not be filled");
     }
     if (!scope.run(ht::sql("INSERT INTO options (name, value) VALUES ('bank_hash', ?)",
-                           ht::zelmont::bankPasswordDigest(kPasswords[0])))
+                           ht::zelmont::BankPasswordDigest(kPasswords[0])))
         || !scope.commit())
         throw std::runtime_error("the program's copy could not be filled");
 }

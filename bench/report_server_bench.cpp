@@ -72,8 +72,8 @@ void BM_ServerAgainstTheCommandLineClient(benchmark::State& state)
     try {
         ht::bench::BenchSession session(g_newConnection, g_database);
         session.db.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ht::reports::ReportServer::portSetting(), 0);
-        ht::reports::ReportServer server;
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ht::reports::CReportSocket::portSetting(), 0);
+        ht::reports::CReportSocket server;
         if (!server.start())
             throw std::runtime_error("the report server does not listen");
         server.setSession(&session.db);

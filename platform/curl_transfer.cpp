@@ -25,4 +25,6 @@ size_t keepCapped(char* data, size_t size, size_t count, void* body)
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+bool connectionReset(CURLcode result) { return result == CURLE_SEND_ERROR || result == CURLE_RECV_ERROR; }
+
 }  // namespace ht::curl_transfer

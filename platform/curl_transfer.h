@@ -30,4 +30,8 @@ size_t keepCapped(char* data, size_t size, size_t count, void* body);
 // CURLOPT_WRITEFUNCTION that takes every byte and keeps none.
 size_t discard(char* data, size_t size, size_t count, void* unused);
 
+// Whether a failed transfer's connection was dropped under it: sending or
+// receiving failed on a connection that had been made.
+bool connectionReset(CURLcode result);
+
 }  // namespace ht::curl_transfer

@@ -45,6 +45,8 @@ CURLcode ftpClientRun(CURL* curl, const char* errorText, FtpClient::Outcome& out
     outcome.ok = result == CURLE_OK;
     if (!outcome.ok) {
         outcome.hostNotFound = result == CURLE_COULDNT_RESOLVE_HOST;
+        outcome.timedOut = result == CURLE_OPERATION_TIMEDOUT;
+        outcome.reset = curl_transfer::connectionReset(result);
         outcome.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
     }
     return result;

@@ -22,6 +22,8 @@ public:
     struct Outcome {
         bool ok = false;
         bool hostNotFound = false;  // the server's name could not be resolved
+        bool timedOut = false;      // the time limit ran out
+        bool reset = false;         // the connection was dropped under the call
         QString error;              // why it failed
     };
     struct Names : Outcome {

@@ -208,6 +208,8 @@ HttpClient::Fetched HttpClient::fetch(const Download& request)
         fetched.error = state.refusal;
     else if (result != CURLE_OK) {
         fetched.hostNotFound = result == CURLE_COULDNT_RESOLVE_HOST;
+        fetched.timedOut = result == CURLE_OPERATION_TIMEDOUT;
+        fetched.reset = curl_transfer::connectionReset(result);
         fetched.error = QString::fromUtf8(curl_easy_strerror(result));
     } else if (fetched.announced >= 0 && fetched.body.size() < fetched.announced) {
         fetched.error = QStringLiteral("The answer ended after %1 of the %2 bytes it announced.")

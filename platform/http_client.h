@@ -72,6 +72,8 @@ public:
         QByteArray body;
         qint64 announced = -1;      // the answer's Content-Length, -1 without one
         bool hostNotFound = false;  // the host's name could not be resolved
+        bool timedOut = false;      // the time limit ran out
+        bool reset = false;         // the connection was dropped under the transfer
         bool cancelled = false;
         QString error;  // why the download failed: no answer, cut short, too long, stopped
         // A whole answer with status 200.

@@ -133,17 +133,20 @@ bool CWebBrowserPrint::InsertPicture(const QString& path, int width, int height)
     if (!document)
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (QImage::fromData(bytes).isNull())
-        return false;
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QTextImageFormat image;
-    image.setName(document->addPicture(bytes, QFileInfo(path).suffix()));
-    if (width > 0)
-        image.setWidth(width);
-    if (height > 0)
-        image.setHeight(height);
+    if (QImage::fromData(bytes).isNull()) {
+        // A picture that cannot be read still takes its place, at 0 x 0; none
+        // of the file's bytes go into the letter.
+        image.setWidth(0);
+        image.setHeight(0);
+    } else {
+        image.setName(document->addPicture(bytes, QFileInfo(path).suffix()));
+        if (width > 0)
+            image.setWidth(width);
+        if (height > 0)
+            image.setHeight(height);
+    }
     QTextCursor cursor = m_browser->textCursor();
     cursor.insertImage(image);
     m_browser->setTextCursor(cursor);

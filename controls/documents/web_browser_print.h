@@ -61,8 +61,9 @@ public:
     // Replaces the editor's selection by the text, as HTML when `html` is set.
     bool ReplaceSel(const QString& text, bool html);
     // Takes the picture file the user chose into the document and puts it at the
-    // selection, `width` and `height` in pixels (0: the picture's own); false when
-    // the file is no picture or there is no document.
+    // selection, `width` and `height` in pixels (0: the picture's own). A file that
+    // is no picture goes in as an empty picture of 0 x 0. False when there is no
+    // document.
     bool InsertPicture(const QString& path, int width, int height);
 
     // The saved package (controls/documents/document_package.h) with the note's page

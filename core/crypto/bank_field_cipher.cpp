@@ -196,14 +196,14 @@ QString digestOf(const QByteArray& bytes)
 
 }  // namespace
 
-QString bankPasswordDigest(const QString& password) { return digestOf(password.toUtf8()); }
+QString BankPasswordDigest(const QString& password) { return digestOf(password.toUtf8()); }
 
 bool bankPasswordMatches(const QString& password, const QString& storedHash)
 {
     if (storedHash.isEmpty())
         return false;
     const QString stored = storedHash.toUpper();
-    if (bankPasswordDigest(password) == stored)
+    if (BankPasswordDigest(password) == stored)
         return true;
     // Older installations took the digest of the password in Windows-1252. Only
     // a password that code page holds whole can be theirs (a check mark would be

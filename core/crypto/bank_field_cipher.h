@@ -118,7 +118,7 @@ private:
 
 // SHA-1 of the bank password's UTF-8 bytes, 40 upper-case hexadecimal digits:
 // all the database keeps of it (the options row "bank_hash").
-QString bankPasswordDigest(const QString& password);
+QString BankPasswordDigest(const QString& password);
 // Whether `password` is the one whose digest is `storedHash` (of either case),
 // or whose digest older installations kept (over its Windows-1252 bytes, for a
 // password that code page holds whole and whose bytes there are no UTF-8 text).

@@ -72,7 +72,7 @@ std::unique_ptr<FdfWriter> FdfWriter::createInTempFolder(QString* error)
     // would open the form as a plain PDF, so such a name is given back and another drawn.
     NewFile made;
     for (int tries = 0; tries < 8; ++tries) {
-        made = makeTempFile(QStringLiteral("form_"), QStringLiteral(".fdf"));
+        made = makeLetterNamedTempFile(QStringLiteral(".fdf"));
         if (!made.ok() || isFdfPath(made.path))
             break;
         QFile::remove(made.path);

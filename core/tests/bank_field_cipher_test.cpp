@@ -239,7 +239,7 @@ TEST_F(BankFieldCipherTest, OlderFormKeysOnThePasswordAsWindows1252Gives)
     const QString kept = value(QStringLiteral("SELECT SHA1(UNHEX('70E473736580'))"));
     EXPECT_TRUE(bankPasswordMatches(password, kept));
     EXPECT_FALSE(bankPasswordMatches(QStringLiteral("p\u00e4sse"), kept));
-    EXPECT_TRUE(bankPasswordMatches(password, bankPasswordDigest(password)));
+    EXPECT_TRUE(bankPasswordMatches(password, BankPasswordDigest(password)));
 }
 
 TEST(BankLegacyFieldTest, TheBlockCipherIsAes128AsFips197Gives)
@@ -348,13 +348,13 @@ TEST_F(BankFieldCipherTest, ARecordIsSealedOnlyUnderTheStoredPassword)
         ht::BankSeal outcome;
     } cases[] = {
         {"no password set yet", QString(), kBankPassword, bank, ht::BankSeal::Sealed},
-        {"the stored one", bankPasswordDigest(kBankPassword), kBankPassword, bank, ht::BankSeal::Sealed},
-        {"the stored one, in lower case", bankPasswordDigest(kBankPassword).toLower(), kBankPassword, bank,
+        {"the stored one", BankPasswordDigest(kBankPassword), kBankPassword, bank, ht::BankSeal::Sealed},
+        {"the stored one, in lower case", BankPasswordDigest(kBankPassword).toLower(), kBankPassword, bank,
          ht::BankSeal::Sealed},
-        {"replaced by another client", bankPasswordDigest(other), kBankPassword, bank, ht::BankSeal::KeyChanged},
-        {"no password given", bankPasswordDigest(kBankPassword), QString(), bank, ht::BankSeal::Unfit},
-        {"a field too wide", bankPasswordDigest(kBankPassword), kBankPassword, tooWide, ht::BankSeal::Unfit},
-        {"a name too wide once sealed", bankPasswordDigest(kBankPassword), kBankPassword, nameTooWide,
+        {"replaced by another client", BankPasswordDigest(other), kBankPassword, bank, ht::BankSeal::KeyChanged},
+        {"no password given", BankPasswordDigest(kBankPassword), QString(), bank, ht::BankSeal::Unfit},
+        {"a field too wide", BankPasswordDigest(kBankPassword), kBankPassword, tooWide, ht::BankSeal::Unfit},
+        {"a name too wide once sealed", BankPasswordDigest(kBankPassword), kBankPassword, nameTooWide,
          ht::BankSeal::Unfit},
     };
     for (const auto& c : cases) {

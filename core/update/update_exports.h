@@ -42,9 +42,10 @@ inline constexpr ModuleExport<UpdateItemsFn> kWriteForms{"WriteForms"};
 inline constexpr ModuleExport<UpdateItemsFn> kGetNewReports{"GetNewReports"};
 inline constexpr ModuleExport<UpdateItemsFn> kWriteReports{"WriteReports"};
 
-// Brings the installation's data up to date (forms, modules); the second
-// argument is 0. 0 when done, 123 when the update service was not reached.
-using UpdateAllFn = int (*)(DBPERM* session, int flags);
+// Brings the installation's data up to date (forms, modules); `window`, which
+// may be null, gets the legal-form update's notices. 0 when done, 123 when the
+// update service was not reached.
+using UpdateAllFn = int (*)(DBPERM* session, QWidget* window);
 inline constexpr ModuleExport<UpdateAllFn> kUpdateAll{"UpdateAll"};
 
 // Applies the update file, open for reading; the caller closes and removes it.

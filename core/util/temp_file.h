@@ -25,4 +25,11 @@ NewFile makeNewFileIn(const QString& folder, const QString& prefix, const QStrin
 // The same in the run's folder, GetTempDirectory().
 NewFile makeTempFile(const QString& prefix, const QString& suffix = {}, const QByteArray& bytes = {});
 
+// Makes "<folder>/<ten random letters a-z><suffix>" holding `bytes` and keeps
+// it; a name already taken is drawn again.
+NewFile makeLetterNamedFileIn(const QString& folder, const QString& suffix = {}, const QByteArray& bytes = {});
+
+// The same in the run's folder, GetTempDirectory().
+NewFile makeLetterNamedTempFile(const QString& suffix = {}, const QByteArray& bytes = {});
+
 }  // namespace ht

@@ -229,7 +229,7 @@ void CInventoryDlg::OnDelete()
     question.text = tr("Are you sure you want to delete the selected inventory item? You cannot undo this action!");
     question.caption = tr("Are you sure?");
     question.buttons = ht::PromptButtons::YesNo;
-    question.icon = ht::PromptIcon::Question;
+    question.icon = ht::PromptIcon::None;
     question.parent = this;
     question.defaultAnswer = ht::IDNO;
     if (ht::PromptService::show(question) != ht::IDYES)

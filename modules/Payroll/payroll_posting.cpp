@@ -111,8 +111,9 @@ QString PayrollPosting::failedDeleteMessage()
     return QStringLiteral("The payroll entry could not be deleted. Nothing was changed.");
 }
 
-PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot, const QString& chequeNumber,
-                                   int cashAccount, int& entryNumber, const std::map<int, double>* split)
+PostingResult PayrollPosting::WritePayrollEntry(CPayrollEntry& entry, CPayrollEntry* snapshot,
+                                                const QString& chequeNumber, int cashAccount, int& entryNumber,
+                                                const std::map<int, double>* split)
 {
     PostingResult result;
     CPayrollEntry posted(entry);

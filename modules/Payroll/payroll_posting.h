@@ -63,8 +63,8 @@ public:
     // line still without an account refuses the save. When the save commits,
     // and only then, `entryNumber`, the entry's payment id and employee id
     // are the stored ones and the snapshot becomes the saved entry.
-    PostingResult save(CPayrollEntry& entry, CPayrollEntry* snapshot, const QString& chequeNumber, int cashAccount,
-                       int& entryNumber, const std::map<int, double>* split);
+    PostingResult WritePayrollEntry(CPayrollEntry& entry, CPayrollEntry* snapshot, const QString& chequeNumber,
+                                    int cashAccount, int& entryNumber, const std::map<int, double>* split);
 
     // Deletes the pay run of payment `paymentId`: the vacation bank gets back
     // what the entry took and gave, the payment and its lines go to the

@@ -66,7 +66,7 @@ Wages monthlyWages(DBPERM* session, const HolidayPayInput& input, int periodsInA
 
 }  // namespace
 
-double statutoryHolidayPay(DBPERM* session, const HolidayPayInput& input)
+double StatutoryHolidayPay(DBPERM* session, const HolidayPayInput& input)
 {
     if (!input.lastPayment.isValid() || !input.asOf.isValid())
         return 0.0;

@@ -22,6 +22,6 @@ struct HolidayPayInput {
 
 // The holiday pay in dollars, not rounded; 0 when no holiday fell on or after
 // the last payment, or the wages to base it on are missing.
-double statutoryHolidayPay(DBPERM* session, const HolidayPayInput& input);
+double StatutoryHolidayPay(DBPERM* session, const HolidayPayInput& input);
 
 }  // namespace payroll

@@ -1,7 +1,6 @@
 #include "modules/Permissions/accounting_perm_dlg.h"
 
 #include "core/db/function_rights.h"
-#include "modules/Permissions/rights/editor_reach.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -20,8 +19,7 @@ const int kLowerRight[] = {58, 63, 65, 66, 68};
 
 }  // namespace
 
-CAccountingPermDlg::CAccountingPermDlg(const ht::permissions::RightsFlags& rights,
-                                       const ht::permissions::EditorReach& reach, QWidget* parent)
+CAccountingPermDlg::CAccountingPermDlg(const ht::permissions::RightsFlags& rights, QWidget* parent)
     : ht::Dialog(parent), m_rights(rights)
 {
     setWindowTitle(tr("Accounting Permissions"));
@@ -31,7 +29,6 @@ CAccountingPermDlg::CAccountingPermDlg(const ht::permissions::RightsFlags& right
         for (const int id : column) {
             auto* check = new QCheckBox(ht::functionRightName(id), this);
             check->setChecked(m_rights[size_t(id)] != 0);
-            check->setEnabled(reach.holds(id));
             grid->addWidget(check, row++, col);
             m_boxes[id] = check;
         }

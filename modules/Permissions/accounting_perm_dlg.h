@@ -10,16 +10,11 @@
 
 class QCheckBox;
 
-namespace ht::permissions {
-struct EditorReach;
-}
-
 class CAccountingPermDlg : public ht::Dialog {
     Q_OBJECT
 
 public:
-    CAccountingPermDlg(const ht::permissions::RightsFlags& rights, const ht::permissions::EditorReach& reach,
-                       QWidget* parent = nullptr);
+    explicit CAccountingPermDlg(const ht::permissions::RightsFlags& rights, QWidget* parent = nullptr);
 
     const ht::permissions::RightsFlags& rights() const { return m_rights; }
     QCheckBox* box(int functionId) const;

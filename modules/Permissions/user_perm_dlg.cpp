@@ -292,10 +292,8 @@ void CUserPermDlg::showUser()
     lastNameEdit->setText(m_user.lastName);
     passwordEdit->clear();
     repeatEdit->clear();
-    for (const auto& [id, check] : m_rightBoxes) {
+    for (const auto& [id, check] : m_rightBoxes)
         check->setChecked(m_user.rights[size_t(id)] != 0);
-        check->setEnabled(m_reach.holds(id));
-    }
     allUnitsEverywhereCheck->setChecked(m_user.allUnitsEverywhere);
     {
         const QSignalBlocker quiet(buildingBox);
@@ -339,11 +337,9 @@ void CUserPermDlg::enableControls()
     for (QWidget* w :
          std::initializer_list<QWidget*>{otherUnitsList, allowedUnitsList, allowUnitsButton, takeUnitsButton})
         w->setEnabled(units);
-    allCodesCheck->setEnabled(m_reach.allCodes);
     for (QWidget* w :
          std::initializer_list<QWidget*>{otherCodesList, allowedCodesList, allowCodesButton, takeCodesButton})
         w->setEnabled(!m_user.codes.all);
-    allReportsCheck->setEnabled(m_reach.allReports);
     for (QWidget* w :
          std::initializer_list<QWidget*>{otherReportsList, allowedReportsList, allowReportsButton, takeReportsButton})
         w->setEnabled(!m_user.reports.all);
@@ -369,7 +365,7 @@ void CUserPermDlg::onRightClicked(int functionId, bool checked)
 
 void CUserPermDlg::OnAccountingPermissions()
 {
-    CAccountingPermDlg dialog(m_user.rights, m_reach, this);
+    CAccountingPermDlg dialog(m_user.rights, this);
     if (dialog.DoModal() == ht::Dialog::IDOK)
         m_user.rights = dialog.rights();
 }

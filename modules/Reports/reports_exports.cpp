@@ -43,7 +43,7 @@ HT_MODULE_EXPORT unsigned OnStartupThread(STARTUP_BLOCK* block)
 {
     if (!block || block->round != 5)
         return 0;
-    if (ht::reports::ReportServer* server = ht::reports::reportServer())
+    if (ht::reports::CReportSocket* server = ht::reports::reportServer())
         server->setSession(block->session);
     return 1;
 }

@@ -16,7 +16,8 @@ const std::vector<UpdateAllStep>& updateAllSteps()
         {"the Java check", false, false, &javaCheckStep},
         {"legal forms", true, true,
          [](DBPERM& session, QWidget* window) {
-             return ht::update::updateLegalForms(session, window) ? kUpdateDone : kServiceNotReached;
+             ht::update::updateLegalForms(session, window);
+             return kUpdateDone;
          }},
         {"the modules", false, true, &updateModulesStep},
     };

@@ -35,9 +35,9 @@ HT_MODULE_EXPORT int VersionCheck(DBPERM* session, QWidget*, QString* latest)
     return session ? update::versionCheck(*session, latest) : update::kNotAsked;
 }
 
-HT_MODULE_EXPORT int UpdateAll(DBPERM* session, int)
+HT_MODULE_EXPORT int UpdateAll(DBPERM* session, QWidget* window)
 {
-    return session ? update::runUpdateAll(*session, nullptr) : update::kUpdateDone;
+    return session ? update::runUpdateAll(*session, window) : update::kUpdateDone;
 }
 
 HT_MODULE_EXPORT void UpdateVersion(DBPERM* session, QWidget* mainWindow)

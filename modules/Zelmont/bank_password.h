@@ -13,7 +13,7 @@ class QWidget;
 namespace ht::zelmont {
 
 // The digest and its check, shared with the cipher that checks its key before a write.
-using ::bankPasswordDigest;
+using ::BankPasswordDigest;
 using ::bankPasswordMatches;
 
 // The digest as the database holds it now (empty when none is set), also

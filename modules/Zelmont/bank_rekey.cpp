@@ -172,7 +172,7 @@ BankRekeyResult BankRekey::run(TransactionScope& scope) const
     std::vector<SealedRow> banks;
     std::vector<SealedRow> queued;
     const QString hashName = QStringLiteral("bank_hash");
-    const QString digest = bankPasswordDigest(m_newPassword);
+    const QString digest = BankPasswordDigest(m_newPassword);
     if (!sealRows(scope, kBankInformation, sql("person_type <> 0"), m_from, m_to, banks)
         || !sealRows(scope, kDirectBanking, sql("1"), m_from, m_to, queued)
         || !writeRows(scope, kBankInformation, banks) || !writeRows(scope, kDirectBanking, queued)

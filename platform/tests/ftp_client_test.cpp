@@ -155,7 +155,10 @@ TEST(FtpClient, OtherSchemesAbsentAndSilentServersFailInTime)
     const ht::FtpClient client(silent.url(), login);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(client.retrieve(QStringLiteral("pub/f.bin")).ok);
+    const ht::FtpClient::Download late = client.retrieve(QStringLiteral("pub/f.bin"));
+    EXPECT_FALSE(late.ok);
+    EXPECT_TRUE(late.timedOut) << late.error.toStdString();
+    EXPECT_FALSE(late.reset);
     EXPECT_FALSE(client.names(QStringLiteral("pub")).ok);
     EXPECT_FALSE(client.modified(QStringLiteral("pub/f.bin")).ok);
     // Three calls of 0.3 s each; far below the limit of one call's default minute.

@@ -203,6 +203,35 @@ TEST(HttpClient, FetchFailsOnAnAnswerThatIsNotWholeOrTooLong)
     }
 }
 
+// A time-out and a dropped connection are each told as such, apart from other failures.
+TEST(HttpClient, FetchTellsATimeOutAndAResetApart)
+{
+    ht::test::LocalHttpServer silent(false);
+    ht::HttpClient::Download waiting;
+    waiting.url = silent.url();
+    waiting.timeoutMs = 300;
+    const ht::HttpClient::Fetched late = ht::HttpClient::fetch(waiting);
+    EXPECT_FALSE(late.ok());
+    EXPECT_TRUE(late.timedOut) << late.error.toStdString();
+    EXPECT_FALSE(late.reset);
+
+    ht::test::LocalHttpServer server(
+        std::map<QByteArray, Reply>{{"/dropped", {200, {}, {}, -1, true}}, {"/missing", {404, "no", {}, -1}}});
+    ht::HttpClient::Download dropped;
+    dropped.url = server.url(QStringLiteral("/dropped"));
+    const ht::HttpClient::Fetched cut = ht::HttpClient::fetch(dropped);
+    EXPECT_FALSE(cut.ok());
+    EXPECT_TRUE(cut.reset) << cut.error.toStdString();
+    EXPECT_FALSE(cut.timedOut);
+
+    ht::HttpClient::Download missing;
+    missing.url = server.url(QStringLiteral("/missing"));
+    const ht::HttpClient::Fetched answered = ht::HttpClient::fetch(missing);
+    EXPECT_FALSE(answered.ok());
+    EXPECT_FALSE(answered.timedOut);
+    EXPECT_FALSE(answered.reset);
+}
+
 TEST(HttpClient, FetchStopsWhenCancelledAndTellsAnUnknownHost)
 {
     ht::test::LocalHttpServer server(std::map<QByteArray, Reply>{{"/slow", {200, QByteArray(1000, 'x'), {}, 10}}});

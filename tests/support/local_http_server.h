@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+
 namespace ht::test {
 
 class LocalHttpServer {
@@ -47,6 +49,8 @@ public:
         // connection until the client leaves or the server is destroyed; -1
         // sends it all.
         qsizetype stallAfter = -1;
+        // Drops the connection with a reset in place of any answer.
+        bool reset = false;
     };
 
     explicit LocalHttpServer(bool answer = true, int status = 200, const QByteArray& answerBody = QByteArray())
@@ -155,6 +159,14 @@ private:
                         m_requests.push_back(request);
                     }
                     m_arrived.wakeAll();
+                    if (reply.reset) {
+                        // No lingering: closing sends the client a reset rather than an end of data.
+                        const linger now{1, 0};
+                        setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+                        socket->abort();
+                        delete socket;
+                        continue;
+                    }
                     const QByteArray head = !reply.head.isEmpty()
                         ? reply.head
                         : "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\nContent-Length: "

@@ -140,7 +140,8 @@ std::vector<Step> payrollEmployeeSteps(QWidget* mainWindow)
              const int bank =
                  value(ht::sql("SELECT BankID FROM companies WHERE ID = ?", GetCurrentCompany(db))).toInt();
              const payroll::PostingResult posted =
-                 payroll::PayrollPosting(*db).save(entry, &snapshot, QStringLiteral("PR-2"), bank, number, nullptr);
+                 payroll::PayrollPosting(*db).WritePayrollEntry(entry, &snapshot, QStringLiteral("PR-2"), bank, number,
+                                                                nullptr);
              if (!posted.ok())
                  fail(QStringLiteral("Rivera's pay run was not posted: ") + posted.message);
              closeWindowOf(visible<CEmployeeDlg>("CEmployeeDlg", mainWindow));

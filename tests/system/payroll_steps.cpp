@@ -73,7 +73,8 @@ std::vector<Step> payrollSteps(QWidget* mainWindow)
              CPayrollEntry snapshot;
              int number = 0;
              const payroll::PostingResult posted =
-                 payroll::PayrollPosting(*db).save(entry, &snapshot, QStringLiteral("PR-1"), bank, number, nullptr);
+                 payroll::PayrollPosting(*db).WritePayrollEntry(entry, &snapshot, QStringLiteral("PR-1"), bank, number,
+                                                                nullptr);
              if (!posted.ok())
                  fail(QStringLiteral("the pay run was not posted: ") + posted.message);
              else if (value(ht::sql("SELECT SUM(amount) FROM expenseentry WHERE recordtype = 9 AND recordid = ? AND "

@@ -705,13 +705,13 @@ TEST_F(RentTabTest, ASaveAfterTheBankPasswordChangedElsewhereIsRefused)
     zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
     session.options.remove(QStringLiteral("bank_password"));
     sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-            .arg(bankPasswordDigest(QStringLiteral("open sesame"))));
+            .arg(BankPasswordDigest(QStringLiteral("open sesame"))));
     CTenantSheet* sheet = open();
     ASSERT_NE(nullptr, sheet);
     child<QPushButton>(sheet, "bankInfo")->click();
     edit(sheet, "rentCharge")->setText(QStringLiteral("1250.00"));
     sql(QStringLiteral("UPDATE options SET value = '%1' WHERE name = 'bank_hash'")
-            .arg(bankPasswordDigest(QStringLiteral("lake 7 north"))));
+            .arg(BankPasswordDigest(QStringLiteral("lake 7 north"))));
     sheet->finishButton()->click();
     QCoreApplication::processEvents();
     EXPECT_EQ((QStringList{QStringLiteral("The tenant information could not be saved."), bankKeyChangedText()}),

@@ -267,6 +267,28 @@ TEST_F(FieldMenuTest, PicturesGoInNoLargerThanTwoHundredByOneHundredFifty)
     }
 }
 
+// A picture that cannot be read takes its place at 0 x 0 and keeps nothing of the file.
+TEST_F(FieldMenuTest, APictureThatCannotBeReadGoesInAtZeroByZero)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("drawing.wmf"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture Qt can read");
+    file.close();
+    for (const QString& path : {broken, dir.filePath(QStringLiteral("gone.png"))}) {
+        SCOPED_TRACE(path.toStdString());
+        CNotesFormView* v = openView(QString());
+        v->setModified(false);
+        v->InsertPictureFile(path);
+        EXPECT_EQ(std::vector<QSize>{QSize(0, 0)}, pictureSizes(*v->editor()->document()));
+        auto* document = qobject_cast<ht::HtmlDocument*>(v->editor()->document());
+        ASSERT_NE(nullptr, document);
+        EXPECT_TRUE(document->pictures().empty());
+        EXPECT_TRUE(v->isModified());
+    }
+}
+
 TEST_F(FieldMenuTest, TheDateButtonInsertsTheChosenPicture)
 {
     CNotesFormView* v = openView(QString());

@@ -203,7 +203,7 @@ protected:
     {
         ASSERT_EQ(1u, m_update.calls().size());
         EXPECT_EQ(&session, m_update.calls().at(0).session);
-        EXPECT_EQ(0, m_update.calls().at(0).mode);
+        EXPECT_EQ(nullptr, m_update.calls().at(0).frame);
     }
 
     const ht::test::RecordingStandIn m_update{QStringLiteral("Update"), QStringLiteral("ht_test_update")};

@@ -381,7 +381,7 @@ void UpgradeFinish::callUpdateModule()
 {
     // The schema is upgraded either way: a missing Update module is told, as
     // the loader tells any, before the congratulations.
-    ht::BoundExport(latin1("Update"), ht::update::kUpdateAll).callIfBound(&m_session, 0);
+    ht::BoundExport(latin1("Update"), ht::update::kUpdateAll).callIfBound(&m_session, nullptr);
 }
 
 bool UpgradeFinish::runScripts(const std::vector<Script>& scripts, SchemaUpgradeLog& log, QWidget* parent)

@@ -483,7 +483,7 @@ void CPayrolEntryDlg::CalculateDeductions()
     m_calculationTimer.stop();
     if (!readFields() || !employeeSelected())
         return;
-    statHolidayEdit->setText(twoDecimals(payroll::statutoryHolidayPay(m_pDB, payroll::holidayPayInputOf(m_entry))));
+    statHolidayEdit->setText(twoDecimals(payroll::StatutoryHolidayPay(m_pDB, payroll::holidayPayInputOf(m_entry))));
     payroll::PayrollCalculator calculator;
     payroll::CalculatorAmounts amounts;
     if (!calculator.calculate(payroll::calculatorInputOf(m_entry), amounts, this))
@@ -664,8 +664,8 @@ int CPayrolEntryDlg::SaveEntry()
     m_entry.companyid = company();
     const int cashAccount = cashAccountBox->currentIndex() >= 0 ? cashAccountBox->GetData() : -1;
     payroll::PayrollPosting posting(*m_pDB);
-    const payroll::PostingResult result = posting.save(m_entry, &m_snapshot, chequeEdit->text().trimmed(),
-                                                       cashAccount, m_nEntryNumber, &m_split);
+    const payroll::PostingResult result = posting.WritePayrollEntry(m_entry, &m_snapshot, chequeEdit->text().trimmed(),
+                                                                    cashAccount, m_nEntryNumber, &m_split);
     if (!result.ok()) {
         tell(this, result.message);
         if (result.status == payroll::PostingResult::Duplicate)

@@ -132,9 +132,11 @@ bool CROEDlg::OnCreate()
     auto* employee = dynamic_cast<EMPLOYEE*>(employeeBox->GetCurData());
     if (!employee || !createButton->isEnabled())
         return false;
-    const QString path = ht::FileChooser::saveFile(this, tr("Save Record of Employment"),
-                                                   QStringLiteral("roe_") + employee->GetName() + QStringLiteral(".BLK"),
-                                                   tr("ROE files (*.BLK);;All Files (*)"));
+    const QString path =
+        ht::FileChooser::saveFile(this, tr("Save Record of Employment"),
+                                  QStringLiteral("roe_") + employee->GetName() + QStringLiteral(".BLK"),
+                                  QStringLiteral("(*.BLK);;All Files (*)"),
+                                  /*askBeforeReplacing=*/false, QStringLiteral("BLK"));
     if (path.isEmpty())
         return false;
 

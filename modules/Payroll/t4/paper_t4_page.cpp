@@ -8,7 +8,7 @@ namespace {
 
 QString paperAmount(double value) { return QString::number(value, 'f', 2); }
 
-QString paperEmployerName(const T4Employer& e)
+QString paperEmployerName(const T4SUMMARY& e)
 {
     QString name = e.name1;
     for (const QString& line : {e.name2, e.name3})
@@ -17,7 +17,7 @@ QString paperEmployerName(const T4Employer& e)
     return name;
 }
 
-QString paperAddress(const T4Slip& s)
+QString paperAddress(const T4SLIP& s)
 {
     QString address = s.address1;
     if (!s.address2.isEmpty())
@@ -25,7 +25,7 @@ QString paperAddress(const T4Slip& s)
     return address + QLatin1Char('\n') + s.city + QStringLiteral(", ") + s.provinceCode + QLatin1Char('\n') + s.postal;
 }
 
-void addPaperPosition(QMap<QString, QString>& fields, const T4Slip& s, const T4Employer& e, const QString& suffix)
+void addPaperPosition(QMap<QString, QString>& fields, const T4SLIP& s, const T4SUMMARY& e, const QString& suffix)
 {
     const auto put = [&](const char* name, const QString& value) { fields.insert(QLatin1String(name) + suffix, value); };
     put("year", QString::number(e.year));
@@ -51,7 +51,7 @@ void addPaperPosition(QMap<QString, QString>& fields, const T4Slip& s, const T4E
 
 }  // namespace
 
-QMap<QString, QString> t4PageFields(const T4Slip& first, const T4Slip* second, const T4Employer& employer)
+QMap<QString, QString> t4PageFields(const T4SLIP& first, const T4SLIP* second, const T4SUMMARY& employer)
 {
     QMap<QString, QString> fields;
     addPaperPosition(fields, first, employer, QString());
@@ -60,13 +60,19 @@ QMap<QString, QString> t4PageFields(const T4Slip& first, const T4Slip* second, c
     return fields;
 }
 
-bool writeT4Page(ht::FdfWriter& writer, const T4Slip& first, const T4Slip* second, const T4Employer& employer,
-                 const QString& formFileName)
+bool WriteT4Fdf(ht::FdfWriter& writer, const T4SLIP& first, const T4SLIP* second, const T4SUMMARY& employer,
+                const QString& formFileName)
 {
     const QMap<QString, QString> fields = t4PageFields(first, second, employer);
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         writer.addField(it.key(), it.value());
     return writer.finish(formFileName);
+}
+
+bool WriteT4FdfForEmployee(ht::FdfWriter& writer, const T4SLIP& slip, const T4SUMMARY& employer,
+                           const QString& formFileName)
+{
+    return WriteT4Fdf(writer, slip, &slip, employer, formFileName);
 }
 
 }  // namespace payroll

@@ -16,10 +16,14 @@ namespace payroll {
 
 // The page's fields by name, in the order they are written. The second
 // position is filled only for a slip that has a last name.
-QMap<QString, QString> t4PageFields(const T4Slip& first, const T4Slip* second, const T4Employer& employer);
+QMap<QString, QString> t4PageFields(const T4SLIP& first, const T4SLIP* second, const T4SUMMARY& employer);
 
 // Writes the fields and the closing that names the form; false when a write failed.
-bool writeT4Page(ht::FdfWriter& writer, const T4Slip& first, const T4Slip* second, const T4Employer& employer,
-                 const QString& formFileName);
+bool WriteT4Fdf(ht::FdfWriter& writer, const T4SLIP& first, const T4SLIP* second, const T4SUMMARY& employer,
+                const QString& formFileName);
+
+// The employee's page: the same slip in both positions.
+bool WriteT4FdfForEmployee(ht::FdfWriter& writer, const T4SLIP& slip, const T4SUMMARY& employer,
+                           const QString& formFileName);
 
 }  // namespace payroll

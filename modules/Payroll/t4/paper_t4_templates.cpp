@@ -20,7 +20,7 @@ T4Templates copyT4Templates(DBPERM& session)
         T4Template* target = name == employeeName ? &copies.employee : name == employerName ? &copies.employer : nullptr;
         if (!target || row.GetLength(1) == 0)
             continue;
-        const ht::NewFile copy = ht::makeTempFile(QStringLiteral("t4form_"), QStringLiteral(".pdf"), row.GetMBS(1));
+        const ht::NewFile copy = ht::makeLetterNamedTempFile(QStringLiteral(".pdf"), row.GetMBS(1));
         target->path = copy.path;
         if (!copy.ok())
             target->problem = QStringLiteral("The T4 form %1 could not be copied for the viewer: %2").arg(name, copy.error);

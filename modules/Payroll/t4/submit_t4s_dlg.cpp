@@ -214,7 +214,7 @@ void CPrintT4s::refresh()
     choice.propertyId = propertyBox->GetData();
     choice.year = int(yearEdit->GetWindowTextNum());
     choice.withSubmitted = submittedCheck->isChecked();
-    for (const payroll::T4Slip& slip : payroll::loadT4Slips(*m_db, choice)) {
+    for (const payroll::T4SLIP& slip : payroll::loadT4Slips(*m_db, choice)) {
         m_slips.insert(slip.employeeId, slip);
         const int row = grid->InsertRow(slip.lastName + QStringLiteral(", ") + slip.firstName);
         grid->SetCellType(row, 0, CGridCellCheck::Class());
@@ -235,9 +235,9 @@ void CPrintT4s::selectRows(bool checked)
         grid->SetCheck(row, 0, checked);
 }
 
-payroll::T4Employer CPrintT4s::employer() const
+payroll::T4SUMMARY CPrintT4s::employer() const
 {
-    payroll::T4Employer e;
+    payroll::T4SUMMARY e;
     e.businessNumber = businessNumberEdit->text();
     e.name1 = name1Edit->text();
     e.name2 = name2Edit->text();
@@ -255,7 +255,7 @@ payroll::T4Employer CPrintT4s::employer() const
 
 bool CPrintT4s::OnSubmit()
 {
-    const payroll::T4Employer e = employer();
+    const payroll::T4SUMMARY e = employer();
     if (e.contactPhone.size() < 10) {
         ht::PromptService::show(
             tr("The contact phone number must be contain an area code and a seven digit phone number."),
@@ -263,7 +263,7 @@ bool CPrintT4s::OnSubmit()
         phoneEdit->setFocus();
         return false;
     }
-    QList<payroll::T4Slip> checked;
+    QList<payroll::T4SLIP> checked;
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
         if (grid->GetCheck(row, 0))
             checked.append(m_slips.value(int(grid->GetItemData(row, 0))));

@@ -69,12 +69,12 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    payroll::T4Employer employer() const;
+    payroll::T4SUMMARY employer() const;
 
     DBPERM* m_db;
     int m_year = 0;
     int m_propertyId = -1;
     int m_companyId = -1;
-    QHash<int, payroll::T4Slip> m_slips;  // by employee id
+    QHash<int, payroll::T4SLIP> m_slips;  // by employee id
     bool m_wentThrough = false;
 };

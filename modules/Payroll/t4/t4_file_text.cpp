@@ -65,7 +65,7 @@ QString transmitterBlock(const T4Transmitter& t, const QString& reference)
     return out;
 }
 
-QString slipElement(const T4Slip& s, const QString& businessNumber)
+QString slipElement(const T4SLIP& s, const QString& businessNumber)
 {
     QString out = group("EMPE_NM", rightAligned("snm", s.lastName, 20) + element("gvn_nm", s.firstName)
                                        + optional("init", s.initial));
@@ -81,10 +81,10 @@ QString slipElement(const T4Slip& s, const QString& businessNumber)
     return group("T4Slip", out);
 }
 
-QString summaryElement(const T4Employer& e, const QList<T4Slip>& slips)
+QString summaryElement(const T4SUMMARY& e, const QList<T4SLIP>& slips)
 {
     double income = 0, cpp = 0, ei = 0, tax = 0;
-    for (const T4Slip& s : slips) {
+    for (const T4SLIP& s : slips) {
         income += s.income;
         cpp += s.cpp;
         ei += s.ei;
@@ -141,23 +141,23 @@ QString t4Amount(double value, int width)
     return QString::number(value, 'f', 2).rightJustified(width, QLatin1Char('0'));
 }
 
-QString t4FileText(const T4Transmitter& transmitter, const QString& reference, const QList<T4Slip>& slips,
-                   const T4Employer& employer)
+QString t4FileText(const T4Transmitter& transmitter, const QString& reference, const QList<T4SLIP>& slips,
+                   const T4SUMMARY& employer)
 {
     QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                                  "<Submission xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                                  "xsi:noNamespaceSchemaLocation=\"layout-topologie.xsd\"> ");
     out += transmitterBlock(transmitter, reference);
     out += QStringLiteral("<Return><T4>");
-    for (const T4Slip& slip : slips)
+    for (const T4SLIP& slip : slips)
         out += slipElement(slip, employer.businessNumber);
     out += summaryElement(employer, slips);
     out += QStringLiteral("</T4></Return></Submission>");
     return out;
 }
 
-bool saveT4File(const QString& path, const T4Transmitter& transmitter, const QList<T4Slip>& slips,
-                const T4Employer& employer, QString* error)
+bool saveT4File(const QString& path, const T4Transmitter& transmitter, const QList<T4SLIP>& slips,
+                const T4SUMMARY& employer, QString* error)
 {
     *error = transmitterNumberRefusal(transmitter.number);
     if (!error->isEmpty())

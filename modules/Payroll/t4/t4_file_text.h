@@ -20,12 +20,12 @@ QString newSubmissionReference();
 // Fixed, two decimals, padded on the left with "0" to width; longer values whole.
 QString t4Amount(double value, int width);
 
-QString t4FileText(const T4Transmitter& transmitter, const QString& reference, const QList<T4Slip>& slips,
-                   const T4Employer& employer);
+QString t4FileText(const T4Transmitter& transmitter, const QString& reference, const QList<T4SLIP>& slips,
+                   const T4SUMMARY& employer);
 
 // UTF-8 without byte-order mark, replacing the file. Refuses a transmitter
 // number of the wrong form. On failure nothing is in place and *error says why.
-bool saveT4File(const QString& path, const T4Transmitter& transmitter, const QList<T4Slip>& slips,
-                const T4Employer& employer, QString* error);
+bool saveT4File(const QString& path, const T4Transmitter& transmitter, const QList<T4SLIP>& slips,
+                const T4SUMMARY& employer, QString* error);
 
 }  // namespace payroll

@@ -6,7 +6,7 @@
 
 namespace payroll {
 
-struct T4Slip {
+struct T4SLIP {
     int employeeId = 0;
     double income = 0;  // also the slip's EI insurable earnings
     double tax = 0;
@@ -26,7 +26,7 @@ struct T4Slip {
 };
 
 // As typed in the print dialog; the totals and the count come from the slips.
-struct T4Employer {
+struct T4SUMMARY {
     QString businessNumber;
     QString name1;
     QString name2;

@@ -32,7 +32,7 @@ ht::SqlFragment submittedSlipsOf(const T4SlipChoice& c)
 }
 
 // The stored slip still holds the amounts that were printed.
-bool submitSameAmounts(const CRow& row, const T4Slip& s)
+bool submitSameAmounts(const CRow& row, const T4SLIP& s)
 {
     const double printed[] = {s.income, s.tax, s.ei, s.cpp};
     for (int i = 0; i < 4; ++i)
@@ -41,13 +41,13 @@ bool submitSameAmounts(const CRow& row, const T4Slip& s)
     return true;
 }
 
-QString submitSlipName(const T4Slip& s) { return s.lastName + QStringLiteral(", ") + s.firstName; }
+QString submitSlipName(const T4SLIP& s) { return s.lastName + QStringLiteral(", ") + s.firstName; }
 
 }  // namespace
 
-QList<T4Slip> loadT4Slips(DBPERM& session, const T4SlipChoice& choice)
+QList<T4SLIP> loadT4Slips(DBPERM& session, const T4SlipChoice& choice)
 {
-    QList<T4Slip> slips;
+    QList<T4SLIP> slips;
     ht::SqlConditions unsubmitted;
     if (!choice.withSubmitted)
         unsubmitted.add(ht::trustedSql("submitted = 0"));
@@ -57,7 +57,7 @@ QList<T4Slip> loadT4Slips(DBPERM& session, const T4SlipChoice& choice)
                 "AS province_str FROM t4_slips WHERE ? ?",
                 submittedSlipsOf(choice), unsubmitted.andEach()));
     while (const CRow row = result.GetNextRow()) {
-        T4Slip s;
+        T4SLIP s;
         s.firstName = row("first_name").str();
         s.initial = row("initial").str();
         s.lastName = row("last_name").str();
@@ -86,7 +86,7 @@ void T4SubmitRun::tell(const QString& text)
     ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, m_parent);
 }
 
-bool T4SubmitRun::run(const T4SlipChoice& choice, const QList<T4Slip>& slips, const T4Employer& employer,
+bool T4SubmitRun::run(const T4SlipChoice& choice, const QList<T4SLIP>& slips, const T4SUMMARY& employer,
                       bool employerPages)
 {
     m_marked.clear();
@@ -97,7 +97,8 @@ bool T4SubmitRun::run(const T4SlipChoice& choice, const QList<T4Slip>& slips, co
     }
     const QString path = ht::FileChooser::saveFile(m_parent, QStringLiteral("Save the T4 file"),
                                                    QStringLiteral("payroll.xml"),
-                                                   QStringLiteral("(*.xml);;All Files (*)"));
+                                                   QStringLiteral("(*.xml);;All Files (*)"),
+                                                   /*askBeforeReplacing=*/false, QStringLiteral("xml"));
     if (path.isEmpty())
         return false;
     QString error;
@@ -116,7 +117,7 @@ bool T4SubmitRun::run(const T4SlipChoice& choice, const QList<T4Slip>& slips, co
     return !employerPages || employerPagesOf(slips, employer, forms.employer);
 }
 
-bool T4SubmitRun::employeePages(const T4SlipChoice& choice, const QList<T4Slip>& slips, const T4Employer& employer,
+bool T4SubmitRun::employeePages(const T4SlipChoice& choice, const QList<T4SLIP>& slips, const T4SUMMARY& employer,
                                 const T4Template& form)
 {
     if (slips.isEmpty())
@@ -129,7 +130,7 @@ bool T4SubmitRun::employeePages(const T4SlipChoice& choice, const QList<T4Slip>&
     // The employee pages go one way: to the printer, with the copies chosen at the first page, or into the
     // PDF files chosen once in its place.
     const ht::PrintRun printing;
-    for (const T4Slip& slip : slips) {
+    for (const T4SLIP& slip : slips) {
         const QString prompt = QStringLiteral("Press OK to load the T4 for ") + submitSlipName(slip)
                                + QStringLiteral(". After it is loaded, print at least two copies for the employee, "
                                                 "and close the window to advance to the next T4.");
@@ -141,7 +142,7 @@ bool T4SubmitRun::employeePages(const T4SlipChoice& choice, const QList<T4Slip>&
     return true;
 }
 
-bool T4SubmitRun::employerPagesOf(const QList<T4Slip>& slips, const T4Employer& employer, const T4Template& form)
+bool T4SubmitRun::employerPagesOf(const QList<T4SLIP>& slips, const T4SUMMARY& employer, const T4Template& form)
 {
     if (slips.isEmpty())
         return true;
@@ -159,13 +160,16 @@ bool T4SubmitRun::employerPagesOf(const QList<T4Slip>& slips, const T4Employer& 
     return true;
 }
 
-bool T4SubmitRun::showPage(const T4Slip& first, const T4Slip* second, const T4Employer& employer, const QString& form,
+bool T4SubmitRun::showPage(const T4SLIP& first, const T4SLIP* second, const T4SUMMARY& employer, const QString& form,
                            const QString& prompt)
 {
     QString error;
     const std::unique_ptr<ht::FdfWriter> page = ht::FdfWriter::createInTempFolder(&error);
     // The form is named beside the page: both lie in the program's temporary folder.
-    if (!page || !writeT4Page(*page, first, second, employer, QFileInfo(form).fileName())) {
+    const QString formName = QFileInfo(form).fileName();
+    if (!page
+        || !(second == &first ? WriteT4FdfForEmployee(*page, first, employer, formName)
+                              : WriteT4Fdf(*page, first, second, employer, formName))) {
         tell(QStringLiteral("The T4 page of %1 could not be written. %2").arg(submitSlipName(first), error));
         return false;
     }
@@ -186,7 +190,7 @@ bool T4SubmitRun::showPage(const T4Slip& first, const T4Slip* second, const T4Em
     return true;
 }
 
-bool T4SubmitRun::mark(const T4SlipChoice& choice, const T4Slip& slip)
+bool T4SubmitRun::mark(const T4SlipChoice& choice, const T4SLIP& slip)
 {
     QString refusal;
     {

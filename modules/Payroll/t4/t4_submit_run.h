@@ -24,7 +24,7 @@ struct T4SlipChoice {
 };
 
 // The saved slips, each with its province's short form, in the server's order.
-QList<T4Slip> loadT4Slips(DBPERM& session, const T4SlipChoice& choice);
+QList<T4SLIP> loadT4Slips(DBPERM& session, const T4SlipChoice& choice);
 
 // Opens "Print and Submit T4s" over `parent` on the slips saved for the
 // company, year and property (-1: every property of the company), on the
@@ -43,20 +43,20 @@ public:
     // the file is not written. False when the file was not written or a page's
     // print or a mark did not go through (each told): the pages after it are
     // neither printed nor marked.
-    bool run(const T4SlipChoice& choice, const QList<T4Slip>& slips, const T4Employer& employer, bool employerPages);
+    bool run(const T4SlipChoice& choice, const QList<T4SLIP>& slips, const T4SUMMARY& employer, bool employerPages);
 
     // The employees whose slips this run marked.
     const QList<int>& marked() const { return m_marked; }
 
 private:
-    bool employeePages(const T4SlipChoice& choice, const QList<T4Slip>& slips, const T4Employer& employer,
+    bool employeePages(const T4SlipChoice& choice, const QList<T4SLIP>& slips, const T4SUMMARY& employer,
                        const T4Template& form);
-    bool employerPagesOf(const QList<T4Slip>& slips, const T4Employer& employer, const T4Template& form);
+    bool employerPagesOf(const QList<T4SLIP>& slips, const T4SUMMARY& employer, const T4Template& form);
     // The page of `first` and `second` printed through the viewer after `prompt` was shown; true once its
     // print started.
-    bool showPage(const T4Slip& first, const T4Slip* second, const T4Employer& employer, const QString& form,
+    bool showPage(const T4SLIP& first, const T4SLIP* second, const T4SUMMARY& employer, const QString& form,
                   const QString& prompt);
-    bool mark(const T4SlipChoice& choice, const T4Slip& slip);
+    bool mark(const T4SlipChoice& choice, const T4SLIP& slip);
     void tell(const QString& text);
 
     DBPERM& m_db;

@@ -471,14 +471,14 @@ TEST_F(EmployeeDlgTest, ASaveAfterTheBankPasswordChangedElsewhereIsRefused)
     zelmont.get(ht::test::kHtTestZelmontAnswers)(kViewBankPassword, QStringLiteral("7654321"));
     zelmont.get(ht::test::kHtTestZelmontOutcome)(1);
     sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-            .arg(bankPasswordDigest(kViewBankPassword)));
+            .arg(BankPasswordDigest(kViewBankPassword)));
     CEmployeeDlg& view = open(kBo);
     paneRows(view);
     view.addressPage->cityEdit->setText(QStringLiteral("Ottawa"));
     view.payPage->bankButton->click();
     ASSERT_EQ(QStringLiteral("7654321"), view.payPage->bank().account);
     sql(QStringLiteral("UPDATE options SET value = '%1' WHERE name = 'bank_hash'")
-            .arg(bankPasswordDigest(QStringLiteral("lake 7 north"))));
+            .arg(BankPasswordDigest(QStringLiteral("lake 7 north"))));
     const auto before = snapshot();
     prompts.clear();
     view.saveButton->click();

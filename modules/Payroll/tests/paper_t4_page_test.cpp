@@ -13,9 +13,9 @@ namespace {
 
 using namespace payroll;
 
-T4Slip paperSlip()
+T4SLIP paperSlip()
 {
-    T4Slip s;
+    T4SLIP s;
     s.employeeId = 7;
     s.lastName = QStringLiteral("Smith (Jr.)");
     s.firstName = QStringLiteral("Ann");
@@ -33,9 +33,9 @@ T4Slip paperSlip()
     return s;
 }
 
-T4Employer paperEmployer()
+T4SUMMARY paperEmployer()
 {
-    T4Employer e;
+    T4SUMMARY e;
     e.businessNumber = QStringLiteral("123456789RP0001");
     e.name1 = QStringLiteral("Back\\Slash Ltd");
     e.name2 = QStringLiteral("c/o Payroll");
@@ -44,18 +44,18 @@ T4Employer paperEmployer()
     return e;
 }
 
-QByteArray paperPage(const T4Slip& first, const T4Slip* second, const T4Employer& e, const QString& form)
+QByteArray paperPage(const T4SLIP& first, const T4SLIP* second, const T4SUMMARY& e, const QString& form)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     ht::FdfWriter writer(buffer);
-    EXPECT_TRUE(writeT4Page(writer, first, second, e, form));
+    EXPECT_TRUE(WriteT4Fdf(writer, first, second, e, form));
     return buffer.data();
 }
 
 TEST(PaperT4Page, APageIsItsFieldsInNameOrderWithEscapesAndTheFormDoubled)
 {
-    T4Slip none;  // a second position without a last name stays empty
+    T4SLIP none;  // a second position without a last name stays empty
     none.firstName = QStringLiteral("Nobody");
     const QByteArray expected = "%FDF-1.2\r\n"
                                 "1 0 obj <<\r\n"
@@ -90,7 +90,7 @@ TEST(PaperT4Page, APageIsItsFieldsInNameOrderWithEscapesAndTheFormDoubled)
 
 TEST(PaperT4Page, TheEmployeePageHoldsTheSlipTwiceAndTheEmployerPageTwoSlips)
 {
-    const T4Slip ann = paperSlip();
+    const T4SLIP ann = paperSlip();
     const QMap<QString, QString> twice = t4PageFields(ann, &ann, paperEmployer());
     const QMap<QString, QString> once = t4PageFields(ann, nullptr, paperEmployer());
     // Fifteen fields, and "CPP Exempt" for this slip.
@@ -99,7 +99,7 @@ TEST(PaperT4Page, TheEmployeePageHoldsTheSlipTwiceAndTheEmployerPageTwoSlips)
     for (auto it = once.cbegin(); it != once.cend(); ++it)
         EXPECT_EQ(twice.value(it.key() + QStringLiteral("-a")), it.value()) << it.key().toStdString();
 
-    T4Slip bo = paperSlip();
+    T4SLIP bo = paperSlip();
     bo.lastName = QStringLiteral("Cole");
     bo.cppExempt = false;
     bo.eiExempt = true;
@@ -140,11 +140,11 @@ TEST(PaperT4Page, ExemptionsAddressAndEmployerNameLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        T4Slip s = paperSlip();
+        T4SLIP s = paperSlip();
         s.cppExempt = c.cppExempt;
         s.eiExempt = c.eiExempt;
         s.address2 = QString::fromLatin1(c.address2);
-        T4Employer e = paperEmployer();
+        T4SUMMARY e = paperEmployer();
         e.name2 = QString::fromLatin1(c.name2);
         e.name3 = QString::fromLatin1(c.name3);
         const QMap<QString, QString> fields = t4PageFields(s, nullptr, e);

@@ -32,7 +32,8 @@ protected:
     {
         CPayrollEntry snapshot;
         int number = 0;
-        const PostingResult result = PayrollPosting(session).save(entry, &snapshot, cheque, kCash, number, split);
+        const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot, cheque, kCash, number,
+                                                                               split);
         EXPECT_TRUE(result.ok()) << result.message.toStdString();
         return number;
     }
@@ -43,8 +44,8 @@ TEST_F(PayrollPostingTest, ANewPayRunPostsItsPaymentEntryAndBalancedLines)
     CPayrollEntry entry = payRun();
     CPayrollEntry snapshot;
     int number = 0;
-    const PostingResult result =
-        PayrollPosting(session).save(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr);
+    const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"),
+                                                                           kCash, number, nullptr);
     ASSERT_TRUE(result.ok()) << result.message.toStdString();
     EXPECT_GT(number, 0);
     ASSERT_GT(entry.payment_id, 0);
@@ -80,7 +81,9 @@ TEST_F(PayrollPostingTest, ANewPayRunPostsItsPaymentEntryAndBalancedLines)
 
     // Saving it again rewrites the same rows.
     entry.fed_taxes = 110;
-    ASSERT_TRUE(PayrollPosting(session).save(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(PayrollPosting(session)
+                    .WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr)
+                    .ok());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM payments")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM payroll_entry")), QStringLiteral("1"));
     EXPECT_EQ(lines(entry.payment_id).back(), row({"Payroll Payment", "-780.00", "10", "5", "-1"}));
@@ -165,6 +168,15 @@ TEST_F(PayrollPostingTest, ASplitPostsEachPropertysShareAndItsOwnPaymentLine)
          },
          {{3, 0}, {7, 100}},
          {row({"Salary", "1000.00", "40", "7", "0"}), row({"Payroll Payment", "-1000.00", "10", "7", "-1"})}},
+        {"a split of nothing but 0 % posts the lines unsplit rather than none",
+         [](CPayrollEntry& e) {
+             e.fed_taxes = 0;
+             e.ei = 0;
+             e.cpp = 0;
+             e.rrsp = 0;
+         },
+         {{3, 0}, {7, 0}},
+         {row({"Salary", "1000.00", "40", "5", "0"}), row({"Payroll Payment", "-1000.00", "10", "5", "-1"})}},
         {"a share under half a cent is written as 0.00, and so is its property's payment line",
          [](CPayrollEntry& e) {
              e.salary = 0.02;
@@ -233,7 +245,9 @@ TEST_F(PayrollPostingTest, TheVacationBankFollowsEachSaveAndTheDelete)
     entry.vacation_pay = 100;
     CPayrollEntry snapshot;
     int number = 0;
-    ASSERT_TRUE(PayrollPosting(session).save(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(PayrollPosting(session)
+                    .WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr)
+                    .ok());
     // Taken 8 hours and 100.00; accrued 32 x 4 % hours and (640.00 - 100.00) x 4 % dollars.
     EXPECT_EQ(bank("vacation_hours"), QStringLiteral("73.28"));
     EXPECT_EQ(bank("vacation_pay"), QStringLiteral("421.60"));
@@ -247,12 +261,12 @@ TEST_F(PayrollPostingTest, TheVacationBankFollowsEachSaveAndTheDelete)
     CPayrollEntry loadedSnapshot = loaded.entry;
     again.vacation_hours = 4;
     ASSERT_TRUE(PayrollPosting(session)
-                    .save(again, &loadedSnapshot, loaded.chequeNumber, kCash, loaded.entryNumber, nullptr)
+                    .WritePayrollEntry(again, &loadedSnapshot, loaded.chequeNumber, kCash, loaded.entryNumber, nullptr)
                     .ok());
     EXPECT_EQ(bank("vacation_hours"), QStringLiteral("77.44"));
     // Saved again as it stands (print after save): the snapshot is the saved entry, nothing moves twice.
     ASSERT_TRUE(PayrollPosting(session)
-                    .save(again, &loadedSnapshot, loaded.chequeNumber, kCash, loaded.entryNumber, nullptr)
+                    .WritePayrollEntry(again, &loadedSnapshot, loaded.chequeNumber, kCash, loaded.entryNumber, nullptr)
                     .ok());
     EXPECT_EQ(bank("vacation_hours"), QStringLiteral("77.44"));
     EXPECT_DOUBLE_EQ(loadedSnapshot.vacation_hours, 4);
@@ -275,8 +289,8 @@ TEST_F(PayrollPostingTest, SavingTwiceThroughTheSameSnapshotAppliesTheVacationOn
     CPayrollEntry snapshot;
     int number = 0;
     PayrollPosting posting(session);
-    ASSERT_TRUE(posting.save(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr).ok());
-    ASSERT_TRUE(posting.save(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QStringLiteral("1001"), kCash, number, nullptr).ok());
     EXPECT_EQ(bank("vacation_hours"), QStringLiteral("73.28"));
 }
 
@@ -312,15 +326,17 @@ TEST_F(PayrollPostingTest, ASecondChequeOfTheSameNumberIsRefusedAndWritesNothing
     CPayrollEntry second = payRun();
     CPayrollEntry snapshot;
     int number = 0;
-    const PostingResult result =
-        PayrollPosting(session).save(second, &snapshot, QStringLiteral("1001"), kCash, number, nullptr);
+    const PostingResult result = PayrollPosting(session).WritePayrollEntry(second, &snapshot, QStringLiteral("1001"),
+                                                                           kCash, number, nullptr);
     EXPECT_EQ(result.status, PostingResult::Duplicate);
     EXPECT_EQ(result.message, PayrollPosting::duplicateChequeMessage());
     EXPECT_EQ(number, 0);
     EXPECT_EQ(second.payment_id, 0);
     EXPECT_EQ(everything(), before);
     // Another number goes through.
-    EXPECT_TRUE(PayrollPosting(session).save(second, &snapshot, QStringLiteral("1002"), kCash, number, nullptr).ok());
+    EXPECT_TRUE(PayrollPosting(session)
+                    .WritePayrollEntry(second, &snapshot, QStringLiteral("1002"), kCash, number, nullptr)
+                    .ok());
 }
 
 TEST_F(PayrollPostingTest, ALineWithoutAccountRefusesTheSaveAndNamesIt)
@@ -357,8 +373,9 @@ TEST_F(PayrollPostingTest, ALineWithoutAccountRefusesTheSaveAndNamesIt)
         const auto before = everything();
         CPayrollEntry snapshot;
         int number = 0;
-        const PostingResult result =
-            PayrollPosting(session).save(entry, &snapshot, QString::number(++cheque), c.cash, number, nullptr);
+        const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot,
+                                                                               QString::number(++cheque), c.cash,
+                                                                               number, nullptr);
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(result.ok()) << result.message.toStdString();
             EXPECT_EQ(value(QStringLiteral("SELECT chartid FROM expenseentry WHERE description = 'EI' AND recordid "
@@ -405,21 +422,21 @@ TEST_F(PayrollDepositTest, ANewPayRunQueuesThePaymentLinesAmountOnce)
     CPayrollEntry snapshot;
     int number = 0;
     PayrollPosting posting(session);
-    ASSERT_TRUE(posting.save(entry, &snapshot, QString(), kCash, number, nullptr).ok());
+    ASSERT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QString(), kCash, number, nullptr).ok());
     EXPECT_EQ(deposits(), (Rows{deposit("-780.00", entry.payment_id)}));
     EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, unique_cheque IS NULL, printed FROM payments")),
               (Rows{row({"Direct", "1", "1"})}));
 
     // Saved again: no second row; the unsent row follows the changed pay.
-    ASSERT_TRUE(posting.save(entry, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr).ok());
     EXPECT_EQ(deposits(), (Rows{deposit("-780.00", entry.payment_id)}));
     entry.fed_taxes = 150;
-    ASSERT_TRUE(posting.save(entry, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr).ok());
     EXPECT_EQ(deposits(), (Rows{deposit("-730.00", entry.payment_id)}));
 
     // A pay that leaves nothing to pay takes its unsent deposit away.
     entry.fed_taxes = 1000;
-    ASSERT_TRUE(posting.save(entry, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr).ok());
+    ASSERT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr).ok());
     EXPECT_TRUE(deposits().empty());
 }
 
@@ -445,7 +462,7 @@ TEST_F(PayrollDepositTest, ANetOfZeroIsDepositedAndANetBelowZeroIsNot)
                   QString::fromUtf8(c.itemNumber));
         CPayrollEntry snapshot = entry;
         const QString cheque = c.queued ? QStringLiteral("Direct") : QString();
-        ASSERT_TRUE(PayrollPosting(session).save(entry, &snapshot, cheque, kCash, number, nullptr).ok());
+        ASSERT_TRUE(PayrollPosting(session).WritePayrollEntry(entry, &snapshot, cheque, kCash, number, nullptr).ok());
         EXPECT_EQ(deposits(), queued);
     }
 }
@@ -473,15 +490,15 @@ TEST_F(PayrollDepositTest, ASentDepositRefusesAChangeOfAmountAndStaysOnDelete)
     const auto before = everything();
     CPayrollEntry changed = entry;
     changed.fed_taxes = 150;
-    const PostingResult refused =
-        posting.save(changed, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr);
+    const PostingResult refused = posting.WritePayrollEntry(changed, &snapshot, QStringLiteral("Direct"), kCash, number,
+                                                            nullptr);
     EXPECT_EQ(refused.status, PostingResult::Refused);
     EXPECT_EQ(refused.message, PayrollPosting::sentDepositChangeMessage());
     EXPECT_EQ(everything(), before);
 
     // The same amount may still be saved (a memo, a date of the period).
     entry.end_date = COleDateTime(2014, 1, 26, 0, 0, 0);
-    EXPECT_TRUE(posting.save(entry, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr).ok());
+    EXPECT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QStringLiteral("Direct"), kCash, number, nullptr).ok());
 
     const PostingResult removed = posting.remove(entry.payment_id);
     ASSERT_TRUE(removed.ok());
@@ -531,7 +548,8 @@ TEST_P(PayrollNewSaveFailureTest, LeavesEverythingAsItWas)
     CPayrollEntry entry = vacationPayRun();
     CPayrollEntry snapshot;
     int number = 0;
-    const PostingResult result = PayrollPosting(session).save(entry, &snapshot, QString(), kCash, number, split());
+    const PostingResult result = PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QString(), kCash, number,
+                                                                           split());
     EXPECT_EQ(result.status, PostingResult::Failed);
     EXPECT_EQ(result.message, PayrollPosting::failedSaveMessage());
     EXPECT_EQ(everything(), before);
@@ -542,7 +560,7 @@ TEST_P(PayrollNewSaveFailureTest, LeavesEverythingAsItWas)
 
     // The same save goes through once the fault is gone.
     clearFailures();
-    EXPECT_TRUE(PayrollPosting(session).save(entry, &snapshot, QString(), kCash, number, split()).ok());
+    EXPECT_TRUE(PayrollPosting(session).WritePayrollEntry(entry, &snapshot, QString(), kCash, number, split()).ok());
     EXPECT_GT(number, 0);
 }
 
@@ -564,7 +582,7 @@ TEST_P(PayrollResaveFailureTest, LeavesEverythingAsItWas)
     CPayrollEntry snapshot;
     int number = 0;
     PayrollPosting posting(session);
-    ASSERT_TRUE(posting.save(entry, &snapshot, QString(), kCash, number, split()).ok());
+    ASSERT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QString(), kCash, number, split()).ok());
     const int savedNumber = number;
 
     const auto before = everything();
@@ -572,7 +590,8 @@ TEST_P(PayrollResaveFailureTest, LeavesEverythingAsItWas)
     CPayrollEntry changed = entry;
     changed.fed_taxes = 150;
     changed.vacation_hours = 4;
-    const PostingResult result = posting.save(changed, &snapshot, QStringLiteral("Direct"), kCash, number, split());
+    const PostingResult result = posting.WritePayrollEntry(changed, &snapshot, QStringLiteral("Direct"), kCash, number,
+                                                           split());
     EXPECT_EQ(result.status, PostingResult::Failed);
     EXPECT_EQ(result.message, PayrollPosting::failedSaveMessage());
     EXPECT_EQ(everything(), before);
@@ -580,7 +599,7 @@ TEST_P(PayrollResaveFailureTest, LeavesEverythingAsItWas)
     EXPECT_DOUBLE_EQ(snapshot.vacation_hours, 8);
 
     clearFailures();
-    EXPECT_TRUE(posting.save(changed, &snapshot, QStringLiteral("Direct"), kCash, number, split()).ok());
+    EXPECT_TRUE(posting.WritePayrollEntry(changed, &snapshot, QStringLiteral("Direct"), kCash, number, split()).ok());
     EXPECT_EQ(bank("vacation_hours"), QStringLiteral("77.44"));
 }
 
@@ -602,7 +621,7 @@ TEST_P(PayrollDeleteFailureTest, LeavesEverythingAsItWas)
     CPayrollEntry snapshot;
     int number = 0;
     PayrollPosting posting(session);
-    ASSERT_TRUE(posting.save(entry, &snapshot, QString(), kCash, number, split()).ok());
+    ASSERT_TRUE(posting.WritePayrollEntry(entry, &snapshot, QString(), kCash, number, split()).ok());
 
     const auto before = everything();
     fail();

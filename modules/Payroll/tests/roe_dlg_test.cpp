@@ -95,6 +95,10 @@ TEST_F(RoeDlgTest, WritesTheFileOfATerminatedEmployee)
     d.createButton->click();
     ASSERT_EQ(files.asked().size(), 1u);
     EXPECT_TRUE(files.asked()[0].directory.endsWith(QStringLiteral("roe_Smith & Sons.BLK")));
+    EXPECT_EQ(files.asked()[0].filter, QStringLiteral("(*.BLK);;All Files (*)"));
+    EXPECT_EQ(files.asked()[0].defaultSuffix, QStringLiteral("BLK"));
+    // An existing file of that name is replaced without a question.
+    EXPECT_FALSE(files.asked()[0].askBeforeReplacing);
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("ROE Successfully created")});
 
     QFile file(path);

@@ -116,7 +116,7 @@ protected:
         CPayrollEntry snapshot;
         int number = 0;
         const payroll::PostingResult result =
-            payroll::PayrollPosting(session).save(entry, &snapshot, cheque, kCash, number, &split);
+            payroll::PayrollPosting(session).WritePayrollEntry(entry, &snapshot, cheque, kCash, number, &split);
         EXPECT_TRUE(result.ok()) << result.message.toStdString();
         return entry.payment_id;
     }

@@ -67,7 +67,7 @@ TEST_P(StatutoryHolidayPayTest, PaysTheHolidaysSinceTheLastPay)
     input.payFrequency = c.payFrequency;
     input.lastPayment = QDate::fromString(QString::fromLatin1(c.lastPayment), Qt::ISODate);
     input.asOf = QDate::fromString(QString::fromLatin1(c.asOf), Qt::ISODate);
-    const double pay = payroll::statutoryHolidayPay(&session, input);
+    const double pay = payroll::StatutoryHolidayPay(&session, input);
     EXPECT_EQ(QString::number(c.expected, 'f', 2), QString::number(pay, 'f', 2));
     EXPECT_TRUE(prompts.texts().isEmpty());
 }

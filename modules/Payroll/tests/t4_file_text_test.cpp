@@ -33,9 +33,9 @@ T4Transmitter transmitter()
     return t;
 }
 
-T4Employer employer()
+T4SUMMARY employer()
 {
-    T4Employer e;
+    T4SUMMARY e;
     e.businessNumber = QStringLiteral("123456789RP0001");
     e.name1 = QStringLiteral("Smith & Jones");
     e.address1 = QStringLiteral("10 King St");
@@ -49,9 +49,9 @@ T4Employer employer()
 }
 
 // No initial and no second address line.
-T4Slip brown()
+T4SLIP brown()
 {
-    T4Slip s;
+    T4SLIP s;
     s.employeeId = 1;
     s.lastName = QStringLiteral("Brown");
     s.firstName = QStringLiteral("Ann");
@@ -67,9 +67,9 @@ T4Slip brown()
     return s;
 }
 
-T4Slip green()
+T4SLIP green()
 {
-    T4Slip s;
+    T4SLIP s;
     s.employeeId = 2;
     s.lastName = QStringLiteral("Green");
     s.firstName = QStringLiteral("Bob");
@@ -148,7 +148,7 @@ QString layoutSchema() { return QStringLiteral(HT_PAYROLL_TEST_DATA "/t4_layout.
 
 QString summaryContact(const QString& phone)
 {
-    T4Employer e = employer();
+    T4SUMMARY e = employer();
     e.contactPhone = phone;
     const QString text = t4FileText(transmitter(), QStringLiteral("abcdefgh"), {}, e);
     const int start = text.indexOf(QStringLiteral("<T4Summary>"));
@@ -207,12 +207,12 @@ TEST(T4FileText, AmountsArePaddedToTheirWidthOrWrittenWhole)
 
 TEST(T4FileText, MarkupInEveryValueIsEscapedAndPaddingCountsItAsWritten)
 {
-    T4Slip slip = brown();
+    T4SLIP slip = brown();
     slip.lastName = QStringLiteral("O'Neil <Jr>");
     slip.address1 = QStringLiteral("1 \"A\" & B St");
     T4Transmitter t = transmitter();
     t.name = QStringLiteral("Lake & Co");
-    T4Employer e = employer();
+    T4SUMMARY e = employer();
     e.name2 = QStringLiteral("c/o <Payroll>");
     const QString text = t4FileText(t, QStringLiteral("abcdefgh"), {slip}, e);
     // "O&apos;Neil &lt;Jr&gt;" is 22 characters as written: longer than 20, so whole.
@@ -257,7 +257,7 @@ TEST(T4FileSave, WritesUtf8WithoutByteOrderMarkReplacingAnOldFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(20000, 'x'));
     }
-    T4Slip slip = brown();
+    T4SLIP slip = brown();
     slip.firstName = QStringLiteral("Zoë");
     QString error;
     ASSERT_TRUE(saveT4File(path, transmitter(), {slip}, employer(), &error)) << error.toStdString();

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -178,6 +179,11 @@ protected:
             const QString fdf = call.texts.value(2);
             EXPECT_EQ(QFileInfo(pdf).absolutePath() + QLatin1Char('/'), GetTempDirectory());
             EXPECT_EQ(QFileInfo(fdf).absolutePath(), QFileInfo(pdf).absolutePath());
+            // Both named by ten random letters.
+            static const QRegularExpression pdfName(QStringLiteral("^[a-z]{10}\\.pdf$"));
+            static const QRegularExpression fdfName(QStringLiteral("^[a-z]{10}\\.fdf$"));
+            EXPECT_TRUE(pdfName.match(QFileInfo(pdf).fileName()).hasMatch()) << pdf.toStdString();
+            EXPECT_TRUE(fdfName.match(QFileInfo(fdf).fileName()).hasMatch()) << fdf.toStdString();
             const QByteArray page = readSubmitted(fdf);
             EXPECT_TRUE(page.contains("]/F (" + QFileInfo(pdf).fileName().toUtf8() + ")>>\r\n")) << page.constData();
             if (readSubmitted(pdf) == form)
@@ -251,6 +257,11 @@ TEST_F(T4SubmitRunTest, ThreeSlipsGiveTheFileThreeEmployeePagesAndTwoEmployerPag
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_TRUE(d.wentThrough());
     EXPECT_TRUE(desktop.isEmpty());
+    // The file box offers "payroll.xml" and replaces an existing file without a question.
+    ASSERT_FALSE(files.asked().empty());
+    EXPECT_TRUE(files.asked()[0].directory.endsWith(QStringLiteral("payroll.xml")));
+    EXPECT_EQ(files.asked()[0].defaultSuffix, QStringLiteral("xml"));
+    EXPECT_FALSE(files.asked()[0].askBeforeReplacing);
 
     const QByteArray xml = readSubmitted(path);
     EXPECT_EQ(ht::test::xsdErrors(xml, QStringLiteral(HT_PAYROLL_TEST_DATA "/t4_layout.xsd")), QString());

@@ -26,20 +26,10 @@ QSet<int> idsOf(const LISTACCESS& list)
 EditorReach EditorReach::of(const DBPERM& session)
 {
     EditorReach reach;
-    reach.rights = session.rights;
     reach.allUnits = session.listPerms[0].all != 0;
     reach.buildings = idsOf(session.listPerms[0]);
     reach.units = idsOf(session.listPerms[1]);
-    reach.allCodes = session.listPerms[2].all != 0;
-    reach.codes = idsOf(session.listPerms[2]);
-    reach.allReports = session.listPerms[4].all != 0;
-    reach.reports = idsOf(session.listPerms[4]);
     return reach;
-}
-
-bool EditorReach::holds(int functionId) const
-{
-    return functionId >= 0 && size_t(functionId) < rights.size() && rights[size_t(functionId)] != 0;
 }
 
 }  // namespace ht::permissions

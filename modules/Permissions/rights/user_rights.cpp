@@ -17,18 +17,11 @@ BuildingRights* UserRights::building(int id)
 
 void UserRights::limitTo(const EditorReach& reach)
 {
-    for (int f = 0; f < kRightsFlags; ++f)
-        if (!reach.holds(f))
-            rights[size_t(f)] = loadedRights[size_t(f)];
     if (!reach.allUnits)
         allUnitsEverywhere = loadedAllUnitsEverywhere;
     for (BuildingRights& entry : buildings)
         if (!reach.holdsBuilding(entry.id))
             entry.allUnits = entry.loadedAllUnits;
-    if (!reach.allCodes)
-        codes.all = codes.loadedAll;
-    if (!reach.allReports)
-        reports.all = reports.loadedAll;
 }
 
 std::vector<std::pair<int, int>> UserRights::recordRows() const
@@ -115,13 +108,10 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
                 entry->allowedUnits[record] = name;
         } else {
             RecordRights& kind = table == CodesTable ? user.codes : user.reports;
-            if (record == 0) {
-                kind.all = kind.loadedAll = true;
-            } else {
-                shown = table == CodesTable ? reach.seesCode(record) : reach.seesReport(record);
-                if (shown)
-                    kind.allowed[record] = name;
-            }
+            if (record == 0)
+                kind.all = true;
+            else
+                kind.allowed[record] = name;
         }
         if (!shown)
             user.keptRows.emplace_back(table, record);
@@ -142,10 +132,10 @@ void loadOthers(DBPERM& session, UserRights& user, const EditorReach& reach)
             entry->otherUnits[unit] = row(1).str();
     }
     while (const CRow row = codes.GetNextRow())
-        if (reach.seesCode(row(0).intVal()) && !user.codes.allowed.count(row(0).intVal()))
+        if (!user.codes.allowed.count(row(0).intVal()))
             user.codes.other[row(0).intVal()] = row(1).str();
     while (const CRow row = reports.GetNextRow())
-        if (reach.seesReport(row(0).intVal()) && !user.reports.allowed.count(row(0).intVal()))
+        if (!user.reports.allowed.count(row(0).intVal()))
             user.reports.other[row(0).intVal()] = row(1).str();
 }
 

@@ -35,7 +35,6 @@ struct BuildingRights {
 // Transaction codes or reports: all of them, or the allowed ones.
 struct RecordRights {
     bool all = false;
-    bool loadedAll = false;
     NamedIds allowed;
     NamedIds other;
 };
@@ -53,11 +52,11 @@ struct UserRights {
     std::vector<BuildingRights> buildings;
     RecordRights codes;
     RecordRights reports;
-    std::vector<std::pair<int, int>> keptRows;  // (TableID, RecordID) the editor cannot see
+    std::vector<std::pair<int, int>> keptRows;  // (TableID, RecordID) of units the editor cannot see
     bool readWhole = true;  // false when a read failed: the user is then not saved from this
 
     BuildingRights* building(int id);
-    // What the editor does not hold goes back to what was loaded.
+    // The properties the editor does not hold go back to what was loaded.
     void limitTo(const EditorReach& reach);
     // The ListPerms rows to write, (TableID, RecordID), the fixed (5, 0) first.
     std::vector<std::pair<int, int>> recordRows() const;

@@ -286,10 +286,10 @@ TEST_F(UserAccountTest, AnEditorWithEditPermissionsMakesAnotherOne)
     const SaveOutcome outcome = save(login.session(), newUser(second, {15, 3}), QStringLiteral("Second-pass-1"));
     ASSERT_TRUE(outcome.saved()) << outcome.message.toStdString();
     EXPECT_TRUE(logsIn(second, QStringLiteral("Second-pass-1")));
-    // He hands out only what he holds: 13 he lacks.
+    // He hands out 13 too, which he lacks himself.
     UserRights third = newUser(accountName(QStringLiteral("third")), {3, 13});
     ASSERT_TRUE(save(login.session(), third, QStringLiteral("Third-pass-1")).saved());
-    EXPECT_EQ(2, count(QStringLiteral("permissions"), third.userName));
+    EXPECT_EQ(3, count(QStringLiteral("permissions"), third.userName));
     QString refusal;
     EXPECT_TRUE(deleteUser(login.session(), second, &refusal)) << refusal.toStdString();
     EXPECT_TRUE(serverHosts(second).isEmpty());

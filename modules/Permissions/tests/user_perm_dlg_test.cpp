@@ -269,7 +269,9 @@ TEST_F(UserPermDlgTest, AskedBeforeEditPermissionsAndTheAdministratorStays)
     EXPECT_EQ(1, count(QStringLiteral("permissions"), QStringLiteral("habitrack")));
 }
 
-TEST_F(UserPermDlgTest, ALimitedEditorHandsOutNoMoreThanHeHolds)
+// Every function right, code and report may be handed out by whoever edits
+// permissions; properties only as far as he sees them himself.
+TEST_F(UserPermDlgTest, ALimitedEditorHandsOutEveryRightButOnlyThePropertiesHeSees)
 {
     // He holds Edit Permissions and View Units, the first property whole, the rent code and one report.
     session.rights.assign(600, 0);
@@ -285,22 +287,20 @@ TEST_F(UserPermDlgTest, ALimitedEditorHandsOutNoMoreThanHeHolds)
                        "('%1', 2, 8)")
             .arg(name));
     CUserPermDlg& v = open(id);
-    EXPECT_TRUE(v.rightBox(3)->isEnabled());
-    EXPECT_FALSE(v.rightBox(13)->isEnabled());
-    EXPECT_FALSE(v.rightBox(38)->isEnabled());
+    for (const int right : {3, 13, 38})
+        EXPECT_TRUE(v.rightBox(right)->isEnabled()) << right;
     EXPECT_FALSE(v.allUnitsEverywhereCheck->isEnabled());
-    EXPECT_FALSE(v.allCodesCheck->isEnabled());
-    EXPECT_FALSE(v.allReportsCheck->isEnabled());
+    EXPECT_TRUE(v.allCodesCheck->isEnabled());
+    EXPECT_TRUE(v.allReportsCheck->isEnabled());
     ASSERT_EQ(1, v.buildingBox->count());
     chooseBuilding(QStringLiteral("12 Elm St"));
     EXPECT_TRUE(v.allUnitsCheck->isEnabled());
-    EXPECT_EQ(QStringList{"Rent"}, rowsOf(v.otherCodesList));
-    EXPECT_TRUE(rowsOf(v.allowedCodesList).isEmpty());
-    EXPECT_EQ(QStringList{"Rent Roll"}, rowsOf(v.otherReportsList));
+    EXPECT_EQ((QStringList{"Laundry", "Rent"}), rowsOf(v.otherCodesList));
+    EXPECT_EQ(QStringList{"Parking"}, rowsOf(v.allowedCodesList));
+    EXPECT_EQ((QStringList{"Arrears", "Rent Roll"}), rowsOf(v.otherReportsList));
 
-    // Whatever the boxes are made to say, the save writes only what he holds, and keeps what he cannot see.
-    v.rightBox(13)->setChecked(true);
-    emit v.rightBox(13)->clicked(true);
+    // The rights, the code and all reports are given; a property he cannot see stays as it was.
+    v.rightBox(13)->click();
     v.allUnitsEverywhereCheck->setChecked(true);
     emit v.allUnitsEverywhereCheck->clicked(true);
     v.allUnitsEverywhereCheck->setChecked(false);
@@ -308,12 +308,13 @@ TEST_F(UserPermDlgTest, ALimitedEditorHandsOutNoMoreThanHeHolds)
     v.allUnitsCheck->click();
     select(v.otherCodesList, {"Rent"});
     v.allowCodesButton->click();
+    v.allReportsCheck->click();
     v.saveButton->click();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(
-        (std::vector<QStringList>{{"3"}, {"42"}, {"85"}}),
+        (std::vector<QStringList>{{"3"}, {"13"}, {"42"}, {"85"}}),
         rows(QStringLiteral("SELECT FunctionID FROM permissions WHERE UserName = '%1' ORDER BY FunctionID").arg(name)));
-    EXPECT_EQ(pairs({{5, 0}, {0, 1}, {2, 7}, {1, 21}, {2, 8}}), recordRights(name));
+    EXPECT_EQ(pairs({{5, 0}, {0, 1}, {2, 7}, {2, 8}, {4, 0}, {1, 21}}), recordRights(name));
 }
 
 TEST_F(UserPermDlgTest, OpensOnlyForThoseWhoMayEditPermissionsAndNotOnTheHostedService)

@@ -46,14 +46,14 @@ QString newReportFolder()
 // Host and port of the data server, and a token it will admit.
 struct ServerAddress {
     QString host = QStringLiteral("127.0.0.1");
-    quint16 port = ReportServer::kDefaultPort;
+    quint16 port = CReportSocket::kDefaultPort;
     QString token;
 };
 
 ServerAddress serverAddress()
 {
     ServerAddress address;
-    ReportServer* server = reportServer();
+    CReportSocket* server = reportServer();
     if (!server || !server->isListening())
         return address;
     const QHostAddress listening = server->serverAddress();

@@ -33,15 +33,15 @@ void openLinkOnUiThread(const QString& link)
 
 }  // namespace
 
-bool sendReply(QIODevice& socket, const QByteArray& bytes, ReplyKind kind)
+bool SendInChunks(QIODevice& socket, const QByteArray& bytes, ReplyKind kind)
 {
     QString error;
-    for (qsizetype offset = 0; offset < bytes.size(); offset += ReportConnection::kChunkBytes) {
+    for (qsizetype offset = 0; offset < bytes.size(); offset += CClientSocket::kChunkBytes) {
         if (kind == ReplyKind::Result)
             StringPrintfCout(QStringLiteral("sending data, %d of %d"), int(offset), int(bytes.size()));
         else
             StringPrintfCout(QStringLiteral("in loop"));
-        const qsizetype size = std::min<qsizetype>(ReportConnection::kChunkBytes, bytes.size() - offset);
+        const qsizetype size = std::min<qsizetype>(CClientSocket::kChunkBytes, bytes.size() - offset);
         if (socket.write(bytes.constData() + offset, size) != size && error.isEmpty())
             error = socket.errorString();
     }
@@ -57,18 +57,18 @@ bool sendReply(QIODevice& socket, const QByteArray& bytes, ReplyKind kind)
     return false;
 }
 
-ReportConnection::ReportConnection(ReportServer& server, qintptr socketDescriptor)
+CClientSocket::CClientSocket(CReportSocket& server, qintptr socketDescriptor)
     : m_server(server), m_descriptor(socketDescriptor)
 {
 }
 
-ReportConnection::~ReportConnection()
+CClientSocket::~CClientSocket()
 {
     m_stop = true;
     wait();
 }
 
-void ReportConnection::run()
+void CClientSocket::run()
 {
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(m_descriptor))
@@ -93,8 +93,8 @@ void ReportConnection::run()
                     return;
                 }
                 admitted = true;
-                sendReply(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8(),
-                          ReplyKind::Parameters);
+                SendInChunks(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8(),
+                             ReplyKind::Parameters);
                 continue;
             }
             StringPrintfCout(QStringLiteral("passed maybreak\n"));
@@ -106,11 +106,11 @@ void ReportConnection::run()
                 reply = answerCommand(text, context);
             }
             if (reply)
-                sendReply(socket, reply->data, reply->isResult ? ReplyKind::Result : ReplyKind::Parameters);
+                SendInChunks(socket, reply->data, reply->isResult ? ReplyKind::Result : ReplyKind::Parameters);
             afterReply(text, context);
         }
         StringPrintfCout(QStringLiteral("done, in_loop=%d\n"),
-                         ReportServer::kMaxRunningCommands - m_server.commandSlots().available());
+                         CReportSocket::kMaxRunningCommands - m_server.commandSlots().available());
     }
     StringPrintfCout(QStringLiteral("closing"));
 }

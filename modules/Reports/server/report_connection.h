@@ -12,23 +12,23 @@ class QIODevice;
 
 namespace ht::reports {
 
-class ReportServer;
+class CReportSocket;
 
-class ReportConnection : public QThread {
+class CClientSocket : public QThread {
     Q_OBJECT
 public:
     static constexpr char kEndOfCommand = '\x04';
     static constexpr int kChunkBytes = 4096;
 
-    ReportConnection(ReportServer& server, qintptr socketDescriptor);
+    CClientSocket(CReportSocket& server, qintptr socketDescriptor);
     // Stops serving and waits for the thread.
-    ~ReportConnection() override;
+    ~CClientSocket() override;
 
 protected:
     void run() override;
 
 private:
-    ReportServer& m_server;
+    CReportSocket& m_server;
     qintptr m_descriptor;
     std::atomic<bool> m_stop{false};
 };
@@ -40,6 +40,6 @@ enum class ReplyKind { Result, Parameters };
 // it has sent them all. A chunk that cannot be handed over does not stop the
 // others; the error is shown (once for the reply) and the connection stays.
 // False when any part was not sent.
-bool sendReply(QIODevice& socket, const QByteArray& bytes, ReplyKind kind = ReplyKind::Result);
+bool SendInChunks(QIODevice& socket, const QByteArray& bytes, ReplyKind kind = ReplyKind::Result);
 
 }  // namespace ht::reports

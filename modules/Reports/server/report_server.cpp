@@ -29,16 +29,16 @@ QHostAddress externalAddress()
 
 }  // namespace
 
-ReportServer::ReportServer(QObject* parent) : QTcpServer(parent) {}
+CReportSocket::CReportSocket(QObject* parent) : QTcpServer(parent) {}
 
-ReportServer::~ReportServer()
+CReportSocket::~CReportSocket()
 {
     close();
-    for (ReportConnection* connection : m_connections)
+    for (CClientSocket* connection : m_connections)
         delete connection;
 }
 
-bool ReportServer::start()
+bool CReportSocket::start()
 {
     const QString options = ht::SettingsStore::optionsKey();
     const bool external = ht::SettingsStore::readDword(options, QStringLiteral("Use External IP")).value_or(0) == 1;
@@ -74,7 +74,7 @@ bool ReportServer::start()
 
 // The socket is made, bound and set listening here rather than by QTcpServer::listen,
 // so that a failure is told with its step and the system's error number.
-bool ReportServer::listenOn(const QHostAddress& address, quint16 port)
+bool CReportSocket::listenOn(const QHostAddress& address, quint16 port)
 {
     auto fail = [this](FailedStep step, int descriptor) {
         m_failedStep = step;
@@ -99,7 +99,7 @@ bool ReportServer::listenOn(const QHostAddress& address, quint16 port)
     return true;
 }
 
-QString ReportServer::issueToken()
+QString CReportSocket::issueToken()
 {
     QByteArray bytes(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
@@ -109,15 +109,15 @@ QString ReportServer::issueToken()
     return token;
 }
 
-bool ReportServer::isIssued(const QString& token) const
+bool CReportSocket::isIssued(const QString& token) const
 {
     const QMutexLocker guard(&m_tokensLock);
     return !token.isEmpty() && m_tokens.contains(token);
 }
 
-void ReportServer::incomingConnection(qintptr socketDescriptor)
+void CReportSocket::incomingConnection(qintptr socketDescriptor)
 {
-    auto* connection = new ReportConnection(*this, socketDescriptor);
+    auto* connection = new CClientSocket(*this, socketDescriptor);
     m_connections.push_back(connection);
     connection->start();
 }

@@ -18,9 +18,9 @@ class DBPERM;
 
 namespace ht::reports {
 
-class ReportConnection;
+class CClientSocket;
 
-class ReportServer : public QTcpServer {
+class CReportSocket : public QTcpServer {
     Q_OBJECT
 public:
     static constexpr quint16 kDefaultPort = 48145;
@@ -29,8 +29,8 @@ public:
     // A DWORD under the options key: the port to listen on (0 any free one).
     static QString portSetting() { return QStringLiteral("Report Server Port"); }
 
-    explicit ReportServer(QObject* parent = nullptr);
-    ~ReportServer() override;
+    explicit CReportSocket(QObject* parent = nullptr);
+    ~CReportSocket() override;
 
     // Listens as the settings say; false with the error shown when it cannot
     // (Error 5008 when the socket cannot be made on its address, 5009 when it
@@ -61,7 +61,7 @@ private:
     mutable QMutex m_tokensLock;
     QSet<QString> m_tokens;
     QSemaphore m_commandSlots{kMaxRunningCommands};
-    std::vector<ReportConnection*> m_connections;
+    std::vector<CClientSocket*> m_connections;
 };
 
 }  // namespace ht::reports

@@ -9,18 +9,18 @@ namespace ht::reports {
 
 namespace {
 
-QPointer<ReportServer> g_server;
+QPointer<CReportSocket> g_server;
 
 }  // namespace
 
-ReportServer* reportServer() { return g_server.data(); }
+CReportSocket* reportServer() { return g_server.data(); }
 
 void startReportServer()
 {
     if (g_server)
         return;
     // The application owns it: it ends with the program, and its threads with it.
-    g_server = new ReportServer(QCoreApplication::instance());
+    g_server = new CReportSocket(QCoreApplication::instance());
     g_server->start();
 }
 

@@ -4,10 +4,10 @@
 
 namespace ht::reports {
 
-class ReportServer;
+class CReportSocket;
 
 // The server, or null before start-up made it.
-ReportServer* reportServer();
+CReportSocket* reportServer();
 // Makes the server and starts listening; once.
 void startReportServer();
 

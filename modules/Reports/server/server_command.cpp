@@ -46,7 +46,7 @@ QByteArray parameters(const CommandContext& context,
 
 void setVariables(const QString& rest, std::map<QString, QString>& values)
 {
-    for (const QString& piece : splitVariablePieces(rest)) {
+    for (const QString& piece : SplitText(rest)) {
         const qsizetype equals = piece.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? piece : piece.left(equals);
         const QString value = equals < 0 ? piece : piece.mid(equals + 1);
@@ -89,7 +89,7 @@ void fillAllMyAccounts(DBPERM* session, const QString& text, std::map<QString, Q
 
 }  // namespace
 
-QStringList splitVariablePieces(const QString& rest)
+QStringList SplitText(const QString& rest)
 {
     if (rest.isEmpty())
         return {};

@@ -37,6 +37,6 @@ void afterReply(const QString& text, const CommandContext& context);
 
 // The pieces of `rest` between ";": empty ones between two separators kept,
 // nothing after a final one; a piece of 500 characters or more ends the list.
-QStringList splitVariablePieces(const QString& rest);
+QStringList SplitText(const QString& rest);
 
 }  // namespace ht::reports

@@ -43,7 +43,7 @@ protected:
             commands.push_back(command);
             return true;
         });
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ht::reports::ReportServer::portSetting(), 0);
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ht::reports::CReportSocket::portSetting(), 0);
         ht::reports::startReportServer();
         session.options[QStringLiteral("api_key")] = QStringLiteral("key-42");
         sql("DELETE FROM reports");
@@ -79,7 +79,7 @@ TEST_F(ReportLaunchTest, ThePackageIsUnpackedAndTheViewerStartsOnItsMainFile)
     ASSERT_EQ(2u, commands.size());
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
 
-    const ht::reports::ReportServer* server = ht::reports::reportServer();
+    const ht::reports::CReportSocket* server = ht::reports::reportServer();
     ASSERT_NE(nullptr, server);
     const QString port = QString::number(server->serverPort());
     const struct {

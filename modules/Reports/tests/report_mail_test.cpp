@@ -228,8 +228,8 @@ TEST_F(ReportMailTest, ANameThatIsNoFileOfTheViewerIsRefused)
 // Through the data server: the viewer has its answer first, then the mail program gets the file.
 TEST_F(ReportMailTest, TheViewerIsAnsweredBeforeTheReportIsMailed)
 {
-    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ht::reports::ReportServer::portSetting(), 0);
-    ht::reports::ReportServer server;
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ht::reports::CReportSocket::portSetting(), 0);
+    ht::reports::CReportSocket server;
     ASSERT_TRUE(server.start());
     server.setSession(&session);
     std::atomic<bool> answered{false};

@@ -27,7 +27,7 @@
 
 namespace {
 
-using ht::reports::ReportServer;
+using ht::reports::CReportSocket;
 
 using reports::test::pumpEventsUntil;
 
@@ -36,8 +36,8 @@ protected:
     void SetUp() override
     {
         ReportsSessionTest::SetUp();
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ReportServer::portSetting(), 0);
-        server = std::make_unique<ReportServer>();
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), CReportSocket::portSetting(), 0);
+        server = std::make_unique<CReportSocket>();
         ASSERT_TRUE(server->start());
         server->setSession(&session);
         token = server->issueToken();
@@ -88,7 +88,7 @@ protected:
     }
 
     ht::test::RecordingHostFrame frame;
-    std::unique_ptr<ReportServer> server;
+    std::unique_ptr<CReportSocket> server;
     QString token;
 };
 
@@ -202,7 +202,7 @@ TEST(ReportVariablePiecesTest, PiecesKeepEmptiesAndStopAtALongOne)
         {QStringLiteral("x;") + long500 + QStringLiteral(";y"), {"x"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.pieces, ht::reports::splitVariablePieces(c.rest)) << c.rest.left(20).toStdString();
+        EXPECT_EQ(c.pieces, ht::reports::SplitText(c.rest)) << c.rest.left(20).toStdString();
 }
 
 TEST_F(ReportServerTest, AHabitrackCommandGoesToTheFrameOnTheUiThread)
@@ -261,7 +261,7 @@ TEST_F(ReportServerTest, FakeDataSeesItsOwnAccountsWhateverAnotherConnectionRuns
 TEST_F(ReportServerTest, AThirtySecondCommandAtOnceWaitsUntilOneEnds)
 {
     std::vector<std::unique_ptr<QTcpSocket>> busy;
-    for (int i = 0; i < ReportServer::kMaxRunningCommands; ++i)
+    for (int i = 0; i < CReportSocket::kMaxRunningCommands; ++i)
         busy.push_back(admitted());
     const auto last = admitted();
     auto readFor = [](QTcpSocket& socket, int milliseconds) {
@@ -295,18 +295,18 @@ TEST_F(ReportServerTest, AThirtySecondCommandAtOnceWaitsUntilOneEnds)
 TEST_F(ReportServerTest, WhereTheServerListens)
 {
     const QString options = ht::SettingsStore::optionsKey();
-    ht::SettingsStore::remove(options, ReportServer::portSetting());
+    ht::SettingsStore::remove(options, CReportSocket::portSetting());
     // Whoever holds the usual port, ours is another one.
     QTcpServer holder;
-    holder.listen(QHostAddress(QHostAddress::LocalHost), ReportServer::kDefaultPort);
-    ReportServer usual;
+    holder.listen(QHostAddress(QHostAddress::LocalHost), CReportSocket::kDefaultPort);
+    CReportSocket usual;
     ASSERT_TRUE(usual.start());
-    EXPECT_NE(ReportServer::kDefaultPort, usual.serverPort());
+    EXPECT_NE(CReportSocket::kDefaultPort, usual.serverPort());
     EXPECT_NE(0, usual.serverPort());
     EXPECT_EQ(QHostAddress(QHostAddress::LocalHost), usual.serverAddress());
 
     ht::SettingsStore::writeDword(options, QStringLiteral("Use External IP"), 1);
-    ReportServer external;
+    CReportSocket external;
     ASSERT_TRUE(external.start());
     EXPECT_GE(external.serverPort(), 33000);
     EXPECT_LE(external.serverPort(), 49999);
@@ -319,9 +319,9 @@ TEST_F(ReportServerTest, APortAnotherProgramHoldsIsToldAsError5008)
 {
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress(QHostAddress::LocalHost), 0));
-    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ReportServer::portSetting(), holder.serverPort());
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), CReportSocket::portSetting(), holder.serverPort());
     prompts.clear();
-    ReportServer blocked;
+    CReportSocket blocked;
     EXPECT_FALSE(blocked.start());
     EXPECT_EQ(QStringList{QStringLiteral("There has been a problem setting up the reporting system; generally, the "
                                          "easiest fix is to restart your computer.\n\nIf this does not work please "
@@ -362,7 +362,7 @@ private:
 // refused one are still handed over.
 TEST_F(ReportServerTest, AReplyTheViewerCannotTakeIsToldAndTheRemainingChunksAreSent)
 {
-    constexpr int chunk = ht::reports::ReportConnection::kChunkBytes;
+    constexpr int chunk = ht::reports::CClientSocket::kChunkBytes;
     QByteArray reply;
     for (char part : {'a', 'b', 'c', 'd'})
         reply += QByteArray(chunk, part);
@@ -380,14 +380,14 @@ TEST_F(ReportServerTest, AReplyTheViewerCannotTakeIsToldAndTheRemainingChunksAre
         SCOPED_TRACE(c.refused);
         prompts.clear();
         RefusingViewer viewer(c.refused);
-        EXPECT_FALSE(ht::reports::sendReply(viewer, reply));
+        EXPECT_FALSE(ht::reports::SendInChunks(viewer, reply));
         EXPECT_EQ(c.taken, viewer.taken);
         EXPECT_EQ(QStringList{told}, prompts.texts());
     }
     // A reply taken whole is not told.
     prompts.clear();
     RefusingViewer taking(-1);
-    EXPECT_TRUE(ht::reports::sendReply(taking, reply));
+    EXPECT_TRUE(ht::reports::SendInChunks(taking, reply));
     EXPECT_EQ(reply, taking.taken);
     EXPECT_EQ(QStringList(), prompts.texts());
 }
@@ -403,9 +403,9 @@ using ReportStartupTest = reports::test::ReportsSessionTest;
 
 TEST_F(ReportStartupTest, StartUpListensAndRoundFiveHandsTheSessionToTheServer)
 {
-    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ReportServer::portSetting(), 0);
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), CReportSocket::portSetting(), 0);
     EXPECT_EQ(0, OnStartupBlock(&session, nullptr));
-    ReportServer* server = ht::reports::reportServer();
+    CReportSocket* server = ht::reports::reportServer();
     ASSERT_NE(nullptr, server);
     EXPECT_TRUE(server->isListening());
     STARTUP_BLOCK early{&session, nullptr, 4};

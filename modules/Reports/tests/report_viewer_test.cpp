@@ -420,7 +420,7 @@ protected:
     void SetUp() override
     {
         ReportsSessionTest::SetUp();
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ReportServer::portSetting(), 0);
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), CReportSocket::portSetting(), 0);
         startReportServer();
         server = reportServer();
         ASSERT_NE(nullptr, server);
@@ -455,7 +455,7 @@ protected:
         return options;
     }
 
-    ReportServer* server = nullptr;
+    CReportSocket* server = nullptr;
     QTemporaryDir dir;
 };
 

@@ -44,7 +44,7 @@ protected:
         ReportsSessionTest::SetUp();
         // The real launch, with the viewer told to write its PDF.
         setViewerLauncher({});
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ReportServer::portSetting(), 0);
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), CReportSocket::portSetting(), 0);
         startReportServer();
         server = reportServer();
         ASSERT_NE(nullptr, server);
@@ -109,7 +109,7 @@ protected:
         return options;
     }
 
-    ReportServer* server = nullptr;
+    CReportSocket* server = nullptr;
     QTemporaryDir folder;
     int m_printed = 0;
 };

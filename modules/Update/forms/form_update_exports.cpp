@@ -8,14 +8,12 @@
 
 namespace ht::update {
 
-bool updateLegalForms(DBPERM& session, QWidget* window)
+void updateLegalForms(DBPERM& session, QWidget* window)
 {
     ServiceSource source;
     CFormUpdater updater(session, window, source);
-    if (!updater.GetNewForms())
-        return false;
+    updater.GetNewForms();
     updater.WriteForms();
-    return true;
 }
 
 }  // namespace ht::update

@@ -6,8 +6,8 @@ class QWidget;
 
 namespace ht::update {
 
-// Finds and writes the newer legal forms; false when the update service was
-// not reached.
-bool updateLegalForms(DBPERM& session, QWidget* window);
+// Finds and writes the newer legal forms; a failed request is told (or kept
+// quiet) by the updater and leaves the run going on to the next step.
+void updateLegalForms(DBPERM& session, QWidget* window);
 
 }  // namespace ht::update

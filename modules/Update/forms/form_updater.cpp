@@ -48,13 +48,13 @@ QString CFormUpdater::writtenText(int count)
     return QStringLiteral("Congratulations! Habitrack has successfully updated %1 legal forms").arg(count);
 }
 
-bool CFormUpdater::GetNewForms()
+void CFormUpdater::GetNewForms()
 {
     const Transfer list = m_source.get(QStringLiteral("/legalforms/provinces.txt"));
     if (!list.ok()) {
         noteTransferProblem(list, kListingSuffix, false, &m_problems);
         tellNewProblems(m_problems, &m_told);
-        return false;
+        return;
     }
     for (const QString& line : serviceLines(list.bytes)) {
         if (line.isEmpty())
@@ -75,7 +75,6 @@ bool CFormUpdater::GetNewForms()
             break;
     }
     tellNewProblems(m_problems, &m_told);
-    return true;
 }
 
 // False when the listing failed.

@@ -27,8 +27,9 @@ public:
     CFormUpdater(DBPERM& session, QWidget* window, UpdateSource& source);
 
     // Lists the forms of every province and marks those newer than the
-    // database's. False when the update service was not reached.
-    bool GetNewForms();
+    // database's. A failed request is told, time-outs and resets aside, and
+    // ends the listing; what was found so far stays.
+    void GetNewForms();
     // Downloads and writes the marked forms; each one written is unmarked and
     // counted. Tells the count when any was written.
     void WriteForms();

@@ -24,7 +24,7 @@ QString modulePath(const QString& name, const QString& file)
 
 void tellServiceFailure(const ht::HttpClient::Fetched& fetched, const QString& suffix)
 {
-    if (!fetched.hostNotFound)
+    if (!fetched.hostNotFound && !fetched.timedOut)
         ht::PromptService::show(fetched.error + suffix, ht::PromptButtons::Ok, ht::PromptIcon::Error);
 }
 

@@ -19,7 +19,7 @@ ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, boo
 QString modulePath(const QString& name, const QString& file);
 
 // The failure's text followed by `suffix`, in a message box; nothing when
-// the service's host could not be found.
+// the service's host could not be found or the request timed out.
 void tellServiceFailure(const ht::HttpClient::Fetched& fetched, const QString& suffix);
 
 }  // namespace update

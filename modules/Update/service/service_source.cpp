@@ -10,9 +10,15 @@ namespace ht::update {
 
 namespace {
 
-Transfer failedTransfer(bool hostNotFound, const QString& error)
+// The transport's own account of a failure, so the updaters keep quiet what their steps keep quiet.
+template <typename Failure>
+Transfer failedTransfer(const Failure& failure, const QString& error)
 {
-    return Transfer::failed(hostNotFound ? Transfer::HostNotFound : Transfer::Failed, error);
+    const Transfer::Outcome outcome = failure.hostNotFound ? Transfer::HostNotFound
+        : failure.timedOut                                 ? Transfer::TimedOut
+        : failure.reset                                    ? Transfer::Reset
+                                                           : Transfer::Failed;
+    return Transfer::failed(outcome, error);
 }
 
 FtpClient ftpAs(const QString& password)
@@ -31,7 +37,7 @@ Transfer ServiceSource::get(const QString& path)
     request.userAgent = QStringLiteral("Habitrack/2.0");
     const HttpClient::Fetched fetched = HttpClient::fetch(request);
     if (!fetched.ok())
-        return failedTransfer(fetched.hostNotFound,
+        return failedTransfer(fetched,
                               fetched.error.isEmpty() ? QStringLiteral("HTTP status %1").arg(fetched.status)
                                                       : fetched.error);
     return Transfer::done(fetched.body);
@@ -44,12 +50,12 @@ Transfer ServiceSource::list(const QString& folder, const QString& extension, co
     const FtpClient ftp = ftpAs(password);
     const FtpClient::Names names = ftp.names(folder, u'*' + extension);
     if (!names.ok)
-        return failedTransfer(names.hostNotFound, names.error);
+        return failedTransfer(names, names.error);
     for (const QString& name : names.names) {
         const QString path = folder + u'/' + name;
         const FtpClient::Time time = ftp.modified(path);
         if (!time.ok)
-            return failedTransfer(time.hostNotFound, time.error);
+            return failedTransfer(time, time.error);
         files->push_back({path, name, COleDateTime(time.modified.toLocalTime())});
     }
     return Transfer::done(QByteArray());
@@ -59,7 +65,7 @@ Transfer ServiceSource::retrieve(const QString& path, const QString& password, q
 {
     const FtpClient::Download download = ftpAs(password).retrieve(path, maxBytes);
     if (!download.ok)
-        return failedTransfer(download.hostNotFound, download.error);
+        return failedTransfer(download, download.error);
     return Transfer::done(download.bytes);
 }
 

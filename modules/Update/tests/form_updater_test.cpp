@@ -106,7 +106,7 @@ protected:
 TEST_F(FormUpdaterTest, NewerFormsAreMarkedWrittenAndCounted)
 {
     CFormUpdater updater(session, &window, source);
-    ASSERT_TRUE(updater.GetNewForms());
+    updater.GetNewForms();
     const std::map<QString, bool> expected = {
         {QStringLiteral("ontario/Later"), false},           // received after the file's time
         {QStringLiteral("ontario/SameHalfSecond"), false},  // the same to within half a second
@@ -147,7 +147,7 @@ TEST_F(FormUpdaterTest, NewerFormsAreMarkedWrittenAndCounted)
 TEST_F(FormUpdaterTest, WithoutAWindowNoNoticeIsSentButProblemsAreTold)
 {
     CFormUpdater updater(session, nullptr, source);
-    ASSERT_TRUE(updater.GetNewForms());
+    updater.GetNewForms();
     updater.WriteForms();
     EXPECT_EQ(2, updater.written());
     EXPECT_EQ(hex(pdf("new")) + QStringLiteral("|1"), stored(QStringLiteral("New Form"), 1));
@@ -163,7 +163,7 @@ TEST_F(FormUpdaterTest, AFormNotSignedAsOursIsNotStored)
     source.ftp[kOntario][QStringLiteral("New Form.pdf")].bytes = tampered;
     source.ftp[kOntario].erase(QStringLiteral("SameDay.pdf.sig"));
     CFormUpdater updater(session, &window, source);
-    ASSERT_TRUE(updater.GetNewForms());
+    updater.GetNewForms();
     updater.WriteForms();
     EXPECT_EQ(0, updater.written());
     EXPECT_EQ(QString(), stored(QStringLiteral("New Form"), 1));
@@ -186,7 +186,7 @@ TEST_F(FormUpdaterTest, AFormNotSignedAsOursIsNotStored)
     prompts.clear();
     source.requests.clear();
     CFormUpdater keyless(session, &window, source);
-    ASSERT_TRUE(keyless.GetNewForms());
+    keyless.GetNewForms();
     keyless.WriteForms();
     EXPECT_EQ(0, keyless.written());
     EXPECT_TRUE(source.requests.filter(QStringLiteral("retrieve")).isEmpty())
@@ -203,7 +203,7 @@ TEST_F(FormUpdaterTest, AFormWhoseStatementFailsIsLeftAsItWas)
                              "END IF")
                   .arg(QString::fromLatin1(digest)));
     CFormUpdater updater(session, &window, source);
-    ASSERT_TRUE(updater.GetNewForms());
+    updater.GetNewForms();
     updater.WriteForms();
     db().exec(QStringLiteral("DROP TRIGGER refuse_form"));
 
@@ -224,19 +224,33 @@ TEST_F(FormUpdaterTest, AFormWhoseStatementFailsIsLeftAsItWas)
 
 TEST_F(FormUpdaterTest, TransferFailures)
 {
-    // The list not reached: the service counts as not reached, quietly.
-    source.failing[QStringLiteral("/legalforms/provinces.txt")] = ht::update::Transfer::HostNotFound;
-    {
+    // The province list not had: no forms. An unknown host, a time-out or a
+    // reset is kept quiet; any other failure is told.
+    const struct {
+        ht::update::Transfer::Outcome outcome;
+        bool told;
+    } listFailures[] = {{ht::update::Transfer::HostNotFound, false},
+                        {ht::update::Transfer::TimedOut, false},
+                        {ht::update::Transfer::Reset, false},
+                        {ht::update::Transfer::Failed, true}};
+    for (const auto& c : listFailures) {
+        SCOPED_TRACE(int(c.outcome));
+        prompts.clear();
+        source.failing[QStringLiteral("/legalforms/provinces.txt")] = c.outcome;
         CFormUpdater updater(session, &window, source);
-        EXPECT_FALSE(updater.GetNewForms());
-        EXPECT_TRUE(prompts.texts().isEmpty());
+        updater.GetNewForms();
+        EXPECT_TRUE(updater.items.empty());
+        EXPECT_EQ(c.told ? QStringList{QStringLiteral("the test made it fail: Error updating legalforms: Error 98")}
+                         : QStringList(),
+                  prompts.texts().join(u'\n').split(u'\n', Qt::SkipEmptyParts));
     }
+    prompts.clear();
     // A province whose listing fails ends the listing; what was found stays.
     source.failing.clear();
     source.failing[kAlberta] = ht::update::Transfer::Failed;
     {
         CFormUpdater updater(session, &window, source);
-        EXPECT_TRUE(updater.GetNewForms());
+        updater.GetNewForms();
         EXPECT_EQ(4u, updater.items.size());
         // The transfer's own error text, then the step's code.
         EXPECT_TRUE(prompts.texts().join(u'\n').split(u'\n').contains(
@@ -250,7 +264,7 @@ TEST_F(FormUpdaterTest, TransferFailures)
     source.failing[QStringLiteral("pub/legalforms/ontario/SameDay.pdf")] = ht::update::Transfer::Failed;
     {
         CFormUpdater updater(session, nullptr, source);
-        EXPECT_TRUE(updater.GetNewForms());
+        updater.GetNewForms();
         updater.WriteForms();
         EXPECT_EQ(1, updater.written());
         EXPECT_TRUE(

@@ -4,6 +4,7 @@
 #include "modules/Update/java/java_runtime_check.h"
 #include "modules/Update/module_updates/module_installer.h"
 #include "modules/Update/module_updates/module_list.h"
+#include "modules/Update/module_updates/module_service.h"
 #include "modules/Update/tests/module_service_test.h"
 #include "modules/Update/update_all.h"
 #include "platform/settings_store.h"
@@ -235,6 +236,32 @@ TEST_F(ModuleUpdates, HostileNamesAndVersionsAreNeverAskedFor)
         EXPECT_TRUE(prompts.texts()[0].endsWith(QStringLiteral(" is not a module name; nothing was installed.")));
     }
     EXPECT_EQ(size_t(4), server.paths().size());  // the list and three versions
+}
+
+// An unknown host and a time-out say nothing; a dropped connection and other failures are told.
+TEST_F(ModuleUpdates, TimeOutsAreQuietOtherFailuresTold)
+{
+    const struct {
+        bool hostNotFound;
+        bool timedOut;
+        bool reset;
+        bool told;
+    } cases[] = {{true, false, false, false},
+                 {false, true, false, false},
+                 {false, false, true, true},
+                 {false, false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hostNotFound << c.timedOut << c.reset);
+        prompts.clear();
+        ht::HttpClient::Fetched fetched;
+        fetched.hostNotFound = c.hostNotFound;
+        fetched.timedOut = c.timedOut;
+        fetched.reset = c.reset;
+        fetched.error = QStringLiteral("it failed");
+        update::tellServiceFailure(fetched, QStringLiteral(" in updating modules : Error 166"));
+        EXPECT_EQ(c.told ? QStringList{QStringLiteral("it failed in updating modules : Error 166")} : QStringList(),
+                  prompts.texts());
+    }
 }
 
 TEST_F(ModuleUpdates, AServiceThatFailsIsToldUnlessItsHostIsUnknown)

@@ -6,6 +6,7 @@
 #include "core/update/update_check.h"
 #include "core/update/update_exports.h"
 #include "modules/Update/forms/form_updater.h"
+#include "modules/Update/update_all.h"
 #include "platform/settings_store.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/loaded_module.h"
@@ -105,6 +106,24 @@ TEST_F(UpdateServiceExportsTest, FormsComeFromTheServiceAndAreWritten)
     EXPECT_EQ(QStringList{QStringLiteral("showNotification ") + ht::update::CFormUpdater::writtenText(2)},
               frame.calls.filter(QStringLiteral("showNotification")));
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+}
+
+// A connection the service drops under the province list is no failure to
+// tell: no forms are found, and nothing is said.
+TEST_F(UpdateServiceExportsTest, AProvinceListCutOffIsQuiet)
+{
+    ht::test::LocalHttpServer dropping(
+        std::map<QByteArray, ht::test::LocalHttpServer::Reply>{{"/legalforms/provinces.txt", {200, {}, {}, -1, true}}});
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("UpdateServiceUrl"), dropping.url());
+    QWidget window;
+    std::vector<CHECK> items;
+    module.get(ht::update::kGetNewForms)(&session, &window, &items);
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(1u, dropping.requests().size());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+    // The combined run goes on to its next step.
+    EXPECT_EQ(update::kUpdateDone, update::updateAllSteps().at(1).run(session, &window));
+    EXPECT_EQ(2u, dropping.requests().size());
 }
 
 TEST_F(UpdateServiceExportsTest, ReportPackagesComeFromTheServiceToTheWindow)

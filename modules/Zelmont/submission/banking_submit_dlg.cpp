@@ -304,7 +304,7 @@ void CBankingSubmitDlg::OnProcessExport()
         [session, pay, run, today, progress] {
             BankFileWriter writer(*session, pay);
             writer.setProgress(progress);
-            const BankFileWriter::Outcome outcome = writer.write(run, today);
+            const BankFileWriter::Outcome outcome = writer.WriteBankFile(run, today);
             return std::make_pair(outcome, writer.message());
         },
         [this](const std::pair<BankFileWriter::Outcome, QString>& result) { finishRun(result.first, result.second); });

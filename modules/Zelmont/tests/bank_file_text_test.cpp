@@ -203,7 +203,7 @@ TEST(BankFileText, EachPlaceholderHasItsWidth)
     }
 }
 
-// A template expanded again and again over one map writes what expandTemplate writes with the map as it is at each
+// A template expanded again and again over one map writes what ExpandTemplate writes with the map as it is at each
 // expansion: values changed since, and keys the map gained since, among them one the template first left standing.
 TEST(BankTemplate, AnExpanderWritesEachTimeWhatTheMapHoldsThen)
 {
@@ -217,7 +217,7 @@ TEST(BankTemplate, AnExpanderWritesEachTimeWhatTheMapHoldsThen)
         QString expected;
         const auto expand = [&] {
             expander.appendTo(written);
-            expected += expandTemplate(map, text);
+            expected += ExpandTemplate(map, text);
             EXPECT_EQ(expected, written);
         };
         expand();

@@ -119,7 +119,7 @@ protected:
                                                     ht::transactions::kPayTenantTransaction, ht::MissingExport::Quiet);
         BankFileWriter writer(session, pay.get());
         writer.setProgress(std::move(progress));
-        const Outcome outcome = writer.write(r, COleDateTime(2014, 12, 3, 0, 0, 0));
+        const Outcome outcome = writer.WriteBankFile(r, COleDateTime(2014, 12, 3, 0, 0, 0));
         message = writer.message();
         return outcome;
     }

@@ -20,7 +20,7 @@
 
 namespace {
 
-using ht::zelmont::bankPasswordDigest;
+using ht::zelmont::BankPasswordDigest;
 using ht::zelmont::checkBankPassword;
 
 class BankPasswordTest : public ht::test::SqlSessionTest {
@@ -78,14 +78,15 @@ TEST_F(BankPasswordTest, TheDigestIsSha1InFortyUpperCaseDigits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password.toStdString());
-        const QString digest = bankPasswordDigest(c.password);
+        const QString digest = BankPasswordDigest(c.password);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{40}$")).match(digest).hasMatch()) << digest.toStdString();
         if (!c.digest.isEmpty()) {
             EXPECT_EQ(c.digest, digest);
         }
     }
-    EXPECT_TRUE(ht::zelmont::bankPasswordMatches(QStringLiteral("abc"), bankPasswordDigest(QStringLiteral("abc")).toLower()));
-    EXPECT_FALSE(ht::zelmont::bankPasswordMatches(QStringLiteral("abd"), bankPasswordDigest(QStringLiteral("abc"))));
+    EXPECT_TRUE(
+        ht::zelmont::bankPasswordMatches(QStringLiteral("abc"), BankPasswordDigest(QStringLiteral("abc")).toLower()));
+    EXPECT_FALSE(ht::zelmont::bankPasswordMatches(QStringLiteral("abd"), BankPasswordDigest(QStringLiteral("abc"))));
     EXPECT_FALSE(ht::zelmont::bankPasswordMatches(QString(), QString()));
 }
 
@@ -122,7 +123,7 @@ TEST_F(BankPasswordTest, WithoutAStoredDigestNothingIsAsked)
 TEST_F(BankPasswordTest, TheRightAnswerIsKeptForTheRunAndNotAskedAgain)
 {
     // Stored in lower case by some other writer: still matches.
-    storeHash(bankPasswordDigest(QStringLiteral("river stone 42")).toLower());
+    storeHash(BankPasswordDigest(QStringLiteral("river stone 42")).toLower());
     EXPECT_EQ(1, checkAnswering(QStringLiteral("river stone 42")));
     EXPECT_EQ(QStringLiteral("river stone 42"), password());
     EXPECT_TRUE(prompts.texts().isEmpty());
@@ -132,7 +133,7 @@ TEST_F(BankPasswordTest, TheRightAnswerIsKeptForTheRunAndNotAskedAgain)
 
 TEST_F(BankPasswordTest, AWrongAnswerIsToldAndCancelIsNot)
 {
-    storeHash(bankPasswordDigest(QStringLiteral("river stone 42")));
+    storeHash(BankPasswordDigest(QStringLiteral("river stone 42")));
     EXPECT_EQ(1, checkAnswering(QStringLiteral("river stone 43")));
     EXPECT_TRUE(password().isEmpty());
     EXPECT_EQ(QStringList{QStringLiteral("That is not the correct password.")}, prompts.texts());
@@ -162,16 +163,26 @@ TEST_F(BankPasswordTest, OnlyThePasswordItselfPassesWhicheverFormItsDigestHas)
         QString typed;
         bool taken;
     } cases[] = {
-        {"a check mark for the question mark", bankPasswordDigest(QStringLiteral("Loyer?2026")), check, false},
-        {"the question mark itself", bankPasswordDigest(QStringLiteral("Loyer?2026")), QStringLiteral("Loyer?2026"),
+        {"a check mark for the question mark", BankPasswordDigest(QStringLiteral("Loyer?2026")), check, false},
+        {"the question mark itself", BankPasswordDigest(QStringLiteral("Loyer?2026")), QStringLiteral("Loyer?2026"),
          true},
-        {"a password with a check mark", bankPasswordDigest(check), check, true},
-        {"the question mark for a check mark", bankPasswordDigest(check), QStringLiteral("Loyer?2026"), false},
-        {"an accent's UTF-8 bytes typed as letters", bankPasswordDigest(cafe), cafeTwin, false},
-        {"the accented password", bankPasswordDigest(cafe), cafe, true},
-        {"an older installation's accented password", sha1(QByteArray("Caf\xe9" "2026")), cafe, true},
-        {"an older installation's, in lower case", sha1(QByteArray("Caf\xe9" "2026")).toLower(), cafe, true},
-        {"another accent for an older installation's", sha1(QByteArray("Caf\xe8" "2026")), cafe, false},
+        {"a password with a check mark", BankPasswordDigest(check), check, true},
+        {"the question mark for a check mark", BankPasswordDigest(check), QStringLiteral("Loyer?2026"), false},
+        {"an accent's UTF-8 bytes typed as letters", BankPasswordDigest(cafe), cafeTwin, false},
+        {"the accented password", BankPasswordDigest(cafe), cafe, true},
+        {"an older installation's accented password",
+         sha1(QByteArray("Caf\xe9"
+                         "2026")),
+         cafe, true},
+        {"an older installation's, in lower case",
+         sha1(QByteArray("Caf\xe9"
+                         "2026"))
+             .toLower(),
+         cafe, true},
+        {"another accent for an older installation's",
+         sha1(QByteArray("Caf\xe8"
+                         "2026")),
+         cafe, false},
         {"a check mark for an older installation's question mark", sha1(QByteArray("Caf\xe9?2026")),
          QStringLiteral("Caf\u00e9\u27132026"), false},
     };
@@ -192,18 +203,18 @@ TEST_F(BankPasswordTest, OnlyThePasswordItselfPassesWhicheverFormItsDigestHas)
 
 TEST_F(BankPasswordTest, APasswordChangedByAnotherClientIsAskedAgain)
 {
-    storeHash(bankPasswordDigest(QStringLiteral("river stone 42")));
+    storeHash(BankPasswordDigest(QStringLiteral("river stone 42")));
     session.options[QStringLiteral("bank_password")] = QStringLiteral("river stone 42");
-    session.options[QStringLiteral("bank_hash")] = bankPasswordDigest(QStringLiteral("river stone 42"));
-    storeHash(bankPasswordDigest(QStringLiteral("lake 7")));
+    session.options[QStringLiteral("bank_hash")] = BankPasswordDigest(QStringLiteral("river stone 42"));
+    storeHash(BankPasswordDigest(QStringLiteral("lake 7")));
     EXPECT_EQ(1, checkAnswering(QStringLiteral("lake 7")));
     EXPECT_EQ(QStringLiteral("lake 7"), password());
-    EXPECT_EQ(bankPasswordDigest(QStringLiteral("lake 7")), session.options.value(QStringLiteral("bank_hash")));
+    EXPECT_EQ(BankPasswordDigest(QStringLiteral("lake 7")), session.options.value(QStringLiteral("bank_hash")));
 }
 
 TEST_F(BankPasswordTest, APasswordRemovedByAnotherClientIsNotAskedFor)
 {
-    session.options[QStringLiteral("bank_hash")] = bankPasswordDigest(QStringLiteral("river stone 42"));
+    session.options[QStringLiteral("bank_hash")] = BankPasswordDigest(QStringLiteral("river stone 42"));
     EXPECT_EQ(0, checkAnswering(QStringLiteral("river stone 42")));
     EXPECT_TRUE(session.options.value(QStringLiteral("bank_hash")).isEmpty());
 }

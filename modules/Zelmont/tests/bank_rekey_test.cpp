@@ -15,8 +15,8 @@
 
 namespace {
 
+using ht::zelmont::BankPasswordDigest;
 using ht::zelmont::BankRekeyResult;
-using ht::zelmont::bankPasswordDigest;
 using ht::zelmont::changeBankPassword;
 using State = BankFieldText::State;
 
@@ -39,8 +39,9 @@ protected:
     // The password `password` set and entered this run.
     void useOldPassword()
     {
-        sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')").arg(bankPasswordDigest(kOld)));
-        session.options[QStringLiteral("bank_hash")] = bankPasswordDigest(kOld);
+        sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+                .arg(BankPasswordDigest(kOld)));
+        session.options[QStringLiteral("bank_hash")] = BankPasswordDigest(kOld);
         session.options[QStringLiteral("bank_password")] = kOld;
     }
 
@@ -156,9 +157,10 @@ TEST_F(BankRekeyTest, FieldsUnderTheOldPasswordAreSealedUnderTheNewAndTheRestSta
     // The company's own account is plain and left alone.
     EXPECT_EQ((QStringList{QStringLiteral("001"), QStringLiteral("00011"), QStringLiteral("99887766")}), queuedNow.mid(4));
 
-    EXPECT_EQ(bankPasswordDigest(kNew), value(QStringLiteral("SELECT GROUP_CONCAT(value) FROM options WHERE name = 'bank_hash'")));
+    EXPECT_EQ(BankPasswordDigest(kNew),
+              value(QStringLiteral("SELECT GROUP_CONCAT(value) FROM options WHERE name = 'bank_hash'")));
     EXPECT_EQ(kNew, session.options.value(QStringLiteral("bank_password")));
-    EXPECT_EQ(bankPasswordDigest(kNew), session.options.value(QStringLiteral("bank_hash")));
+    EXPECT_EQ(BankPasswordDigest(kNew), session.options.value(QStringLiteral("bank_hash")));
 }
 
 TEST_F(BankRekeyTest, ManyRowsAreWrittenInBatchesAllSealed)
@@ -192,7 +194,7 @@ TEST_F(BankRekeyTest, TheFirstPasswordLeavesPlainFieldsPlain)
 
     EXPECT_EQ(plain, storedBank(row));
     EXPECT_EQ(plain, storedQueued(queued).mid(0, 4));
-    EXPECT_EQ(bankPasswordDigest(kNew), value(QStringLiteral("SELECT value FROM options WHERE name = 'bank_hash'")));
+    EXPECT_EQ(BankPasswordDigest(kNew), value(QStringLiteral("SELECT value FROM options WHERE name = 'bank_hash'")));
     EXPECT_EQ(kNew, session.options.value(QStringLiteral("bank_password")));
 }
 
@@ -231,7 +233,7 @@ TEST_F(BankRekeyTest, ARefusedOrFailedChangeLeavesEverythingAsItWas)
         clearFailures();
         EXPECT_EQ(before, everything());
         EXPECT_EQ(c.forgetOld ? QString() : kOld, session.options.value(QStringLiteral("bank_password")));
-        EXPECT_EQ(bankPasswordDigest(kOld), session.options.value(QStringLiteral("bank_hash")));
+        EXPECT_EQ(BankPasswordDigest(kOld), session.options.value(QStringLiteral("bank_hash")));
     }
 }
 
@@ -249,7 +251,7 @@ TEST_F(BankRekeyTest, AFieldTooWideSealedAgainFailsTheChangeAndLeavesAll)
     EXPECT_EQ(BankRekeyResult::Failed, changeBankPassword(session, kNew));
     EXPECT_EQ(before, everything());
     EXPECT_EQ(kOld, session.options.value(QStringLiteral("bank_password")));
-    EXPECT_EQ(bankPasswordDigest(kOld), session.options.value(QStringLiteral("bank_hash")));
+    EXPECT_EQ(BankPasswordDigest(kOld), session.options.value(QStringLiteral("bank_hash")));
 }
 
 TEST_F(BankRekeyTest, AQueuedInstitutionAndALongNameSealedFitTheQueue)

@@ -24,7 +24,7 @@
 // Named: the suite shares a unity batch with the module's other suites.
 namespace banking_defaults_test {
 
-using ht::zelmont::bankPasswordDigest;
+using ht::zelmont::BankPasswordDigest;
 
 const QStringList kGlobal{QStringLiteral("Global Short"), QStringLiteral("Global Long Name"), QStringLiteral("1111"),
                           QStringLiteral("00120"), QStringLiteral("7")};
@@ -308,7 +308,7 @@ protected:
     {
         BankingDefaultsTest::SetUp();
         companySpecific(true);
-        storeSetting(QStringLiteral("bank_hash"), bankPasswordDigest(kOld));
+        storeSetting(QStringLiteral("bank_hash"), BankPasswordDigest(kOld));
         session.options[QStringLiteral("bank_password")] = kOld;
         sealedAccount = *BankFieldCipher(session, kOld).encipher(QStringLiteral("0012345"));
         sql(QStringLiteral("INSERT INTO bank_information (person_type, name, institution, branch, account) VALUES "
@@ -377,9 +377,9 @@ TEST_F(BankingPasswordChangeTest, TheChangeIsAskedAndYesSealsTheFieldsWithTheDef
     EXPECT_EQ(BankFieldText::State::Opened, opened.state);
     EXPECT_EQ(QStringLiteral("0012345"), opened.text);
     EXPECT_TRUE(BankFieldCipher(session, kOld).decipher(storedAccount()).refused());
-    EXPECT_EQ(bankPasswordDigest(kNew), value(QStringLiteral("SELECT value FROM options WHERE name = 'bank_hash'")));
+    EXPECT_EQ(BankPasswordDigest(kNew), value(QStringLiteral("SELECT value FROM options WHERE name = 'bank_hash'")));
     EXPECT_EQ(kNew, session.options.value(QStringLiteral("bank_password")));
-    EXPECT_EQ(bankPasswordDigest(kNew), session.options.value(QStringLiteral("bank_hash")));
+    EXPECT_EQ(BankPasswordDigest(kNew), session.options.value(QStringLiteral("bank_hash")));
     EXPECT_EQ((std::vector<QStringList>{row(2, kWest), row(3, kTyped)}), companyRows());
 }
 
@@ -459,7 +459,7 @@ TEST_F(BankingPasswordChangeTest, APasswordChangedElsewhereSinceItWasEnteredSave
     changeTo(*dialog, kNew, kNew);
     // Another client set its own password meanwhile.
     sql(QStringLiteral("UPDATE options SET value = %1 WHERE name = 'bank_hash'")
-            .arg(ht::sqlText(bankPasswordDigest(QStringLiteral("elsewhere 1")))));
+            .arg(ht::sqlText(BankPasswordDigest(QStringLiteral("elsewhere 1")))));
     const std::vector<QStringList> before = everything();
     prompts.answerNext(ht::IDYES);
     dialog->okButton->click();

@@ -51,8 +51,8 @@ protected:
         sql(QStringLiteral("DROP TRIGGER IF EXISTS banking_submit_refuse"));
         sql(QStringLiteral("DELETE FROM options WHERE name IN ('bank_hash', 'bank_default', 'bank_eft_batch')"));
         sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-                .arg(ht::zelmont::bankPasswordDigest(kPassword)));
-        session.options[QStringLiteral("bank_hash")] = ht::zelmont::bankPasswordDigest(kPassword);
+                .arg(ht::zelmont::BankPasswordDigest(kPassword)));
+        session.options[QStringLiteral("bank_hash")] = ht::zelmont::BankPasswordDigest(kPassword);
         session.options[QStringLiteral("bank_password")] = kPassword;
         session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("3");
         session.options[QStringLiteral("bank_default")] = QStringLiteral("1");

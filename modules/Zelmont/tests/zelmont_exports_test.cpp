@@ -119,7 +119,7 @@ TEST_F(ZelmontExportsTest, EachCommandNeedsItsRight)
     // With a password set, each asks it first: the first thing it shows.
     sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
     sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-            .arg(ht::zelmont::bankPasswordDigest(QStringLiteral("open sesame"))));
+            .arg(ht::zelmont::BankPasswordDigest(QStringLiteral("open sesame"))));
     const struct {
         const char* label;
         ht::Right right;
@@ -183,7 +183,7 @@ TEST_F(ZelmontExportsTest, TheDefaultsOpenWithoutAPasswordSetAndOnlyAfterTheRigh
         if (c.passwordSet) {
             sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
             sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-                    .arg(ht::zelmont::bankPasswordDigest(QStringLiteral("open sesame"))));
+                    .arg(ht::zelmont::BankPasswordDigest(QStringLiteral("open sesame"))));
         }
         session.options.remove(QStringLiteral("bank_password"));
         // Each modal dialog as it comes: the password answered, the defaults cancelled.
@@ -218,7 +218,7 @@ TEST_F(ZelmontExportsTest, ThePasswordCheckAsksThroughItsDialog)
     ASSERT_TRUE(module);
     sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
     sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-            .arg(ht::zelmont::bankPasswordDigest(QStringLiteral("open sesame"))));
+            .arg(ht::zelmont::BankPasswordDigest(QStringLiteral("open sesame"))));
     session.options.remove(QStringLiteral("bank_password"));
     QString title;
     answerNextDialog({QStringLiteral("open sesame")}, QStringLiteral("OK"), &title);

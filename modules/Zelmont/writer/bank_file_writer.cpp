@@ -99,7 +99,7 @@ BankFileWriter::Outcome BankFileWriter::fail(const QString& why)
     return Outcome::Failed;
 }
 
-BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COleDateTime& today)
+BankFileWriter::Outcome BankFileWriter::WriteBankFile(const BankFileRun& run, const COleDateTime& today)
 {
     m_message.clear();
     if (run.items.empty())

@@ -41,7 +41,7 @@ public:
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
-    Outcome write(const BankFileRun& run, const COleDateTime& today);
+    Outcome WriteBankFile(const BankFileRun& run, const COleDateTime& today);
     // What the user is told of the last write that did not write: a written
     // file closes the submission and tells nothing.
     const QString& message() const { return m_message; }

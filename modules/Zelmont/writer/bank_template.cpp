@@ -67,7 +67,7 @@ void readTemplate(const PlaceholderMap& values, const QString& text, Stands stan
 
 }  // namespace
 
-QString expandTemplate(const PlaceholderMap& values, const QString& text)
+QString ExpandTemplate(const PlaceholderMap& values, const QString& text)
 {
     QString out;
     out.reserve(text.size() + 64);

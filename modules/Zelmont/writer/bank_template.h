@@ -16,12 +16,12 @@ namespace ht::zelmont {
 using PlaceholderMap = std::map<QString, QString, std::less<>>;
 
 // The template expanded; a key the map does not hold stays as written.
-QString expandTemplate(const PlaceholderMap& values, const QString& text);
+QString ExpandTemplate(const PlaceholderMap& values, const QString& text);
 
 // A template expanded again and again over one map that only gains keys and
 // whose values change between expansions (a bank file's thousands of
 // segments): read once for the keys the map holds, and read again when it
-// has gained keys. Each expansion is expandTemplate's with the values then.
+// has gained keys. Each expansion is ExpandTemplate's with the values then.
 class TemplateExpander {
 public:
     TemplateExpander(const PlaceholderMap& values, QString text);

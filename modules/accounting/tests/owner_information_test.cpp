@@ -394,7 +394,7 @@ TEST_F(OwnerInformationTest, AnAccountOnFileEncipheredOpensUnderTheBankPasswordA
     };
     sql("DELETE FROM options WHERE name = 'bank_hash'");
     sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-            .arg(bankPasswordDigest(password)));
+            .arg(BankPasswordDigest(password)));
     sql(QStringLiteral("INSERT INTO bank_information (ID, person_type, account_id, name, institution, branch, account) "
                        "VALUES (9905, 4, 9301, '%1', '%2', '%3', '%4')")
             .arg(sealed("Olive Grant Trust"), sealed("004"), sealed("12345"), sealed("1111111")));
@@ -442,7 +442,7 @@ TEST_F(OwnerInformationTest, AnAccountOnFileEncipheredOpensUnderTheBankPasswordA
     ASSERT_EQ(QStringLiteral("Olive Grant Trust"), view->bank().name);
     const auto sealedRows = rows("SELECT * FROM bank_information");
     sql(QStringLiteral("UPDATE options SET value = '%1' WHERE name = 'bank_hash'")
-            .arg(bankPasswordDigest(QStringLiteral("another password"))));
+            .arg(BankPasswordDigest(QStringLiteral("another password"))));
     session.options.remove(QStringLiteral("bank_password"));
     view->saveButton->click();
     EXPECT_EQ(1, prompts.texts().size());

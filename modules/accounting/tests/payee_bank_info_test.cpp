@@ -299,7 +299,7 @@ TEST_F(PayeeBankInfoTest, DetailsEnteredAfterThePasswordChangedElsewhereAreRefus
 {
     holder(QStringLiteral("Acme Roofing Ltd"), QStringLiteral("004"), QStringLiteral("12345"));
     sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-            .arg(bankPasswordDigest(QStringLiteral("lake 7 north"))));
+            .arg(BankPasswordDigest(QStringLiteral("lake 7 north"))));
     prompts.answerNext(ht::IDYES);
     CPayment& page = openFor(21);
     chooseDirect(page);

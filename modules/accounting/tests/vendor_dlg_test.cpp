@@ -515,13 +515,13 @@ TEST_F(VendorDlgTest, ASaveAfterTheBankPasswordChangedElsewhereIsRefused)
                        "'Acme Payables', '%1', 2, 9401)")
             .arg(sealedField(QStringLiteral("1111111"))));
     sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
-            .arg(bankPasswordDigest(kVendorBankPassword)));
+            .arg(BankPasswordDigest(kVendorBankPassword)));
     const auto view = open(9101, 9401);
     view->otherTab->bankButton->click();
     ASSERT_EQ(QStringLiteral("7654321"), view->otherTab->bank().account);
     view->mainTab->nameEdit->setText(QStringLiteral("Acme Renamed"));
     sql(QStringLiteral("UPDATE options SET value = '%1' WHERE name = 'bank_hash'")
-            .arg(bankPasswordDigest(QStringLiteral("lake 7 north"))));
+            .arg(BankPasswordDigest(QStringLiteral("lake 7 north"))));
     const auto before = snapshot();
     view->saveButton->click();
     EXPECT_EQ(QStringList{bankKeyChangedText()}, prompts.texts());

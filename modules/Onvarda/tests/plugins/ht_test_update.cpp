@@ -7,12 +7,12 @@ static std::vector<RecordedCall> g_updateCalls;
 
 HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_updateCalls; }
 
-HT_MODULE_EXPORT int UpdateAll(DBPERM* session, int flags)
+HT_MODULE_EXPORT int UpdateAll(DBPERM* session, QWidget* window)
 {
     RecordedCall call;
     call.function = QString::fromLatin1("UpdateAll");
     call.session = session;
-    call.mode = flags;
+    call.frame = window;
     g_updateCalls.push_back(call);
     return 1;
 }
