@@ -593,16 +593,27 @@ TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)
     EXPECT_EQ("EVERY 1 MONTH;COUNT 3|2026-04-01", value("SELECT CONCAT(recurrence, '|', `date`) FROM futureitems"));
 }
 
+// A view, and an addition the caller holds back to post itself later (a
+// move-in's, until the tenancy is saved): confirmed, nothing is written and
+// the edits come back.
 TEST_F(TransactionEditorTest, AViewConfirmedWritesNothingButHandsBackTheEdits)
 {
-    TRANSACTION t = transaction(kRent, 30, tx::ACTION_VIEW);
-    const QString before = snapshot();
-    EXPECT_EQ(1, view(t, [&](OpenSheet& sheet) {
-                  sheet.page->notesEdit->setText("seen");
-                  sheet.click("okButton");
-              }));
-    EXPECT_EQ("seen", t.Notes);
-    EXPECT_EQ(before, snapshot());
+    for (const int action : {tx::ACTION_VIEW, tx::ACTION_ADD | tx::ACTION_NONE}) {
+        SCOPED_TRACE(action);
+        TRANSACTION t = transaction(kRent, 30, action);
+        const QString before = snapshot();
+        prompts.clear();
+        EXPECT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                      sheet.page->notesEdit->setText("seen");
+                      sheet.page->amountEdit->setText("45.00");
+                      sheet.click("okButton");
+                  }));
+        EXPECT_EQ("seen", t.Notes);
+        EXPECT_DOUBLE_EQ(45.0, t.Amount);
+        EXPECT_EQ(action, t.action & (tx::ACTION_VIEW | tx::ACTION_ADD | tx::ACTION_NONE));
+        EXPECT_EQ(QStringList(), prompts.texts());
+        EXPECT_EQ(before, snapshot());
+    }
 }
 
 TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)

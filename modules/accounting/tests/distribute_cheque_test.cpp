@@ -6,7 +6,9 @@
 // accounting on; Bank 102 is the company's deposit account, Other Income 105.
 
 #include "core/accounting/accounting_exports.h"
+#include "core/accounting/transactions_exports.h"
 #include "core/db/conflict_retry.h"
+#include "core/modules/module_call.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/accounting/frame/accounting_tables.h"
@@ -30,6 +32,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <tuple>
 
 extern "C" void DistributeCheque(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void DistributeChequeNonModal(DBPERM* session, QWidget* parent, int building, int record);
@@ -53,20 +56,34 @@ protected:
         sql(QStringLiteral("UPDATE buildings SET rentrecid = 103, otherrecid = 103, rentincomeid = 104, otherincomeid = 105, "
                            "bankid = 102 WHERE ID = 71"));
         sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (82, 'A2', 71, 1)"));
-        sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (501, 81, 300), (502, 82, 250)"));
+        sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (501, 81, 0), (502, 82, 0)"));
         sql(QStringLiteral("UPDATE apts SET TenantID = ID + 420 WHERE ID IN (81, 82)"));
         sql(QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (601, 501, "
                            "'Park', 'Ann', 'Primary', 1), (602, 502, 'Ray', 'Bob', 'Primary', 1)"));
         sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
                            "system_id) VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1), (4, 'Rent', 1, 1, 0, 1, 0, 4), (2, 'Key Fee', 1, "
                            "0, 2, 3, 0, 2), (6, 'Misc Paid', -1, -1, 3, 7, 0, 6)"));
-        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES "
-                           "(501, 4, 300, '2014-03-01', 601, 'March'), (502, 4, 250, '2014-03-01', 602, 'March')"));
         sql(QStringLiteral("INSERT INTO customers (ID, Name, CompanyID, IsActive) VALUES (11, 'Harbour Housing', 3, "
                            "1)"));
         session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
         session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2010-01-01");
         session.rights[48] = 1;
+        // March's rent, charged as the program charges it: posted, with its lines.
+        const ht::BoundExport post(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction);
+        ASSERT_TRUE(post);
+        for (const auto& [tenant, person, amount] : {std::tuple{kAnn, 601, 300.0}, std::tuple{kBob, 602, 250.0}}) {
+            TRANSACTION rent;
+            rent.TenantID = tenant;
+            rent.OccupantID = person;
+            rent.Code = 4;
+            rent.system_id = 4;
+            rent.Amount = amount;
+            rent.date = COleDateTime(2014, 3, 1, 0, 0, 0);
+            rent.Notes = QStringLiteral("March");
+            rent.Type = QStringLiteral("Charge");
+            rent.action = ht::transactions::ACTION_ADD;
+            ASSERT_EQ(1, post(&session, nullptr, &rent));
+        }
     }
 
     void TearDown() override
