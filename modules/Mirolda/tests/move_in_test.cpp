@@ -553,7 +553,8 @@ TEST_F(MoveInTest, APostingEnteredBeforeAnotherUnitIsPickedGoesOnlyWhenTheUserSa
         ASSERT_TRUE(chooseUnit(sheet, first));
         auto* info = dynamic_cast<CTenantInfo1*>(sheet->informationPage());
         ASSERT_NE(nullptr, info);
-        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("500.00")));
+        const ht::test::TransactionSheetAnswer sheetAnswer(
+            ht::test::TransactionSheetAnswer::enter(QStringLiteral("500.00")));
         FooButton::setPopupHandler([](QMenu& menu) { return ht::test::chooseMenuPath(menu, QStringLiteral("Rent")); });
         auto* button = info->findChild<CTransactionButton*>(QStringLiteral("addTransaction"));
         ASSERT_NE(nullptr, button);
