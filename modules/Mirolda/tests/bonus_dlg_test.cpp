@@ -11,6 +11,7 @@
 #include "modules/Mirolda/tenant_file/bonus_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 #include "tests/support/test_modules.h"
 #include "tests/support/transaction_sheet.h"
 
@@ -140,19 +141,24 @@ TEST_F(BonusDlgTest, ABonusEnteredInTheEditorIsFiledAndListed)
     open();
     ASSERT_TRUE(listed().empty());
     {
-        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("75.00")));
+        // A bonus is money to the tenant: the editor offers its receipt, which the user does not keep.
+        ht::test::ScriptedFiles files;
+        // Filed for later: the sheet offers "Apply Later" only.
+        const ht::test::TransactionSheetAnswer answer(
+            ht::test::TransactionSheetAnswer::enter(QStringLiteral("75.00"), "applyButton"));
         dialog->addButton->click();
         // The editor opened on the tenant's unit with the bonus code.
         ASSERT_EQ(1, answer.opened());
         EXPECT_TRUE(answer.shown()[0].startsWith(QStringLiteral("Elm Court|101|"))) << answer.shown()[0].toStdString();
+        EXPECT_EQ(1u, files.asked().size());
     }
     // A bonus is a charge change filed for later, never posted now.
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
     EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
     const TRANSACTION filed = GetTransaction(value(QStringLiteral("SELECT `SQL` FROM futureitems")).mid(1));
-    EXPECT_EQ((QStringList{QString::number(tenant), "8", "75.00", "1"}),
+    EXPECT_EQ((QStringList{QString::number(tenant), "8", "75.00"}),
               (QStringList{QString::number(filed.TenantID), QString::number(filed.Code),
-                           QString::number(filed.Amount, 'f', 2), QString::number(filed.invoice_owner)}));
+                           QString::number(filed.Amount, 'f', 2)}));
 
     const std::vector<QStringList> stored = rows(QStringLiteral(
         "SELECT f.ID, f.Type, f.AptID, f.BuildingID, b.tenantid FROM futureitems f JOIN bonuses_tenant b ON "

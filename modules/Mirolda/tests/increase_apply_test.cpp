@@ -10,6 +10,8 @@
 #include "modules/Mirolda/tests/increase_test_support.h"
 #include "tests/support/recording_stand_in.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,8 +245,8 @@ TEST_F(IncreaseApplyTest, TheDepositIsToppedUpAndOldServersWriteTheCreditThemsel
         apply.serverVersion = QString::fromLatin1(c.version);
         ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(one, unit));
         // The new rent and parking, 515.00 + 5.00, less the deposit: charged to the tenant as a transfer to
-        // the deposit, dated the increase.
-        EXPECT_EQ((std::vector<QStringList>{{"11", "20.00", "2027-05-01"}}),
+        // the deposit, dated the day it is applied.
+        EXPECT_EQ((std::vector<QStringList>{{"11", "20.00", QDate::currentDate().toString(Qt::ISODate)}}),
                   rows(QStringLiteral("SELECT Code, Amount, `Date` FROM tenanthistory WHERE TenantID = %1").arg(tenant)));
         EXPECT_EQ(QStringLiteral("20.00"),
                   value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));

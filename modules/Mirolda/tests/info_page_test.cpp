@@ -522,6 +522,9 @@ TEST_F(InfoPageTest, PreviousTenantPageOnlyShows)
 TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
+    // The applicant moving in becomes the primary occupant when the file is saved.
+    addOccupant(0, QStringLiteral("Applicant"), QStringLiteral("Pending"));
+    info->occupants()->AddExisting(value(QStringLiteral("SELECT MAX(ID) FROM people")).toInt());
     {
         const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("60.00")));
         chooseCode(*info, QStringLiteral("Rent"));
