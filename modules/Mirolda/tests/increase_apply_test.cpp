@@ -236,9 +236,12 @@ TEST_F(IncreaseApplyTest, TheDepositIsToppedUpAndOldServersWriteTheCreditThemsel
     const QString lmrDate = value(QStringLiteral("SELECT LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        storeAsListed(info);
+        // The last case's top-up goes with its lines; its row's triggers take the credit down again, so the
+        // tenant is set back as listed after.
+        sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 10"));
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0 WHERE ID = %1").arg(tenant));
+        storeAsListed(info);
         ALLINFO one = info;
         one.lmr_increase_type = 12;  // no interest, charged to update the deposit
         mirolda::IncreaseApplier apply = applier();
