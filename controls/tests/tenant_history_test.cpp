@@ -247,7 +247,9 @@ TEST_F(TenantHistoryTest, ASummaryIsFoundByItsOwnIndexAfterSorting)
     EXPECT_THROW(grid->GetTransaction(grid->GetRowCount()), std::invalid_argument);
 
     // An ordinary row opens in the transactions module's editor, read back from
-    // the ledger; a changed amount moves the balance by the change.
+    // the ledger with the tenancy's occupants; a changed amount moves the balance by the change.
+    db().exec(QStringLiteral("INSERT INTO people (TenantID, LastName, FirstName, Type) VALUES (4, 'Lee', 'Ann', "
+                             "'Primary')"));
     const int single = rowOfCode(*grid, QStringLiteral("Rent Paid"));
     grid->SetFocusCell(single, 1);
     int reported = 0;

@@ -32,7 +32,6 @@
 #include <atomic>
 #include <future>
 #include <thread>
-#include <tuple>
 
 extern "C" void DistributeCheque(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void DistributeChequeNonModal(DBPERM* session, QWidget* parent, int building, int record);
@@ -68,22 +67,27 @@ protected:
         session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
         session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2010-01-01");
         session.rights[48] = 1;
-        // March's rent, charged as the program charges it: posted, with its lines.
+        // March's rent.
+        charge(kAnn, 601, 4, 300, 1, QStringLiteral("March"));
+        charge(kBob, 602, 4, 250, 1, QStringLiteral("March"));
+    }
+
+    // A charge of March `day` 2014, posted as the program posts it: with its lines.
+    void charge(int tenant, int person, int code, double amount, int day, const QString& notes)
+    {
         const ht::BoundExport post(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction);
         ASSERT_TRUE(post);
-        for (const auto& [tenant, person, amount] : {std::tuple{kAnn, 601, 300.0}, std::tuple{kBob, 602, 250.0}}) {
-            TRANSACTION rent;
-            rent.TenantID = tenant;
-            rent.OccupantID = person;
-            rent.Code = 4;
-            rent.system_id = 4;
-            rent.Amount = amount;
-            rent.date = COleDateTime(2014, 3, 1, 0, 0, 0);
-            rent.Notes = QStringLiteral("March");
-            rent.Type = QStringLiteral("Charge");
-            rent.action = ht::transactions::ACTION_ADD;
-            ASSERT_EQ(1, post(&session, nullptr, &rent));
-        }
+        TRANSACTION t;
+        t.TenantID = tenant;
+        t.OccupantID = person;
+        t.Code = code;
+        t.system_id = code;
+        t.Amount = amount;
+        t.date = COleDateTime(2014, 3, day, 0, 0, 0);
+        t.Notes = notes;
+        t.Type = QStringLiteral("Charge");
+        t.action = ht::transactions::ACTION_ADD;
+        ASSERT_EQ(1, post(&session, nullptr, &t));
     }
 
     void TearDown() override
@@ -424,10 +428,12 @@ TEST_F(DistributeChequeTest, APartTypedWithAThirdDecimalIsPostedToTheCent)
 {
     // Ann owes 60.00 of rent and a key fee of 40.00: her payment is split over both, and the cent beyond
     // them is paid ahead on the rent.
-    sql(QStringLiteral("UPDATE tenanthistory SET Amount = 60 WHERE TenantID = 501"));
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
-                       "40, '2014-03-02', 601, 'Key')"));
-    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 100 WHERE ID = 501"));
+    sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 10 AND RecordID IN (SELECT ID FROM tenanthistory "
+                       "WHERE TenantID = 501)"));
+    sql(QStringLiteral("DELETE FROM tenanthistory WHERE TenantID = 501"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0 WHERE ID = 501"));
+    charge(kAnn, 601, 4, 60, 1, QStringLiteral("March"));
+    charge(kAnn, 601, 2, 40, 2, QStringLiteral("Key"));
     CDistributeCheque& page = openCheque();
     fillHeader(page, QStringLiteral("100.005"));
     addTenant(page, kAnn, QStringLiteral("100.005"));
@@ -480,9 +486,7 @@ TEST_F(DistributeChequeTest, AFailureInsideTheSaveLeavesTheDatabaseAsItWas)
 {
     const int earlier = saveSplitCheque();
     // Ann owes 100.00 of rent and a key fee of 40.00: her payment is two rows, a group.
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
-                       "40, '2014-03-02', 601, 'Key')"));
-    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 40 WHERE ID = 501"));
+    charge(kAnn, 601, 2, 40, 2, QStringLiteral("Key"));
     recordProblemReports();
     const struct {
         const char* name;
@@ -551,9 +555,7 @@ TEST_F(DistributeChequeTest, ARefusedCommitRunsTheWholeSaveAgain)
         {"the first commit refused", 1, true},
     };
     // Ann owes a key fee besides her rent: her payment is two rows, a group.
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
-                       "40, '2014-03-02', 601, 'Key')"));
-    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 40 WHERE ID = 501"));
+    charge(kAnn, 601, 2, 40, 2, QStringLiteral("Key"));
     recordProblemReports();
     const QString count = QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT COUNT(*) FROM "
                                          "tenanthistory))");
