@@ -7,6 +7,7 @@
 #include "platform/ole_date_time.h"
 #include "platform/settings_store.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 #include "tests/support/transaction_sheet.h"
 
 #include <QDir>
@@ -255,9 +256,12 @@ TEST_F(TenantHistoryTest, ASummaryIsFoundByItsOwnIndexAfterSorting)
     int reported = 0;
     QObject::connect(grid.get(), &CTenantHistory::balanceChanged, [&](double) { ++reported; });
     {
+        // A payment: the editor offers its receipt, which the user does not keep.
+        ht::test::ScriptedFiles files;
         const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("45.00")));
         grid->OnCommand(CTenantHistory::kEditCommand);
         EXPECT_EQ(QStringList{"Elm|1A|Rent Paid|40.00"}, answer.shown());
+        EXPECT_EQ(1u, files.asked().size());
     }
     EXPECT_EQ((std::vector<QStringList>{{"2", "-45.00", "4"}}),
               db().rows(QStringLiteral("SELECT Code, Amount, TenantID FROM tenanthistory WHERE ID = 5")));
