@@ -652,21 +652,34 @@ TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
     EXPECT_EQ(before, snapshot());
 }
 
+// A payment held back by its caller (a move-in's) names the typed deposit too
+// when it is posted later: the deposit is written at once.
 TEST_F(TransactionEditorTest, ATypedDepositIsWrittenWithThePayment)
 {
     session.options["IntegratedAccounting"] = "1";
-    TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
-    ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
-                  sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
-                  sheet.page->amountEdit->setText("60.00");
-                  sheet.page->depositList->setEditText("D-77");
-                  ht::test::saveScreenshot(sheet.dialog, "transaction_editor_new_payment");
-                  sheet.click("okButton");
-              }));
-    const QString deposit = value("SELECT ID FROM deposits WHERE itemnumber = 'D-77' AND companyid = 1");
-    ASSERT_FALSE(deposit.isEmpty());
-    EXPECT_EQ(deposit, value("SELECT DepositID FROM tenanthistory"));
-    EXPECT_EQ(deposit.toInt(), t.DepositID);
+    const struct {
+        int action;
+        const char* number;
+        const char* ledgerRows;  // of the payment, in the deposit
+    } cases[] = {{tx::ACTION_ADD, "D-77", "1"}, {tx::ACTION_ADD | tx::ACTION_NONE, "D-78", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        TRANSACTION t = transaction(kPayment, 0, c.action);
+        ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                      sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
+                      sheet.page->amountEdit->setText("60.00");
+                      sheet.page->depositList->setEditText(QString::fromLatin1(c.number));
+                      if (c.action == tx::ACTION_ADD)
+                          ht::test::saveScreenshot(sheet.dialog, "transaction_editor_new_payment");
+                      sheet.click("okButton");
+                  }));
+        const QString deposit =
+            value(QStringLiteral("SELECT ID FROM deposits WHERE itemnumber = '%1' AND companyid = 1").arg(c.number));
+        ASSERT_FALSE(deposit.isEmpty());
+        EXPECT_EQ(QString::fromLatin1(c.ledgerRows),
+                  value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE DepositID = %1").arg(deposit)));
+        EXPECT_EQ(deposit.toInt(), t.DepositID);
+    }
 }
 
 // The deposit list opens with the deposits around the transaction's own
