@@ -258,6 +258,10 @@ TEST_F(ReconcileGridTest, ADoubleClickOpensTheRowsDocument)
     EXPECT_TRUE(frame.requests.empty());
 
     // A tenant payment opens in the transactions module's editor; a group by the transaction it was read by.
+    // The editor reads the row with its code and the tenancy's occupants.
+    sql("INSERT INTO codes (ID, Name, PlusMinus) VALUES (1, 'Payment', 0)");
+    sql("UPDATE tenanthistory SET Code = 1 WHERE TenantID = 61");
+    sql("UPDATE people SET TenantID = 61, Type = 'Primary' WHERE ID = 91");
     {
         const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::cancel());
         grid.LoadItems(kBank, 1, kMarch31, kCompany);

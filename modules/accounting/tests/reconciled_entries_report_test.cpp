@@ -22,11 +22,12 @@ protected:
         sql(QStringLiteral("DELETE FROM codes WHERE ID = 9005"));
         sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
                            "VALUES (102, '1000', 'Bank', 3, 1, 3)"));
-        sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid) VALUES (71, 'Elm Court', 3)"));
+        // The tenants' receivable is 120: the reversal's code charges it.
+        sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, rentrecid) VALUES (71, 'Elm Court', 3, 120)"));
         sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (81, 'A1', 71)"));
         sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (91, 81)"));
         sql(QStringLiteral("INSERT INTO people (ID, TenantID, FirstName, LastName) VALUES (95, 91, 'Ann', 'Lee')"));
-        sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus) VALUES (9005, 'NSF Reversal', 1)"));
+        sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, debit_type) VALUES (9005, 'NSF Reversal', 1, 1)"));
     }
 
     // A bank line of account 102 that the reconciliation of 31 March 2014 cleared.
