@@ -116,6 +116,7 @@ TEST_F(FutureCommandRunnerTest, EmptyModuleOrFunctionNamesAreToldMissing)
 TEST_F(FutureCommandRunnerTest, SemicolonInATransactionsNoteStaysInTheNote)
 {
     db().exec(QStringLiteral("INSERT INTO futureitems (ID, Description) VALUES (900, 'keep me')"));
+    tenancyToPostTo(4);
     TRANSACTION t;
     t.TenantID = 4;
     t.Code = 2;
@@ -127,12 +128,11 @@ TEST_F(FutureCommandRunnerTest, SemicolonInATransactionsNoteStaysInTheNote)
     t.items[0].amount = 120;
     t.items[1].amount = -120;
     run(MakeTransaction(t) + QStringLiteral("1UPDATE futureitems SET Done=1 WHERE ID=900;"));
-    ASSERT_EQ(1u, transactionCalls().size());
-    const RecordedCall& call = transactionCalls().front();
-    EXPECT_EQ(ht::transactions::ACTION_ADD, call.mode);
-    EXPECT_EQ(QStringLiteral("March; 1DELETE FROM futureitems"), call.texts[0]);
-    EXPECT_EQ(QStringLiteral("2"), call.texts[3]);
-    EXPECT_EQ(QStringLiteral("1"), call.texts[8]);  // invoice_owner
+    // Posted whole: the charge of 120.00 with its note, for the owner's invoice.
+    EXPECT_EQ((std::vector<QStringList>{{"2", "120.00", "March; 1DELETE FROM futureitems", "1", "2015-03-17"}}),
+              db().rows(QStringLiteral("SELECT Code, Amount, Notes, invoice_owner, `Date` FROM tenanthistory WHERE "
+                                       "TenantID = 4")));
+    EXPECT_EQ(QStringLiteral("120.00"), balanceOf(4));
     EXPECT_EQ((std::vector<QStringList>{{"900", "1"}}), db().rows(QStringLiteral("SELECT ID, Done FROM futureitems")));
 }
 

@@ -69,13 +69,14 @@ protected:
         return -1;
     }
 
-    // A kind-3 item: a rent payment with a quote in its note.
+    // A kind-3 item: a rent payment of tenancy 4 with a quote in its note.
     QString scheduledPayment(const QString& notes)
     {
+        tenancyToPostTo(4);
         TRANSACTION t;
         t.TenantID = 4;
-        t.Code = 2;
-        t.Amount = -120;
+        t.Code = 1;
+        t.Amount = 120;
         t.Type = QStringLiteral("Cheque");
         t.date = COleDateTime(2015, 6, 1, 0, 0, 0);
         t.Notes = notes;
@@ -171,8 +172,9 @@ TEST_F(FutureListTest, TwoSessionsRunOneItemOnce)
     theirs->SetCheck(1, 0, true);
     mine->ExecuteAllColumns(true);
     theirs->ExecuteAllColumns(false);
-    EXPECT_EQ(1u, transactionCalls().size());
-    EXPECT_EQ(QStringLiteral("1"), count(QStringLiteral("tenanthistory")));
+    // Posted once: the payment takes 120.00 off the balance.
+    EXPECT_EQ((std::vector<QStringList>{{"1", "-120.00", "June"}}), ledgerOf(4));
+    EXPECT_EQ(QStringLiteral("-120.00"), balanceOf(4));
     EXPECT_EQ((std::vector<QStringList>{{QString(), "1"}}),
               db().rows(QStringLiteral("SELECT `sql`, Done FROM futureitems")));
     // Kept, the executed row is done and can no longer be run.
@@ -227,7 +229,8 @@ TEST_F(FutureListTest, QuoteInAScheduledTransactionsNoteReachesItsNextOccurrence
         GetTransaction(db().value(QStringLiteral("SELECT `sql` FROM futureitems WHERE ID <> 7")).mid(1));
     EXPECT_EQ(QStringLiteral("O'Brien's rent"), next.Notes);
     EXPECT_EQ(QStringLiteral("2015-07-01"), next.date.Format(QStringLiteral("%Y-%m-%d")));
-    EXPECT_EQ(1u, transactionCalls().size());
+    EXPECT_EQ((std::vector<QStringList>{{"1", "-120.00", "O'Brien's rent"}}), ledgerOf(4));
+    EXPECT_EQ(QStringLiteral("-120.00"), balanceOf(4));
 }
 
 TEST_F(FutureListTest, TickingDoneMakesOneNextOccurrence)

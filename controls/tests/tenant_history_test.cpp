@@ -7,6 +7,8 @@
 #include "platform/ole_date_time.h"
 #include "platform/settings_store.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
+#include "tests/support/transaction_sheet.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -98,6 +100,7 @@ protected:
         db().exec(
             QStringLiteral("INSERT INTO tenanthistory_group (ID, tenanthistory_id) VALUES (9, 1), (9, 2), (9, 3), "
                            "(8, 5)"));
+        db().exec(QStringLiteral("UPDATE tenantinfo SET Balance = 160 WHERE ID = 4"));
     }
 
     int rowOfCode(const CTenantHistory& grid, const QString& code)
@@ -235,26 +238,34 @@ TEST_F(TenantHistoryTest, ASummaryIsFoundByItsOwnIndexAfterSorting)
     ASSERT_GT(summary, 0);
     EXPECT_EQ(CTenantHistory::kSummaryCode, grid->GetTransaction(summary).Code);
     grid->SetFocusCell(summary, 1);
-    grid->OnCommand(CTenantHistory::kEditCommand);
-    EXPECT_TRUE(transactionCalls().empty());
+    {
+        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::cancel());
+        grid->OnCommand(CTenantHistory::kEditCommand);
+        EXPECT_EQ(0, answer.opened());
+    }
     ASSERT_EQ(1u, prompts.shown().size());
     EXPECT_TRUE(prompts.shown()[0].text.startsWith(QStringLiteral("You cannot edit a Mul. Paid transaction")));
     EXPECT_THROW(grid->GetTransaction(grid->GetRowCount()), std::invalid_argument);
 
-    // An ordinary row goes to the transactions module, read back, then viewed.
+    // An ordinary row opens in the transactions module's editor, read back from
+    // the ledger with the tenancy's occupants; a changed amount moves the balance by the change.
+    db().exec(QStringLiteral("INSERT INTO people (TenantID, LastName, FirstName, Type) VALUES (4, 'Lee', 'Ann', "
+                             "'Primary')"));
     const int single = rowOfCode(*grid, QStringLiteral("Rent Paid"));
     grid->SetFocusCell(single, 1);
-    setViewAnswer(1);
     int reported = 0;
     QObject::connect(grid.get(), &CTenantHistory::balanceChanged, [&](double) { ++reported; });
-    grid->OnCommand(CTenantHistory::kEditCommand);
-    ASSERT_EQ(2u, transactionCalls().size());
-    EXPECT_EQ((QStringList{"ExecuteTransaction", "8", "5"}),
-              (QStringList{transactionCalls()[0].function, QString::number(transactionCalls()[0].mode),
-                           QString::number(transactionCalls()[0].recordId)}));
-    EXPECT_EQ((QStringList{"ViewTransaction", "32", "0"}),
-              (QStringList{transactionCalls()[1].function, QString::number(transactionCalls()[1].mode),
-                           transactionCalls()[1].texts[6]}));
+    {
+        // A payment: the editor offers its receipt, which the user does not keep.
+        ht::test::ScriptedFiles files;
+        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("45.00")));
+        grid->OnCommand(CTenantHistory::kEditCommand);
+        EXPECT_EQ(QStringList{"Elm|1A|Rent Paid|40.00"}, answer.shown());
+        EXPECT_EQ(1u, files.asked().size());
+    }
+    EXPECT_EQ((std::vector<QStringList>{{"2", "-45.00", "4"}}),
+              db().rows(QStringLiteral("SELECT Code, Amount, TenantID FROM tenanthistory WHERE ID = 5")));
+    EXPECT_EQ(QStringLiteral("155.00"), db().value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 4")));
     EXPECT_EQ(1, reported);
 }
 
@@ -268,10 +279,7 @@ TEST_F(TenantHistoryTest, DeletingASummaryDeletesItsMembersUpToARefusedOne)
     grid->SetFocusCell(rowOfCode(*grid, QStringLiteral("Mul. Paid")), 1);
     prompts.answerNext(ht::IDYES);
     grid->OnCommand(CTenantHistory::kDeleteCommand);
-    QStringList deleted;
-    for (const RecordedCall& call : transactionCalls())
-        deleted << QString::number(call.recordId);
-    EXPECT_EQ((QStringList{"3", "2"}), deleted);  // newest member first; the reconciled one refused
+    // Newest member first; the reconciled one refused, and the older one kept with it.
     EXPECT_EQ((std::vector<QStringList>{{"1"}, {"2"}, {"4"}, {"5"}}),
               db().rows(QStringLiteral("SELECT ID FROM tenanthistory ORDER BY ID")));
     ASSERT_EQ(2u, prompts.shown().size());
@@ -294,7 +302,7 @@ TEST_F(TenantHistoryTest, LockedRowIsUnlockedBeforeItCanGo)
     grid->OnCommand(CTenantHistory::kDeleteCommand);
     EXPECT_EQ(QStringLiteral("Warning!"), prompts.shown().at(0).caption);
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT locked_edit FROM tenanthistory")));
-    EXPECT_TRUE(transactionCalls().empty());
+    EXPECT_EQ(QStringLiteral("1"), count(QStringLiteral("tenanthistory")));
     grid->SetFocusCell(1, 1);
     prompts.answerNext(ht::IDYES);
     grid->OnCommand(CTenantHistory::kDeleteCommand);

@@ -76,4 +76,52 @@ TEST_F(BooksCheckTest, NamesEachDisagreementAndNothingWhileTheBooksAgree)
     }
 }
 
+// Where a tenancy's ledger is in the books, its receivable holds what its rows add up to.
+TEST_F(BooksCheckTest, ALedgerInTheBooksTiesToItsReceivable)
+{
+    db().execAll({
+        QStringLiteral("SET SESSION sql_mode = ''"),
+        QStringLiteral("INSERT INTO buildings (ID, Name, rentrecid, rentincomeid) VALUES (9801, 'Tie', 9811, 9812)"),
+        QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (9802, 'T1', 9801)"),
+        // Rent: the receivable (slot 1) debited, the income (slot 0) credited.
+        QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, debit_type, credit_type) VALUES (9891, 'Tie rent', 1, "
+                       "1, 0)"),
+        QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance, StartDate) VALUES (9803, 9802, 100.00, "
+                       "'2026-01-01')"),
+        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount) VALUES (9804, 9803, "
+                       "'2026-02-01', 9891, 100.00)"),
+        QStringLiteral("INSERT INTO expenseentry (ID, RecordType, RecordID, ChartID, Amount, `date`) VALUES (9821, 10, "
+                       "9804, 9811, 100.00, '2026-02-01'), (9822, 10, 9804, 9812, -100.00, '2026-02-01')"),
+    });
+    ASSERT_EQ(QStringList(), ht::test::booksFaults(db()));
+
+    const struct {
+        const char* name;
+        QStringList fault, mend;
+        const char* named;  // the start of the one line the check gives, or none
+    } cases[] = {
+        {"a row without lines once the books began",
+         {QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount) VALUES (9805, 9803, "
+                         "'2026-03-01', 9891, 50.00)"),
+          QStringLiteral("UPDATE tenantinfo SET Balance = 150.00 WHERE ID = 9803")},
+         {QStringLiteral("DELETE FROM tenanthistory WHERE ID = 9805"),
+          QStringLiteral("UPDATE tenantinfo SET Balance = 100.00 WHERE ID = 9803")},
+         "tenants' account that does not hold what their ledger rows on it add up to"},
+        {"lines left behind by a row that is gone",
+         {QStringLiteral("INSERT INTO expenseentry (ID, RecordType, RecordID, ChartID, Amount, `date`) VALUES (9823, 10, "
+                         "9806, 9811, 40.00, '2026-02-01'), (9824, 10, 9806, 9812, -40.00, '2026-02-01')")},
+         {QStringLiteral("DELETE FROM expenseentry WHERE ID IN (9823, 9824)")},
+         "tenants' account that does not hold what their ledger rows on it add up to"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execAll(QStringList{QStringLiteral("SET SESSION sql_mode = ''")} + c.fault);
+        const QStringList faults = ht::test::booksFaults(db());
+        ASSERT_EQ(1, faults.size()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(faults.first().startsWith(QLatin1String(c.named))) << faults.first().toStdString();
+        db().execAll(c.mend);
+        EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+    }
+}
+
 }  // namespace

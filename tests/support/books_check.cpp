@@ -92,14 +92,10 @@ void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db)
                            "l.Amount, 0)), 2) AS moved FROM %1 r JOIN %2 l ON l.RecordType = 10 AND l.RecordID = "
                            "r.ID GROUP BY r.ID HAVING ABS(moved - r.Amount) > 0.005 ORDER BY r.ID")
                 .arg(sided, lines));
-    // The tenancies in the books: those whose every row that moves the
-    // balance carries lines. (Rows set down as opening balances, without
-    // lines, keep a tenancy out of this sum.)
-    const QString booked =
-        QStringLiteral("(SELECT r.* FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM tenanthistory h JOIN codes c ON c.ID = "
-                       "h.Code WHERE h.TenantID = r.TenantID AND c.PlusMinus != 0 AND NOT EXISTS (SELECT 1 FROM %2 l "
-                       "WHERE l.RecordType = 10 AND l.RecordID = h.ID)))")
-            .arg(sided, lines);
+    // The tenancies in the books: those with a row that carries lines.
+    const QString booked = QStringLiteral("(SELECT r.* FROM %1 r WHERE r.TenantID IN (SELECT h.TenantID FROM "
+                                          "tenanthistory h JOIN %2 l ON l.RecordType = 10 AND l.RecordID = h.ID))")
+                               .arg(sided, lines);
     addRows(faults, db,
             QStringLiteral("tenants' account that does not hold what their ledger rows on it add up to (account, "
                            "ledger, held)"),

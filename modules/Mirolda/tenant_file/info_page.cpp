@@ -451,8 +451,9 @@ void CTenantInfo1::addTransaction()
     m_occupants->GetPrimary(primary);
     TRANSACTION transaction;
     transaction.TenantID = m_nTenant;
-    transaction.number1 = m_nBuilding;
-    transaction.number2 = std::abs(m_nUnit);
+    // The editor finds the property and the unit of a tenancy not yet saved by these.
+    transaction.contextBuildingId() = m_nBuilding;
+    transaction.contextRecordId() = std::abs(m_nUnit);
     transaction.Code = m_transactionButton->GetCode();
     transaction.system_id = transaction.Code;
     transaction.OccupantID = primary.ID;

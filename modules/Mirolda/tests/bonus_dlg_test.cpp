@@ -5,13 +5,15 @@
 
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/scheduled/future_list.h"
+#include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/function_rights.h"
-#include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/tenant_file/bonus_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/transaction_sheet.h"
 
 #include <QApplication>
 #include <QDate>
@@ -31,7 +33,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
         // A user limited to work orders would see none of the scheduled changes.
         session.rights[size_t(ht::Right::WorkOrdersOnly)] = 0;
         sql(QStringLiteral("DELETE FROM bonuses_tenant"));
@@ -139,21 +140,25 @@ TEST_F(BonusDlgTest, ABonusEnteredInTheEditorIsFiledAndListed)
 {
     open();
     ASSERT_TRUE(listed().empty());
-    scriptTransactionView(1, 75.0);
-    dialog->addButton->click();
-
-    ASSERT_EQ(1u, transactionCalls().size());
-    const RecordedCall& call = transactionCalls().front();
-    EXPECT_EQ("ViewTransaction", call.function);
-    EXPECT_EQ(&session, call.session);
-    EXPECT_EQ(dialog.get(), call.frame);
-    EXPECT_EQ(ht::transactions::ACTION_ADD | ht::transactions::ACTION_FUTURE | ht::transactions::ACTION_CHARGE_CHANGE,
-              call.mode);
-    EXPECT_EQ(QString::number(tenant), call.texts.value(6));
-    EXPECT_EQ("8", call.texts.value(7));
-    EXPECT_EQ("1", call.texts.value(8));
-    EXPECT_EQ(QString::number(property), call.texts.value(9));
-    EXPECT_EQ(QString::number(unit), call.texts.value(10));
+    {
+        // A bonus is money to the tenant: the editor offers its receipt, which the user does not keep.
+        ht::test::ScriptedFiles files;
+        // Filed for later: the sheet offers "Apply Later" only.
+        const ht::test::TransactionSheetAnswer answer(
+            ht::test::TransactionSheetAnswer::enter(QStringLiteral("75.00"), "applyButton"));
+        dialog->addButton->click();
+        // The editor opened on the tenant's unit with the bonus code.
+        ASSERT_EQ(1, answer.opened());
+        EXPECT_TRUE(answer.shown()[0].startsWith(QStringLiteral("Elm Court|101|"))) << answer.shown()[0].toStdString();
+        EXPECT_EQ(1u, files.asked().size());
+    }
+    // A bonus is a charge change filed for later, never posted now.
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    const TRANSACTION filed = GetTransaction(value(QStringLiteral("SELECT `SQL` FROM futureitems")).mid(1));
+    EXPECT_EQ((QStringList{QString::number(tenant), "8", "75.00"}),
+              (QStringList{QString::number(filed.TenantID), QString::number(filed.Code),
+                           QString::number(filed.Amount, 'f', 2)}));
 
     const std::vector<QStringList> stored = rows(QStringLiteral(
         "SELECT f.ID, f.Type, f.AptID, f.BuildingID, b.tenantid FROM futureitems f JOIN bonuses_tenant b ON "
@@ -170,18 +175,23 @@ TEST_F(BonusDlgTest, ACancelledEditorLeavesTheListAsItWas)
 {
     open();
     schedule(3, QStringLiteral("entered elsewhere"), tenant);
-    scriptTransactionView(0);
-    dialog->addButton->click();
-    EXPECT_EQ(1u, transactionCalls().size());
+    {
+        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::cancel());
+        dialog->addButton->click();
+        EXPECT_EQ(1, answer.opened());
+    }
     EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM futureitems")));
 
     // Without the module the loader tells the user and nothing is called.
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_no_such_module"));
-    transactionCalls().clear();
     prompts.clear();
-    dialog->addButton->click();
+    {
+        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::cancel());
+        dialog->addButton->click();
+        EXPECT_EQ(0, answer.opened());
+    }
     EXPECT_EQ(1u, prompts.texts().size());
-    EXPECT_TRUE(transactionCalls().empty());
     EXPECT_TRUE(listed().empty());
 }
 

@@ -10,6 +10,8 @@
 #include "modules/Mirolda/tests/increase_test_support.h"
 #include "tests/support/recording_stand_in.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +45,6 @@ protected:
         IncreaseSessionTest::SetUp();
         for (const char* table : {"chargetenant", "chargelist", "notes", "tenanthistory", "parking", "batches"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        ASSERT_TRUE(useTransactionsStandIn());
         notes.emplace(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
         ASSERT_TRUE(*notes);
         letters().clear();
@@ -72,7 +73,6 @@ protected:
         IncreaseSessionTest::TearDown();
     }
 
-    std::vector<RecordedCall>& postings() { return transactionCalls(); }
     std::vector<RecordedCall>& letters() { return notes->calls(); }
 
     mirolda::IncreaseApplier applier()
@@ -161,8 +161,8 @@ TEST_F(IncreaseApplyTest, TheNewChargesAreWrittenWithTheKeptDiscountAndNoted)
                   {tenantId, "Increased LMR", "<b>Old Amount:</b> $500.00<br /><b>New Amount:</b> $565.00"}}),
               changeNotes());
     // No top-up and no interest for action 4.
-    EXPECT_TRUE(postings().empty());
-    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    EXPECT_EQ(std::vector<QStringList>(), ledgerOf(tenant));
+    EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
 }
 
 TEST_F(IncreaseApplyTest, TheRentClauseFollowsTheDecreaseType)
@@ -236,20 +236,23 @@ TEST_F(IncreaseApplyTest, TheDepositIsToppedUpAndOldServersWriteTheCreditThemsel
     const QString lmrDate = value(QStringLiteral("SELECT LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
+        // The last case's top-up goes with its lines; its row's triggers take the credit down again, so the
+        // tenant is set back as listed after.
+        sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 10"));
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0 WHERE ID = %1").arg(tenant));
         storeAsListed(info);
-        postings().clear();
         ALLINFO one = info;
         one.lmr_increase_type = 12;  // no interest, charged to update the deposit
         mirolda::IncreaseApplier apply = applier();
         apply.serverVersion = QString::fromLatin1(c.version);
         ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(one, unit));
-        ASSERT_EQ(1u, postings().size());
-        // Notes, type, cheque, lines, date, amount, tenant, code, invoice owner.
-        const QStringList& charge = postings()[0].texts;
-        // The new rent and parking, 515.00 + 5.00, less the deposit.
-        EXPECT_EQ(QStringLiteral("20.00"), charge[5]);
-        EXPECT_EQ(QStringLiteral("11"), charge[7]);
-        EXPECT_EQ(QStringLiteral("0"), charge[3]);
+        // The new rent and parking, 515.00 + 5.00, less the deposit: charged to the tenant as a transfer to
+        // the deposit, dated the day it is applied.
+        EXPECT_EQ((std::vector<QStringList>{{"11", "20.00", QDate::currentDate().toString(Qt::ISODate)}}),
+                  rows(QStringLiteral("SELECT Code, Amount, `Date` FROM tenanthistory WHERE TenantID = %1").arg(tenant)));
+        EXPECT_EQ(QStringLiteral("20.00"),
+                  value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
         EXPECT_EQ(QString::fromLatin1(c.credit),
                   value(QStringLiteral("SELECT LMRCredit FROM tenantinfo WHERE ID = %1").arg(tenant)));
         // No interest: the interest period does not move.
@@ -290,11 +293,14 @@ TEST_F(IncreaseApplyTest, TheLettersOfARunFormOnePrintBatch)
               value(QStringLiteral("SELECT Description FROM notes WHERE ID = %1 AND TableID = 12 AND RecordID = %2")
                         .arg(letter)
                         .arg(tenant)));
-    // The deposit's interest is credited with its two ledger lines.
-    ASSERT_FALSE(postings().empty());
-    EXPECT_EQ(QStringLiteral("LMR Interest credit"), postings()[0].texts[0]);
-    EXPECT_EQ(QStringLiteral("2"), postings()[0].texts[3]);
-    EXPECT_EQ(QStringLiteral("3"), postings()[0].texts[7]);
+    // The deposit's interest is credited: a credit (code 3) that takes the balance down by its amount.
+    const std::vector<QStringList> interest = rows(
+        QStringLiteral("SELECT Code, Notes, Amount FROM tenanthistory WHERE TenantID = %1 ORDER BY ID").arg(tenant));
+    ASSERT_FALSE(interest.empty());
+    EXPECT_EQ((QStringList{"3", "LMR Interest credit"}), interest[0].mid(0, 2));
+    EXPECT_LT(interest[0][2].toDouble(), 0.0);
+    EXPECT_EQ(value(QStringLiteral("SELECT ROUND(SUM(Amount), 2) FROM tenanthistory WHERE TenantID = %1").arg(tenant)),
+              value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
 
     // "Just Save" opens the letter once instead of printing it.
     sql(QStringLiteral("UPDATE buildings SET LMRCreditAction = 0 WHERE ID = %1").arg(property));

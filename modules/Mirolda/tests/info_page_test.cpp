@@ -15,7 +15,6 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
-#include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/tenant_file/commercial_page.h"
 #include "modules/Mirolda/tenant_file/lease_tab.h"
@@ -26,6 +25,7 @@
 #include "platform/view_interface.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/transaction_sheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,8 +77,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
-        scriptTransactionView(0);
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM chargetenant"));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -439,37 +437,39 @@ TEST_F(InfoPageTest, CommercialPageNamesTheCompanyAndHasNoDiscount)
 
 TEST_F(InfoPageTest, AddTransactionPostsForACurrentTenant)
 {
+    using ht::test::TransactionSheetAnswer;
+    const QString person = QString::number(primary);
+    const std::vector<QStringList> rent{{"4", "125.00", "Charge", person}};
     const struct {
         const char* what;
-        int answer;
-        int leaveAction;
+        TransactionSheetAnswer::Act act;
         const char* balance;
-        const char* rows;
+        std::vector<QStringList> ledger;
+        const char* scheduled;
         const char* sheetCall;
     } cases[] = {
-        {"cancelled", 0, 0, "$0.00", "0", ""},
-        {"posted", 1, 0, "$125.00", "1", ""},
-        {"the file must reload", 1, ht::transactions::ACTION_FUTURE, "$125.00", "2", "mode page"},
+        {"cancelled", TransactionSheetAnswer::cancel(), "$0.00", {}, "0", ""},
+        {"posted", TransactionSheetAnswer::enter(QStringLiteral("125.00")), "$125.00", rent, "0", ""},
+        // Applied later: filed for its date, not posted; the file must reload.
+        {"the file must reload", TransactionSheetAnswer::enter(QStringLiteral("40.00"), "applyButton"), "$125.00",
+         rent, "1", "mode page"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
         sheet.calls.clear();
-        transactionCalls().clear();
-        scriptTransactionView(c.answer, 125.0, c.leaveAction);
+        const TransactionSheetAnswer answer(c.act);
         chooseCode(*info, QStringLiteral("Rent"));
-        ASSERT_EQ(1u, transactionCalls().size());
-        const RecordedCall& call = transactionCalls().front();
-        EXPECT_EQ((QStringList{"ViewTransaction", QString::number(tenant), "4"}),
-                  (QStringList{call.function, call.texts[6], call.texts[7]}));
-        EXPECT_EQ(ht::transactions::ACTION_ADD, call.mode);
-        EXPECT_EQ(info, call.frame);
+        // The editor opened on the tenant's unit with the code chosen.
+        EXPECT_EQ(QStringList{"Elm Court|101|Rent|0.00"}, answer.shown());
         EXPECT_EQ(QString::fromLatin1(c.balance), label(info, "balance"));
-        EXPECT_EQ(QString::fromLatin1(c.rows),
-                  value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE "
-                                       "TenantID = %1 AND OccupantID = %2")
-                            .arg(tenant)
-                            .arg(primary)));
+        EXPECT_EQ(c.ledger, ledgerOf(tenant));
+        EXPECT_EQ(QString::fromLatin1(c.balance).mid(1),
+                  value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
+        EXPECT_EQ(QString::fromLatin1(c.scheduled),
+                  value(QStringLiteral("SELECT COUNT(*) FROM futureitems WHERE AptID = %1 AND Description LIKE "
+                                       "'%Amount: $40.00%'")
+                            .arg(unit)));
         EXPECT_EQ(c.sheetCall[0] ? QStringList{QString::fromLatin1(c.sheetCall)} : QStringList(), sheet.calls);
         EXPECT_TRUE(info->queuedTransactions().empty());
     }
@@ -478,9 +478,14 @@ TEST_F(InfoPageTest, AddTransactionPostsForACurrentTenant)
 TEST_F(InfoPageTest, AnLmrTransactionTellsTheSheetTheNewCredit)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
-    scriptTransactionView(1, 75.0);
+    const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("75.00")));
     chooseCode(*info, QStringLiteral("Transfer to/Charge LMR"));
     EXPECT_EQ((QStringList{"lmr 75.00"}), sheet.calls);
+    EXPECT_EQ(QStringLiteral("75.00"), value(QStringLiteral("SELECT LMRCredit FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    EXPECT_EQ((std::vector<QStringList>{{value(QStringLiteral("SELECT ID FROM codes WHERE Name = 'Transfer to/Charge "
+                                                              "LMR'")),
+                                         "75.00", "Charge", QString::number(primary)}}),
+              ledgerOf(tenant));
 }
 
 TEST_F(InfoPageTest, ParkingChargeIsReadAndSetForTheParkingPage)
@@ -517,10 +522,17 @@ TEST_F(InfoPageTest, PreviousTenantPageOnlyShows)
 TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
-    scriptTransactionView(1, 60.0);
-    chooseCode(*info, QStringLiteral("Rent"));
+    // The applicant moving in becomes the primary occupant when the file is saved.
+    addOccupant(0, QStringLiteral("Applicant"), QStringLiteral("Pending"));
+    info->occupants()->AddExisting(value(QStringLiteral("SELECT MAX(ID) FROM people")).toInt());
+    {
+        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("60.00")));
+        chooseCode(*info, QStringLiteral("Rent"));
+        EXPECT_EQ(QStringList(), prompts.texts());
+    }
     ASSERT_EQ(1u, info->queuedTransactions().size());
-    EXPECT_EQ(ht::transactions::ACTION_ADD | ht::transactions::ACTION_NONE, transactionCalls().front().mode);
+    EXPECT_EQ(ht::transactions::ACTION_ADD | ht::transactions::ACTION_NONE, info->queuedTransactions().front().action);
+    EXPECT_DOUBLE_EQ(60.0, info->queuedTransactions().front().Amount);
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 
     // A save that fails after the postings leaves nothing and keeps them queued.
@@ -530,15 +542,13 @@ TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
     EXPECT_EQ(CTenantPage::kUnsavedTenant, info->rentTab()->tenant);
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 
-    transactionCalls().clear();
     ASSERT_TRUE(save(*info));
     EXPECT_TRUE(info->queuedTransactions().empty());
     EXPECT_EQ(info->m_nTenant, info->rentTab()->tenant);
     EXPECT_EQ(info->m_nTenant, info->leaseTab()->tenant);
-    ASSERT_EQ(1u, transactionCalls().size());
-    EXPECT_EQ(ht::transactions::ACTION_ADD, transactionCalls().front().mode);
-    EXPECT_EQ((std::vector<QStringList>{{QString::number(info->m_nTenant), "4", "60.00"}}),
-              rows(QStringLiteral("SELECT TenantID, Code, Amount FROM tenanthistory")));
+    const QString person = value(QStringLiteral("SELECT ID FROM people WHERE TenantID = %1 AND Type = 'Primary'")
+                                     .arg(info->m_nTenant));
+    EXPECT_EQ((std::vector<QStringList>{{"4", "60.00", "Charge", person}}), ledgerOf(info->m_nTenant));
     EXPECT_EQ(QStringLiteral("60.00"),
               value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(info->m_nTenant)));
 }
@@ -546,10 +556,11 @@ TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
 TEST_F(InfoPageTest, WithoutTransactionsNothingIsCalledAndQueuedPostingsRefuseTheSave)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
-    scriptTransactionView(1, 60.0);
-    chooseCode(*info, QStringLiteral("Rent"));
+    {
+        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("60.00")));
+        chooseCode(*info, QStringLiteral("Rent"));
+    }
     ASSERT_EQ(1u, info->queuedTransactions().size());
-    transactionCalls().clear();
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_no_such_module"));
     prompts.clear();
 
@@ -561,7 +572,6 @@ TEST_F(InfoPageTest, WithoutTransactionsNothingIsCalledAndQueuedPostingsRefuseTh
     EXPECT_FALSE(save(*info));
     QApplication::processEvents();
     EXPECT_EQ(1u, prompts.texts().size());  // the loader's, once the save is over
-    EXPECT_TRUE(transactionCalls().empty());
     EXPECT_EQ(1u, info->queuedTransactions().size());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo")));
@@ -569,28 +579,28 @@ TEST_F(InfoPageTest, WithoutTransactionsNothingIsCalledAndQueuedPostingsRefuseTh
 
 TEST_F(InfoPageTest, QueuedPostingsGoWithThePageAndARefusedOneFailsTheSave)
 {
+    const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("60.00")));
     // Back to the unit choice and on to another unit: the page is made anew, its queue with it.
     CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
-    scriptTransactionView(1, 60.0);
     chooseCode(*info, QStringLiteral("Rent"));
     ASSERT_EQ(1u, info->queuedTransactions().size());
     const int other = addUnit(property, QStringLiteral("102"));
     info->m_nUnit = other;
     info->MakeFromRow(CRow());
     EXPECT_TRUE(info->queuedTransactions().empty());
-    transactionCalls().clear();
     ASSERT_TRUE(save(*info));
-    EXPECT_TRUE(transactionCalls().empty());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    EXPECT_EQ(QStringLiteral("0.00"),
+              value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(info->m_nTenant)));
 
-    // A posting the engine refuses fails the whole save, and stays queued for another try.
+    // A posting the engine refuses (its row cannot be written) fails the whole save, and stays queued for another try.
     info = open<CResidentialInfo1>(0, unit, 0);
-    scriptTransactionView(1, 60.0);
     chooseCode(*info, QStringLiteral("Rent"));
     ASSERT_EQ(1u, info->queuedTransactions().size());
     const QString files = value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo"));
-    refuseExecutes(1);
+    failOn(QStringLiteral("tenanthistory"), QStringLiteral("INSERT"));
     EXPECT_FALSE(save(*info));
+    clearFailures();
     EXPECT_EQ(1u, info->queuedTransactions().size());
     EXPECT_EQ(files, value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));

@@ -61,22 +61,16 @@ bool MiroldaSessionTest::asAnotherClient(const QString& statement)
 void MiroldaSessionTest::TearDown()
 {
     m_other.reset();
-    m_transactions.reset();
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     SqlSessionTest::TearDown();
 }
 
-bool MiroldaSessionTest::useTransactionsStandIn() { return ht::test::useTransactionsStandIn(m_transactions); }
-
-void MiroldaSessionTest::scriptTransactionView(int answer, double amount, int leaveAction)
+std::vector<QStringList> MiroldaSessionTest::ledgerOf(int tenant)
 {
-    m_transactions->setViewAnswer(answer);
-    m_transactions->setViewEntry(amount, leaveAction);
+    return rows(QStringLiteral("SELECT Code, Amount, Type, OccupantID FROM tenanthistory WHERE TenantID = %1 ORDER BY "
+                               "ID")
+                    .arg(tenant));
 }
-
-void MiroldaSessionTest::refuseExecutes(int count) { m_transactions->refuseExecutes(count); }
-
-std::vector<RecordedCall>& MiroldaSessionTest::transactionCalls() { return m_transactions->calls(); }
 
 int MiroldaSessionTest::addProperty(const QString& name)
 {

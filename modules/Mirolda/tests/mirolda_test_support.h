@@ -1,14 +1,13 @@
 #pragma once
 // What the module's suites on the database share: a session with every right
 // whose frame is a recording stand-in, a small property with units and
-// tenancies to open, and the recording stand-in of "Transactions".
+// tenancies to open.
 
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/another_client.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/sql_session_test.h"
-#include "tests/support/transactions_stand_in.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,15 +55,8 @@ protected:
     // Next pressed, as the user opens it; null when no file opened.
     CTenantSheet* openTenantFile(int property, int unit);
 
-    // "Transactions" is the recording stand-in ht_test_transactions until the
-    // test ends, its recorded calls cleared; false when it cannot be loaded.
-    bool useTransactionsStandIn();
-    // What the stand-in's ViewTransaction answers and takes as entered
-    // (ht_test_transactions.h), and the calls it recorded.
-    void scriptTransactionView(int answer, double amount = 0.0, int leaveAction = 0);
-    // The next `count` ExecuteTransaction calls refuse.
-    void refuseExecutes(int count);
-    std::vector<RecordedCall>& transactionCalls();
+    // The tenant's ledger rows, oldest first: "code|amount|type|occupant".
+    std::vector<QStringList> ledgerOf(int tenant);
 
     // Runs `statement` as another client of the database does, on a session
     // of its own that commits it at once; false when it failed.
@@ -74,7 +66,6 @@ protected:
     HostingFrame frame{host};
 
 private:
-    std::optional<ht::test::TransactionsStandIn> m_transactions;
     std::optional<ht::test::AnotherClient> m_other;
 };
 

@@ -17,7 +17,6 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_transactions.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/moves/move_in_wizard.h"
@@ -29,6 +28,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/transaction_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,6 @@ protected:
         MiroldaSessionTest::SetUp();
         // The office's scheduled move-ins, not only its work orders.
         session.rights[size_t(ht::Right::WorkOrdersOnly)] = 0;
-        ASSERT_TRUE(useTransactionsStandIn());
         for (const char* table : {"tenanthistory", "chargetenant", "parking", "parking_building"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -460,17 +459,15 @@ TEST_F(MoveInTest, WithoutTransactionsProratedChargesAreRefusedBeforeAnythingIsW
     EXPECT_EQ(sheet->moveInPage, sheet->tabs()->currentWidget());
 
     // Gone between Next and "&Save": the save writes nothing and is told after its transaction.
-    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     ASSERT_TRUE(chooseUnit(sheet, entry));
     fillTenant(sheet, entry);
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_no_such_module"));
-    transactionCalls().clear();
     prompts.clear();
     sheet->finishButton()->click();
     QApplication::processEvents();
     EXPECT_EQ(2u, prompts.texts().size());
     EXPECT_EQ(QStringLiteral("The tenant information could not be saved."), prompts.texts().value(0));
-    EXPECT_TRUE(transactionCalls().empty());
     EXPECT_EQ(sheet->otherInformationPage(), sheet->tabs()->currentWidget());
     for (const char* table : {"tenantinfo", "people", "tenant_unit", "tenanthistory", "futureitems"})
         EXPECT_EQ(QStringLiteral("0"), count(QLatin1String(table))) << table;
@@ -556,7 +553,8 @@ TEST_F(MoveInTest, APostingEnteredBeforeAnotherUnitIsPickedGoesOnlyWhenTheUserSa
         ASSERT_TRUE(chooseUnit(sheet, first));
         auto* info = dynamic_cast<CTenantInfo1*>(sheet->informationPage());
         ASSERT_NE(nullptr, info);
-        scriptTransactionView(1, 500.0);
+        const ht::test::TransactionSheetAnswer sheetAnswer(
+            ht::test::TransactionSheetAnswer::enter(QStringLiteral("500.00")));
         FooButton::setPopupHandler([](QMenu& menu) { return ht::test::chooseMenuPath(menu, QStringLiteral("Rent")); });
         auto* button = info->findChild<CTransactionButton*>(QStringLiteral("addTransaction"));
         ASSERT_NE(nullptr, button);
@@ -593,6 +591,7 @@ TEST_F(MoveInTest, APostingEnteredBeforeAnotherUnitIsPickedGoesOnlyWhenTheUserSa
         ASSERT_GT(tenant, 0);
         EXPECT_EQ((std::vector<QStringList>{{QString::number(tenant), "4", "500.00"}}),
                   rows(QStringLiteral("SELECT TenantID, Code, Amount FROM tenanthistory")));
+        EXPECT_EQ(QStringLiteral("500.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
     }
 }
 

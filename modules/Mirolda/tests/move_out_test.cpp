@@ -8,6 +8,7 @@
 
 #include "controls/scheduled/future_command_runner.h"
 #include "controls/scheduled/future_list.h"
+#include "core/accounting/transaction_descriptor.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/tenant_file/existing_tenant.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <tuple>
 
@@ -95,7 +97,6 @@ protected:
         MiroldaSessionTest::SetUp();
         // Scheduled items of every kind are listed, not work orders only.
         session.rights[39] = 0;
-        ASSERT_TRUE(useTransactionsStandIn());
         m_notes.emplace();
         ASSERT_TRUE(*m_notes);
         noteCalls().clear();
@@ -363,7 +364,6 @@ TEST_F(MoveOutTest, MovingOutNowPostsTheDepositReleasesTheUnitAndPrintsTheLetter
     const QString pm = value(QStringLiteral("SELECT PlusMinus FROM codes WHERE ID = 10"));
     for (const int action : {CMoveOut::kIssueCredit, CMoveOut::kIssueCheque, CMoveOut::kDoNothing}) {
         SCOPED_TRACE(action);
-        transactionCalls().clear();
         noteCalls().clear();
         tenancy(QStringLiteral("10%1").arg(action));
         CExistingTenant* page = openPage();
@@ -377,7 +377,6 @@ TEST_F(MoveOutTest, MovingOutNowPostsTheDepositReleasesTheUnitAndPrintsTheLetter
         if (action == CMoveOut::kDoNothing) {
             EXPECT_TRUE(ledger().empty());
             EXPECT_EQ("0.00", balance());
-            EXPECT_EQ(0u, transactionCalls().size());
             EXPECT_TRUE(noteCalls().empty());
             continue;
         }
@@ -396,7 +395,6 @@ TEST_F(MoveOutTest, MovingOutNowPostsTheDepositReleasesTheUnitAndPrintsTheLetter
 
 TEST_F(MoveOutTest, TheDepositAppliedByThePostingModuleIsExactlyTheDepositWhereATaxIsSetUp)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     tenancy(QStringLiteral("101"));
     provincialTax(property);
     const QString pm = value(QStringLiteral("SELECT PlusMinus FROM codes WHERE ID = 10"));
@@ -511,7 +509,6 @@ TEST_F(MoveOutTest, ACreditNoLaterThanTheDepositOrNoDepositAtAllIsPostedAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sql(QStringLiteral("DELETE FROM futureitems"));
-        transactionCalls().clear();
         tenancy(QString::fromLatin1(c.name), c.held);
         moveOut(openPage(), {c.moveOut, false, CMoveOut::kIssueCredit, false, false});
         const std::vector<QStringList> scheduled = todos();
@@ -546,11 +543,16 @@ TEST_F(MoveOutTest, InterestIsScheduledAtTheCreditDateWithItsAccounts)
     EXPECT_TRUE(interest[0][1].startsWith("LMR Interest Credit for 101-Elm Court. \r\nAmount: $"))
         << interest[0][1].toStdString();
     EXPECT_TRUE(interest[0][1].endsWith(". Notes: LMR Interest Credit")) << interest[0][1].toStdString();
-    ASSERT_EQ(1u, transactionCalls().size());
-    EXPECT_EQ(6, transactionCalls()[0].mode);
-    EXPECT_EQ("3", transactionCalls()[0].texts[7]);
-    EXPECT_EQ("2", transactionCalls()[0].texts[3]);
-    EXPECT_GT(transactionCalls()[0].texts[5].toDouble(), 0.0);
+    // Filed through the posting module for the credit date: the interest credit with its two lines, nothing posted.
+    const TRANSACTION filed = GetTransaction(
+        value(QStringLiteral("SELECT `SQL` FROM futureitems WHERE Description LIKE 'LMR Interest Credit for%'")).mid(1));
+    EXPECT_EQ(3, filed.Code);
+    EXPECT_EQ(tenant, filed.TenantID);
+    ASSERT_EQ(2u, filed.items.size());
+    EXPECT_GT(filed.Amount, 0.0);
+    EXPECT_NEAR(0.0, filed.items[0].amount + filed.items[1].amount, 0.005);
+    EXPECT_NEAR(filed.Amount, std::abs(filed.items[0].amount), 0.005);
+    EXPECT_TRUE(ledger().empty());
     // Not linked: deleting the move-out keeps it.
     EXPECT_EQ("2", value(QStringLiteral("SELECT COUNT(*) FROM futureitems_moveout")));
 }
@@ -610,7 +612,7 @@ TEST_F(MoveOutTest, AFailedSettlementLeavesTheDatabaseAsItWasAndThePageAsItStood
         EXPECT_TRUE(std::none_of(noteCalls().begin(), noteCalls().end(),
                                  [](const RecordedCall& call) { return call.function == "PrintNote"; }));
         clearFailures();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
     }
     // With the faults gone it goes through.

@@ -22,6 +22,7 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/view_interface.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/transaction_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,6 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM chargetenant"));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -135,7 +135,7 @@ TEST_F(TenantFileTest, OccupantsAddedAndRemovedAreSavedAndOpenAgain)
 
 TEST_F(TenantFileTest, AddTransactionPostsToTheLedgerAndTheBalance)
 {
-    scriptTransactionView(1, 125.0);
+    const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("125.00")));
     CTenantSheet* sheet = openUnit(unit);
     ASSERT_NE(nullptr, sheet);
     CTenantInfo1* page = info(sheet);
@@ -145,7 +145,8 @@ TEST_F(TenantFileTest, AddTransactionPostsToTheLedgerAndTheBalance)
     ASSERT_NE(nullptr, button);
     button->resize(120, 24);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 12));
-    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE TenantID = %1").arg(tenant)));
+    const QString primary = value(QStringLiteral("SELECT ID FROM people WHERE TenantID = %1 AND Type = 'Primary'").arg(tenant));
+    EXPECT_EQ((std::vector<QStringList>{{"4", "125.00", "Charge", primary}}), ledgerOf(tenant));
     EXPECT_EQ(QStringLiteral("$125.00"), page->findChild<QLabel*>(QStringLiteral("balance"))->text());
     EXPECT_EQ(QStringLiteral("125.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
 }
@@ -250,7 +251,7 @@ TEST_F(TenantFileTest, ANewLmrAmountReachesOtherInformationBeforeItIsShown)
     ASSERT_FALSE(other->isCreated());
 
     // The posting raises the stored credit; the page hears the new amount.
-    scriptTransactionView(1, 250.0);
+    const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("250.00")));
     // The code's name holds a "/": found by its text on the menu's first level.
     FooButton::setPopupHandler([](QMenu& menu) {
         for (const QAction* action : menu.actions())
@@ -263,6 +264,8 @@ TEST_F(TenantFileTest, ANewLmrAmountReachesOtherInformationBeforeItIsShown)
     button->resize(120, 24);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 12));
     EXPECT_TRUE(prompts.texts().contains(QStringLiteral("The tenant's new LMR amount is 1250.00")));
+    ASSERT_EQ(1u, ledgerOf(tenant).size());
+    EXPECT_EQ(QStringLiteral("250.00"), ledgerOf(tenant)[0].value(1));
     ASSERT_FALSE(other->isCreated());
 
     ht::FieldMap fields;

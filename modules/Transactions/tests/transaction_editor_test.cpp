@@ -594,16 +594,27 @@ TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)
     EXPECT_EQ("EVERY 1 MONTH;COUNT 3|2026-04-01", value("SELECT CONCAT(recurrence, '|', `date`) FROM futureitems"));
 }
 
+// A view, and an addition the caller holds back to post itself later (a
+// move-in's, until the tenancy is saved): confirmed, nothing is written and
+// the edits come back.
 TEST_F(TransactionEditorTest, AViewConfirmedWritesNothingButHandsBackTheEdits)
 {
-    TRANSACTION t = transaction(kRent, 30, tx::ACTION_VIEW);
-    const QString before = snapshot();
-    EXPECT_EQ(1, view(t, [&](OpenSheet& sheet) {
-                  sheet.page->notesEdit->setText("seen");
-                  sheet.click("okButton");
-              }));
-    EXPECT_EQ("seen", t.Notes);
-    EXPECT_EQ(before, snapshot());
+    for (const int action : {tx::ACTION_VIEW, tx::ACTION_ADD | tx::ACTION_NONE}) {
+        SCOPED_TRACE(action);
+        TRANSACTION t = transaction(kRent, 30, action);
+        const QString before = snapshot();
+        prompts.clear();
+        EXPECT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                      sheet.page->notesEdit->setText("seen");
+                      sheet.page->amountEdit->setText("45.00");
+                      sheet.click("okButton");
+                  }));
+        EXPECT_EQ("seen", t.Notes);
+        EXPECT_DOUBLE_EQ(45.0, t.Amount);
+        EXPECT_EQ(action, t.action & (tx::ACTION_VIEW | tx::ACTION_ADD | tx::ACTION_NONE));
+        EXPECT_EQ(QStringList(), prompts.texts());
+        EXPECT_EQ(before, snapshot());
+    }
 }
 
 TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
@@ -642,21 +653,34 @@ TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
     EXPECT_EQ(before, snapshot());
 }
 
+// A payment held back by its caller (a move-in's) names the typed deposit too
+// when it is posted later: the deposit is written at once.
 TEST_F(TransactionEditorTest, ATypedDepositIsWrittenWithThePayment)
 {
     session.options["IntegratedAccounting"] = "1";
-    TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
-    ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
-                  sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
-                  sheet.page->amountEdit->setText("60.00");
-                  sheet.page->depositList->setEditText("D-77");
-                  ht::test::saveScreenshot(sheet.dialog, "transaction_editor_new_payment");
-                  sheet.click("okButton");
-              }));
-    const QString deposit = value("SELECT ID FROM deposits WHERE itemnumber = 'D-77' AND companyid = 1");
-    ASSERT_FALSE(deposit.isEmpty());
-    EXPECT_EQ(deposit, value("SELECT DepositID FROM tenanthistory"));
-    EXPECT_EQ(deposit.toInt(), t.DepositID);
+    const struct {
+        int action;
+        const char* number;
+        const char* ledgerRows;  // of the payment, in the deposit
+    } cases[] = {{tx::ACTION_ADD, "D-77", "1"}, {tx::ACTION_ADD | tx::ACTION_NONE, "D-78", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        TRANSACTION t = transaction(kPayment, 0, c.action);
+        ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                      sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
+                      sheet.page->amountEdit->setText("60.00");
+                      sheet.page->depositList->setEditText(QString::fromLatin1(c.number));
+                      if (c.action == tx::ACTION_ADD)
+                          ht::test::saveScreenshot(sheet.dialog, "transaction_editor_new_payment");
+                      sheet.click("okButton");
+                  }));
+        const QString deposit =
+            value(QStringLiteral("SELECT ID FROM deposits WHERE itemnumber = '%1' AND companyid = 1").arg(c.number));
+        ASSERT_FALSE(deposit.isEmpty());
+        EXPECT_EQ(QString::fromLatin1(c.ledgerRows),
+                  value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE DepositID = %1").arg(deposit)));
+        EXPECT_EQ(deposit.toInt(), t.DepositID);
+    }
 }
 
 // The deposit list opens with the deposits around the transaction's own

@@ -54,7 +54,16 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
         return 0;
 
     TRANSACTION edited;
-    if (t->action & (tx::ACTION_ADD | tx::ACTION_FUTURE | tx::ACTION_EDIT)) {
+    if (t->action & tx::ACTION_NONE) {
+        // Held back by the caller, who posts it later (a move-in's postings wait for the saved
+        // tenancy): the engine would do nothing with it, so it is handed back as entered, with
+        // the deposit the user typed, written now so that the posting can name it.
+        edited = editor.transaction;
+        if (!viewWriteNewDeposit(db, editor, &edited)) {
+            ht::PromptService::show(QStringLiteral("The transaction was not saved."));
+            return 0;
+        }
+    } else if (t->action & (tx::ACTION_ADD | tx::ACTION_FUTURE | tx::ACTION_EDIT)) {
         // Run whole again when its commit lost to another client's (the tenant's balance).
         const bool saved = ht::retryingConflicts(*db, [&](ht::TransactionScope& scope) {
             edited = editor.transaction;

@@ -6,7 +6,9 @@
 // accounting on; Bank 102 is the company's deposit account, Other Income 105.
 
 #include "core/accounting/accounting_exports.h"
+#include "core/accounting/transactions_exports.h"
 #include "core/db/conflict_retry.h"
+#include "core/modules/module_call.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/accounting/frame/accounting_tables.h"
@@ -53,20 +55,39 @@ protected:
         sql(QStringLiteral("UPDATE buildings SET rentrecid = 103, otherrecid = 103, rentincomeid = 104, otherincomeid = 105, "
                            "bankid = 102 WHERE ID = 71"));
         sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (82, 'A2', 71, 1)"));
-        sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (501, 81, 300), (502, 82, 250)"));
+        sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (501, 81, 0), (502, 82, 0)"));
         sql(QStringLiteral("UPDATE apts SET TenantID = ID + 420 WHERE ID IN (81, 82)"));
         sql(QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (601, 501, "
                            "'Park', 'Ann', 'Primary', 1), (602, 502, 'Ray', 'Bob', 'Primary', 1)"));
         sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
                            "system_id) VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1), (4, 'Rent', 1, 1, 0, 1, 0, 4), (2, 'Key Fee', 1, "
                            "0, 2, 3, 0, 2), (6, 'Misc Paid', -1, -1, 3, 7, 0, 6)"));
-        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES "
-                           "(501, 4, 300, '2014-03-01', 601, 'March'), (502, 4, 250, '2014-03-01', 602, 'March')"));
         sql(QStringLiteral("INSERT INTO customers (ID, Name, CompanyID, IsActive) VALUES (11, 'Harbour Housing', 3, "
                            "1)"));
         session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
         session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2010-01-01");
         session.rights[48] = 1;
+        // March's rent.
+        charge(kAnn, 601, 4, 300, 1, QStringLiteral("March"));
+        charge(kBob, 602, 4, 250, 1, QStringLiteral("March"));
+    }
+
+    // A charge of March `day` 2014, posted as the program posts it: with its lines.
+    void charge(int tenant, int person, int code, double amount, int day, const QString& notes)
+    {
+        const ht::BoundExport post(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction);
+        ASSERT_TRUE(post);
+        TRANSACTION t;
+        t.TenantID = tenant;
+        t.OccupantID = person;
+        t.Code = code;
+        t.system_id = code;
+        t.Amount = amount;
+        t.date = COleDateTime(2014, 3, day, 0, 0, 0);
+        t.Notes = notes;
+        t.Type = QStringLiteral("Charge");
+        t.action = ht::transactions::ACTION_ADD;
+        ASSERT_EQ(1, post(&session, nullptr, &t));
     }
 
     void TearDown() override
@@ -413,10 +434,12 @@ TEST_F(DistributeChequeTest, APartTypedWithAThirdDecimalIsPostedToTheCent)
 {
     // Ann owes 60.00 of rent and a key fee of 40.00: her payment is split over both, and the cent beyond
     // them is paid ahead on the rent.
-    sql(QStringLiteral("UPDATE tenanthistory SET Amount = 60 WHERE TenantID = 501"));
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
-                       "40, '2014-03-02', 601, 'Key')"));
-    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 100 WHERE ID = 501"));
+    sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 10 AND RecordID IN (SELECT ID FROM tenanthistory "
+                       "WHERE TenantID = 501)"));
+    sql(QStringLiteral("DELETE FROM tenanthistory WHERE TenantID = 501"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0 WHERE ID = 501"));
+    charge(kAnn, 601, 4, 60, 1, QStringLiteral("March"));
+    charge(kAnn, 601, 2, 40, 2, QStringLiteral("Key"));
     CDistributeCheque& page = openCheque();
     fillHeader(page, QStringLiteral("100.005"));
     addTenant(page, kAnn, QStringLiteral("100.005"));
@@ -469,9 +492,7 @@ TEST_F(DistributeChequeTest, AFailureInsideTheSaveLeavesTheDatabaseAsItWas)
 {
     const int earlier = saveSplitCheque();
     // Ann owes 100.00 of rent and a key fee of 40.00: her payment is two rows, a group.
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
-                       "40, '2014-03-02', 601, 'Key')"));
-    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 40 WHERE ID = 501"));
+    charge(kAnn, 601, 2, 40, 2, QStringLiteral("Key"));
     recordProblemReports();
     const struct {
         const char* name;
@@ -540,9 +561,7 @@ TEST_F(DistributeChequeTest, ARefusedCommitRunsTheWholeSaveAgain)
         {"the first commit refused", 1, true},
     };
     // Ann owes a key fee besides her rent: her payment is two rows, a group.
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
-                       "40, '2014-03-02', 601, 'Key')"));
-    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 40 WHERE ID = 501"));
+    charge(kAnn, 601, 2, 40, 2, QStringLiteral("Key"));
     recordProblemReports();
     const QString count = QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT COUNT(*) FROM "
                                          "tenanthistory))");

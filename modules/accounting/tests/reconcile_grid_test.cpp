@@ -12,7 +12,7 @@
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/test_modules.h"
-#include "tests/support/transactions_stand_in.h"
+#include "tests/support/transaction_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -220,8 +220,6 @@ TEST_F(ReconcileGridTest, ADoubleClickOpensTheRowsDocument)
 {
     ht::test::RecordingHostFrame frame;
     ht::test::RecordingStandIn accounting(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
-    std::optional<ht::test::TransactionsStandIn> transactions;
-    ASSERT_TRUE(ht::test::useTransactionsStandIn(transactions));
     // A payroll cheque.
     sql("INSERT INTO payments (ID, Name, ItemNumber, Date, ChartID, CompanyID, voided, Memo, Address) VALUES (205, "
         "'Staff', '1005', '2014-03-25', 102, 3, 0, '', '')");
@@ -259,16 +257,22 @@ TEST_F(ReconcileGridTest, ADoubleClickOpensTheRowsDocument)
     }
     EXPECT_TRUE(frame.requests.empty());
 
-    // A tenant payment opens in the transactions module; a group by the transaction it was read by.
-    grid.LoadItems(kBank, 1, kMarch31, kCompany);
-    grid.SendNotify({gridkit::NM_DBLCLK, rowOf(7, 10, ReconcileItemKind::TenantTransaction), 0, QString(), 0});
-    grid.SendNotify({gridkit::NM_DBLCLK, rowOf(7, 10, ReconcileItemKind::TenantGroup), 0, QString(), 0});
-    ASSERT_EQ(2u, transactions->calls().size());
-    EXPECT_EQ(QStringLiteral("ViewTransaction"), transactions->calls()[0].function);
-    EXPECT_EQ(7, transactions->calls()[0].recordId);
-    EXPECT_EQ(ht::transactions::ACTION_EDIT, transactions->calls()[0].mode);
-    const int groupOpened = transactions->calls()[1].recordId;
-    EXPECT_TRUE(groupOpened == 402 || groupOpened == 403) << groupOpened;
+    // A tenant payment opens in the transactions module's editor; a group by the transaction it was read by.
+    // The editor reads the row with its code and the tenancy's occupants.
+    sql("INSERT INTO codes (ID, Name, PlusMinus) VALUES (1, 'Payment', 0)");
+    sql("UPDATE tenanthistory SET Code = 1 WHERE TenantID = 61");
+    sql("UPDATE people SET TenantID = 61, Type = 'Primary' WHERE ID = 91");
+    {
+        const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::cancel());
+        grid.LoadItems(kBank, 1, kMarch31, kCompany);
+        grid.SendNotify({gridkit::NM_DBLCLK, rowOf(7, 10, ReconcileItemKind::TenantTransaction), 0, QString(), 0});
+        grid.SendNotify({gridkit::NM_DBLCLK, rowOf(7, 10, ReconcileItemKind::TenantGroup), 0, QString(), 0});
+        ASSERT_EQ(2, answer.opened());
+        EXPECT_EQ(QStringLiteral("Elm Court|A1|Payment|20.00"), answer.shown()[0]);
+        EXPECT_TRUE(answer.shown()[1] == QStringLiteral("Elm Court|A1|Payment|30.00")
+                    || answer.shown()[1] == QStringLiteral("Elm Court|A1|Payment|35.00"))
+            << answer.shown()[1].toStdString();
+    }
 
     // A payroll cheque opens its pay entry in the payroll module, from the list.
     {
@@ -290,7 +294,6 @@ TEST_F(ReconcileGridTest, ADoubleClickOpensTheRowsDocument)
     }
 
     // Without the transactions module the loader tells the user and nothing is called.
-    transactions.reset();
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_no_such_module"));
     grid.LoadItems(kBank, 1, kMarch31, kCompany);
     prompts.clear();
