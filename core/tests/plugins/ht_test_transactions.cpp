@@ -56,8 +56,8 @@ void record(const char* function, DBPERM* session, QWidget* parent, const TRANSA
                              QString::number(t.TenantID),
                              QString::number(t.Code),
                              QString::number(t.invoice_owner),
-                             QString::number(t.contextBuildingId()),
-                             QString::number(t.contextRecordId())};
+                             QString::number(t.context_building_id()),
+                             QString::number(t.context_record_id())};
     g_calls.push_back(call);
 }
 

@@ -50,8 +50,8 @@ TRANSACTION depositPosting(int tenant, int code, double amount, const COleDateTi
     posting.OccupantID = -1;
     // The deposit and its interest are the tenant's own money: they come back
     // as they are, with no tax row beside them.
-    posting.chargeTax() = 0;
-    posting.directDebit() = 0;
+    posting.charge_tax() = 0;
+    posting.direct_debit() = 0;
     return posting;
 }
 
