@@ -451,13 +451,20 @@ TEST_F(OpenItemExportTest, TheExportGivesThePickedIdOrZero)
 
     // The documents are those of the current company, whoever calls.
     session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("-1");
-    whenOpen([](COpenItem& opened) {
+    QStringList listed;
+    whenOpen([&listed](COpenItem& opened) {
         opened.fromUsed->setChecked(false);
         opened.findButton->click();
-        EXPECT_EQ(-1, rowOf(opened, QStringLiteral("21")));
-        accounting::test::clickRowAndOpen(opened, rowOf(opened, QStringLiteral("22")));
+        for (int row = 1; row < opened.grid->GetRowCount(); ++row)
+            listed << opened.grid->GetItemText(row, 1);
+        if (rowOf(opened, QStringLiteral("22")) < 0)
+            opened.cancelButton->click();
+        else
+            accounting::test::clickRowAndOpen(opened, rowOf(opened, QStringLiteral("22")));
     });
     EXPECT_EQ(802, OpenItem(&session, nullptr, kTenantInvoiceItems));
+    EXPECT_EQ(QStringList{QStringLiteral("22")}, listed);
+    session.options[QStringLiteral("AccountingCompany")] = QString::number(kCompany);
 
     // A double click opens the row.
     whenOpen([](COpenItem& opened) {
