@@ -52,8 +52,8 @@ inline constexpr ModuleExport<AccountingEditorFn> kDistributeChequeNonModal{"Dis
 inline constexpr ModuleExport<AccountingEditorFn> kDeposits{"Deposits"};
 inline constexpr ModuleExport<AccountingEditorFn> kDepositsNonModal{"DepositsNonModal"};
 // Lets the user pick an existing document of one kind (8 tenant invoices) of
-// the company (0 the current one): its ID, 0 when none was picked.
-using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);
+// the current company: its ID, 0 when none was picked.
+using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind);
 inline constexpr ModuleExport<OpenItemFn> kOpenItem{"OpenItem"};
 // The company set-up commands of the ribbon (call form 0): the ledger's
 // repair, company information, tax types and the accounting settings.

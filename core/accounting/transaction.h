@@ -54,14 +54,14 @@ struct TRANSACTION {
     const QString& description() const { return text2; }
     int& journalId() { return number1; }
     int journalId() const { return number1; }
-    int& contextBuildingId() { return number2; }  // the property of the screen that opens the editor
-    int contextBuildingId() const { return number2; }
-    int& contextRecordId() { return number3; }  // the unit or record of that screen
-    int contextRecordId() const { return number3; }
-    unsigned char& chargeTax() { return flag1; }  // post the province's default tax as a second row
-    unsigned char chargeTax() const { return flag1; }
-    unsigned char& directDebit() { return flag2; }  // queue a pre-authorised debit for the amount
-    unsigned char directDebit() const { return flag2; }
+    int& context_building_id() { return number2; }  // the property of the screen that opens the editor
+    int context_building_id() const { return number2; }
+    int& context_record_id() { return number3; }  // the unit or record of that screen
+    int context_record_id() const { return number3; }
+    unsigned char& charge_tax() { return flag1; }  // post the province's default tax as a second row
+    unsigned char charge_tax() const { return flag1; }
+    unsigned char& direct_debit() { return flag2; }  // queue a pre-authorised debit for the amount
+    unsigned char direct_debit() const { return flag2; }
 
     // Locks (1) or unlocks (0) the stored row and every row of its payment
     // group, in one transaction. False without session or stored row, or when

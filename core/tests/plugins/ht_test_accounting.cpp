@@ -67,14 +67,14 @@ HT_MODULE_EXPORT void Deposits(DBPERM* session, QWidget* frame, int first, int s
     record("Deposits", session, frame, first, second);
 }
 
-// OpenItem records kind and company and answers what the test set last.
+// OpenItem records the kind and answers what the test set last.
 static int g_openItemAnswer = 0;
 
 HT_MODULE_EXPORT void HtTestSetOpenItemAnswer(int id) { g_openItemAnswer = id; }
 
-HT_MODULE_EXPORT int OpenItem(DBPERM* session, QWidget* parent, int kind, int company)
+HT_MODULE_EXPORT int OpenItem(DBPERM* session, QWidget* parent, int kind)
 {
-    record("OpenItem", session, parent, kind, company);
+    record("OpenItem", session, parent, kind, 0);
     return g_openItemAnswer;
 }
 

@@ -270,8 +270,8 @@ bool CMoveIn::AfterSave()
                           : ht::transactions::ACTION_ADD;
     charge.DepositID = 0;
     charge.OccupantID = -1;
-    charge.contextBuildingId() = m_nBuilding;
-    charge.contextRecordId() = m_nUnit;
+    charge.context_building_id() = m_nBuilding;
+    charge.context_record_id() = m_nUnit;
     charge.flag1 = 1;
     charge.flag2 = 0;
     const struct {

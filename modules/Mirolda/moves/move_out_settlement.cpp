@@ -50,8 +50,8 @@ TRANSACTION depositPosting(int tenant, int code, double amount, const COleDateTi
     posting.OccupantID = -1;
     // No tax row follows: the posting engine taxes no money moved out of the
     // deposit held, and the interest is only scheduled here.
-    posting.chargeTax() = 1;
-    posting.directDebit() = 0;
+    posting.charge_tax() = 1;
+    posting.direct_debit() = 0;
     return posting;
 }
 

@@ -191,8 +191,8 @@ void CPromptPaymentDlg::OnReverse()
         posting.OccupantID = 0;
         // The charge run posts the discount untaxed: its reversal gives back
         // exactly that, so no tax row goes with it.
-        posting.chargeTax() = 0;
-        posting.directDebit() = 0;
+        posting.charge_tax() = 0;
+        posting.direct_debit() = 0;
         if (execute(session, this, &posting) != 1)
             scope.fail();
         if (!scope.ok())

@@ -87,12 +87,12 @@ void CBonusDlg::OnAddBonus()
     bonus.action = ht::transactions::ACTION_ADD | ht::transactions::ACTION_FUTURE
         | ht::transactions::ACTION_CHARGE_CHANGE;
     bonus.invoice_owner = 1;
-    bonus.chargeTax() = 0;
-    bonus.directDebit() = 0;
+    bonus.charge_tax() = 0;
+    bonus.direct_debit() = 0;
     bonus.DepositID = 0;
     bonus.OccupantID = 0;
-    bonus.contextBuildingId() = m_propertyId;
-    bonus.contextRecordId() = m_unitId;
+    bonus.context_building_id() = m_propertyId;
+    bonus.context_record_id() = m_unitId;
     const std::optional<int> saved = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
                                                      ht::transactions::kViewTransaction)
                                          .callIfBound(m_db, this, &bonus);

@@ -452,8 +452,8 @@ void CTenantInfo1::addTransaction()
     TRANSACTION transaction;
     transaction.TenantID = m_nTenant;
     // The editor finds the property and the unit of a tenancy not yet saved by these.
-    transaction.contextBuildingId() = m_nBuilding;
-    transaction.contextRecordId() = std::abs(m_nUnit);
+    transaction.context_building_id() = m_nBuilding;
+    transaction.context_record_id() = std::abs(m_nUnit);
     transaction.Code = m_transactionButton->GetCode();
     transaction.system_id = transaction.Code;
     transaction.OccupantID = primary.ID;

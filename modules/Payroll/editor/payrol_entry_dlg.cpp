@@ -619,7 +619,7 @@ void CPayrolEntryDlg::OnOpenEntry()
     if (SavePrompt() != Prompted::Cleared)
         return;
     const ht::BoundExport openItem(QStringLiteral("Accounting"), ht::accounting::kOpenItem);
-    const std::optional<int> payment = openItem.callIfBound(m_pDB, this, 6, 0);
+    const std::optional<int> payment = openItem.callIfBound(m_pDB, this, 6);
     if (payment && *payment > 0)
         LoadEntry(*payment);
 }

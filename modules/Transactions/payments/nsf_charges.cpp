@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -62,7 +61,7 @@ TRANSACTION nsfCharge(int tenant, int occupant, int code, double amount, const C
 // Posts one reversal through the engine, inside the caller's transaction: the
 // bank-side line on the account of the deposit that held the payment. The row
 // written names the payment it reverses, so that none is reversed twice.
-bool postNsfReversal(ht::TransactionScope& scope, DBPERM& session, const TRANSACTION& payment, int code,
+bool PostNSFReversal(ht::TransactionScope& scope, DBPERM& session, const TRANSACTION& payment, int code,
                      const COleDateTime& date)
 {
     TRANSACTION t = nsfCharge(payment.TenantID, payment.OccupantID, code, payment.Amount, date,
@@ -136,7 +135,7 @@ NsfOutcome applyNsfPosting(DBPERM& session, const NsfPosting& posting)
             if (alreadyReversed(scope, payment.ID)) {
                 reversedBefore = true;
                 scope.fail();
-            } else if (!postNsfReversal(scope, session, payment, code, posting.date))
+            } else if (!PostNSFReversal(scope, session, payment, code, posting.date))
                 scope.fail();
         }
         if (scope.ok()) {
@@ -210,8 +209,7 @@ void CNSFAptGrid::LoadTenants(int property, DBPERM* session)
         Payments(row).clear();
     }
     AutoSizeColumns();
-    // At least 80 pixels, and the whole date.
-    SetColumnWidth(kDate, std::max(80, GetColumnWidth(kDate)));
+    SetColumnWidth(kDate, 80);
     Refresh();
 }
 
@@ -251,10 +249,8 @@ QStringList CNSFAptGrid::ApplyCharges(DBPERM* session, const NSFApplySettings& s
         return told;
     const bool notices = settings.action != 2;
     const QString mode = settings.action == 0 ? QStringLiteral("print") : QStringLiteral("open");
-    // Bound only when notices are made; without it the charges go on alone.
-    std::unique_ptr<ht::BoundExport<LegalFormFn>> legalForm;
-    if (notices)
-        legalForm = std::make_unique<ht::BoundExport<LegalFormFn>>(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm);
+    // Without the forms module the charges go on alone; the binding tells it is missing.
+    const ht::BoundExport<LegalFormFn> legalForm(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm);
     for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
         if (!GetCheck(row, kUnit))
             continue;
@@ -272,8 +268,8 @@ QStringList CNSFAptGrid::ApplyCharges(DBPERM* session, const NSFApplySettings& s
         const transactions::NsfOutcome outcome = transactions::applyNsfPosting(*session, posting);
         if (outcome == transactions::NsfOutcome::Applied) {
             // The notice is made once the charges stand: never for ones rolled back.
-            if (notices && legalForm && *legalForm)
-                (*legalForm)(-1, posting.tenant, session, window(), settings.flags, mode, settings.copies, 1);
+            if (notices && legalForm)
+                legalForm(-1, posting.tenant, session, window(), settings.flags, mode, settings.copies, 1);
             resetRow(row, session);
         } else if (outcome == transactions::NsfOutcome::AlreadyReversed) {
             told << tr("Unit %1: a chosen payment has already been reversed as NSF. Nothing was changed for this "

@@ -68,6 +68,9 @@ CTenantInvoicingDlg::CTenantInvoicingDlg(DBPERM* session, QWidget* parent)
     openAction = tools.openAction;
     printAction = tools.printAction;
     deleteAction = tools.deleteAction;
+    // The shared toolbar's "Show GL" command: invoices have no GL entries to show.
+    toolBar->addSeparator();
+    toolBar->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), tr("Show GL"))->setEnabled(false);
     reprintLink->setEnabled(false);
     companyLabel->hide();
     companyBox->hide();
@@ -223,8 +226,6 @@ void CTenantInvoicingDlg::OnSelectCompany()
             std::map<QString, QString> every;
             propertyBox->SetData(m_pDB, every, true);
         }
-        if (propertyBox->count() > 0 && propertyBox->currentIndex() < 0)
-            propertyBox->setCurrentIndex(0);
     }
     ResetSet();
 }
@@ -495,10 +496,8 @@ void CTenantInvoicingDlg::OnOpenInvoice()
             ResetSet();
     } else
         ResetSet();
-    // The company whose properties are offered: the one chosen, else the current one.
-    const int company = m_restrictions[QStringLiteral("companyid")].toInt();
-    // Document kind 8: tenant invoices.
-    m_currentInvoice = openItem(m_pDB, static_cast<QWidget*>(this), 8, company);
+    // Document kind 8: tenant invoices, of the current company.
+    m_currentInvoice = openItem(m_pDB, static_cast<QWidget*>(this), 8);
     if (m_currentInvoice != 0)
         LoadInvoice(m_currentInvoice);
 }
@@ -518,10 +517,6 @@ void CTenantInvoicingDlg::LoadInvoice(int invoice)
     FillTenantGrid();
     m_batchInvoices = tenant_invoicing::batchInvoices(*m_pDB, invoice);
     reprintLink->setEnabled(!m_batchInvoices.isEmpty());
-    if (tenantGrid->GetRowCount() > tenantGrid->GetFixedRowCount()) {
-        tenantGrid->SetFocusCell(tenantGrid->GetFixedRowCount(), kName);
-        ShowTenantLines(tenantGrid->GetFixedRowCount());
-    }
 }
 
 void CTenantInvoicingDlg::OnPrintInvoice()
@@ -552,7 +547,6 @@ void CTenantInvoicingDlg::OnDeleteInvoice()
     question.caption = tr("Are you sure?");
     question.buttons = ht::PromptButtons::YesNo;
     question.icon = ht::PromptIcon::Error;
-    question.defaultAnswer = ht::IDNO;
     question.parent = this;
     if (ht::PromptService::show(question) != ht::IDYES)
         return;

@@ -122,8 +122,8 @@ void CBatchTransactionDlg::OnOK()
     pattern.action = ht::transactions::ACTION_ADD;
     pattern.DepositID = 0;
     pattern.invoice_owner = 1;
-    pattern.chargeTax() = 0;
-    pattern.directDebit() = 0;
+    pattern.charge_tax() = 0;
+    pattern.direct_debit() = 0;
     pattern.Notes = descriptionEdit->text();
 
     // Run whole again when its commit lost to another client's (a tenant's balance).

@@ -264,7 +264,7 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
         if (!scope.run(ht::sql("CALL add_transaction_cash(?)", added.ID))
             || !scope.run(ht::sql("CALL amount_owing_add(?)", added.ID)))
             return false;
-        if (added.chargeTax() && carriesTax(*code)) {
+        if (added.charge_tax() && carriesTax(*code)) {
             CResultSet tax = scope.select(
                 ht::sql("SELECT c.id, tt.percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, tax_types_group "
                         "ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS percent, system_id FROM "
@@ -282,14 +282,14 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
                 const int lineSign = code->plusminus < 0 ? -1 : 1;
                 taxRow.Amount = lineSign * row(1).doubleVal() * added.Amount / 100.0;
                 taxRow.action = tx::ACTION_ADD;
-                taxRow.chargeTax() = 0;
-                taxRow.directDebit() = 0;
+                taxRow.charge_tax() = 0;
+                taxRow.direct_debit() = 0;
                 taxRow.items.clear();
                 if (!DispatchTransaction(db, nullptr, &taxRow, TRANSACTION()))
                     return false;
             }
         }
-        if (added.directDebit()
+        if (added.direct_debit()
             && !scope.run(ht::sql("INSERT INTO direct_banking (recordtype, recordid, amount, post_date, "
                                   "cust_institution, cust_branch, cust_account, sundry, name, ref_id, institution, "
                                   "branch, account, company_id) SELECT 3, TenantInfo.ID, ?, ?, b.institution, "

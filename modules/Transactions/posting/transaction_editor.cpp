@@ -224,7 +224,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     m_sheet = sheet;
     DBPERM* db = m_session;
     if (!LoadBuildingAccounts(db, 1, transaction.TenantID) && !LoadBuildingAccounts(db, 2, transaction.ID)
-        && !LoadBuildingAccounts(db, 0, transaction.contextBuildingId()))
+        && !LoadBuildingAccounts(db, 0, transaction.context_building_id()))
         return false;
     // The lines of one tenancy: its property and job columns say nothing.
     linesGrid->SetColumnWidth(CGenJournalGrid::kProperty, 0);
@@ -294,7 +294,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         }
         const ht::SqlFragment where = transaction.TenantID > 0
             ? ht::sql(" WHERE tenantinfo.id = ?", transaction.TenantID)
-            : ht::sql(" WHERE apts.id = ?", transaction.contextRecordId());
+            : ht::sql(" WHERE apts.id = ?", transaction.context_record_id());
         rows = db->MakeResultSet(
             ht::sql("SELECT Apts.Name, TenantInfo.Balance, TenantInfo.ID, concat(People.LastName, ', ', "
                     "People.FirstName) as PrimaryName, Buildings.Name as BuildingName, People.ID AS PersonID, "
@@ -473,8 +473,8 @@ void CNewTransaction::showRecord()
     amountEdit->setText(ht::moneyText(transaction.Amount));
     chequeNumberEdit->setText(transaction.chequenum);
     excludeOwnerFeesBox->setChecked(!transaction.invoice_owner);
-    chargeTaxesBox->setChecked(transaction.chargeTax());
-    createEftBox->setChecked(transaction.directDebit());
+    chargeTaxesBox->setChecked(transaction.charge_tax());
+    createEftBox->setChecked(transaction.direct_debit());
     if (transaction.DepositID <= 0 || depositList->SetCurSelData(transaction.DepositID, 0) < 0)
         depositList->setCurrentIndex(-1);
     amountChanged();
@@ -695,8 +695,8 @@ void CNewTransaction::completePage()
     if (!useDefaultsBox->isChecked())
         transaction.items = linesGrid->GetExpenseEntry();
     readControls();
-    transaction.chargeTax() = chargeTaxesBox->isChecked() ? 1 : 0;
-    transaction.directDebit() = createEftBox->isChecked() ? 1 : 0;
+    transaction.charge_tax() = chargeTaxesBox->isChecked() ? 1 : 0;
+    transaction.direct_debit() = createEftBox->isChecked() ? 1 : 0;
     // A reference typed that is not in the list becomes a deposit when the
     // transaction is posted, in the posting's own transaction.
     const QString typed = depositList->currentText().trimmed();

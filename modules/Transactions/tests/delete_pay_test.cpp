@@ -212,6 +212,23 @@ TEST_F(PayTest, AGivenSplitPostsItsSharesAndAnEmptyOneIsWorkedOut)
     EXPECT_EQ((QStringList{"1|-300.00|alone"}), paid());
 }
 
+// A posting without a code is the allocator's alone: whatever system id it
+// carries, only the pieces posted move the balance.
+TEST_F(PayTest, APostingWithoutACodeMovesTheBalanceByItsPiecesOnly)
+{
+    for (const int systemId : {0, kPayment, kRent}) {
+        SCOPED_TRACE(systemId);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
+        charge(kRent, 800);
+        TRANSACTION t = transaction(0, 830.0);
+        t.system_id = systemId;
+        ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+        EXPECT_EQ((QStringList{"1|-830.00|alone"}), paid());
+        EXPECT_EQ(QStringLiteral("-30.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    }
+}
+
 TEST_F(PayTest, DatesOutsideTheYearOrPeriodAskOrRefuseBeforeAnythingIsWritten)
 {
     const COleDateTime yearStart(2026, 4, 1, 0, 0, 0);

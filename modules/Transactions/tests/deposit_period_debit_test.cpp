@@ -225,7 +225,7 @@ TEST_F(DirectDebitTest, ADebitForATenantWithoutBankDetailsPostsTheChargeAndQueue
                        "companyid) VALUES (6, 1, 'Someone Else', '002', '00033', '654321', 0), (106, 0, 'Birch Hall', "
                        "'003', '00044', '777777', 1)"));
     TRANSACTION t = transaction(kRent, 100.0);
-    t.directDebit() = 1;
+    t.direct_debit() = 1;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
     EXPECT_EQ((QStringList{QStringLiteral("4|100.00")}),
               rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory")));
@@ -237,7 +237,7 @@ TEST_F(DirectDebitTest, ADebitForATenantWithoutBankDetailsPostsTheChargeAndQueue
     sql(QStringLiteral("INSERT INTO bank_information (account_id, person_type, name, institution, branch, account, "
                        "companyid) VALUES (5, 1, 'Ann Park', '001', '00022', '123456', 0)"));
     TRANSACTION next = transaction(kRent, 100.0);
-    next.directDebit() = 1;
+    next.direct_debit() = 1;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &next));
     EXPECT_EQ((QStringList{QStringLiteral("5|100.00|001|123456|003|00044|777777|1")}),
               rows(QStringLiteral("SELECT recordid, amount, cust_institution, cust_account, institution, branch, "

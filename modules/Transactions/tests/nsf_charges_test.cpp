@@ -295,6 +295,7 @@ TEST_F(NsfChargesTest, NoticesFollowTheActionAndAreLeftOutWhenTheFormsModuleIsMi
         {"preview", true, 1, 0, "-1|open|2|1"},
         {"none", true, 2, 0, ""},
         {"the module missing: charges without notices", false, 0, 0, ""},
+        {"the module missing with no notices wanted: told all the same", false, 2, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +320,8 @@ TEST_F(NsfChargesTest, NoticesFollowTheActionAndAreLeftOutWhenTheFormsModuleIsMi
             }
             EXPECT_EQ(QString::fromLatin1(c.calls), made.join(QLatin1Char(' ')));
         } else {
-            EXPECT_EQ(kPrintQuestion, prompts.texts().value(0));
+            EXPECT_EQ(c.action == 0 ? kPrintQuestion : QStringLiteral("Would you like to apply the charges?"),
+                      prompts.texts().value(0));
             EXPECT_TRUE(prompts.texts().size() > 1) << "the missing module is told";
         }
         TearDown();

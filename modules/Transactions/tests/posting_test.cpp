@@ -148,8 +148,8 @@ TEST_F(PostingTest, ATaxedChargeAddsTheTaxRowAndADebitIsQueued)
     sql(QStringLiteral("INSERT INTO bank_information (account_id, person_type, name, institution, branch, account) "
                        "VALUES (5, 1, 'Ann Park', '001', '00022', '123456')"));
     TRANSACTION t = transaction(kRent, 100.0);
-    t.chargeTax() = 1;
-    t.directDebit() = 1;
+    t.charge_tax() = 1;
+    t.direct_debit() = 1;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
     EXPECT_EQ((QStringList{QStringLiteral("4|100.00"), QStringLiteral("90|13.00")}),
               rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory ORDER BY ID")));
@@ -194,7 +194,7 @@ TEST_F(PostingTest, OnlyChargesAndTheirCreditsCarryATaxRowTheWayTheirLineMovesTh
         sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         TRANSACTION t = transaction(c.code, c.amount);
         t.system_id = c.systemId;
-        t.chargeTax() = 1;
+        t.charge_tax() = 1;
         ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
         const QStringList taxRows = *c.taxRow ? QStringList{QLatin1String(c.taxRow)} : QStringList();
         EXPECT_EQ(taxRows, rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory WHERE Code = 90")));
@@ -362,7 +362,7 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
         prompts.clear();
         const QString before = snapshot();
         TRANSACTION t = transaction(kRent, 50.0);
-        t.chargeTax() = c.tax ? 1 : 0;
+        t.charge_tax() = c.tax ? 1 : 0;
         t.items = c.items;
         EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
         EXPECT_EQ(before, snapshot());
@@ -418,7 +418,7 @@ TEST_F(PostingTest, ATaxedChargeInACompanyMadeWithTheDefaultAccountsReachesTheBo
     sql(QStringLiteral("UPDATE codes SET credit_type = 8, debit_type = 3 WHERE ID = 90"));
 
     TRANSACTION t = transaction(kRent, 100.0);
-    t.chargeTax() = 1;
+    t.charge_tax() = 1;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
     EXPECT_EQ((QStringList{"4|100.00", "90|13.00"}),
@@ -474,8 +474,8 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
             t.ID = 900;
             t.balance = 20.0;
         }
-        t.chargeTax() = c.tax ? 1 : 0;
-        t.directDebit() = c.debit ? 1 : 0;
+        t.charge_tax() = c.tax ? 1 : 0;
+        t.direct_debit() = c.debit ? 1 : 0;
         const TRANSACTION given = t;
         EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
         EXPECT_EQ(before, snapshot());

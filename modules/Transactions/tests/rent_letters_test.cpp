@@ -112,6 +112,7 @@ protected:
                  "INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
                  "system_id) VALUES (10, 'LMR Decrease', -1, -1, 5, 4, 0, 10)",
                  "UPDATE buildings SET DecreasePercent = 3 WHERE ID = 3",
+                 "INSERT INTO buildings (ID, Name, CompanyID) VALUES (4, 'Cedar Court', 1)",
                  "UPDATE apts SET TenantID = 5 WHERE ID = 7",
                  "UPDATE tenantinfo SET RentCharge = 1000, ParkingCharge = 50, ExtraCharge = 20, MaximumRent = 1050, "
                  "LMRCredit = 1100, AutoSetParking = 1, RentIncreaseMonth = 0, RentDecreaseAmount = 3, "
@@ -154,8 +155,8 @@ protected:
         view->m_aprilLetter = april;
     }
 
-    // The view as the frame opens it on the fixture's property, with the
-    // letters of the fixture's tenants chosen.
+    // The view as the frame opens it on the fixture's property, that
+    // property picked by the user and the letters of its tenants chosen.
     CDecreaseLettersDlg& open()
     {
         view = std::make_unique<CDecreaseLettersDlg>();
@@ -163,6 +164,10 @@ protected:
         entry.context_building_id = kProperty;
         view->OnUpdate(ht::ViewInterface::OpenedHint, nullptr, &entry);
         view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+        EXPECT_EQ(2, view->m_property->count());
+        EXPECT_EQ(-1, view->m_property->currentIndex()) << "the view opens with no property chosen";
+        view->m_property->SetCurSelData(kProperty, 0);
+        emit view->m_property->activated(view->m_property->currentIndex());
         chooseLetters(kMissingLetter, kJanuaryLetter, 0, -1);
         view->m_percent->setText(QStringLiteral("3.0000"));
         view->m_reduceLmr->setChecked(true);

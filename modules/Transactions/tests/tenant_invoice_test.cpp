@@ -145,11 +145,13 @@ protected:
         return calls;
     }
 
-    // The dialog as the user opens it, on the fixture's property.
+    // The dialog as the user opens it, then picks the fixture's property.
     CTenantInvoicingDlg& open()
     {
         dialog = std::make_unique<CTenantInvoicingDlg>(&session);
         dialog->show();
+        EXPECT_EQ(-1, dialog->propertyBox->currentIndex()) << "of two properties none is picked for the user";
+        EXPECT_TRUE(tenantRows().isEmpty());
         choose(kProperty);
         return *dialog;
     }
@@ -434,9 +436,10 @@ TEST_F(TenantInvoicingTest, AReopenedInvoiceIsRedatedAndPruned)
     ASSERT_EQ(1u, picks.size());
     EXPECT_EQ(QStringLiteral("OpenItem"), picks[0].function);
     EXPECT_EQ(8, picks[0].mode);
-    EXPECT_EQ(1, picks[0].recordId);
     EXPECT_EQ(invoice, dialog->currentInvoice());
     EXPECT_EQ(QStringList{"101|Park, Ann|120.00|755.00|use|print"}, tenantRows());
+    EXPECT_TRUE(lineRows().isEmpty()) << "the lines show once the tenant is chosen";
+    showTenant(kTenant);
     EXPECT_EQ((QStringList{"700|2026-03-01|Rent|700.00|March rent|use", "701|2026-03-02|Key Fee|25.00|Key|use",
                            "705|2026-03-04|Parking|30.00|Spot 4|use"}),
               lineRows());
@@ -452,6 +455,7 @@ TEST_F(TenantInvoicingTest, AReopenedInvoiceIsRedatedAndPruned)
     EXPECT_EQ((QStringList{"101|Park|120.00|25.00|use|print", "102|Ng Holdings|40.00|900.00|use|-"}), tenantRows());
 
     dialog->LoadInvoice(invoice);
+    showTenant(kTenant);
     dialog->SelectLines(false);
     ASSERT_TRUE(dialog->CreateInvoices());
     EXPECT_EQ((QStringList{"1001|700|650.00|March rent|2026-03-01", "1001|705|30.00|Spot 4|2026-03-04"}), items());
@@ -631,6 +635,9 @@ TEST_F(TenantInvoicingTest, DeleteRemovesTheReopenedInvoice)
     prompts.answerNext(ht::IDNO);
     dialog->OnDeleteInvoice();
     EXPECT_EQ(QStringList{"Are you sure you would like to delete the current set of invoices?"}, prompts.texts());
+    const ht::PromptRequest asked = prompts.shown().at(0);
+    EXPECT_EQ(ht::PromptIcon::Error, asked.icon);
+    EXPECT_EQ(0, asked.defaultAnswer) << "Enter answers the first button, Yes";
     EXPECT_EQ(invoice, dialog->currentInvoice());
     EXPECT_EQ(3, items().size());
 

@@ -301,7 +301,7 @@ TEST_F(TransactionEditorTest, TheLoadTakesWhatTheRowsHold)
     sql("INSERT INTO apts (ID, Name, BuildingID) VALUES (8, '102', 3)");
     TRANSACTION vacant = transaction(kRent, 0, tx::ACTION_ADD);
     vacant.TenantID = 0;
-    vacant.contextRecordId() = 8;
+    vacant.context_record_id() = 8;
     QStringList occupants;
     view(vacant, [&](OpenSheet& sheet) {
         for (int i = 0; i < sheet.page->occupantList->count(); ++i)

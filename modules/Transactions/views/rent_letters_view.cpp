@@ -100,17 +100,13 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
 
 CDecreaseLettersDlg::~CDecreaseLettersDlg() = default;
 
-void CDecreaseLettersDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
+void CDecreaseLettersDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU*)
 {
-    if (hint == OpenedHint && entry) {
-        m_openedOn = entry->context_building_id;
-    } else if (hint == SessionHint) {
-        m_db = session;
-        if (!m_db)
-            return;
+    if (hint != SessionHint)
+        return;
+    m_db = session;
+    if (m_db)
         m_property->SetData(m_db, false);
-        m_property->SetCurSelData(m_openedOn, 0);
-    }
 }
 
 void CDecreaseLettersDlg::closeFrame() { ht::closeViewWindow(this); }

@@ -76,6 +76,5 @@ private:
     int selectedProperty() const;
     void closeFrame();
 
-    int m_openedOn = 0;  // the frame's property when the view was opened
     std::unique_ptr<NOTESINFO> m_preview;  // the previewed letter, alive while its editor may be
 };

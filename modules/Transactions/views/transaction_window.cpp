@@ -296,15 +296,15 @@ void CTransactionMain::OnNewTransaction(int code)
         return;
     TRANSACTION transaction;
     transaction.db = m_db;
-    transaction.contextBuildingId() = m_propertyId;
-    transaction.contextRecordId() = m_unitId;
+    transaction.context_building_id() = m_propertyId;
+    transaction.context_record_id() = m_unitId;
     transaction.TenantID = m_tenantId;
     transaction.OccupantID = m_primaryId;
     transaction.Code = code;
     transaction.system_id = code;
     transaction.DepositID = 0;
-    transaction.chargeTax() = 0;
-    transaction.directDebit() = 0;
+    transaction.charge_tax() = 0;
+    transaction.direct_debit() = 0;
     transaction.action = ht::transactions::ACTION_ADD;
     transaction.invoice_owner = 1;
     if (viewTransaction(m_db, this, &transaction) == 0 || (transaction.action & ht::transactions::ACTION_FUTURE))

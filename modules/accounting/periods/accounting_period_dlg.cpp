@@ -30,7 +30,6 @@ CAccountingPeriodDlg::CAccountingPeriodDlg(DBPERM* session, QWidget* parent)
     buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(companyText);
-    layout->addWidget(new QLabel(tr("Current accounting period:"), this));
     layout->addWidget(m_periodCombo);
     layout->addWidget(m_noPeriodsCheck);
     layout->addLayout(buttons);

@@ -30,7 +30,7 @@
 #include <memory>
 
 
-extern "C" int OpenItem(DBPERM* session, QWidget* parent, int kind, int company);
+extern "C" int OpenItem(DBPERM* session, QWidget* parent, int kind);
 
 namespace open_item_test {
 
@@ -446,8 +446,25 @@ TEST_F(OpenItemExportTest, TheExportGivesThePickedIdOrZero)
         kind = opened.m_documentKind;
         accounting::test::clickRowAndOpen(opened, rowOf(opened, QStringLiteral("21")));
     });
-    EXPECT_EQ(801, OpenItem(&session, nullptr, kTenantInvoiceItems, kCompany));
+    EXPECT_EQ(801, OpenItem(&session, nullptr, kTenantInvoiceItems));
     EXPECT_EQ(kTenantInvoiceItems, kind);
+
+    // The documents are those of the current company, whoever calls.
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("-1");
+    QStringList listed;
+    whenOpen([&listed](COpenItem& opened) {
+        opened.fromUsed->setChecked(false);
+        opened.findButton->click();
+        for (int row = 1; row < opened.grid->GetRowCount(); ++row)
+            listed << opened.grid->GetItemText(row, 1);
+        if (rowOf(opened, QStringLiteral("22")) < 0)
+            opened.cancelButton->click();
+        else
+            accounting::test::clickRowAndOpen(opened, rowOf(opened, QStringLiteral("22")));
+    });
+    EXPECT_EQ(802, OpenItem(&session, nullptr, kTenantInvoiceItems));
+    EXPECT_EQ(QStringList{QStringLiteral("22")}, listed);
+    session.options[QStringLiteral("AccountingCompany")] = QString::number(kCompany);
 
     // A double click opens the row.
     whenOpen([](COpenItem& opened) {
@@ -459,16 +476,16 @@ TEST_F(OpenItemExportTest, TheExportGivesThePickedIdOrZero)
         opened.grid->SetFocusCell(click.row, 1);
         emit opened.grid->notification(click, &result);
     });
-    EXPECT_EQ(301, OpenItem(&session, nullptr, kJournalItems, 0));
+    EXPECT_EQ(301, OpenItem(&session, nullptr, kJournalItems));
 
     whenOpen([](COpenItem& opened) { opened.cancelButton->click(); });
-    EXPECT_EQ(0, OpenItem(&session, nullptr, kJournalItems, 0));
+    EXPECT_EQ(0, OpenItem(&session, nullptr, kJournalItems));
     // OK (Enter) with nothing picked.
     whenOpen([](COpenItem& opened) {
         EXPECT_FALSE(opened.openButton->isEnabled());
         opened.accept();
     });
-    EXPECT_EQ(0, OpenItem(&session, nullptr, kJournalItems, 0));
+    EXPECT_EQ(0, OpenItem(&session, nullptr, kJournalItems));
 }
 
 TEST_F(OpenItemExportTest, WithoutTheRightNothingOpens)
@@ -479,7 +496,7 @@ TEST_F(OpenItemExportTest, WithoutTheRightNothingOpens)
         opened = true;
         dialogOpened.cancelButton->click();
     });
-    EXPECT_EQ(0, OpenItem(&session, nullptr, kJournalItems, 0));
+    EXPECT_EQ(0, OpenItem(&session, nullptr, kJournalItems));
     QApplication::processEvents();
     EXPECT_FALSE(opened);
 }
