@@ -451,8 +451,8 @@ void CTenantInfo1::addTransaction()
     m_occupants->GetPrimary(primary);
     TRANSACTION transaction;
     transaction.TenantID = m_nTenant;
-    transaction.number1 = m_nBuilding;
-    transaction.number2 = std::abs(m_nUnit);
+    transaction.contextBuildingId() = m_nBuilding;
+    transaction.contextRecordId() = std::abs(m_nUnit);
     transaction.Code = m_transactionButton->GetCode();
     transaction.system_id = transaction.Code;
     transaction.OccupantID = primary.ID;
