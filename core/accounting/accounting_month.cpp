@@ -41,8 +41,11 @@ COleDateTime firstOfMonth(const COleDateTime& date)
 
 COleDateTime documentPeriod(DBPERM* session, const COleDateTime& date)
 {
-    const COleDateTime period = endOfMonthPeriod(session, date);
-    return period.GetStatus() == COleDateTime::valid ? firstOfMonth(period) : period;
+    if (date.GetStatus() != COleDateTime::valid)
+        return date;
+    // The first of the next month itself: adding the next month's days to an
+    // early date can stay in a longer month.
+    return cutOffPeriod(session, date, firstOfMonth(date));
 }
 
 bool keepProposedNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& condition, int ownId,

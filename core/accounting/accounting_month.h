@@ -28,8 +28,9 @@ COleDateTime endOfMonthPeriod(DBPERM* session, const COleDateTime& date);
 COleDateTime cutOffPeriod(DBPERM* session, const COleDateTime& date, const COleDateTime& period);
 // The first day of the month of `date` (the form a ledger period takes).
 COleDateTime firstOfMonth(const COleDateTime& date);
-// The period of a document dated `date`: the first of the month that
-// endOfMonthPeriod gives; a date that is not valid stays as it is.
+// The period of a document dated `date`: the first of its month, or with
+// the office setting "end_of_month" set to a day d and a date after day d,
+// the first of the following month; a date that is not valid stays as it is.
 COleDateTime documentPeriod(DBPERM* session, const COleDateTime& date);
 
 // Inside the saving transaction: when `number` is still the `proposal` made

@@ -13,6 +13,7 @@
 #include "core/text/number.h"
 #include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet_link.h"
+#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,6 +230,7 @@ void CTenantInfo3::LoadAssignments()
         loadLegalForms();
     m_spots.clear();
     m_lockers.clear();
+    m_assignmentsRead = true;
     if (!m_pDB)
         return;
     CResultSet spots = m_pDB->MakeResultSet(
@@ -257,6 +259,13 @@ void CTenantInfo3::LoadAssignments()
         locker.included = row(3).intVal();
         m_lockers.push_back(locker);
     }
+    if (!spots || !lockers) {
+        // Lists left empty by a failed read would release everything the tenant holds at the next save.
+        m_assignmentsRead = false;
+        ht::PromptService::show(tr("The tenant's parking spots and lockers could not be read; the tenant information "
+                                   "cannot be saved until the tenant file is opened again."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+    }
 }
 
 double CTenantInfo3::GetParkingTotal() const
@@ -277,6 +286,8 @@ ht::SqlFragment CTenantInfo3::spotAssignment(const PARKING& spot, int tenant)
 
 bool CTenantInfo3::writeAssignments(ht::TransactionScope& scope, int tenant, bool moveIn) const
 {
+    if (!m_assignmentsRead)
+        return false;
     // On a move-in the move itself writes the spots unless the office asks for it here.
     const bool writeEach = !moveIn
         || (m_pDB && m_pDB->options.value(QStringLiteral("write_parking_on_movein")) == QLatin1String("1"));

@@ -61,7 +61,8 @@ public:
     // Writes the lists for `tenant` into the open transaction `scope`: each
     // spot and locker (not on a move-in unless "write_parking_on_movein" is
     // "1"), then releases those the tenant holds that are no longer listed.
-    // Whether the transaction is still whole.
+    // Whether the transaction is still whole; false, writing nothing, when
+    // the lists could not be read.
     bool writeAssignments(ht::TransactionScope& scope, int tenant, bool moveIn) const;
 
     bool OnInitDialog() override;
@@ -133,6 +134,8 @@ private:
     double m_discountRatio = 1.0;
     std::vector<PARKING> m_spots;
     std::vector<LOCKER> m_lockers;
+    // False when the last read of the lists failed: the save is refused then.
+    bool m_assignmentsRead = true;
     CDBCBox<LEGALFORM>* m_legalForms = nullptr;
     QComboBox* m_logPlace = nullptr;
     QCheckBox* m_logBox = nullptr;

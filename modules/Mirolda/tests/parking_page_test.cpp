@@ -464,4 +464,32 @@ TEST_F(ParkingPageTest, Screenshots)
     ht::test::saveScreenshot(sheet, QStringLiteral("tenant_parking_lockers"));
 }
 
+// Lockers that could not be read are not taken for none: the user is told, and
+// the save that would release what the tenant holds is refused.
+TEST_F(ParkingPageTest, AssignmentsThatCouldNotBeReadAreNeitherReleasedNorSaved)
+{
+    const int spot = addSpot(QStringLiteral("A1"), 10, tenant);
+    const int locker = addLocker(QStringLiteral("L1"), 5, tenant);
+    const auto held = [this] {
+        return rows(QStringLiteral("SELECT 'spot', ID, IFNULL(TenantID, '') FROM parking UNION ALL SELECT 'locker', "
+                                   "ID, IFNULL(tenantid, '') FROM lockers"));
+    };
+    const auto before = held();
+    recordProblemReports();
+    sql(QStringLiteral("RENAME TABLE lockers TO lockers_away"));
+    CTenantSheet* sheet = openParking(unit);
+    sql(QStringLiteral("RENAME TABLE lockers_away TO lockers"));
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(QStringList{"The tenant's parking spots and lockers could not be read; the tenant information cannot be "
+                          "saved until the tenant file is opened again."},
+              prompts.texts());
+
+    prompts.clear();
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList{"The tenant information could not be saved."}, prompts.texts());
+    EXPECT_EQ(before, held());
+    EXPECT_EQ(QString::number(tenant), value(QStringLiteral("SELECT tenantid FROM lockers WHERE ID = %1").arg(locker)));
+    EXPECT_EQ(QString::number(tenant), value(QStringLiteral("SELECT TenantID FROM parking WHERE ID = %1").arg(spot)));
+}
+
 }  // namespace

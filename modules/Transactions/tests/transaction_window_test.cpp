@@ -435,5 +435,20 @@ TEST_F(TransactionWindowTest, TheExportAsksTheFrameForTheWindowOnThePropertyAndU
     EXPECT_TRUE(view->newButton->isEnabled());
 }
 
+// A tenant whose occupants name no primary one hands the editor no occupant,
+// never the primary occupant of the tenant shown before.
+TEST_F(TransactionWindowTest, ATenantWithoutAPrimaryOccupantHandsTheEditorNone)
+{
+    sql("UPDATE people SET Type = 'Occupant' WHERE ID = 42");
+    CTransactionMain* window = openFromRibbon();
+    ASSERT_NE(nullptr, window);
+    window->OnListPane(1, kUnit);
+    ASSERT_EQ(kPrimary, window->primaryOccupantId());
+    window->OnListPane(1, 8);
+    EXPECT_EQ(6, window->tenantId());
+    EXPECT_EQ(1, window->occupants->topLevelItemCount());
+    EXPECT_EQ(0, window->primaryOccupantId());
+}
+
 }  // namespace
 }  // namespace transactions::test

@@ -266,9 +266,10 @@ void CTransactionMain::OnUnitChanged()
     m_tenantId = row("ID").intVal();
     const int type = row("type").intVal();
     occupants->SetData(m_tenantId, m_db, type == 1 || type == 2 ? 1 + 64 : 1);
+    // A tenant without a primary occupant hands the editor none, never the
+    // one of the tenant shown before.
     PEOPLEINFO primary;
-    if (occupants->GetPrimary(primary))
-        m_primaryId = primary.ID;
+    m_primaryId = occupants->GetPrimary(primary) ? primary.ID : 0;
     ledger->SetData(m_tenantId, m_db, 0, 0, 0);
     ledger->SetItemState(0, 2, gridkit::GVIS_SELECTED);
     totalField->setText(ht::moneyText(row("ExtraCharge").doubleVal() + row("ParkingCharge").doubleVal()

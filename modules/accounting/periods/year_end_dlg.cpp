@@ -95,7 +95,7 @@ void CYearEndDlg::OnOK()
     // Enter does not close a year that was not confirmed.
     if (!m_confirmCheck->isChecked())
         return;
-    if (m_newYear->yearDigits() >= 100) {
+    if (!m_newYear->hasValidYear()) {
         ht::PromptService::show(tr("Please enter a valid year, between 2000 and 2099. You only need to type the last "
                                    "two digits of the year."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::None, this);

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace accounting {
 
 YearStartEdit::YearStartEdit(QWidget* parent) : QWidget(parent)
@@ -25,6 +27,17 @@ YearStartEdit::YearStartEdit(QWidget* parent) : QWidget(parent)
 }
 
 int YearStartEdit::yearDigits() const { return yearEdit->text().toInt(); }
+
+bool YearStartEdit::hasValidYear() const
+{
+    const QString text = yearEdit->text().trimmed();
+    if (text.isEmpty())
+        return true;
+    // toInt alone reads "1a" or an overflow as 0, which would name year 2000.
+    bool number = false;
+    const int digits = text.toInt(&number);
+    return number && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) && digits < 100;
+}
 
 QDate YearStartEdit::firstDay() const { return QDate(2000 + yearDigits(), monthCombo->currentIndex() + 1, 1); }
 

@@ -22,6 +22,8 @@ public:
 
     // The typed two digits (0 for none); 100 or more is no year of the form.
     int yearDigits() const;
+    // Empty (year 2000) or a number of at most two digits.
+    bool hasValidYear() const;
     // Day 1 of the chosen month of 2000 + the digits.
     QDate firstDay() const;
     void setFirstDay(const QDate& day);

@@ -315,6 +315,10 @@ TEST_F(ReconcileFinishTest, TheAdjustmentsPostToTheMonthOfTheEndOfMonthRule)
         {"25", day(2015, 12, 28), "2016-01-01"},
         {"25", day(2015, 3, 25), "2015-03-01"},
         {"", day(2015, 3, 28), "2015-03-01"},
+        // An early cut-off moves an early date too, even in a month longer than the next.
+        {"2", day(2026, 1, 3), "2026-02-01"},
+        {"0", day(2015, 3, 1), "2015-04-01"},
+        {"none", day(2015, 5, 1), "2015-06-01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date.Format(QStringLiteral("%Y-%m-%d")).toStdString() + " after " + c.endOfMonth);

@@ -167,6 +167,15 @@ TEST_F(YearEndTest, WhatIsRefusedWritesNothingAndTheDialogStays)
     } cases[] = {
         {"three digits", "114", true, ht::IDYES,
          "Please enter a valid year, between 2000 and 2099. You only need to type the last two digits of the year."},
+        // Text that is no number is never read as year 2000.
+        {"a letter after a digit", "1a", true, ht::IDYES,
+         "Please enter a valid year, between 2000 and 2099. You only need to type the last two digits of the year."},
+        {"a letter O for a zero", "2O14", true, ht::IDYES,
+         "Please enter a valid year, between 2000 and 2099. You only need to type the last two digits of the year."},
+        {"a sign", "-5", true, ht::IDYES,
+         "Please enter a valid year, between 2000 and 2099. You only need to type the last two digits of the year."},
+        {"beyond any integer", "9999999999", true, ht::IDYES,
+         "Please enter a valid year, between 2000 and 2099. You only need to type the last two digits of the year."},
         {"no account", "14", false, ht::IDYES,
          "Please choose the account to which the temporary account balances are transferred."},
         {"No at the question", "14", true, ht::IDNO,
