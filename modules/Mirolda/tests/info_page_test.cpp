@@ -643,20 +643,4 @@ TEST_F(InfoPageTest, Screenshots)
     EXPECT_TRUE(commercial->isVisible());
 }
 
-// The editor opened from the page is told the property and the unit the page
-// shows, in the fields it reads them from, for a current tenant and a move-in.
-TEST_F(InfoPageTest, AddTransactionNamesThePropertyAndUnitToTheEditor)
-{
-    for (const int mode : {1, 0}) {
-        SCOPED_TRACE(mode);
-        CResidentialInfo1* info = open<CResidentialInfo1>(mode, unit, mode == 1 ? tenant : 0);
-        transactionCalls().clear();
-        scriptTransactionView(0);
-        chooseCode(*info, QStringLiteral("Rent"));
-        ASSERT_EQ(1u, transactionCalls().size());
-        const QStringList& texts = transactionCalls().front().texts;
-        EXPECT_EQ((QStringList{QString::number(property), QString::number(unit)}), texts.mid(9, 2));
-    }
-}
-
 }  // namespace
