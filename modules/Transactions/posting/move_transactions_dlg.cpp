@@ -30,11 +30,13 @@ MoveResult moveLedgerRows(DBPERM& session, const std::vector<int>& ids, int targ
     ht::TransactionScope scope(session);
     scope.run(ht::sql("UPDATE (tenanthistory t,tenantinfo ti,apts a,people p) LEFT JOIN expenseentry e ON "
                       "e.recordtype=10 and e.recordid=t.id SET t.tenantid=ti.id, "
-                      "e.buildingid=a.buildingid,e.unitid=a.id,t.occupantid=p.id WHERE t.id IN (?) AND ti.id=? "
-                      "and a.id=ti.aptid and p.tenantid=ti.id AND p.type='Primary'",
-                      list, target));
-    // A target without a primary occupant, or a row gone meanwhile, leaves rows
-    // behind: the move stands only when every one of them now is the target's.
+                      "e.buildingid=a.buildingid,e.unitid=a.id,t.occupantid=p.id WHERE t.id IN (?) AND "
+                      "t.tenantid=? AND ti.id=? and a.id=ti.aptid and p.tenantid=ti.id AND p.type='Primary'",
+                      list, source, target));
+    // Only rows still the source's move: one another user moved to a third
+    // tenancy meanwhile is not taken from it. A target without a primary
+    // occupant, or a row moved or deleted meanwhile, leaves rows behind: the
+    // move stands only when every one of them now is the target's.
     CResultSet moved = scope.select(
         ht::sql("SELECT COUNT(*) FROM tenanthistory t INNER JOIN people p ON p.id = t.occupantid WHERE t.id "
                 "IN (?) AND t.tenantid = ? AND p.tenantid = ? AND p.type = 'Primary'",
@@ -42,8 +44,16 @@ MoveResult moveLedgerRows(DBPERM& session, const std::vector<int>& ids, int targ
     const CRow count = moved.GetNextRow();
     const bool everyRow = count && count(0).intVal() == int(distinct.size());
     if (scope.ok() && !everyRow) {
+        CResultSet primary = scope.select(
+            ht::sql("SELECT COUNT(*) FROM tenantinfo ti INNER JOIN apts a ON a.id = ti.aptid INNER JOIN people p ON "
+                    "p.tenantid = ti.id AND p.type = 'Primary' WHERE ti.id = ?",
+                    target));
+        const CRow primaries = primary.GetNextRow();
+        const bool ok = scope.ok() && primaries;
         scope.fail();
-        return MoveResult::TargetHasNoPrimary;
+        if (!ok)
+            return MoveResult::Failed;
+        return primaries(0).intVal() > 0 ? MoveResult::RowsChanged : MoveResult::TargetHasNoPrimary;
     }
     // A tenancy left without rows owes nothing: its balance is 0, never NULL.
     scope.run(ht::sql("UPDATE tenantinfo set tenantinfo.balance = COALESCE((select "
@@ -209,6 +219,11 @@ void CMoveTransactionsDlg::OnMoveSelected()
     case transactions::MoveResult::TargetHasNoPrimary:
         ht::PromptService::show(tr("The transactions were not moved: the tenant they would go to has no primary "
                                    "occupant on its unit. Nothing was changed."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        break;
+    case transactions::MoveResult::RowsChanged:
+        ht::PromptService::show(tr("A ticked transaction was changed or removed by another user meanwhile; nothing "
+                                   "was moved."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         break;
     case transactions::MoveResult::Failed:

@@ -19,11 +19,12 @@ class QPushButton;
 
 namespace transactions {
 
-enum class MoveResult { Moved, TargetHasNoPrimary, Failed };
+enum class MoveResult { Moved, TargetHasNoPrimary, RowsChanged, Failed };
 
-// Gives the ledger rows `ids` to tenant `target`, their occupant its primary
-// occupant and their accounting lines its property and unit, and recomputes
-// the balances of `target` and `source` from their ledgers; all or nothing.
+// Gives the ledger rows `ids`, all still tenant `source`'s, to tenant `target`,
+// their occupant its primary occupant and their accounting lines its property
+// and unit, and recomputes the balances of `target` and `source` from their
+// ledgers; all or nothing.
 MoveResult moveLedgerRows(DBPERM& session, const std::vector<int>& ids, int target, int source);
 
 }  // namespace transactions

@@ -341,6 +341,41 @@ TEST_F(MoveTransactionsTest, ATargetWithoutItsPrimaryOccupantIsRefusedAndNothing
     EXPECT_EQ((std::set<int>{kCharge, kPaid, kLater, kHeldRow}), shownRows());
 }
 
+TEST_F(MoveTransactionsTest, ARowMovedOrDeletedMeanwhileIsRefusedAndNothingMoves)
+{
+    // Another client changes one ticked row after the ledger was read.
+    const struct {
+        const char* name;
+        std::set<int> ticked;
+        const char* meanwhile;
+    } cases[] = {
+        {"deleted", {kPaid, kLater}, "DELETE FROM tenanthistory WHERE ID = 816"},
+        // To the past tenancy, its balance following.
+        {"moved to a third tenant",
+         {kCharge, kPaid},
+         "UPDATE tenanthistory SET TenantID = 10, OccupantID = 43 WHERE ID = 812; "
+         "UPDATE tenantinfo SET Balance = Balance + 1000 WHERE ID = 10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(kProperty, kUnit, kTenant, kOtherProperty, kOtherUnit, kOtherTenant, c.ticked);
+        for (const QString& statement : QString::fromLatin1(c.meanwhile).split(QStringLiteral("; ")))
+            sql(statement);
+        const QString before = state();
+        move();
+        ASSERT_EQ(2, prompts.texts().size());
+        EXPECT_EQ(QStringLiteral("A ticked transaction was changed or removed by another user meanwhile; nothing was "
+                                 "moved."),
+                  prompts.texts().at(1));
+        EXPECT_EQ(before, state());
+        // The third tenancy keeps its row, and its balance still is its ledger's.
+        EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(SUM(Amount * IF(c.PlusMinus != 0, 1, 0)), 0) FROM "
+                                       "tenanthistory t INNER JOIN codes c ON c.ID = t.Code WHERE t.TenantID = %1")
+                            .arg(kPastTenant)),
+                  balance(kPastTenant));
+    }
+}
+
 TEST_F(MoveTransactionsTest, AFailedStatementLeavesBothLedgersAsTheyWere)
 {
     const struct {

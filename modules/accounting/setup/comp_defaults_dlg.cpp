@@ -169,7 +169,7 @@ void CCompDefaultsDlg::load()
         return;
     }
     CDBItem::GetItem(&m_company);
-    m_company.LoadAccounts();
+    m_readWhole = m_db->LastError() == 0 && m_company.LoadAccounts();
     payroll->SetSession(m_db, companyId);
     propMan->RestrictToCurrentCompany(m_db, companyId);
 
@@ -197,6 +197,12 @@ void CCompDefaultsDlg::load()
         useDefaultsCheck->hide();
     }
     OnUseDefaults();
+    saveButton->setEnabled(m_readWhole);
+    setDefaultButton->setEnabled(m_readWhole);
+    if (!m_readWhole)
+        ht::PromptService::show(tr("The company's default accounts could not be read; they cannot be saved until the "
+                                   "view is opened again."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Error);
     // Accounts and properties added in other windows while this view stays open.
     ht::refreshWhenShown(this, [this] { refreshLists(); });
 }
@@ -230,11 +236,11 @@ bool CCompDefaultsDlg::OnCommand(int id)
     return true;
 }
 
-bool CCompDefaultsDlg::isCommandEnabled(int id) const { return id == kSaveCommand && m_db; }
+bool CCompDefaultsDlg::isCommandEnabled(int id) const { return id == kSaveCommand && m_db && m_readWhole; }
 
 void CCompDefaultsDlg::OnSave()
 {
-    if (!m_db || m_company.GetID() <= 0)
+    if (!m_db || !m_readWhole || m_company.GetID() <= 0)
         return;
     COMPANY target = m_company;
     for (const auto& [key, id] : formAccounts())
@@ -268,7 +274,7 @@ void CCompDefaultsDlg::OnSave()
 
 void CCompDefaultsDlg::OnSetAsDefault()
 {
-    if (!m_db || m_company.GetID() <= 0)
+    if (!m_db || !m_readWhole || m_company.GetID() <= 0)
         return;
     std::map<QString, int> shown = formAccounts();
     COMPANY scratch = m_company;

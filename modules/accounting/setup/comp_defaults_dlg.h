@@ -86,4 +86,7 @@ private:
     COMPANY m_company;
     bool m_viewLock = false;
     bool m_reloadCustomLabels = false;
+    // The company and its accounts were read; accounts that were not would be
+    // written back as none, over the company's and its properties' own.
+    bool m_readWhole = false;
 };

@@ -288,6 +288,38 @@ TEST_F(CompDefaultsTest, WithoutAChosenCompanyTheViewTellsAndCloses)
     }
 }
 
+// Accounts that could not be read are not saved as none over the company's
+// and its following properties' own.
+TEST_F(CompDefaultsTest, AccountsThatCouldNotBeReadAreNeverSaved)
+{
+    const auto before = snapshot();
+    sql("RENAME TABLE companies TO companies_away");
+    const auto view = open(9101);
+    sql("RENAME TABLE companies_away TO companies");
+    EXPECT_EQ(QStringList{"The company's default accounts could not be read; they cannot be saved until the view is "
+                          "opened again."},
+              prompts.texts());
+    EXPECT_FALSE(view->saveButton->isEnabled());
+    EXPECT_FALSE(view->setDefaultButton->isEnabled());
+    EXPECT_FALSE(view->isCommandEnabled(CCompDefaultsDlg::kSaveCommand));
+
+    prompts.clear();
+    view->OnCommand(CCompDefaultsDlg::kSaveCommand);
+    view->OnSetAsDefault();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_FALSE(closed(*view));
+
+    // Opened again, the view reads and saves as ever.
+    prompts.clear();
+    const auto again = open(9101);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(9501, again->bankBox->GetData());
+    EXPECT_TRUE(again->saveButton->isEnabled());
+    EXPECT_TRUE(again->setDefaultButton->isEnabled());
+    EXPECT_TRUE(again->isCommandEnabled(CCompDefaultsDlg::kSaveCommand));
+}
+
 TEST_F(CompDefaultsTest, SaveWritesTheCompanysOwnAccountsAndItsFollowingProperties)
 {
     const auto view = open(9101);
