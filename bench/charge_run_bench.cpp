@@ -126,8 +126,8 @@ void makePortfolio(const QString& database, int properties, int perProperty)
                 "(4, 5)"),
         ht::sql("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
                 "system_id) VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1), (4, 'Rent', 1, 1, 0, 1, 0, 4), (6, "
-                "'Misc Paid', -1, -1, 3, 7, 0, 6), (90, 'HST', 1, 1, 2, 3, 9, 90), (3, 'Discount', -1, -1, 0, "
-                "1, 0, 3), (91, 'HST Paid', -1, -1, 3, "
+                "'Misc Paid', -1, -1, 3, 7, 0, 6), (90, 'HST', 1, 1, 2, 1, 9, 90), (3, 'Discount', -1, -1, 1, "
+                "6, 0, 3), (91, 'HST Paid', -1, -1, 3, "
                 "7, 9, 91), (96, 'Water', 1, 1, 2, 3, 21, 0)"),
         ht::sql("INSERT INTO chargelist (ID, Name, separate, include_discount, prov_tax, debit_id, credit_id) "
                 "VALUES (9, 'Sales Tax', 1, 0, 1, 0, 0), (20, 'Storage', 0, 1, 0, 1, 0), (21, 'Water', 1, 0, "

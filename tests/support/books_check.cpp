@@ -92,10 +92,21 @@ void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db)
                            "l.Amount, 0)), 2) AS moved FROM %1 r JOIN %2 l ON l.RecordType = 10 AND l.RecordID = "
                            "r.ID GROUP BY r.ID HAVING ABS(moved - r.Amount) > 0.005 ORDER BY r.ID")
                 .arg(sided, lines));
-    // The tenancies in the books: those with a row that carries lines.
+    // The tenancies in the books: those with a row that carries lines, of a
+    // company on the accrual basis (a cash-basis company's charges wait
+    // outside the books until paid, so its receivable holds only payments).
+    const bool cashBasisKnown =
+        db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                                "LOWER(TABLE_NAME) = 'companies' AND LOWER(COLUMN_NAME) = 'cash_accounting'"))
+        == QLatin1String("1");
+    const QString accrual = cashBasisKnown
+        ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tenantinfo t JOIN apts a ON a.ID = t.AptID JOIN buildings b ON "
+                         "b.ID = a.BuildingID JOIN companies co ON co.ID = b.CompanyID WHERE t.ID = r.TenantID AND "
+                         "co.cash_accounting = 1)")
+        : QString();
     const QString booked = QStringLiteral("(SELECT r.* FROM %1 r WHERE r.TenantID IN (SELECT h.TenantID FROM "
-                                          "tenanthistory h JOIN %2 l ON l.RecordType = 10 AND l.RecordID = h.ID))")
-                               .arg(sided, lines);
+                                          "tenanthistory h JOIN %2 l ON l.RecordType = 10 AND l.RecordID = h.ID)%3)")
+                               .arg(sided, lines, accrual);
     addRows(faults, db,
             QStringLiteral("tenants' account that does not hold what their ledger rows on it add up to (account, "
                            "ledger, held)"),
