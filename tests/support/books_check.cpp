@@ -92,17 +92,19 @@ void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db)
                            "l.Amount, 0)), 2) AS moved FROM %1 r JOIN %2 l ON l.RecordType = 10 AND l.RecordID = "
                            "r.ID GROUP BY r.ID HAVING ABS(moved - r.Amount) > 0.005 ORDER BY r.ID")
                 .arg(sided, lines));
-    // The tenancies in the books: those with a row that carries lines, of a
-    // company on the accrual basis (a cash-basis company's charges wait
-    // outside the books until paid, so its receivable holds only payments).
+    // The rows in the books: those of a tenancy with a row that carries
+    // lines; of a cash-basis company only the rows whose lines are in the
+    // books already (its charges wait outside them until paid, while its
+    // payments and discounts are booked at once).
     const bool cashBasisKnown =
         db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
                                 "LOWER(TABLE_NAME) = 'companies' AND LOWER(COLUMN_NAME) = 'cash_accounting'"))
         == QLatin1String("1");
     const QString accrual = cashBasisKnown
-        ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tenantinfo t JOIN apts a ON a.ID = t.AptID JOIN buildings b ON "
-                         "b.ID = a.BuildingID JOIN companies co ON co.ID = b.CompanyID WHERE t.ID = r.TenantID AND "
-                         "co.cash_accounting = 1)")
+        ? QStringLiteral(" AND (NOT EXISTS (SELECT 1 FROM tenantinfo t JOIN apts a ON a.ID = t.AptID JOIN buildings b "
+                         "ON b.ID = a.BuildingID JOIN companies co ON co.ID = b.CompanyID WHERE t.ID = r.TenantID AND "
+                         "co.cash_accounting = 1) OR EXISTS (SELECT 1 FROM expenseentry l WHERE l.RecordType = 10 AND "
+                         "l.RecordID = r.ID))")
         : QString();
     const QString booked = QStringLiteral("(SELECT r.* FROM %1 r WHERE r.TenantID IN (SELECT h.TenantID FROM "
                                           "tenanthistory h JOIN %2 l ON l.RecordType = 10 AND l.RecordID = h.ID)%3)")
