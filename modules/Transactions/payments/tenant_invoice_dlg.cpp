@@ -292,7 +292,6 @@ void CTenantInvoicingDlg::FillTenantGrid()
         for (int column : {kUnit, kName, kBalance, kInvoice})
             tenantGrid->SetItemState(row, column, tenantGrid->GetItemState(row, column) | gridkit::GVIS_READONLY);
         tenantGrid->SetItemFormat(row, kInvoice, int(Qt::AlignRight | Qt::AlignVCenter));
-        tenantGrid->SetItemFormat(row, kBalance, int(Qt::AlignRight | Qt::AlignVCenter));
         tenantGrid->SetItemText(row, kInvoice, invoiceMoney(tenant->total()));
     }
     m_filling = false;
@@ -338,7 +337,6 @@ void CTenantInvoicingDlg::ShowTenantLines(int row)
             lineGrid->SetCellType(at, kLineAmount, CGridCellParsedEdit::Class());
             CGridCellParsedEdit::Init(lineGrid, at, kLineAmount, CParsedEdit::Amount);
             lineGrid->SetItemText(at, kLineAmount, invoiceMoney(line.amount));
-            lineGrid->SetItemFormat(at, kLineAmount, int(Qt::AlignRight | Qt::AlignVCenter));
             lineGrid->SetItemText(at, kLineDescription, line.description);
             lineGrid->SetItemFormat(at, kLineDescription, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap));
             lineGrid->SetItemData(at, kLineUse, ledgerId);
