@@ -4,7 +4,7 @@
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
-CCountryList::CCountryList(QWidget* parent) : CDBList(parent) { m_table = ht::trustedSql("Countries"); }
+CCountryList::CCountryList(QWidget* parent) : CDBList(parent) { m_sTable = ht::trustedSql("Countries"); }
 
 void CCountryList::SetData(DBPERM* db)
 {

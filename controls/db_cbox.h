@@ -33,7 +33,7 @@ public:
     static constexpr int kAddAndSetUp = 541;
     static constexpr int kCancelAdd = 542;
 
-    explicit CDBCBox(QWidget* parent = nullptr) : CDBList(parent) { m_table = ht::sqlIdentifier(T().table); }
+    explicit CDBCBox(QWidget* parent = nullptr) : CDBList(parent) { m_sTable = ht::sqlIdentifier(T().table); }
 
     // Loads the records that match `restrictions` unless the same non-empty
     // restrictions are loaded already and `force` is false.

@@ -235,9 +235,9 @@ void CDBList::OnSubmenuRename()
         int error = -1;
         {
             ht::TransactionScope scope(*m_pDB);
-            if (!scope.lockStoredRow(m_table, id))
+            if (!scope.lockStoredRow(m_sTable, id))
                 return scope.ok() ? kRowGone : -1;
-            m_pDB->PerformQuery(ht::sql("UPDATE ? SET Name = ? WHERE ID = ?", m_table, name, id), this,
+            m_pDB->PerformQuery(ht::sql("UPDATE ? SET Name = ? WHERE ID = ?", m_sTable, name, id), this,
                                 kDuplicateEntry);
             error = m_pDB->LastError();
             if (error == 0 && !scope.commit())

@@ -68,7 +68,7 @@ public:
     CDBCBox_Edit* m_Edit = nullptr;
     DBPERM* m_pDB = nullptr;  // not owned
     // The table whose rows the list names and renames: a fixed name its maker gives.
-    ht::SqlFragment m_table;
+    ht::SqlFragment m_sTable;
     int m_nData = 0;
     int m_bRename = 0;
 

@@ -13,7 +13,7 @@ class CParkingListOf : public CDBCBox<T> {
 public:
     explicit CParkingListOf(QWidget* parent = nullptr) : CDBCBox<T>(parent)
     {
-        this->m_table = ht::trustedSql("Parking");
+        this->m_sTable = ht::trustedSql("Parking");
         this->m_bReloadOnWrite = false;
     }
 

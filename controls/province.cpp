@@ -5,7 +5,7 @@
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 
-CProvince::CProvince(QWidget* parent) : CDBList(parent) { m_table = ht::trustedSql("Provinces"); }
+CProvince::CProvince(QWidget* parent) : CDBList(parent) { m_sTable = ht::trustedSql("Provinces"); }
 
 void CProvince::setData(int country, DBPERM* db)
 {
