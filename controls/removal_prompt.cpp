@@ -4,13 +4,13 @@
 
 namespace ht {
 
-bool confirmRemoval(const QString& text, QWidget* parent)
+bool confirmRemoval(const QString& text, QWidget* parent, PromptIcon icon)
 {
     PromptRequest request;
     request.text = text;
     request.caption = QStringLiteral("Question!");
     request.buttons = PromptButtons::YesNo;
-    request.icon = PromptIcon::Question;
+    request.icon = icon;
     request.defaultAnswer = IDNO;
     request.parent = parent;
     return PromptService::show(request) == IDYES;

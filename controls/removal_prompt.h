@@ -1,6 +1,9 @@
 #pragma once
 // The lists' one question before a row is removed: "Question!", Yes or No,
-// No the default. True when the user answered Yes.
+// No the default, with the question icon unless the list shows none. True
+// when the user answered Yes.
+
+#include "platform/prompt_service.h"
 
 #include <QString>
 
@@ -8,6 +11,6 @@ class QWidget;
 
 namespace ht {
 
-bool confirmRemoval(const QString& text, QWidget* parent);
+bool confirmRemoval(const QString& text, QWidget* parent, PromptIcon icon = PromptIcon::Question);
 
 }  // namespace ht

@@ -347,6 +347,9 @@ void CCamCalculatorDlg::LoadLine(const CAM_INFORMATION& line)
         monthlyEdit->setText(ht::moneyText(line.amount));
     }
     m_loading = false;
+    // A used line is stored as loaded, which brings the total to the lines' sum.
+    if (line.used)
+        StoreLine();
 }
 
 void CCamCalculatorDlg::OnUseCharge()

@@ -38,8 +38,10 @@ CMoveOut::CMoveOut(const QString& unitText, QWidget* parent) : ht::Dialog(parent
     interestLabel = new QLabel(tr("Calculate interest until last of:"), this);
     interestLabel->setEnabled(false);
     interestMonthBox = new QComboBox(this);
-    for (int month = 1; month <= 12; ++month)
-        interestMonthBox->addItem(QLocale().standaloneMonthName(month));
+    interestMonthBox->addItems({QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+                                QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
+                                QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+                                QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")});
     interestMonthBox->setEnabled(false);
     letterEdit = new QLineEdit(this);
     letterEdit->setReadOnly(true);

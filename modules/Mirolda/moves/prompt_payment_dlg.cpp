@@ -1,5 +1,6 @@
 #include "modules/Mirolda/moves/prompt_payment_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/wnd_hyperlink.h"
@@ -14,7 +15,6 @@
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -39,9 +39,8 @@ CPromptPaymentDlg::CPromptPaymentDlg(DBPERM* db, QWidget* parent) : ht::Dialog(p
     propertyBox = new CDBCBox<BUILDING>(this);
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
     propertyBox->setSorted(true);
-    monthPicker = new QDateEdit(this);
+    monthPicker = new ht::DateEdit(this);
     monthPicker->setObjectName(QStringLiteral("monthPicker"));
-    monthPicker->setDisplayFormat(QStringLiteral("MMMM yyyy"));
     monthPicker->setCalendarPopup(true);
     selectAllLink = new CWndHyperlink(this);
     selectAllLink->setText(tr("Select All"));
@@ -155,7 +154,6 @@ void CPromptPaymentDlg::OnReverse()
     question.text = tr("Are you sure you would like to remove the prompt payment discount for the selected tenants "
                        "for the selected month?");
     question.buttons = ht::PromptButtons::YesNo;
-    question.icon = ht::PromptIcon::Question;
     question.parent = this;
     question.defaultAnswer = ht::IDNO;
     if (ht::PromptService::show(question) != ht::IDYES)

@@ -11,8 +11,10 @@
 class CGridCtrl;
 class CWndHyperlink;
 class DBPERM;
-class QDateEdit;
 class QPushButton;
+namespace ht {
+class DateEdit;
+}
 
 class CPromptPaymentDlg : public ht::Dialog {
     Q_OBJECT
@@ -30,7 +32,7 @@ public:
     DBPERM* session;
     CGridCtrl* grid;
     CDBCBox<BUILDING>* propertyBox;
-    QDateEdit* monthPicker;
+    ht::DateEdit* monthPicker;
     CWndHyperlink* selectAllLink;
     CWndHyperlink* selectNoneLink;
     QPushButton* reverseButton;

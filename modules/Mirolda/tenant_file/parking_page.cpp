@@ -209,8 +209,11 @@ CTenantInfo3::CTenantInfo3(int mode, QWidget* parent)
     connect(m_parkingEdit, &QLineEdit::textChanged, this, [this] { parkingChargeEdited(); });
     connect(m_scroll, &QScrollBar::actionTriggered, this, [this](int action) { scrollAction(action); });
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int position) { scrolled(position); });
-    connect(m_legalForms, &QComboBox::currentIndexChanged, this,
-            [this] { m_makeForm->setEnabled(m_legalForms->currentIndex() >= 0 && m_legalForms->GetData() > 0); });
+    // Only the user's choice of a form enables "Make Form"; a reload leaves it as it was.
+    connect(m_legalForms, &CDBList::notification, this, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE)
+            m_makeForm->setEnabled(m_legalForms->GetData() != 0);
+    });
     connect(m_makeForm, &QPushButton::clicked, this, [this] { makeForm(); });
     showRows();
 }
@@ -348,7 +351,6 @@ void CTenantInfo3::loadLegalForms()
         return;
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_nBuilding)}};
     m_legalForms->SetData(m_pDB, restrictions, false);
-    m_makeForm->setEnabled(m_legalForms->currentIndex() >= 0 && m_legalForms->GetData() > 0);
 }
 
 bool CTenantInfo3::OnInitDialog()
@@ -565,7 +567,7 @@ void CTenantInfo3::removeRow(int index)
         if (it == list.end()
             || !ht::confirmRemoval(tr("Are you sure you would like to remove this tenant from ") + it->name
                                        + QLatin1Char('?'),
-                                   this))
+                                   this, ht::PromptIcon::None))
             return false;
         auto back = *it;
         list.erase(it);
@@ -669,8 +671,6 @@ void CTenantInfo3::scrolled(int position)
 
 void CTenantInfo3::makeForm()
 {
-    if (m_legalForms->currentIndex() < 0 || m_legalForms->GetData() <= 0)
-        return;
     // The binding tells the user when the module or its export is missing; then nothing is called.
     if (!m_legalForm || !*m_legalForm)
         m_legalForm.emplace(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm);

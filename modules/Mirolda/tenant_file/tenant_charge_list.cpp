@@ -169,19 +169,10 @@ bool CTenantChargeList::OnNotify(gridkit::GridNotify& notify, qintptr* result)
     if (notify.code == gridkit::GVN_CELLCHANGED && notify.column == kChargeNameColumn && notify.row >= 1) {
         RowChanged(notify.row);
     } else if (notify.code == gridkit::GVN_ENDLABELEDIT && notify.row >= 1) {
-        // The edited text is stored once the notification returns: the tax lines and the page follow afterwards.
-        QPointer<CTenantChargeList> list(this);
-        const int row = notify.row;
-        QMetaObject::invokeMethod(
-            this,
-            [list, row] {
-                if (!list)
-                    return;
-                if (row < list->GetRowCount())
-                    list->RowChanged(row);
-                emit list->chargeEdited();
-            },
-            Qt::QueuedConnection);
+        // The kit has stored the edited text: the tax lines and the page's totals follow it at once, so a
+        // command that ends the edit saves what the grid shows.
+        RowChanged(notify.row);
+        emit chargeEdited();
     }
     return CGridCtrl::OnNotify(notify, result);
 }

@@ -290,6 +290,26 @@ TEST_F(CamCalculatorTest, UntickingAChargeDropsItsAmountFromTheTotal)
     EXPECT_EQ(lineOf(1, false).amount, 300.0);
 }
 
+TEST_F(CamCalculatorTest, ChoosingAUsedLineShowsTheTotalOfTheUsedLines)
+{
+    // The page's charge as it came in, not yet the lines' sum.
+    open(currentLines(), QStringLiteral("480.00"));
+    EXPECT_EQ(dialog->totalEdit->text(), QStringLiteral("480.00"));
+    selectCharge(2);
+    EXPECT_EQ(dialog->totalEdit->text(), QStringLiteral("480.00"));
+    selectCharge(1);
+    EXPECT_EQ(dialog->totalEdit->text(), QStringLiteral("500.00"));
+    // The line is stored as it was loaded.
+    const CAM_INFORMATION& snow = lineOf(1);
+    EXPECT_TRUE(snow.used);
+    EXPECT_EQ(snow.amount, 500.0);
+    EXPECT_EQ(snow.calc_type, 2);
+    EXPECT_EQ(snow.calc_amount, 24000.0);
+    EXPECT_EQ(snow.prop_area, 4800.0);
+    EXPECT_EQ(snow.unit_area, 1200.0);
+    EXPECT_EQ(snow.area_percent, 25.0);
+}
+
 TEST_F(CamCalculatorTest, ALineWithoutAMethodHasNoYearlyAmount)
 {
     CamLines lines = currentLines();

@@ -16,6 +16,7 @@
 #include "modules/Mirolda/moves/move_out_settlement.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -336,6 +337,16 @@ TEST_F(MoveOutTest, TheDialogListsCreditMonthsUpToTheMoveOutAndEnablesByAction)
     EXPECT_TRUE(dialog.m_bAddInterest);
     EXPECT_EQ(COleDateTime(2031, 2, 3, 0, 0, 0), dialog.m_dtMoveOut);
     ht::test::saveScreenshot(&dialog, QStringLiteral("move_out_dialog"));
+}
+
+TEST_F(MoveOutTest, TheInterestMonthsAreNamedInEnglishWhateverTheUserLocale)
+{
+    const ht::test::UserLocale french(QLocale(QLocale::French, QLocale::Canada));
+    CMoveOut dialog(QStringLiteral("101"));
+    ASSERT_EQ(12, dialog.interestMonthBox->count());
+    EXPECT_EQ(QStringLiteral("January"), dialog.interestMonthBox->itemText(0));
+    EXPECT_EQ(QStringLiteral("June"), dialog.interestMonthBox->itemText(5));
+    EXPECT_EQ(QStringLiteral("December"), dialog.interestMonthBox->itemText(11));
 }
 
 TEST_F(MoveOutTest, ASecondMoveOutOfTheUnitIsRefusedAndTheScheduledOneShown)

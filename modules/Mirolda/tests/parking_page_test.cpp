@@ -114,6 +114,12 @@ protected:
     {
         box->setCurrentIndex(box->findText(text, Qt::MatchStartsWith));
     }
+    // The user picks the form at `index` from the list.
+    static void chooseForm(CTenantInfo3* page, int index)
+    {
+        page->legalFormBox()->setCurrentIndex(index);
+        emit page->legalFormBox()->activated(index);
+    }
 
     int property = 0, unit = 0, neighbourUnit = 0, tenant = 0, neighbour = 0;
 };
@@ -151,6 +157,9 @@ TEST_F(ParkingPageTest, SpotsAndLockersAreAssignedEditedSavedAndOpenAgain)
     prompts.answerNext(ht::IDYES);
     page->row(0).remove->click();
     EXPECT_EQ(QStringList{"Are you sure you would like to remove this tenant from A1?"}, prompts.texts());
+    ASSERT_EQ(1u, prompts.shown().size());
+    EXPECT_EQ(ht::PromptIcon::None, prompts.shown()[0].icon);
+    EXPECT_EQ(QStringLiteral("Question!"), prompts.shown()[0].caption);
     EXPECT_EQ(QStringList{"B2"}, shownRows(page));
     EXPECT_EQ(1, boxItems(page->spotBox()).filter(QStringLiteral("A1")).size());
 
@@ -279,6 +288,33 @@ TEST_F(ParkingPageTest, ParkingChargeFollowsTheSpotsIntoTheTenantRow)
     EXPECT_EQ(QStringLiteral("25.00"), reopened->parking->parkingChargeEdit()->text());
 }
 
+// The page shows the parking state of the tenant the sheet holds now: the
+// check box the previous tenant left ticked does not carry over to the next one.
+TEST_F(ParkingPageTest, AnotherTenantLoadedUnderThePageKeepsItsOwnFollowsSpotsChoice)
+{
+    addSpot(QStringLiteral("A1"), 10, tenant);
+    addSpot(QStringLiteral("C3"), 30, neighbour);
+    sql(QStringLiteral("UPDATE tenantinfo SET ParkingCharge = 10, AutoSetParking = 1 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("UPDATE tenantinfo SET ParkingCharge = 25, AutoSetParking = 0 WHERE ID = %1").arg(neighbour));
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    CTenantInfo3* page = sheet->parking;
+    ASSERT_TRUE(page->followsSpotsBox()->isChecked());
+
+    prompts.answerNext(ht::IDNO);
+    emit page->unitBox->activated(page->unitBox->SetCurSelData(neighbourUnit, 0));
+    EXPECT_EQ(QStringList{"C3"}, shownRows(page));
+    EXPECT_FALSE(page->followsSpotsBox()->isChecked());
+    EXPECT_TRUE(page->parkingChargeEdit()->isEnabled());
+    auto* info = dynamic_cast<CTenantInfo1*>(sheet->informationPage());
+    ASSERT_NE(nullptr, info);
+    EXPECT_FALSE(info->parkingCharge().followsSpots);
+
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringLiteral("0"),
+              value(QStringLiteral("SELECT AutoSetParking FROM tenantinfo WHERE ID = %1").arg(neighbour)));
+}
+
 TEST_F(ParkingPageTest, AStatementThatFailsInTheSaveLeavesEveryRowAsItWas)
 {
     const int a = addSpot(QStringLiteral("A1"), 10, tenant);
@@ -333,7 +369,10 @@ TEST_F(ParkingPageTest, MakeFormFillsTheChosenFormWithTheLogFlags)
     CTenantInfo3* page = sheet->parking;
     EXPECT_EQ((QStringList{"N4", "N12"}), boxItems(page->legalFormBox()));
     EXPECT_FALSE(page->makeFormButton()->isEnabled());
-    page->legalFormBox()->setCurrentIndex(0);
+    // A selection the program makes is not the user's choice.
+    page->legalFormBox()->SetCurSelData(n4, 0);
+    EXPECT_FALSE(page->makeFormButton()->isEnabled());
+    chooseForm(page, 0);
     ASSERT_TRUE(page->makeFormButton()->isEnabled());
 
     const struct {
@@ -363,7 +402,7 @@ TEST_F(ParkingPageTest, MakeFormWithTheLegalFormsModuleShowsTheFilledFormInItsVi
     CTenantSheet* sheet = openParking(unit);
     ASSERT_NE(nullptr, sheet);
     CTenantInfo3* page = sheet->parking;
-    page->legalFormBox()->setCurrentIndex(0);
+    chooseForm(page, 0);
     page->logBox()->setChecked(true);
     const std::size_t before = frame.requests.size();
     page->makeFormButton()->click();
@@ -390,7 +429,7 @@ TEST_F(ParkingPageTest, WithoutTheLegalFormsModuleOrItsExportTheUserIsToldAndNot
         ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString::fromLatin1(standIn));
         CTenantSheet* sheet = openParking(unit);
         ASSERT_NE(nullptr, sheet);
-        sheet->parking->legalFormBox()->setCurrentIndex(0);
+        chooseForm(sheet->parking, 0);
         prompts.clear();
         prompts.answerNext(ht::IDOK);
         sheet->parking->makeFormButton()->click();

@@ -4,6 +4,7 @@
 // exactly the discount, and the month marked, in one transaction), and a
 // reversal that fails leaving the database and the ticks as they were.
 
+#include "controls/date_edit.h"
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/wnd_hyperlink.h"
@@ -114,6 +115,8 @@ TEST_F(PromptPaymentTest, OpensOnTheCurrentMonthWithNoPropertyAndTheSevenColumns
     opened.show();
     const QDate today = QDate::currentDate();
     EXPECT_EQ(QDate(today.year(), today.month(), 2), opened.monthPicker->date());
+    // The picker shows the whole date the reversal is posted on, the day too.
+    EXPECT_EQ(QDate(today.year(), today.month(), 2), ht::DateEdit::readDate(opened.monthPicker->text()));
     EXPECT_EQ(-1, opened.propertyBox->currentIndex());
     EXPECT_EQ(1, opened.grid->GetRowCount());
     QStringList headings;
@@ -197,6 +200,7 @@ TEST_F(PromptPaymentTest, ReversalPostsTheDiscountAndMarksTheMonthInOneGo)
     ASSERT_EQ(2u, prompts.shown().size());
     EXPECT_EQ("Are you sure?", prompts.shown()[0].caption);
     EXPECT_EQ(ht::IDNO, prompts.shown()[0].defaultAnswer);
+    EXPECT_EQ(ht::PromptIcon::None, prompts.shown()[0].icon);
     EXPECT_EQ("Are you sure you would like to remove the prompt payment discount for the selected tenants for the "
               "selected month?",
               prompts.shown()[0].text);

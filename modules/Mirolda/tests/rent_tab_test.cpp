@@ -5,6 +5,7 @@
 // the "Bonuses/Charges" link, and saves whose statement fails.
 
 #include "controls/function_hyperlink.h"
+#include "controls/gridkit/grid_defs.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/crypto/bank_field_cipher.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -179,6 +181,29 @@ TEST_F(RentTabTest, TaxLinesFollowTheMonthlyTotalAndTheOtherTickedCharges)
         EXPECT_EQ(c.shown, list->GetItemText(rowOf(list, QStringLiteral("Tax")), 1));
         EXPECT_DOUBLE_EQ(1000.0, list->baseTotal());
     }
+}
+
+// An amount typed into the list counts in the tax lines and the totals the
+// moment the edit ends, before anything else runs.
+TEST_F(RentTabTest, AnAmountTypedIntoTheListCountsAsTheEditEnds)
+{
+    giveCharge(addCharge(QStringLiteral("Laundry")), 50);
+    giveCharge(addCharge(QStringLiteral("Tax"), 13, 1), 0);
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    CTenantChargeList* list = rent(sheet)->chargeList();
+    const int laundry = rowOf(list, QStringLiteral("Laundry"));
+    ASSERT_EQ(QStringLiteral("136.50"), list->GetItemText(rowOf(list, QStringLiteral("Tax")), 1));
+
+    list->EditCell(laundry, 1, gridkit::VK_RETURN);
+    auto* typed = qobject_cast<QLineEdit*>(list->GetEditWnd());
+    ASSERT_NE(nullptr, typed);
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("80"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("80.00"), list->GetItemText(laundry, 1));
+    EXPECT_EQ(QStringLiteral("140.40"), list->GetItemText(rowOf(list, QStringLiteral("Tax")), 1));
+    EXPECT_EQ(QStringLiteral("$1220.40"), info(sheet)->findChild<QLabel*>(QStringLiteral("monthlyWithOther"))->text());
 }
 
 TEST_F(RentTabTest, ATaxLineFollowsTheRentAsItIsTyped)
