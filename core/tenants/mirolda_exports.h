@@ -56,10 +56,9 @@ inline constexpr ModuleExport<TenantEditorFn> kAddTenant{"AddTenant"};
 // The prompt-payment discount reversal, run modally.
 inline constexpr ModuleExport<PropertyCommandFn> kPromptPayment{"PromptPayment"};
 
-// A dialog of the module run modally on the session.
-using ModuleDialogFn = void (*)(DBPERM* session, QWidget* parent);
-// The AR deposit slips.
-inline constexpr ModuleExport<ModuleDialogFn> kARDeposit{"ARDeposit"};
+// The AR deposit slips, run modally; like every ribbon command the shell calls
+// with the frame's property and record, which it does not read.
+inline constexpr ModuleExport<PropertyCommandFn> kARDeposit{"ARDeposit"};
 // "Send Increase Notices" opens from the ribbon as a view; the export does nothing.
 inline constexpr ModuleExport<PropertyCommandFn> kIncreaseForm{"IncreaseForm"};
 // "Apply Increases" likewise.
@@ -74,7 +73,7 @@ inline constexpr ModuleExport<BonusDlgFn> kBonusDlg{"BonusDlg"};
 // until the user closes it; the record is not read.
 inline constexpr ModuleExport<PropertyCommandFn> kExpiredLeases{"ExpiredLeases"};
 // "RGI Calculations": incomes and rents geared to them, run modally.
-inline constexpr ModuleExport<ModuleDialogFn> kRGICalculations{"RGICalculations"};
+inline constexpr ModuleExport<PropertyCommandFn> kRGICalculations{"RGICalculations"};
 // "LMR Update" opens from the ribbon as a view; the export does nothing.
 inline constexpr ModuleExport<PropertyCommandFn> kLMRIncrease{"LMRIncrease"};
 

@@ -182,7 +182,7 @@ HT_MODULE_EXPORT void PromptPayment(DBPERM* session, QWidget* parent, int, int)
 }
 
 // Whoever may open it enters lines; the dialog checks the rights of adding and processing.
-HT_MODULE_EXPORT void ARDeposit(DBPERM* session, QWidget* parent)
+HT_MODULE_EXPORT void ARDeposit(DBPERM* session, QWidget* parent, int, int)
 {
     CARDeposit dialog(session, parent);
     dialog.DoModal();
@@ -231,7 +231,7 @@ HT_MODULE_EXPORT void ExpiredLeases(DBPERM* session, QWidget* parent, int buildi
 HT_CHECK_EXPORT(ht::mirolda::kExpiredLeases, ExpiredLeases);
 
 // Rent geared to income: the dialog picks its own property and month.
-HT_MODULE_EXPORT void RGICalculations(DBPERM* session, QWidget* parent)
+HT_MODULE_EXPORT void RGICalculations(DBPERM* session, QWidget* parent, int, int)
 {
     CRGICalculations dialog(session, parent);
     dialog.DoModal();

@@ -496,7 +496,7 @@ TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPa
               column(QStringLiteral("Birch Hall"), "CONCAT_WS('|', LMRIncreaseType, IncreaseRound, NSFCharge)"));
 }
 
-// The rounding method is stored as the list holds it, Round ticked or not;
+// The rounding method is taken from the list only with Round ticked;
 // a property without an amount only unticks Round.
 TEST_F(BuildingSheetTest, RoundingMethodIsStoredOnlyWithRoundTicked)
 {

@@ -311,7 +311,7 @@ TEST_F(RgiCalculationsTest, TheModuleExportRunsTheDialogUntilClosed)
             modal->reject();
     });
     EXPECT_TRUE(
-        ht::BoundExport(QStringLiteral("Mirolda"), ht::mirolda::kRGICalculations).callIfBound(&session, nullptr));
+        ht::BoundExport(QStringLiteral("Mirolda"), ht::mirolda::kRGICalculations).callIfBound(&session, nullptr, 0, 0));
     EXPECT_EQ("RGI Calculations", title);
     EXPECT_TRUE(emptyGrid);
 }
