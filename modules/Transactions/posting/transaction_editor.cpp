@@ -43,9 +43,9 @@ const ht::SqlFragment kPropertyColumns = ht::trustedSql(
     "buildings.companyid, buildings.rentrecid, buildings.otherrecid, buildings.lmracctid, "
     "buildings.rentincomeid, buildings.otherincomeid, buildings.bankid");
 
-const char* const kPaymentTypes[] = {"Cheque", "Cash",   "Visa",          "AMEX",             "Mastercard",
-                                     "Discover", "Interac", "Direct",     "Money Order",      "Certified Cheque",
-                                     "Gov Cheque", "TenantPay", "None",    "Charge"};
+const char* const kPaymentTypes[] = {"Cheque",     "Cash",      "Visa",   "AMEX",        "Mastercard",
+                                     "Discover",   "Interac",   "Direct", "Money Order", "Certified Cheque",
+                                     "Gov Cheque", "TenantPay", "None",   "Charge"};
 
 COleDateTime editorDate(const QString& iso)
 {
@@ -161,9 +161,8 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     createEftBox = new QCheckBox(QStringLiteral("Create EFT Payment"), this);
     createEftBox->setObjectName(QStringLiteral("createEftBox"));
     createEftBox->hide();
-    for (QWidget* widget : std::initializer_list<QWidget*>{userLabel, recurBox,
-                                                           useDefaultsBox, excludeOwnerFeesBox, chargeTaxesBox,
-                                                           createEftBox})
+    for (QWidget* widget : std::initializer_list<QWidget*>{userLabel, recurBox, useDefaultsBox, excludeOwnerFeesBox,
+                                                           chargeTaxesBox, createEftBox})
         side->addWidget(widget);
     side->addStretch();
     grid->addLayout(side, 1, 2, 1, 2);
@@ -232,8 +231,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     for (int column : {int(CGenJournalGrid::kCredit), int(CGenJournalGrid::kMemo)})
         linesGrid->SetColumnWidth(column, linesGrid->GetColumnWidth(column) - 20);
     paymentTypeList->setCurrentText(QStringLiteral("None"));
-    dateLabel->setText(QStringLiteral("Date (") + GetShortDateFormat(QLatin1Char('/')).toUpper().remove(QLatin1Char('%'))
-                       + QStringLiteral(")"));
+    dateLabel->setText(QStringLiteral("Date (")
+                       + GetShortDateFormat(QLatin1Char('/')).toUpper().remove(QLatin1Char('%')) + QStringLiteral(")"));
     userLabel->setText(transaction.ChangedBy.isEmpty() ? db->user : transaction.ChangedBy);
 
     {
@@ -483,10 +482,10 @@ void CNewTransaction::showRecord()
 void CNewTransaction::loadDeposits(const QDate& day, int chosen)
 {
     const QString typed = depositList->currentIndex() < 0 ? depositList->currentText() : QString();
-    std::map<QString, QString> restrictions{
-        {QStringLiteral("companyid"), QString::number(companyId)},
-        {QStringLiteral("date"), QString::number(int(COleDateTime(day.startOfDay()).m_dt))},
-        {QStringLiteral("id"), QString::number(transaction.DepositID)}};
+    std::map<QString, QString> restrictions{{QStringLiteral("companyid"), QString::number(companyId)},
+                                            {QStringLiteral("date"),
+                                             QString::number(int(COleDateTime(day.startOfDay()).m_dt))},
+                                            {QStringLiteral("id"), QString::number(transaction.DepositID)}};
     depositList->SetData(m_session, restrictions, true);
     if (chosen > 0 && depositList->SetCurSelData(chosen, 0) >= 0)
         return;
@@ -534,9 +533,8 @@ bool CNewTransaction::typedDepositIsNew()
     }
     if (!taken)
         return true;
-    ht::PromptService::show(QStringLiteral("There is already a deposit %1. To add this transaction to it, pick it "
-                                           "from the list (it lists the deposits within a week of the date); "
-                                           "otherwise type another number.")
+    ht::PromptService::show(QStringLiteral("There is already a deposit %1. To add this transaction to it, pick it from "
+                                           "the list if it is shown there; otherwise type another number.")
                                 .arg(typed),
                             ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
     depositList->setFocus();

@@ -81,8 +81,9 @@ protected:
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            OpenSheet sheet{dialog, dynamic_cast<CNewTransaction*>(
-                                        dialog->findChild<QWidget*>(QStringLiteral("transactionEditor")))};
+            OpenSheet sheet{dialog,
+                            dynamic_cast<CNewTransaction*>(
+                                dialog->findChild<QWidget*>(QStringLiteral("transactionEditor")))};
             reached = sheet.page != nullptr;
             if (reached)
                 act(sheet);
@@ -103,7 +104,8 @@ protected:
                 .arg(code)
                 .arg(amount)
                 .arg(locked));
-        sql(QStringLiteral("UPDATE tenantinfo SET Balance = (SELECT SUM(Amount) FROM tenanthistory WHERE TenantID = 5)"));
+        sql(QStringLiteral(
+            "UPDATE tenantinfo SET Balance = (SELECT SUM(Amount) FROM tenanthistory WHERE TenantID = 5)"));
         return 500;
     }
 
@@ -393,10 +395,11 @@ TEST_F(TransactionEditorTest, ApplyRefusesWhatThePageRefuses)
     const auto shown = [](int month, int day) {
         return QDate(2026, month, day).toString(ht::shortDatePattern(QLatin1Char('/')));
     };
-    const QString period =
-        "The selected date is not within the current period of " + shown(3, 1) + " to " + shown(3, 31) + ".";
+    const QString period = "The selected date is not within the current period of " + shown(3, 1) + " to "
+        + shown(3, 31) + ".";
     const QString year = "The selected date is from a previous accounting year. The current accounting year started "
-                         "on " + shown(1, 1) + ".";
+                         "on "
+        + shown(1, 1) + ".";
     const QString asked = "\nAre you sure you would like to post this transaction?";
     struct Case {
         const char* name;
@@ -408,9 +411,27 @@ TEST_F(TransactionEditorTest, ApplyRefusesWhatThePageRefuses)
         bool posted;
     };
     const Case cases[] = {
-        {"ampersand", "rent & keys", QDate(2026, 3, 10), {}, 0, "You cannot use &, ' or < in the Notes field. Please remove them.", false},
-        {"less-than", "a<b", QDate(2026, 3, 10), {}, 0, "You cannot use &, ' or < in the Notes field. Please remove them.", false},
-        {"apostrophe", "Ann's", QDate(2026, 3, 10), {}, 0, "You cannot use &, ' or < in the Notes field. Please remove them.", false},
+        {"ampersand",
+         "rent & keys",
+         QDate(2026, 3, 10),
+         {},
+         0,
+         "You cannot use &, ' or < in the Notes field. Please remove them.",
+         false},
+        {"less-than",
+         "a<b",
+         QDate(2026, 3, 10),
+         {},
+         0,
+         "You cannot use &, ' or < in the Notes field. Please remove them.",
+         false},
+        {"apostrophe",
+         "Ann's",
+         QDate(2026, 3, 10),
+         {},
+         0,
+         "You cannot use &, ' or < in the Notes field. Please remove them.",
+         false},
         {"inside the period", "rent and keys", QDate(2026, 3, 10), {}, 0, QString(), true},
         {"before the period without 56", "x", QDate(2026, 2, 28), {56}, 0, period, false},
         {"before the period, declined", "x", QDate(2026, 2, 28), {}, ht::IDNO, period + asked, false},
@@ -454,8 +475,8 @@ TEST_F(TransactionEditorTest, TheAmountIsPostedAsTheBoxHoldsIt)
         const char* typed;
         const char* posted;  // the stored amount
     };
-    const Case cases[] = {{"12.50", "-12.50"}, {"abc12.5", "-12.50"}, {"1e3", "-13.00"}, {"0.00", "0.00"},
-                          {"", "0.00"}};
+    const Case cases[] = {
+        {"12.50", "-12.50"}, {"abc12.5", "-12.50"}, {"1e3", "-13.00"}, {"0.00", "0.00"}, {"", "0.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         sql("DELETE FROM tenanthistory");
@@ -1066,10 +1087,10 @@ TEST_F(TransactionEditorTest, APaymentGoesIntoTheDepositOfTheRowPicked)
                       keptOpen = sheet.dialog->isVisible();
                   }));
         EXPECT_TRUE(keptOpen);
-        EXPECT_EQ((QStringList{QStringLiteral("There is already a deposit %1. To add this transaction to it, pick it "
-                                              "from the list (it lists the deposits within a week of the date); "
-                                              "otherwise type another number.")
-                                   .arg(QLatin1String(typed))}),
+        EXPECT_EQ((QStringList{
+                      QStringLiteral("There is already a deposit %1. To add this transaction to it, pick it from "
+                                     "the list if it is shown there; otherwise type another number.")
+                          .arg(QLatin1String(typed))}),
                   prompts.texts());
         EXPECT_EQ(before, snapshot());
         EXPECT_EQ("3", value("SELECT COUNT(*) FROM deposits"));
@@ -1113,17 +1134,19 @@ TEST_F(TransactionEditorOwnLinesTest, ALedgerEntryOfOneLineKeepsItsAccount)
 {
     ledgerAccounts();
     TRANSACTION t = transaction(kRent, 0, tx::ACTION_ADD);
-    ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
-                  CNewTransaction& page = *sheet.page;
-                  page.dateEdit->setDate(QDate(2026, 3, 5));
-                  page.amountEdit->setText("100.00");
-                  page.useDefaultsBox->click();
-                  // Two lines typed, then the second taken away again: one line is left.
-                  typeLine(*page.linesGrid, 0, "1150", 100);
-                  typeLine(*page.linesGrid, 1, "1100", -100);
-                  deleteLine(*page.linesGrid, 3);
-                  sheet.click("okButton");
-              }))
+    ASSERT_EQ(1,
+              view(t,
+                   [&](OpenSheet& sheet) {
+                       CNewTransaction& page = *sheet.page;
+                       page.dateEdit->setDate(QDate(2026, 3, 5));
+                       page.amountEdit->setText("100.00");
+                       page.useDefaultsBox->click();
+                       // Two lines typed, then the second taken away again: one line is left.
+                       typeLine(*page.linesGrid, 0, "1150", 100);
+                       typeLine(*page.linesGrid, 1, "1100", -100);
+                       deleteLine(*page.linesGrid, 3);
+                       sheet.click("okButton");
+                   }))
         << prompts.texts().join(" | ").toStdString();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
     EXPECT_EQ("102:100.00,104:-100.00", postedLines(t.ID));
