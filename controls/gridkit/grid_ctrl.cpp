@@ -1168,7 +1168,9 @@ QRect CGridCtrl::NoticeRect() const
     int bottom = 0;
     if (rows > 0)
         bottom = rowViewportPosition(rows - 1) + rowHeight(rows - 1);
-    if (bottom >= viewport()->height())
+    // Only beside the cells: a grid whose columns show nothing of themselves has no rows to speak of.
+    const int cellsRight = horizontalHeader()->length() - horizontalOffset();
+    if (bottom >= viewport()->height() || cellsRight <= 0)
         return {};
     return {0, bottom, viewport()->width(), viewport()->height() - bottom};
 }

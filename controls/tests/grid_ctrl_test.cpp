@@ -581,6 +581,23 @@ TEST(GridKit, NoticeUnderTheLastRowOnly)
     EXPECT_TRUE(grid.NoticeRect().isEmpty());
 }
 
+// The notice stands only where the painted area reaches the cells: a grid
+// without columns, or whose columns have no width, shows none.
+TEST(GridKit, NoNoticeWithoutCells)
+{
+    CGridCtrl grid;
+    grid.SetFixedRowCount(1);
+    gridKitShow(grid);
+    EXPECT_TRUE(grid.NoticeRect().isEmpty());
+    grid.InsertColumn(QStringLiteral("Name"));
+    grid.SetColumnWidth(0, 0);
+    grid.Flush();
+    EXPECT_TRUE(grid.NoticeRect().isEmpty());
+    grid.SetColumnWidth(0, 80);
+    grid.Flush();
+    EXPECT_FALSE(grid.NoticeRect().isEmpty());
+}
+
 // A cell's own font is the one it is painted in; taking it back paints the grid's again.
 TEST(GridKit, ACellsOwnFontIsPaintedAndCanBeTakenBack)
 {

@@ -21,9 +21,13 @@ const ht::RecordColumns& message::Columns() const
 
 void message::reset()
 {
+    // Becomes what a freshly made message is: no session and no flags either.
     CDBItem::reset();
     sent = COleDateTime::GetCurrentTime();
     restrictions.clear();
+    db = nullptr;
+    flag1 = false;
+    flag2 = false;
 }
 
 bool message::MakeFromRow(CRow& row)

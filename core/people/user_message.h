@@ -10,7 +10,8 @@ class message : public CDBItem {
     HT_RECORD(message, "messages")
 public:
     const ht::RecordColumns& Columns() const override;
-    // A fresh message: no texts, unread false, sent now, no restrictions.
+    // A fresh message: no texts, unread false, sent now, no restrictions,
+    // no session and no flags.
     void reset() override;
     bool MakeFromRow(CRow& row) override;
     // Marks the stored message read (false) or unread; the member stays as

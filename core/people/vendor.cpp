@@ -31,6 +31,15 @@ void vendorReadCompany(VENDOR& v, const CRow& row) { v.CompanyID = row("CompanyI
 // The select reads the account from vendor_gl in its place.
 ht::SqlFragment vendorWrittenAccount(const VENDOR& v) { return ht::sqlNumber(v.AccountID); }
 
+// The percent with two decimals as printf writes it, the way the editor shows
+// it: a percent is no amount, so it takes no money rounding.
+ht::SqlFragment vendorWrittenDiscount(const VENDOR& v)
+{
+    return ht::sqlNumber(QString::asprintf("%.2f", v.discount_percent).toDouble(), 2);
+}
+
+void vendorReadDiscount(VENDOR& v, const CRow& row) { v.discount_percent = row("discount_percent").doubleVal(); }
+
 }  // namespace
 
 const ht::RecordColumns& VENDOR::Columns() const
@@ -60,7 +69,7 @@ const ht::RecordColumns& VENDOR::Columns() const
                                                  .number("due_type", &V::due_type, 1)
                                                  .number("due_days", &V::due_days, 30)
                                                  .number("discount_days", &V::discount_days)
-                                                 .decimal("discount_percent", &V::discount_percent, 2)
+                                                 .custom("discount_percent", vendorWrittenDiscount, vendorReadDiscount)
                                                  .number("direct_payment", &V::direct_payment)
                                                  .number("tax_id", &V::tax_id)
                                                  .date("wsib", &V::wsib)
@@ -73,6 +82,7 @@ void VENDOR::reset()
     CDBItem::reset();
     VendorID.clear();
     AccountID = 0;
+    discount_percent = 0.0;
     CompanyID = hasRestriction(QStringLiteral("companyid"))
         ? ht::restrictionInt(restrictions, QStringLiteral("companyid"))
         : -1;
@@ -97,6 +107,7 @@ void VENDOR::Copy(const CDBItem* other)
         VendorID = v->VendorID;
         AccountID = v->AccountID;
         CompanyID = v->CompanyID;
+        discount_percent = v->discount_percent;
     }
     CDBItem::Copy(other);
 }

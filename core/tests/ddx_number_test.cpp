@@ -203,7 +203,7 @@ TEST_F(DdxTextNmb, Dates)
         const char* text;
         double ole;
     };
-    for (const Case& c : {Case{"soon", 0.0}, Case{"", 0.0}, Case{"2024-02-30", -1.0}}) {
+    for (const Case& c : {Case{"soon", 0.0}, Case{"", 0.0}, Case{"0000-00-00", 0.0}, Case{"2024-02-30", -1.0}}) {
         COleDateTime dt(2020, 1, 1, 0, 0, 0);
         EXPECT_FALSE(save(QString::fromUtf8(c.text), dt)) << c.text;
         EXPECT_EQ(dt.GetStatus(), COleDateTime::invalid) << c.text;

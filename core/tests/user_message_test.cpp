@@ -96,10 +96,19 @@ TEST_F(UserMessageTest, StartsUnsentAsOfNowAndResetsToThat)
     m.subject = QStringLiteral("x");
     m.sent = COleDateTime(2001, 1, 1, 0, 0, 0);
     m.restrictions[QStringLiteral("a")] = QStringLiteral("b");
+    m.SetDB(&session);
+    m.flag1 = true;
+    m.flag2 = true;
     m.reset();
     EXPECT_TRUE(m.subject.isEmpty());
     EXPECT_TRUE(m.sent >= before);
     EXPECT_TRUE(m.restrictions.empty());
+    // A reset message is a fresh one: it has no session until it is given one.
+    EXPECT_EQ(m.db, nullptr);
+    EXPECT_FALSE(m.flag1);
+    EXPECT_FALSE(m.flag2);
+    m.PutID(3);
+    EXPECT_FALSE(m.SetUnread(false));
 }
 
 TEST_F(UserMessageTest, WritesItsColumns)

@@ -120,6 +120,36 @@ TEST_F(VendorTest, WritesTheSharedCompanyItsCodeAndItsChequeName)
               (QStringList{unnamed.GetColumnText(1), unnamed.GetColumnText(2), unnamed.GetColumnText(3)}));
 }
 
+TEST_F(VendorTest, WritesItsDiscountPercentWithTwoDecimalsAsShown)
+{
+    // A half in the third decimal goes where printf's two decimals put it,
+    // the text the vendor editor shows: no money rounding of a percent.
+    const struct {
+        double percent;
+        const char* stored;
+    } cases[] = {{2.675, "2.67"}, {1.005, "1.00"}, {12.5, "12.50"}, {0.0, "0.00"}};
+    for (const auto& c : cases) {
+        VENDOR v;
+        v.SetDB(&session);
+        v.PutID(-1);
+        v.PutName(QStringLiteral("Spruce"));
+        v.discount_percent = c.percent;
+        ASSERT_TRUE(v.WriteData()) << c.percent;
+        EXPECT_EQ(QString::fromLatin1(c.stored),
+                  db().value(QStringLiteral("SELECT CAST(discount_percent AS DECIMAL(6,2)) FROM vendors WHERE id = %1")
+                                 .arg(v.ID)))
+            << c.percent;
+        VENDOR_COLUMNS back;
+        back.SetDB(&session);
+        back.PutID(v.ID);
+        ASSERT_TRUE(CDBItem::GetItem(&back)) << c.percent;
+        EXPECT_DOUBLE_EQ(QString::fromLatin1(c.stored).toDouble(), back.discount_percent) << c.percent;
+        EXPECT_DOUBLE_EQ(back.discount_percent, VENDOR(back).discount_percent) << c.percent;
+        back.reset();
+        EXPECT_EQ(0.0, back.discount_percent) << c.percent;
+    }
+}
+
 TEST_F(VendorTest, StaysWhilePaymentsNameItOrCannotBeCounted)
 {
     recordProblemReports();

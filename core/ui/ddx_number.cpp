@@ -168,6 +168,10 @@ void DDX_TextNMB(CDataExchange* pDX, QLineEdit* edit, COleDateTime& value)
         edit->setText(value.Format());
         return;
     }
-    if (!value.ParseDateTime(edit->text()))
+    if (!value.ParseDateTime(edit->text())) {
+        // The zero date reads as null from the server; typed here it is no date at all.
+        if (value.GetStatus() == COleDateTime::null)
+            value.SetStatus(COleDateTime::invalid);
         pDX->Fail();
+    }
 }

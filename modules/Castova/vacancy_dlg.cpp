@@ -87,7 +87,7 @@ void CVacancyDlg::LoadList()
     // Only one of the offered orders reaches the statement: an empty or unknown setting gives the first.
     const ht::SqlFragment sql =
         ht::sql("SELECT buildings.name as buildingname, apts.Name, apts.ID, apts.BuildingID FROM "
-                "Apts,buildings WHERE buildings.id=apts.buildingid AND apts.TenantID IS NULL AND "
+                "Apts,buildings WHERE \t\t\t   buildings.id=apts.buildingid AND apts.TenantID IS NULL AND "
                 "apts.indatabase>=0 and buildings.indatabase>=0? ORDER BY buildings.name, ?",
                 more.andEach(), ht::unitOrder(m_pDB));
     CResultSet result = m_pDB->MakeResultSet(sql, this);
