@@ -131,7 +131,7 @@ QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, in
 
     // The document's file is made first and exclusively: its name gives the base
     // the stylesheet and the processor's PDF share, which no other run can hold.
-    const NewFile document = makeTempFile(QStringLiteral("report"), QStringLiteral(".xml"));
+    const NewFile document = makeLetterNamedTempFile(QStringLiteral(".xml"));
     if (!document.ok())
         return QString();
     const QString base = document.path.chopped(3);

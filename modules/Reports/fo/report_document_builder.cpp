@@ -191,7 +191,7 @@ void ReportDocumentBuilder::writeColumn(const QString& name, const QByteArray& b
     }
     if (name.startsWith(kPicturePrefix)) {
         // The stored bytes as they are; the stylesheet finds them by the file's bare name in the run's folder.
-        const NewFile file = makeTempFile(QStringLiteral("pic"), QStringLiteral(".png"), bytes);
+        const NewFile file = makeLetterNamedTempFile(QStringLiteral(".png"), bytes);
         AddElement(name.mid(kPicturePrefix.size()), file.ok() ? QFileInfo(file.path).fileName() : QString());
         return;
     }

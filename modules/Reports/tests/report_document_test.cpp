@@ -333,6 +333,8 @@ TEST_F(ReportDocumentTest, TwoBuildingsWithTheirUnitsTenantsOccupantsAndTransact
 </Habitrack2>
 )");
     EXPECT_EQ(readText(base + QStringLiteral("xml")), expected);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z]{10}\\.$")).match(QFileInfo(base).fileName()).hasMatch())
+        << base.toStdString();
     EXPECT_EQ(newFiles(),
               (QStringList{QFileInfo(base + QStringLiteral("xml")).fileName(),
                            QFileInfo(base + QStringLiteral("xsl")).fileName()}));
@@ -453,7 +455,7 @@ TEST_F(ReportDocumentTest, APictureColumnsBytesBecomeAPngNamedFileOfTheRunsFolde
     QStringList names;
     for (const auto& c : cases) {
         const QString name = elementText(xml, QString::fromLatin1(c.element));
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]+\\.png$")).match(name).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-z]{10}\\.png$")).match(name).hasMatch())
             << c.element << " " << xml.toStdString();
         QFile file(GetTempDirectory() + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.element;
