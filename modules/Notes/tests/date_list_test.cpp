@@ -76,6 +76,8 @@ TEST(DateList, InsertTakesTheChosenPictureAndWaitsForAChoice)
         // Only "&Insert" inserts: a double click merely chooses.
         QListWidgetItem* first = dialog.list()->item(0);
         const QPoint centre = dialog.list()->visualItemRect(first).center();
+        // A double click as the window system sends it: a click, then the second press.
+        QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(dialog.list()->viewport(), Qt::LeftButton, {}, centre);
         stayedOpen = stayedOpen && dialog.isVisible();
         dialog.list()->setCurrentRow(0);
