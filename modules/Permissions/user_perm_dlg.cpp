@@ -330,9 +330,8 @@ void CUserPermDlg::enableControls()
 {
     const bool everywhere = m_user.allUnitsEverywhere;
     const ht::permissions::BuildingRights* entry = chosenBuilding();
-    allUnitsEverywhereCheck->setEnabled(m_reach.allUnits);
     buildingBox->setEnabled(!everywhere);
-    allUnitsCheck->setEnabled(!everywhere && entry && m_reach.holdsBuilding(entry->id));
+    allUnitsCheck->setEnabled(!everywhere && entry);
     const bool units = !everywhere && entry && !entry->allUnits;
     for (QWidget* w :
          std::initializer_list<QWidget*>{otherUnitsList, allowedUnitsList, allowUnitsButton, takeUnitsButton})
@@ -378,7 +377,7 @@ void CUserPermDlg::OnSave()
     m_user.firstName = firstNameEdit->text();
     m_user.lastName = lastNameEdit->text();
     const ht::permissions::SaveOutcome outcome = ht::permissions::saveUser(*m_db, m_user, passwordEdit->text(),
-                                                                           repeatEdit->text(), m_reach);
+                                                                           repeatEdit->text());
     if (!outcome.saved()) {
         ht::PromptService::show(outcome.message, ht::PromptButtons::Ok,
                                 outcome.problem == ht::permissions::SaveOutcome::Refused ? ht::PromptIcon::Warning

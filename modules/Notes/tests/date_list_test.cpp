@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,13 @@ TEST(DateList, InsertTakesTheChosenPictureAndWaitsForAChoice)
     inDateList([&](CDateList& dialog) {
         dialog.insertButton()->click();  // nothing chosen: the dialog waits
         stayedOpen = dialog.isVisible();
+        // Only "&Insert" inserts: a double click merely chooses.
+        QListWidgetItem* first = dialog.list()->item(0);
+        const QPoint centre = dialog.list()->visualItemRect(first).center();
+        // A double click as the window system sends it: a click, then the second press.
+        QTest::mouseClick(dialog.list()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(dialog.list()->viewport(), Qt::LeftButton, {}, centre);
+        stayedOpen = stayedOpen && dialog.isVisible();
         dialog.list()->setCurrentRow(0);
         chosenPicture = dialog.list()->item(0)->data(Qt::UserRole).toString();
         dialog.insertButton()->click();

@@ -108,11 +108,12 @@ void CLegalForm::OnPropertyChange()
     unitBox->setEnabled(true);
     if (property->province != m_province) {
         m_province = property->province;
-        // Only forms that can be filled: a form without its PDF would only fail at Go.
-        std::map<QString, QString> forms{{QStringLiteral("province"), QString::number(m_province)},
-                                         {QStringLiteral("withpdf"), QStringLiteral("1")}};
+        std::map<QString, QString> forms{{QStringLiteral("province"), QString::number(m_province)}};
         formBox->SetData(m_pDB, forms, true);
-        formBox->setCurrentIndex(formBox->FindStringEx(-1, m_sPresetForm));
+        // Without a form of the preset's name, the province's only form stays chosen.
+        const int preset = formBox->FindStringEx(-1, m_sPresetForm);
+        if (preset >= 0)
+            formBox->setCurrentIndex(preset);
         formBox->OnCbnSelendok();
     }
     OnUnitChange();

@@ -124,10 +124,8 @@ CPendingForms::~CPendingForms() = default;
 void CPendingForms::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
     if (hint == OpenedHint && entry) {
-        // The entry's property, else the frame's; none shows "[All Properties]".
+        // The entry's property, else the frame's.
         m_propertyId = entry->building_id >= 1 ? entry->building_id : entry->context_building_id;
-        if (m_propertyId < 1)
-            m_propertyId = -1;
     } else if (hint == SessionHint && session) {
         m_db = session;
         initialise();

@@ -1,7 +1,6 @@
 // "Legal Forms" as a user works it: a property, one of its occupied units and
-// a form of the property's province that has its PDF (where none has, the
-// dialog says where forms come from), the preset form chosen as each
-// province's forms load, the log place and box reaching the filling, the
+// a form of the property's province (one without its PDF refused at Go), the
+// preset form chosen as each province's forms load, the log place and box reaching the filling, the
 // dialog gone once its form is shown in the program's PDF view, and nothing
 // for a user without the legal forms right.
 
@@ -84,7 +83,6 @@ protected:
                  "INSERT INTO people (TenantID, FirstName, LastName, Type, onLease) VALUES (21, 'Al', 'Roe', "
                  "'Primary', 1), (22, 'Bo', 'Loe', 'Primary', 1), (23, 'Cy', 'Poe', 'Primary', 1)",
                  "INSERT INTO legalforms (ID, PDFName, Province, type) VALUES (5, 'L1', 2, -3), (6, 'N4', 2, -1)",
-                 // Each with its PDF: only such a form is listed.
                  "UPDATE legalforms SET PDFFile = X'255044462D312E34'",
              })
             sql(QString::fromUtf8(statement));
@@ -173,27 +171,36 @@ TEST_F(LegalFormsDialogTest, AnotherPropertyOfTheSameProvinceKeepsTheFormAndOneO
     EXPECT_EQ(kN4, selectedForm());
 }
 
-TEST_F(LegalFormsDialogTest, OnlyFormsWithTheirPdfAreListedAndAProvinceWithoutAnyKeepsTheInstructions)
+TEST_F(LegalFormsDialogTest, AFormWithoutItsPdfIsListedAndGoSaysItCannotBeFilled)
 {
     sql(QStringLiteral("UPDATE legalforms SET PDFFile = NULL WHERE ID = %1").arg(kN1));
     sql(QStringLiteral("UPDATE legalforms SET PDFFile = '' WHERE Province = 2"));
     CLegalForm& forms = open(QStringLiteral("N4"));
-    chooseRow(forms.propertyBox, QStringLiteral("Maple Court"));
-    EXPECT_EQ((QStringList{"N3", "N4"}), rowsOf(forms.formBox));
-    EXPECT_EQ(CLegalForm::instructionsText(), forms.instructions->text());
-
     chooseRow(forms.propertyBox, QStringLiteral("Cedar Place"));
     chooseRow(forms.unitBox, QStringLiteral("8"));
-    EXPECT_EQ(QStringList{}, rowsOf(forms.formBox));
-    EXPECT_FALSE(forms.goButton->isEnabled());
-    EXPECT_EQ(QStringLiteral("From here you can preview forms to be sent to tenants. First, select a property, then "
-                             "a unit, and finally select the form. If you would like to log the form generated in the "
-                             "tenant's history, click the box at the bottom. When you are ready, click Go to generate "
-                             "the form."),
-              forms.instructions->text());
+    EXPECT_EQ((QStringList{"L1", "N4"}), rowsOf(forms.formBox));
+    EXPECT_EQ(CLegalForm::instructionsText(), forms.instructions->text());
 
     chooseRow(forms.propertyBox, QStringLiteral("Maple Court"));
-    EXPECT_EQ(CLegalForm::instructionsText(), forms.instructions->text());
+    chooseRow(forms.unitBox, QStringLiteral("12"));
+    EXPECT_EQ((QStringList{"N1", "N3", "N4"}), rowsOf(forms.formBox));
+    chooseRow(forms.formBox, QStringLiteral("N1"));
+    ASSERT_TRUE(forms.goButton->isEnabled());
+    forms.goButton->click();
+    EXPECT_EQ(QStringList{"The form N1 has no PDF in the database, so it could not be filled."}, prompts.texts());
+    EXPECT_EQ(0, value(QStringLiteral("SELECT COUNT(*) FROM notes")).toInt());
+    EXPECT_TRUE(forms.isVisible());
+}
+
+TEST_F(LegalFormsDialogTest, AProvincesOnlyFormStaysChosenWhenItIsNotThePreset)
+{
+    sql(QStringLiteral("DELETE FROM legalforms WHERE ID = 6"));
+    CLegalForm& forms = open(QStringLiteral("N4"));
+    chooseRow(forms.propertyBox, QStringLiteral("Cedar Place"));
+    chooseRow(forms.unitBox, QStringLiteral("8"));
+    EXPECT_EQ(QStringList{"L1"}, rowsOf(forms.formBox));
+    EXPECT_EQ(5, selectedForm());
+    EXPECT_TRUE(forms.goButton->isEnabled());
 }
 
 TEST_F(LegalFormsDialogTest, ChoosingPendingFormsTicksTheLogBoxAndTenantFileLeavesIt)

@@ -79,7 +79,8 @@ TEST_F(PendingFormsTest, ListsByPropertyFormTypeAndDay)
 {
     const QString n4 = "Form N4 sent. (saved)", n1 = "Form N1 sent. (saved)", l1 = "Form L1 sent. (saved)";
     auto view = open();
-    EXPECT_EQ("[All Properties]", view->propertyBox->currentText());
+    // No property anywhere: none chosen, every property's forms listed.
+    EXPECT_EQ(-1, view->propertyBox->currentIndex());
     EXPECT_FALSE(view->fromChecked->isChecked());
     EXPECT_FALSE(view->toChecked->isChecked());
     EXPECT_TRUE(view->keepRecordBox->isChecked());

@@ -5,6 +5,8 @@
 #include "core/records/sql_statement.h"
 #include "modules/Permissions/rights/editor_reach.h"
 
+#include <algorithm>
+
 namespace ht::permissions {
 
 BuildingRights* UserRights::building(int id)
@@ -15,13 +17,9 @@ BuildingRights* UserRights::building(int id)
     return nullptr;
 }
 
-void UserRights::limitTo(const EditorReach& reach)
+bool UserRights::holdsKeptUnit(int unit) const
 {
-    if (!reach.allUnits)
-        allUnitsEverywhere = loadedAllUnitsEverywhere;
-    for (BuildingRights& entry : buildings)
-        if (!reach.holdsBuilding(entry.id))
-            entry.allUnits = entry.loadedAllUnits;
+    return std::find(keptRows.begin(), keptRows.end(), std::pair{int(UnitsTable), unit}) != keptRows.end();
 }
 
 std::vector<std::pair<int, int>> UserRights::recordRows() const
@@ -118,7 +116,7 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
     }
 }
 
-void loadOthers(DBPERM& session, UserRights& user, const EditorReach& reach)
+void loadOthers(DBPERM& session, UserRights& user)
 {
     CResultSet units = session.MakeResultSet(sql("SELECT ID, Name, BuildingID FROM Apts"));
     CResultSet codes = session.MakeResultSet(sql("SELECT ID, Name FROM Codes ORDER BY Name"));
@@ -128,7 +126,8 @@ void loadOthers(DBPERM& session, UserRights& user, const EditorReach& reach)
     while (const CRow row = units.GetNextRow()) {
         const int unit = row(0).intVal();
         BuildingRights* entry = user.building(row(2).intVal());
-        if (entry && reach.seesUnit(unit, entry->id) && !entry->allowedUnits.count(unit))
+        // A unit the user holds out of the editor's sight is kept aside, not offered again.
+        if (entry && !entry->allowedUnits.count(unit) && !user.holdsKeptUnit(unit))
             entry->otherUnits[unit] = row(1).str();
     }
     while (const CRow row = codes.GetNextRow())
@@ -169,7 +168,7 @@ UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach)
                 user.rights[size_t(f)] = user.loadedRights[size_t(f)] = 1;
         }
     }
-    loadOthers(session, user, reach);
+    loadOthers(session, user);
     session.ForgetLastQuery();
     return user;
 }

@@ -52,12 +52,12 @@ struct UserRights {
     std::vector<BuildingRights> buildings;
     RecordRights codes;
     RecordRights reports;
-    std::vector<std::pair<int, int>> keptRows;  // (TableID, RecordID) of units the editor cannot see
+    std::vector<std::pair<int, int>> keptRows;  // (TableID, RecordID) of rows the editor cannot see
     bool readWhole = true;  // false when a read failed: the user is then not saved from this
 
     BuildingRights* building(int id);
-    // The properties the editor does not hold go back to what was loaded.
-    void limitTo(const EditorReach& reach);
+    // Whether the user holds `unit` among the rows kept aside.
+    bool holdsKeptUnit(int unit) const;
     // The ListPerms rows to write, (TableID, RecordID), the fixed (5, 0) first.
     std::vector<std::pair<int, int>> recordRows() const;
 };

@@ -7,7 +7,6 @@
 #include "core/records/sql_statement.h"
 #include "modules/Permissions/account/native_password.h"
 #include "modules/Permissions/account/user_account.h"
-#include "modules/Permissions/rights/editor_reach.h"
 #include "modules/Permissions/rights/user_rights.h"
 
 namespace ht::permissions {
@@ -80,8 +79,7 @@ void writeRows(TransactionScope& scope, const UserRights& user, const QString& p
 
 }  // namespace
 
-SaveOutcome saveUser(DBPERM& session, UserRights user, const QString& password, const QString& repeated,
-                     const EditorReach& reach)
+SaveOutcome saveUser(DBPERM& session, UserRights user, const QString& password, const QString& repeated)
 {
     if (password != repeated)
         return refused(SaveOutcome::PasswordsDiffer, QStringLiteral("The passwords do not match. Please try again."));
@@ -98,7 +96,6 @@ SaveOutcome saveUser(DBPERM& session, UserRights user, const QString& password, 
         return refused(SaveOutcome::NotWritten,
                        QStringLiteral("The user's rights could not be read, so nothing was saved. Please open the user "
                                       "again."));
-    user.limitTo(reach);
 
     UserAccount account(session);
     AccountChange change;

@@ -10,7 +10,6 @@ class DBPERM;
 
 namespace ht::permissions {
 
-struct EditorReach;
 struct UserRights;
 
 struct SaveOutcome {
@@ -22,8 +21,7 @@ struct SaveOutcome {
 };
 
 // Saves `user` (its name trimmed here) with `password` (empty keeps the
-// account's), as `reach` lets the editor hand rights out.
-SaveOutcome saveUser(DBPERM& session, UserRights user, const QString& password, const QString& repeated,
-                     const EditorReach& reach);
+// account's).
+SaveOutcome saveUser(DBPERM& session, UserRights user, const QString& password, const QString& repeated);
 
 }  // namespace ht::permissions

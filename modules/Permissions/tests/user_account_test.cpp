@@ -50,7 +50,7 @@ protected:
 
     SaveOutcome save(DBPERM& by, const UserRights& user, const QString& password)
     {
-        return saveUser(by, user, password, password, EditorReach::of(by));
+        return saveUser(by, user, password, password);
     }
 
     QString grantsOf(const QString& name)
@@ -218,9 +218,7 @@ TEST_F(UserAccountTest, NamesAreTrimmedAndMayNotRepeat)
     EXPECT_EQ(QStringLiteral("That username already exists. Please use another one."), twice.message);
     EXPECT_EQ(SaveOutcome::NoName, save(session, newUser(QStringLiteral("   ")), QStringLiteral("Pw-3")).problem);
     EXPECT_EQ(SaveOutcome::PasswordsDiffer,
-              saveUser(session, newUser(name + QStringLiteral("2")), QStringLiteral("a"), QStringLiteral("b"),
-                       EditorReach::of(session))
-                  .problem);
+              saveUser(session, newUser(name + QStringLiteral("2")), QStringLiteral("a"), QStringLiteral("b")).problem);
     // Its own name again is no duplicate.
     UserRights same = loadUserRights(session, value(QStringLiteral("SELECT ID FROM users")).toInt(),
                                      EditorReach::of(session));

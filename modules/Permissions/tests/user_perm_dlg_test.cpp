@@ -59,6 +59,14 @@ protected:
         return names;
     }
 
+    static QStringList rowsOf(const QComboBox* box)
+    {
+        QStringList names;
+        for (int row = 0; row < box->count(); ++row)
+            names << box->itemText(row);
+        return names;
+    }
+
     static void select(QTreeWidget* list, const QStringList& names)
     {
         list->clearSelection();
@@ -269,18 +277,21 @@ TEST_F(UserPermDlgTest, AskedBeforeEditPermissionsAndTheAdministratorStays)
     EXPECT_EQ(1, count(QStringLiteral("permissions"), QStringLiteral("habitrack")));
 }
 
-// Every function right, code and report may be handed out by whoever edits
-// permissions; properties only as far as he sees them himself.
+// Every right, code, report and unit of a listed property may be handed out
+// by whoever edits permissions; the properties listed are those he sees.
 TEST_F(UserPermDlgTest, ALimitedEditorHandsOutEveryRightButOnlyThePropertiesHeSees)
 {
-    // He holds Edit Permissions and View Units, the first property whole, the rent code and one report.
+    // He holds Edit Permissions and View Units, the first property whole, unit B
+    // of the second, the rent code and one report.
     session.rights.assign(600, 0);
     session.rights[15] = session.rights[3] = 1;
     session.listPerms[0] = {QStringLiteral("1"), 0};
-    session.listPerms[1] = {QStringLiteral("-1"), 0};
+    session.listPerms[1] = {QStringLiteral("22"), 0};
     session.listPerms[2] = {QStringLiteral("7"), 0};
     session.listPerms[4] = {QStringLiteral("31"), 0};
-    // The user holds the parking code and a unit of the second property, which the editor cannot see.
+    sql(QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (3, '9 Ash Rd')"));
+    sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (23, 'C', 2), (31, 'X', 3)"));
+    // The user holds the parking code and unit A of the second property, which the editor cannot see.
     const QString name = accountName(QStringLiteral("cy"));
     const int id = addUser(name, QStringLiteral("Cy-pass-1"), {3, 42});
     sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES ('%1', 5, 0), ('%1', 1, 21), "
@@ -289,23 +300,25 @@ TEST_F(UserPermDlgTest, ALimitedEditorHandsOutEveryRightButOnlyThePropertiesHeSe
     CUserPermDlg& v = open(id);
     for (const int right : {3, 13, 38})
         EXPECT_TRUE(v.rightBox(right)->isEnabled()) << right;
-    EXPECT_FALSE(v.allUnitsEverywhereCheck->isEnabled());
+    EXPECT_TRUE(v.allUnitsEverywhereCheck->isEnabled());
     EXPECT_TRUE(v.allCodesCheck->isEnabled());
     EXPECT_TRUE(v.allReportsCheck->isEnabled());
-    ASSERT_EQ(1, v.buildingBox->count());
-    chooseBuilding(QStringLiteral("12 Elm St"));
-    EXPECT_TRUE(v.allUnitsCheck->isEnabled());
+    EXPECT_EQ((QStringList{"12 Elm St", "40 Oak Ave"}), rowsOf(v.buildingBox));
     EXPECT_EQ((QStringList{"Laundry", "Rent"}), rowsOf(v.otherCodesList));
     EXPECT_EQ(QStringList{"Parking"}, rowsOf(v.allowedCodesList));
     EXPECT_EQ((QStringList{"Arrears", "Rent Roll"}), rowsOf(v.otherReportsList));
-
-    // The rights, the code and all reports are given; a property he cannot see stays as it was.
-    v.rightBox(13)->click();
-    v.allUnitsEverywhereCheck->setChecked(true);
-    emit v.allUnitsEverywhereCheck->clicked(true);
-    v.allUnitsEverywhereCheck->setChecked(false);
-    emit v.allUnitsEverywhereCheck->clicked(false);
+    chooseBuilding(QStringLiteral("12 Elm St"));
+    EXPECT_TRUE(v.allUnitsCheck->isEnabled());
     v.allUnitsCheck->click();
+    // A property seen through one unit: its every unit but the user's own A, and all of them at once.
+    chooseBuilding(QStringLiteral("40 Oak Ave"));
+    EXPECT_EQ((QStringList{"B", "C"}), rowsOf(v.otherUnitsList));
+    EXPECT_EQ(QStringList{}, rowsOf(v.allowedUnitsList));
+    EXPECT_TRUE(v.allUnitsCheck->isEnabled());
+    v.allUnitsCheck->click();
+
+    // The rights, the code, both properties and all reports are given; unit A stays.
+    v.rightBox(13)->click();
     select(v.otherCodesList, {"Rent"});
     v.allowCodesButton->click();
     v.allReportsCheck->click();
@@ -314,7 +327,14 @@ TEST_F(UserPermDlgTest, ALimitedEditorHandsOutEveryRightButOnlyThePropertiesHeSe
     EXPECT_EQ(
         (std::vector<QStringList>{{"3"}, {"13"}, {"42"}, {"85"}}),
         rows(QStringLiteral("SELECT FunctionID FROM permissions WHERE UserName = '%1' ORDER BY FunctionID").arg(name)));
-    EXPECT_EQ(pairs({{5, 0}, {0, 1}, {2, 7}, {2, 8}, {4, 0}, {1, 21}}), recordRights(name));
+    EXPECT_EQ(pairs({{5, 0}, {0, 1}, {0, 2}, {2, 7}, {2, 8}, {4, 0}, {1, 21}}), recordRights(name));
+
+    // All units in all properties too.
+    CUserPermDlg& again = open(id);
+    again.allUnitsEverywhereCheck->click();
+    again.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(pairs({{5, 0}, {0, 0}, {2, 7}, {2, 8}, {4, 0}, {1, 21}}), recordRights(name));
 }
 
 TEST_F(UserPermDlgTest, OpensOnlyForThoseWhoMayEditPermissionsAndNotOnTheHostedService)

@@ -16,6 +16,7 @@ class CProvince;
 class DBPERM;
 class QLineEdit;
 class QPushButton;
+class QValidator;
 
 class CBankInfoDlg : public ht::Dialog {
     Q_OBJECT
@@ -51,4 +52,5 @@ private:
     void setPostalType();
 
     DBPERM* m_db;
+    QValidator* m_postalDigits = nullptr;
 };

@@ -64,8 +64,8 @@ bool CUnreconcileDlg::OnInitDialog()
         return true;
     std::map<QString, QString> restrictions{{QStringLiteral("companyid"), QString::number(m_companyId)}};
     const QSignalBlocker quiet(accountBox);
+    // A company's only account comes chosen.
     accountBox->SetData(m_db, restrictions, false);
-    accountBox->setCurrentIndex(-1);
     return true;
 }
 

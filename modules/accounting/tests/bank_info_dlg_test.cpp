@@ -130,14 +130,24 @@ TEST_F(BankInfoDlgTest, ACountryChangeClearsThePostalCodeAndTheProvince)
         EXPECT_EQ(-1, d.provinceList->currentIndex());
         EXPECT_EQ(QStringList{QStringLiteral("NY")}, QStringList{d.provinceList->itemText(0)});
         EXPECT_EQ(unsigned(CParsedEdit::TenChars), d.postalEdit->GetType());
+        // Outside Canada the postal code takes digits only; back in Canada, its letters again.
+        d.postalEdit->setFocus();
+        QTest::keyClicks(d.postalEdit, QStringLiteral("12a-345"));
+        EXPECT_EQ(QStringLiteral("12345"), d.postalEdit->text());
+        d.countryList->setCurrentIndex(d.countryList->findText(QStringLiteral("Canada")));
+        QTest::keyClicks(d.postalEdit, QStringLiteral("K1A0B1"));
+        EXPECT_EQ(QStringLiteral("K1A0B1"), d.postalEdit->text());
+        d.countryList->setCurrentIndex(d.countryList->findText(QStringLiteral("United States")));
+        QTest::keyClicks(d.postalEdit, QStringLiteral("1-2"));
+        EXPECT_EQ(QStringLiteral("12"), d.postalEdit->text());
         d.accept();
     });
     EXPECT_EQ(2, dialog.m_bankInfo.country);
     EXPECT_EQ(-1, dialog.m_bankInfo.province);
-    EXPECT_EQ(QString(), dialog.m_bankInfo.postal);
+    EXPECT_EQ(QStringLiteral("12"), dialog.m_bankInfo.postal);
 }
 
-TEST_F(BankInfoDlgTest, TheChequeNumberTakesNineDigitsAndDropsLeadingZeros)
+TEST_F(BankInfoDlgTest, TheChequeNumberTakesNineDigitsOnlyAndDropsLeadingZeros)
 {
     const struct {
         const char* typed;
@@ -147,6 +157,7 @@ TEST_F(BankInfoDlgTest, TheChequeNumberTakesNineDigitsAndDropsLeadingZeros)
         {"000123", QStringLiteral("000123"), 123},
         {"1234567890", QStringLiteral("123456789"), 123456789},
         {"", QString(), 0},
+        {"A10#4-4", QStringLiteral("1044"), 1044},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

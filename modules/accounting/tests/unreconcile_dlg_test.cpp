@@ -164,6 +164,32 @@ TEST_F(UnreconcileDlgTest, WhatReopensNothing)
     }
 }
 
+TEST_F(UnreconcileDlgTest, ACompanysOnlyAccountComesChosen)
+{
+    // Company 4 has the one account 1020, with a line reconciled on 31 March.
+    sql(QStringLiteral("INSERT INTO expenseentry (ID, RecordType, RecordID, RecordID2, ChartID, Amount, companyid, "
+                       "`date`, period, reconciled, reconcile_date) VALUES (11, 1, 14, -1, 101, -5, 4, '2015-03-12', "
+                       "'2015-03-01', 2, '2015-03-31')"));
+    {
+        CUnreconcileDlg several(&session);
+        several.show();
+        EXPECT_EQ(-1, several.accountBox->currentIndex());
+    }
+    makeCurrent(4);
+    CUnreconcileDlg dialog(&session);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_EQ(0, dialog.accountBox->currentIndex());
+    EXPECT_EQ(101, dialog.accountBox->GetData());
+    dialog.statementDate->setDate(QDate(2015, 3, 31));
+    prompts.answerNext(ht::IDYES);
+    dialog.unreconcileButton->click();
+    EXPECT_EQ((QStringList{"Are you sure you would like to unreconcile all the selected items?",
+                           "1 item(s) successfully unreconciled"}),
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT reconciled FROM expenseentry WHERE ID = 11")));
+}
+
 TEST_F(UnreconcileDlgTest, AFailedStatementIsToldAsOne)
 {
     const auto dialog = open(QDate(2015, 3, 31));
