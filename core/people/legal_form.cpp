@@ -23,7 +23,6 @@ void LEGALFORM::reset()
     text2.clear();
     Province = ht::restrictionInt(restrictions, QStringLiteral("province"));
     buildingid = ht::restrictionInt(restrictions, QStringLiteral("buildingid"));
-    withPdf = ht::restrictionInt(restrictions, QStringLiteral("withpdf")) == 1;
 }
 
 void LEGALFORM::SetRestrictions(std::map<QString, QString>& restrictionMap)
@@ -32,7 +31,6 @@ void LEGALFORM::SetRestrictions(std::map<QString, QString>& restrictionMap)
         return;
     Province = ht::restrictionInt(restrictionMap, QStringLiteral("province"));
     buildingid = ht::restrictionInt(restrictionMap, QStringLiteral("buildingid"));
-    withPdf = ht::restrictionInt(restrictionMap, QStringLiteral("withpdf")) == 1;
     restrictions = restrictionMap;
 }
 
@@ -42,7 +40,6 @@ void LEGALFORM::Copy(const CDBItem* other)
         text1 = form->text1;
         text2 = form->text2;
         buildingid = form->buildingid;
-        withPdf = form->withPdf;
     }
     CDBItem::Copy(other);
 }
@@ -61,8 +58,6 @@ ht::SqlFragment LEGALFORM::GetSelectString()
         join = ht::trustedSql(" INNER JOIN Buildings ON Buildings.Province = LegalForms.Province");
         conditions.add(ht::sql("Buildings.ID = ?", buildingid));
     }
-    if (withPdf)
-        conditions.add(ht::trustedSql("LENGTH(LegalForms.PDFFile) > 0"));
     // A letter and a number in number order: "N4" before "N12".
     return ht::sql("SELECT LegalForms.ID, PDFName, LegalForms.Province FROM LegalForms?? "
                    "ORDER BY PDFName + 0, SUBSTR(PDFName, 1, 1), SUBSTR(PDFName, 2) + 0, PDFName",

@@ -11,7 +11,6 @@ public:
     int Province = 0;
     QString text2;       // only emptied and copied here
     int buildingid = 0;  // the forms of this property's province
-    bool withPdf = false;  // only the forms whose PDF is in the database
 };
 
 class LEGALFORM : public CLegalFormItem {
@@ -19,12 +18,11 @@ class LEGALFORM : public CLegalFormItem {
 public:
     const ht::RecordColumns& Columns() const override;
     // Emptied; the province and property of the "province" and "buildingid"
-    // restrictions, and "withpdf".
+    // restrictions.
     void reset() override;
     // A map that is not empty gives the province ("province") and the
     // property ("buildingid"), and is kept: a box loaded for a property lists
-    // that property's province only. "withpdf" "1" leaves out the forms that
-    // have no PDF to fill.
+    // that property's province only.
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
     void Copy(const CDBItem* other) override;
     virtual bool GetPDF();
@@ -33,6 +31,6 @@ protected:
     // Never written through the record: no SET part.
     ht::SqlFragment GetWriteData() override;
     // The forms of the province when one is set, else of the property's
-    // province when one is set, else every form; with a PDF when so restricted.
+    // province when one is set, else every form.
     ht::SqlFragment GetSelectString() override;
 };

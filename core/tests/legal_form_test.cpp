@@ -56,32 +56,6 @@ TEST_F(LegalFormTest, ListsTheFormsOfAProvinceInNumberOrder)
     EXPECT_FALSE(LEGALFORM().GetPDF());
 }
 
-TEST_F(LegalFormTest, ListsOnlyTheFormsWithTheirPdfWhenAsked)
-{
-    db().exec(QStringLiteral("UPDATE legalforms SET PDFFile = '%PDF-1.4' WHERE PDFName IN ('N4', 'TAL-1')"));
-    db().exec(QStringLiteral("UPDATE legalforms SET PDFFile = '' WHERE PDFName = 'N1'"));
-    const QString withPdf = QStringLiteral("withpdf");
-    const struct {
-        const char* name;
-        std::map<QString, QString> restrictions;
-        QStringList expected;
-    } cases[] = {
-        {"province", {{QStringLiteral("province"), QStringLiteral("9")}, {withPdf, QStringLiteral("1")}}, {"N4"}},
-        {"a property's province",
-         {{QStringLiteral("buildingid"), QStringLiteral("70")}, {withPdf, QStringLiteral("1")}},
-         {"N4"}},
-        {"every province", {{withPdf, QStringLiteral("1")}}, {"N4", "TAL-1"}},
-        {"a property whose province has none",
-         {{QStringLiteral("buildingid"), QStringLiteral("71")}, {withPdf, QStringLiteral("1")}},
-         {}},
-        {"not asked",
-         {{QStringLiteral("province"), QStringLiteral("9")}, {withPdf, QStringLiteral("0")}},
-         {"L1", "N1", "N4", "N4A", "N12", "2", "10"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.expected, listedFor(c.restrictions)) << c.name;
-}
-
 TEST_F(LegalFormTest, KeepsTheProvinceOfItsRestrictionsAndCopiesItsTexts)
 {
     std::map<QString, QString> restrictions{{QStringLiteral("province"), QStringLiteral("9")},
