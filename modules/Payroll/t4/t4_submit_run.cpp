@@ -95,8 +95,7 @@ bool T4SubmitRun::run(const T4SlipChoice& choice, const QList<T4SLIP>& slips, co
         tell(refusal);
         return false;
     }
-    const QString path = ht::FileChooser::saveFile(m_parent, QStringLiteral("Save the T4 file"),
-                                                   QStringLiteral("payroll.xml"),
+    const QString path = ht::FileChooser::saveFile(m_parent, QString(), QStringLiteral("payroll.xml"),
                                                    QStringLiteral("(*.xml);;All Files (*)"),
                                                    /*askBeforeReplacing=*/false, QStringLiteral("xml"));
     if (path.isEmpty())
@@ -132,8 +131,8 @@ bool T4SubmitRun::employeePages(const T4SlipChoice& choice, const QList<T4SLIP>&
     const ht::PrintRun printing;
     for (const T4SLIP& slip : slips) {
         const QString prompt = QStringLiteral("Press OK to load the T4 for ") + submitSlipName(slip)
-                               + QStringLiteral(". After it is loaded, print at least two copies for the employee, "
-                                                "and close the window to advance to the next T4.");
+            + QStringLiteral(". After it is loaded, print at least two copies for the employee, "
+                             "and close the window to advance to the next T4.");
         if (!showPage(slip, &slip, employer, form.path, prompt))
             return false;
         if (!mark(choice, slip))
@@ -200,9 +199,9 @@ bool T4SubmitRun::mark(const T4SlipChoice& choice, const T4SLIP& slip)
                           .arg(submitSlipName(slip), m_db.LastErrorMessage());
         };
         // The slip as printed: one saved again since it was listed is not marked for it.
-        CResultSet stored = scope.select(
-            ht::sql("SELECT income, tax, ei, cpp FROM t4_slips WHERE ? AND employee_id = ? FOR UPDATE",
-                    submittedSlipsOf(choice), slip.employeeId));
+        CResultSet stored =
+            scope.select(ht::sql("SELECT income, tax, ei, cpp FROM t4_slips WHERE ? AND employee_id = ? FOR UPDATE",
+                                 submittedSlipsOf(choice), slip.employeeId));
         const CRow row = stored.GetNextRow();
         if (!scope.ok()) {
             failed();

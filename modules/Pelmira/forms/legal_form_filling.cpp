@@ -120,8 +120,7 @@ void fillLegalForm(const LegalFormRequest& request)
     for (const auto& [name, value] : fields)
         writer->addField(name, value);
 
-    const ht::NewFile formPdf = ht::makeTempFile(QStringLiteral("form_"), QStringLiteral(".pdf"),
-                                                 formTemplate.GetMBS(0));
+    const ht::NewFile formPdf = ht::makeLetterNamedTempFile(QStringLiteral(".pdf"), formTemplate.GetMBS(0));
     if (!formPdf.ok()) {
         say(parent,
             tr("The form %1 could not be filled: its PDF could not be written.\n%2").arg(legalName, formPdf.error));

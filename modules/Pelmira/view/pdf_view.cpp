@@ -194,10 +194,9 @@ bool CPDFView::saveCopyAs()
     if (!m_form)
         return false;
     // Suggested as "form" in the folder saved PDFs go to: the template's own name is a temporary one.
-    const QString path = ht::FileChooser::saveFile(this, QStringLiteral("Save a copy as"),
-                                                   QDir(ht::pdfFolder()).filePath(QStringLiteral("form.pdf")),
-                                                   QStringLiteral("(*.pdf);;All Files (*)"), true,
-                                                   QStringLiteral("pdf"));
+    const QString path =
+        ht::FileChooser::saveFile(this, QString(), QDir(ht::pdfFolder()).filePath(QStringLiteral("form.pdf")),
+                                  QStringLiteral("(*.pdf);;All Files (*)"), true, QStringLiteral("pdf"));
     return !path.isEmpty() && writeCopy(path);
 }
 
