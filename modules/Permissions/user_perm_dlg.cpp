@@ -351,7 +351,6 @@ void CUserPermDlg::onRightClicked(int functionId, bool checked)
         question.text = tr("Are you sure you would like to let this user access user permissions? This should only "
                            "be granted to administrators.");
         question.buttons = ht::PromptButtons::YesNo;
-        question.icon = ht::PromptIcon::Question;
         question.parent = this;
         question.defaultAnswer = ht::IDNO;
         if (ht::PromptService::show(question) != ht::IDYES) {
