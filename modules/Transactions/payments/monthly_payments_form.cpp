@@ -257,7 +257,10 @@ void CRentPaid::OnFilterChanged()
 void CRentPaid::reloadDeposits(bool force)
 {
     const int previous = depositBox->currentIndex() >= 0 ? depositBox->GetData() : 0;
-    const QString typed = depositBox->currentText();
+    // A number typed for a new deposit stays; the text of a deposit picked
+    // from the list goes when that deposit is no longer listed.
+    const QString shown = depositBox->currentText();
+    const bool typed = depositBox->currentIndex() < 0 || shown != depositBox->itemText(depositBox->currentIndex());
     std::map<QString, QString> restrictions{{QStringLiteral("companyid"), QString::number(m_nCompany)},
                                             {QStringLiteral("date"),
                                              QString::number(int(dayOf(datePicker->date()).m_dt))}};
@@ -265,7 +268,7 @@ void CRentPaid::reloadDeposits(bool force)
     if (previous > 0 && depositBox->SetCurSelData(previous, 0) >= 0)
         return;
     depositBox->setCurrentIndex(-1);
-    depositBox->setEditText(typed);
+    depositBox->setEditText(typed ? shown : QString());
 }
 
 void CRentPaid::OnTransactionSums()

@@ -373,8 +373,8 @@ TEST_F(LateNoticesTest, APrintedFormReachesTheLegalFormsPdfViewFilled)
 }
 
 // With no printer installed a run's notices go into the PDF files chosen once
-// in its place, and its letters are filed. With none chosen the user is told,
-// no letter is filed, and the run stops at its first notice.
+// in its place, and its letters are filed. With none chosen the user is told
+// once, every ticked tenant is still walked, and nothing prints or is filed.
 TEST_F(LateNoticesTest, WithoutAPrinterTheNoticesAreFiledOnlyOnceTheirPdfIsWritten)
 {
     useModules();
@@ -389,12 +389,13 @@ TEST_F(LateNoticesTest, WithoutAPrinterTheNoticesAreFiledOnlyOnceTheirPdfIsWritt
     view->printButton->click();
     EXPECT_EQ(QStringList{"No printer is installed and no PDF file was chosen: \"Late letter\" was not printed."},
               prompts.texts());
-    EXPECT_EQ(QStringList{"5 70 1 12"}, letterCalls());
-    EXPECT_TRUE(formCalls().isEmpty());
+    EXPECT_EQ((QStringList{"5 70 1 12", "6 70 1 12"}), letterCalls());
+    EXPECT_EQ((QStringList{"5 3 -1 print 1 1", "6 3 -1 print 1 1"}), formCalls());
     EXPECT_TRUE(storedLetters().isEmpty());
 
     prompts.clear();
     notes->clear();
+    forms->clear();
     files.chooseNext(folder.filePath(QStringLiteral("notices.pdf")));
     view->printButton->click();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
@@ -404,6 +405,32 @@ TEST_F(LateNoticesTest, WithoutAPrinterTheNoticesAreFiledOnlyOnceTheirPdfIsWritt
     for (const char* file : {"notices.pdf", "notices-2.pdf", "notices-3.pdf", "notices-4.pdf"})
         EXPECT_TRUE(QFile::exists(folder.filePath(QString::fromLatin1(file)))) << file;
     EXPECT_EQ(2u, files.asked().size()) << "once a run";
+}
+
+// A print that did not start ends no one else's notice: a later tenant's
+// letter still goes by e-mail, and is said to have gone.
+TEST_F(LateNoticesTest, AfterAPrintThatDidNotStartALaterLetterStillGoesByEmail)
+{
+    useModules();
+    const ht::test::StandInsPrintAsProgram asProgram;
+    ht::test::ScriptedFiles files;
+    ht::test::LocalHttpServer service;
+    useMailService(service);
+    open();
+    choose(CNotPaid::kSendBoth, QStringLiteral("1"));
+    view->emailBox->setChecked(true);
+    tick({kTenant, kLee});
+    files.chooseNext(QString());
+    view->printButton->click();
+    EXPECT_EQ((QStringList{"5 70 1 12", "6 70 -1 12"}), letterCalls());
+    EXPECT_EQ((QStringList{"6|12|Dear Bo, you owe 40.00."}), storedLetters()) << "the printed letter is not filed";
+    const ht::test::LocalHttpServer::Request request = service.request();
+    ASSERT_TRUE(request.received);
+    EXPECT_TRUE(request.head.contains("email=bo%40example.com")) << request.head.toStdString();
+    EXPECT_EQ((QStringList{"No printer is installed and no PDF file was chosen: \"Late letter\" was not printed.",
+                           "Emails were sent to the following email addresses:\nbo@example.com"}),
+              prompts.texts());
+    EXPECT_EQ(1u, files.asked().size());
 }
 
 TEST_F(LateNoticesTest, ALetterGoesByEmailToATenantWithAnAddressAndIsPrintedForOneWithout)

@@ -737,6 +737,42 @@ TEST_F(MonthlyPaymentsTest, TheDepositListIsReadAgainForAnotherCompanyOrDayNotFo
     EXPECT_GE(form->depositBox->findText(QStringLiteral("60 ("), Qt::MatchStartsWith), 0);
 }
 
+// A deposit picked from the list that a reload no longer lists leaves the box
+// empty: no new deposit is made of its text. A number typed for a new deposit
+// stays through the reload.
+TEST_F(MonthlyPaymentsTest, AReloadKeepsATypedDepositNumberButNotAPickedDepositNoLongerListed)
+{
+    integrateAccounting();
+    sql("INSERT INTO deposits (ID, itemnumber, date, companyid) VALUES (60, '60', '2026-03-02', 1)");
+    open(kProperty);
+    QTest::mouseClick(form->showAllBox, Qt::LeftButton);
+    const int listed = form->depositBox->findText(QStringLiteral("60 ("), Qt::MatchStartsWith);
+    ASSERT_GE(listed, 0);
+    form->depositBox->showPopup();
+    QAbstractItemView* popup = form->depositBox->view();
+    const QModelIndex row = popup->model()->index(listed, form->depositBox->modelColumn());
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(row).center());
+    ASSERT_EQ(listed, form->depositBox->currentIndex());
+
+    // Weeks later the deposit is not listed.
+    prompts.answerNext(ht::IDYES);
+    setDefaultDate(QDate(2026, 4, 20));
+    QTest::mouseClick(form->showAllBox, Qt::LeftButton);
+    EXPECT_EQ(QString(), form->depositBox->currentText());
+    tick("Park, Ann");
+    apply();
+    EXPECT_EQ("60", value("SELECT GROUP_CONCAT(ID) FROM deposits"));
+    EXPECT_EQ("0", value("SELECT DepositID FROM tenanthistory WHERE TenantID = 5 AND Code = 1"));
+
+    form->depositBox->lineEdit()->clear();
+    QTest::keyClicks(form->depositBox->lineEdit(), QStringLiteral("Apr-B"));
+    prompts.answerNext(ht::IDYES);
+    setDefaultDate(QDate(2026, 3, 2));
+    QTest::mouseClick(form->showAllBox, Qt::LeftButton);
+    EXPECT_GE(form->depositBox->findText(QStringLiteral("60 ("), Qt::MatchStartsWith), 0) << "read again";
+    EXPECT_EQ(QStringLiteral("Apr-B"), form->depositBox->currentText());
+}
+
 TEST_F(MonthlyPaymentsTest, TheRibbonRowOpensTheFormByRightAndTheSlipsPrintThroughReports)
 {
     const struct {

@@ -358,13 +358,14 @@ void CNotPaid::OnPrint()
     m_runEmails.clear();
     {
         // The notices go one way: to the printer, or into the PDF files chosen
-        // once in its place. A notice whose print did not start is not filed,
-        // and the run stops there; its print told why.
+        // once in its place. A notice whose print did not start is not filed;
+        // its print told why, and the later prints start nothing. Every ticked
+        // tenant is still walked: a letter that goes by e-mail still goes.
         const ht::PrintRun printing;
-        for (m_runPosition = 0; m_runPosition < int(m_runTenants.size()) && !printing.stopped(); ++m_runPosition) {
+        for (m_runPosition = 0; m_runPosition < int(m_runTenants.size()); ++m_runPosition) {
             const int tenant = m_runTenants[size_t(m_runPosition)];
             MakeLetter(tenant);
-            if (m_runSend != kSendLetter && !printing.stopped())
+            if (m_runSend != kSendLetter)
                 (*m_legalForm)(-1, tenant, m_pDB, window(), m_runFlags, QStringLiteral("print"), m_runCopies, 1);
         }
     }
