@@ -217,7 +217,9 @@ TEST(BankTemplate, AnExpanderWritesEachTimeWhatTheMapHoldsThen)
         QString expected;
         const auto expand = [&] {
             expander.appendTo(written);
-            expected += ExpandTemplate(map, text);
+            QString once = text;
+            ExpandTemplate(map, once);
+            expected += once;
             EXPECT_EQ(expected, written);
         };
         expand();

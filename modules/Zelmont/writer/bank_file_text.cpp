@@ -296,7 +296,8 @@ BankFileText buildBankFileText(const std::vector<BANKINGITEM>& items, const Bank
     map[QStringLiteral("{DATA_CENTRE}")] = left(identity.dataCentre, 5);
     map[QStringLiteral("{SHORT_NAME}")] = left(identity.shortName, 15);
     map[QStringLiteral("{LONG_NAME}")] = left(identity.longName, 30);
-    QString text = ExpandTemplate(map, format.header);
+    QString text = format.header;
+    ExpandTemplate(map, text);
 
     Group debits{{map, format.lineFeed + format.debitHead}, {map, format.debitSegment}, {}, 0, 0.0};
     Group credits{{map, format.lineFeed + format.creditHead}, {map, format.creditSegment}, {}, 0, 0.0};
@@ -340,7 +341,9 @@ BankFileText buildBankFileText(const std::vector<BANKINGITEM>& items, const Bank
     map[QStringLiteral("{DEBIT_NUM}")] = number(debits.items, 8);
     map[QStringLiteral("{CREDIT_TOTAL}")] = cents(credits.total, 14);
     map[QStringLiteral("{CREDIT_NUM}")] = number(credits.items, 8);
-    text += ExpandTemplate(map, format.lineFeed + format.trailer);
+    QString trailer = format.lineFeed + format.trailer;
+    ExpandTemplate(map, trailer);
+    text += trailer;
     return {text, {}};
 }
 

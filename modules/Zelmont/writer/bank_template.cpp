@@ -1,6 +1,7 @@
 #include "modules/Zelmont/writer/bank_template.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ht::zelmont {
 
@@ -67,13 +68,13 @@ void readTemplate(const PlaceholderMap& values, const QString& text, Stands stan
 
 }  // namespace
 
-QString ExpandTemplate(const PlaceholderMap& values, const QString& text)
+void ExpandTemplate(const PlaceholderMap& values, QString& text)
 {
     QString out;
     out.reserve(text.size() + 64);
     readTemplate(
         values, text, [&out](QStringView stands) { out += stands; }, [&out](const QString& value) { out += value; });
-    return out;
+    text = std::move(out);
 }
 
 TemplateExpander::TemplateExpander(const PlaceholderMap& values, QString text)

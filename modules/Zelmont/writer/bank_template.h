@@ -15,8 +15,9 @@ namespace ht::zelmont {
 // Found by the key's place in the template, without a copy of it.
 using PlaceholderMap = std::map<QString, QString, std::less<>>;
 
-// The template expanded; a key the map does not hold stays as written.
-QString ExpandTemplate(const PlaceholderMap& values, const QString& text);
+// Expands the template in `text` in place; a key the map does not hold stays
+// as written.
+void ExpandTemplate(const PlaceholderMap& values, QString& text);
 
 // A template expanded again and again over one map that only gains keys and
 // whose values change between expansions (a bank file's thousands of
