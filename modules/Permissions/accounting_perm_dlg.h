@@ -1,7 +1,6 @@
 #pragma once
 // The accounting rights of a user (function rights 40 to 68), set on a copy
-// of the rights editor's flags and given back only with OK. Rights the editor
-// does not hold himself cannot be changed here.
+// of the rights editor's flags and given back only with OK.
 
 #include "modules/Permissions/rights/user_rights.h"
 #include "platform/dialog.h"

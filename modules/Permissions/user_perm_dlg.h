@@ -2,7 +2,7 @@
 // The rights editor: a view in which the program's users are added, edited,
 // renamed and removed with their function rights, record rights and database
 // account. The user is picked in the frame's list pane. The editor hands out
-// no more than he holds himself.
+// only the properties he sees himself.
 
 #include "modules/Permissions/rights/editor_reach.h"
 #include "modules/Permissions/rights/user_rights.h"

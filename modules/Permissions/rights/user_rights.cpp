@@ -93,12 +93,12 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
         const QString name = row(3).str();
         bool shown = true;
         if (table == BuildingsTable && record == 0) {
-            user.allUnitsEverywhere = user.loadedAllUnitsEverywhere = true;
+            user.allUnitsEverywhere = true;
         } else if (table == BuildingsTable) {
             BuildingRights* entry = user.building(record);
             shown = entry != nullptr;
             if (entry)
-                entry->allUnits = entry->loadedAllUnits = true;
+                entry->allUnits = true;
         } else if (table == UnitsTable) {
             BuildingRights* entry = user.building(row(2).intVal());
             shown = entry && reach.seesUnit(record, entry->id);

@@ -27,7 +27,6 @@ struct BuildingRights {
     int id = 0;
     QString name;
     bool allUnits = false;
-    bool loadedAllUnits = false;
     NamedIds allowedUnits;
     NamedIds otherUnits;
 };
@@ -48,7 +47,6 @@ struct UserRights {
     RightsFlags rights{};
     RightsFlags loadedRights{};
     bool allUnitsEverywhere = false;
-    bool loadedAllUnitsEverywhere = false;
     std::vector<BuildingRights> buildings;
     RecordRights codes;
     RecordRights reports;
