@@ -223,8 +223,6 @@ REPLACE INTO labels (recordtype, label, recordid, field_type) VALUES
 ALTER TABLE tenantinfo MODIFY COLUMN IF EXISTS discountrent double(10,9) not null default 0;
 ALTER TABLE payments MODIFY COLUMN IF EXISTS id int not null auto_increment;
 ALTER TABLE tenanthistory CHANGE COLUMN IF EXISTS `Amount` `Amount` decimal(9,2) NOT NULL;
-ALTER TABLE purchaseorders MODIFY COLUMN IF EXISTS shipto varchar(255) NOT NULL DEFAULT '';
-ALTER TABLE purchaseorders MODIFY COLUMN IF EXISTS address varchar(255) NOT NULL DEFAULT '';
 ALTER TABLE purchaseorders MODIFY COLUMN IF EXISTS shipto varchar(1000) NOT NULL DEFAULT '';
 ALTER TABLE purchaseorders MODIFY COLUMN IF EXISTS address varchar(1000) NOT NULL DEFAULT '';
 ALTER TABLE payments ADD COLUMN IF NOT EXISTS void_date date;

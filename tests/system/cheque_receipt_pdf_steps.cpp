@@ -70,12 +70,13 @@ int pageCount(const QString& pdf)
     return paper.load(pdf) == QPdfDocument::Error::None ? paper.pageCount() : 0;
 }
 
-// The PDF files the program made in its temporary folder whose names start with `prefix`.
-QStringList madeFiles(const QString& prefix)
+// The PDF files the FO processor made in the program's temporary folder: a
+// report document's files are named by ten letters.
+QStringList madeReportFiles()
 {
     QStringList files;
     for (const QString& name :
-         QDir(GetTempDirectory()).entryList({prefix + QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+         QDir(GetTempDirectory()).entryList({QStringLiteral("??????????.pdf")}, QDir::Files, QDir::Name))
         files << GetTempDirectory() + name;
     return files;
 }
@@ -174,7 +175,7 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
              }
              screenshot(mainWindow, QStringLiteral("print_cheques_vendor_cheque"));
              *chosenBefore = g_chosen.size();
-             *madeBefore = madeFiles(QStringLiteral("report"));
+             *madeBefore = madeReportFiles();
              // The processor's run is waited for behind a progress dialog.
              expectDialog("QProgressDialog");
              QMetaObject::invokeMethod(static_cast<QAbstractButton*>(view->printButton), &QAbstractButton::click,
@@ -184,7 +185,7 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
         {QStringLiteral("the vendor's cheque came out as the PDF file chosen, from a PDF holding its payee, date, "
                         "amount and stub"),
          [mainWindow, chosenBefore, madeBefore, waited = std::make_shared<QElapsedTimer>()] {
-             QStringList made = madeFiles(QStringLiteral("report"));
+             QStringList made = madeReportFiles();
              for (const QString& old : *madeBefore)
                  made.removeAll(old);
              const QString style = session()->options.value(QStringLiteral("cheque_style_name"));
