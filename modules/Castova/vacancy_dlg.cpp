@@ -81,14 +81,14 @@ void CVacancyDlg::LoadList()
     if (company > 0)
         more.add(ht::sql("buildings.companyid=?", company));
     if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
-        more.add(ht::sql("(apts.ID IN (?) OR apts.BuildingID IN (?))",
+        more.add(ht::sql("(apts.ID IN (?) OR apts.BuildingID IN (?)) ",
                          ht::permittedIds(m_pDB->listPerms[ht::kUnitsList]),
                          ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])));
     // Only one of the offered orders reaches the statement: an empty or unknown setting gives the first.
     const ht::SqlFragment sql =
         ht::sql("SELECT buildings.name as buildingname, apts.Name, apts.ID, apts.BuildingID FROM "
                 "Apts,buildings WHERE \t\t\t   buildings.id=apts.buildingid AND apts.TenantID IS NULL AND "
-                "apts.indatabase>=0 and buildings.indatabase>=0? ORDER BY buildings.name, ?",
+                "apts.indatabase>=0 and buildings.indatabase>=0 ? ORDER BY buildings.name, ?",
                 more.andEach(), ht::unitOrder(m_pDB));
     CResultSet result = m_pDB->MakeResultSet(sql, this);
     if (result.IsEmptyResult())
