@@ -79,7 +79,8 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
 {
     // Each of the user's rows, with a unit's property and the record's name.
     CResultSet rows = session.MakeResultSet(
-        sql("SELECT l.TableID, l.RecordID, IFNULL(a.BuildingID, 0), COALESCE(a.Name, c.Name, r.Name, '') "
+        sql("SELECT l.TableID, l.RecordID, IFNULL(a.BuildingID, 0), COALESCE(a.Name, c.Name, r.Name, ''), "
+            "COALESCE(c.ID, r.ID) IS NOT NULL "
             "FROM ListPerms l LEFT JOIN Apts a ON l.TableID = 1 AND a.ID = l.RecordID "
             "LEFT JOIN Codes c ON l.TableID = 2 AND c.ID = l.RecordID "
             "LEFT JOIN Reports r ON l.TableID = 4 AND r.ID = l.RecordID "
@@ -108,8 +109,10 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
             RecordRights& kind = table == CodesTable ? user.codes : user.reports;
             if (record == 0)
                 kind.all = true;
-            else
+            else if (row(4).intVal() == 1)
                 kind.allowed[record] = name;
+            else
+                continue;  // the code or report is gone: its right goes with the next save
         }
         if (!shown)
             user.keptRows.emplace_back(table, record);

@@ -117,6 +117,30 @@ TEST_F(UserAccountTest, HostileNamesAndPasswordsMakeAccountsThatLogIn)
     }
 }
 
+// A right to a code or report deleted since is not offered as a nameless
+// allowed row, nor kept aside to be written back.
+TEST_F(UserAccountTest, ARightToACodeOrReportNoLongerStoredIsDropped)
+{
+    const QString name = accountName(QStringLiteral("stale"));
+    ASSERT_TRUE(save(session, newUser(name), QStringLiteral("Stale-Secret-1")).saved());
+    const int code = value(QStringLiteral("SELECT MIN(ID) FROM Codes")).toInt();
+    ASSERT_GT(code, 0) << "the template holds the shipped codes";
+    const int missing = value(QStringLiteral("SELECT IFNULL(MAX(ID), 0) + 100 FROM Codes")).toInt();
+    const int missingReport = value(QStringLiteral("SELECT IFNULL(MAX(ID), 0) + 100 FROM Reports")).toInt();
+    db().exec(QStringLiteral("INSERT INTO ListPerms (UserName, TableID, RecordID) VALUES ('%1', 2, %2), ('%1', 2, %3), "
+                             "('%1', 4, %4)")
+                  .arg(name)
+                  .arg(code)
+                  .arg(missing)
+                  .arg(missingReport));
+    const UserRights user = loadUserRights(session, value(QStringLiteral("SELECT MAX(ID) FROM users")).toInt(),
+                                           EditorReach::of(session));
+    EXPECT_EQ(1u, user.codes.allowed.count(code));
+    EXPECT_EQ(0u, user.codes.allowed.count(missing));
+    EXPECT_EQ(0u, user.reports.allowed.count(missingReport));
+    EXPECT_TRUE(user.keptRows.empty());
+}
+
 TEST_F(UserAccountTest, NoClearPasswordReachesTheLog)
 {
     ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("DebugMode"), 1);
