@@ -59,7 +59,6 @@ CBankInfoDlg::CBankInfoDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent), m_
     accountEdit = new QLineEdit(this);
     chequeEdit = new CParsedEdit(this);
     reserveEdit = new CParsedEdit(this);
-    chequeTextEdit = new QLineEdit(this);
 
     auto* numbers = new CTGroupBox(tr("Bank Information"), this);
     auto* numberGrid = new QGridLayout(numbers);
@@ -78,6 +77,8 @@ CBankInfoDlg::CBankInfoDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent), m_
     chequeNote->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     printVoidButton = buttons->addButton(tr("Print Void"), QDialogButtonBox::ActionRole);
+    // Made after the buttons: the description on cheques comes last in the tab order.
+    chequeTextEdit = new QLineEdit(this);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(tr("Bank Name"), this), 0, 0);
