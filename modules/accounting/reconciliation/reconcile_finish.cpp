@@ -145,9 +145,8 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
         return false;
     const ht::SqlDate day = ht::date(statement.statementDate);
     const ht::SqlDate month = ht::date(period);
-    if (!scope.run(ht::sql("INSERT INTO generalledger (itemnumber, `date`, memo, period, companyid, buildingid, "
-                           "changedby) SELECT ?, ?, 'Bank Reconciliation', ?, id, buildingid, "
-                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM companies WHERE id = ?",
+    if (!scope.run(ht::sql("INSERT INTO generalledger (itemnumber, `date`, memo, period, companyid, buildingid) "
+                           "SELECT ?, ?, 'Bank Reconciliation', ?, id, buildingid FROM companies WHERE id = ?",
                            QString::number(number), day, month, statement.companyId)))
         return false;
     // No company row: no header, and no lines under another entry's id.
