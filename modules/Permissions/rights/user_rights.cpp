@@ -72,7 +72,7 @@ void loadBuildings(DBPERM& session, UserRights& user, const EditorReach& reach)
     if (!rows)
         user.readWhole = false;
     while (const CRow row = rows.GetNextRow())
-        user.buildings.push_back({row(0).intVal(), row(1).str(), false, false, {}, {}});
+        user.buildings.push_back({row(0).intVal(), row(1).str(), false, {}, {}});
 }
 
 void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
