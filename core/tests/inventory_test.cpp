@@ -90,9 +90,9 @@ TEST_F(InventoryTest, SelectsByCompanyAndId)
          {{"companyid", "4"}, {"id", "9"}},
          9,
          4,
-         head + QStringLiteral("i.ID = 9 AND company_id in (0,4)"),
+         head + QStringLiteral("ID = 9 AND company_id in (0,4)"),
          {"Filter"}},
-        {"an id alone", {{"id", "9"}}, 9, 0, head + QStringLiteral("i.ID = 9"), {"Filter"}},
+        {"an id alone", {{"id", "9"}}, 9, 0, head + QStringLiteral("ID = 9"), {"Filter"}},
     };
     for (auto c : cases) {
         INVENTORIES_PROBE probe;
