@@ -9,7 +9,7 @@
 #include "core/records/restriction_value.h"
 #include "core/records/sql_statement.h"
 
-#include <QDate>
+#include "platform/ole_date_time.h"
 
 HT_IMPLEMENT_RECORD(INVENTORIES, CDBItem)
 
@@ -68,7 +68,7 @@ ht::SqlFragment INVENTORIES::GetRestrictionsString()
 {
     // Never empty: a company sees its own items and the shared ones.
     ht::SqlConditions where;
-    where.add(ID >= 1 ? ht::sql("i.ID = ?", ID) : ht::trustedSql("1=1"));
+    where.add(ID >= 1 ? ht::sql("ID = ?", ID) : ht::trustedSql("1=1"));
     if (company_id >= 1)
         where.add(ht::sql("company_id in (0,?)", company_id));
     return where.all();
@@ -127,13 +127,14 @@ bool INVENTORIES::AfterSave(bool)
         return found == restrictions.end() ? QString() : found->second;
     };
     const int units = ht::restrictionInt(entry("add_num"));
-    const QDate date = QDate::fromString(entry("add_date"), QStringLiteral("yyyy-MM-dd"));
+    COleDateTime date;
+    const bool dated = date.ParseDateTime(entry("add_date"));
     const int company = ht::restrictionInt(entry("add_company"));
-    if (units == 0 || !date.isValid() || company == 0)
+    if (units == 0 || !dated || company == 0)
         return true;
 
-    const COleDateTime day(date.year(), date.month(), date.day(), 0, 0, 0);
-    const COleDateTime period(date.year(), date.month(), 1, 0, 0, 0);
+    const COleDateTime day(date.GetYear(), date.GetMonth(), date.GetDay(), 0, 0, 0);
+    const COleDateTime period(date.GetYear(), date.GetMonth(), 1, 0, 0, 0);
     const QString description = QStringLiteral("Inventory Adjustment: ") + name;
     const QString user = db->GetUser();
     // The invoice and its entry stand or fall with the item.

@@ -160,7 +160,6 @@ bool TODOPARAM::WriteData(DBPERM* db, QWidget* parent)
             bill.inventories[index].id = id;
             bill.inventories[index].changed = false;
         }
-        bill.appliancesChanged = false;
     }
     doneChanged = false;
     if (ruleHandedOn)

@@ -2,6 +2,7 @@
 #include "core/property/inventory.h"
 #include "core/tests/people_lists.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "platform/ole_date_time.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
@@ -89,9 +90,9 @@ TEST_F(InventoryTest, SelectsByCompanyAndId)
          {{"companyid", "4"}, {"id", "9"}},
          9,
          4,
-         head + QStringLiteral("i.ID = 9 AND company_id in (0,4)"),
+         head + QStringLiteral("ID = 9 AND company_id in (0,4)"),
          {"Filter"}},
-        {"an id alone", {{"id", "9"}}, 9, 0, head + QStringLiteral("i.ID = 9"), {"Filter"}},
+        {"an id alone", {{"id", "9"}}, 9, 0, head + QStringLiteral("ID = 9"), {"Filter"}},
     };
     for (auto c : cases) {
         INVENTORIES_PROBE probe;
@@ -162,6 +163,25 @@ TEST_F(InventoryTest, AdjustmentLowersTheStock)
                                          "2024-02-15", "2024-02-01", "2"}}),
               db().rows(QStringLiteral("SELECT quantity, description, chartid, recordid, recordtype, date, period, "
                                        "companyid FROM expenseentry WHERE itemid = 9 AND recordid > 0")));
+}
+
+// The adjustment's date is read as the program reads any date: with a time
+// after it, or in the user's own short form, it is booked on that day.
+TEST_F(InventoryTest, AdjustmentDateTakesEveryFormTheDateParserReads)
+{
+    const QString dates[] = {QStringLiteral("2024-02-15 10:30"), COleDateTime(2024, 2, 15, 0, 0, 0).Format()};
+    for (const QString& date : dates) {
+        SCOPED_TRACE(date.toStdString());
+        db().exec(QStringLiteral("DELETE FROM invoices"));
+        INVENTORIES item;
+        item.SetDB(&session);
+        item.PutID(9);
+        ASSERT_TRUE(CDBItem::GetItem(&item));
+        item.restrictions = {{"add_num", "1"}, {"add_date", date}, {"add_company", "2"}};
+        ASSERT_TRUE(item.WriteData());
+        EXPECT_EQ((std::vector<QStringList>{{"2024-02-15", "2024-02-01"}}),
+                  db().rows(QStringLiteral("SELECT date, period FROM invoices")));
+    }
 }
 
 TEST_F(InventoryTest, SavesWithoutAdjustmentWhenOneIsIncomplete)

@@ -88,7 +88,8 @@ TEST_F(TodoParamTest, WorkOrderSavedTwiceKeepsOneCopyOfEach)
     EXPECT_GT(item.bill.ID, 0);
     EXPECT_EQ(item.ID, item.bill.TodoID);
     EXPECT_FALSE(item.doneChanged);
-    EXPECT_FALSE(item.bill.appliancesChanged);
+    // The appliance links are written again at the next save, from the same list.
+    EXPECT_TRUE(item.bill.appliancesChanged);
     EXPECT_GT(item.bill.log[1].id, item.bill.log[0].id);
     EXPECT_GT(item.bill.inventories[0].id, 0);
 

@@ -135,10 +135,6 @@ void CApt1::OnUnitChanged()
         control->setEnabled(false);
     const bool chosen = unitBox->currentIndex() >= 0;
     if (chosen && !unitBox->GetCurData()) {
-        // A new unit starts with no name, not the one shown before; one being
-        // made keeps what was typed for it.
-        if (!m_bNewUnit || m_nUnitId != 0)
-            nameEdit->clear();
         nameEdit->setEnabled(true);
         nameLabel->setEnabled(true);
         // What is typed next is the new unit's name: left in the unit box, it

@@ -89,8 +89,7 @@ void CBuildingSheet::pageChanged(int index)
     if (index == 0) {
         page1->OnSetActive();
     } else {
-        if (index == 1)
-            OnSetTabTitle();
+        OnSetTabTitle();
         // The editing pages are reached by their jump links: they offer Back and Save only.
         nextButton()->setEnabled(false);
     }

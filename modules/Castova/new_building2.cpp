@@ -89,7 +89,8 @@ CNewBuilding2::CNewBuilding2(DBPERM* session, QWidget* parent) : QWidget(parent)
     superForm->addRow(tr("First Name"), superFirstEdit);
     superForm->addRow(tr("Last Name"), superLastEdit);
     superForm->addRow(tr("Phone Number"), superPhoneEdit);
-    QHBoxLayout* jump = jumpRow(this, {hereLabel(this, tr("Address/Notes")), managerLink, defaultsLink});
+    QHBoxLayout* jump = jumpRow(this, {hereLabel(this, tr("Address/Notes")), managerLink, defaultsLink,
+                                           new QLabel(tr("Owner Info"), this)});
     jump->addWidget(velbrookButton);
     QVBoxLayout* layout = headedPage(
         this, tr("Property Information and Notes"),
@@ -138,6 +139,8 @@ void CNewBuilding2::SelectCountry() { selectAddressCountry(addressBoxes(), m_cou
 void CNewBuilding2::OnKillActive()
 {
     // A later change of country looks for the province chosen here, not the one loaded.
+    if (countryList->currentIndex() >= 0)
+        m_country = countryList->GetData();
     m_province = province();
 }
 

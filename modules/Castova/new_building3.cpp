@@ -104,7 +104,9 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
     layout->addWidget(setDefaultButton, 3, 0, Qt::AlignLeft);
     layout->addWidget(clearButton, 3, 1, Qt::AlignLeft);
     layout->setRowStretch(4, 1);
-    layout->addLayout(jumpRow(this, {addressLink, hereLabel(this, tr("Manager Info")), defaultsLink}), 5, 0, 1, 2);
+    layout->addLayout(jumpRow(this, {addressLink, hereLabel(this, tr("Manager Info")), defaultsLink,
+                                      new QLabel(tr("Owner Info"), this)}),
+                      5, 0, 1, 2);
 
     connect(picture, &QPushButton::clicked, this, [this] { chooseSignature(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { ClearSignature(); });

@@ -372,10 +372,11 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     EXPECT_TRUE(notes.empty());
 }
 
-// "<Add New...>" after a unit was shown or saved starts with an empty name, so
-// what is typed is the new name alone. Back from a new unit chooses no unit:
-// Next waits until "<Add New...>" is chosen again, which keeps the name.
-TEST_F(AptSheetTest, AddNewStartsWithAnEmptyName)
+// "<Add New...>" keeps the name the box shows: after a unit was saved the next
+// new unit starts from its name, and saved unchanged the property's key refuses
+// it, nothing written. Back from a new unit chooses no unit: Next waits until
+// "<Add New...>" is chosen again, which keeps the name.
+TEST_F(AptSheetTest, AddNewKeepsTheNameShownAndTheKeyRefusesItTwice)
 {
     open(81, 0);
     choose(p1()->unitBox, "101");
@@ -395,10 +396,16 @@ TEST_F(AptSheetTest, AddNewStartsWithAnEmptyName)
     EXPECT_EQ(QStringLiteral("103"), p1()->unitBox->currentText());
 
     choose(p1()->unitBox, CDBList::AddNewText());
-    EXPECT_TRUE(p1()->nameEdit->text().isEmpty());
-    p1()->nameEdit->setFocus();
-    QTest::keyClicks(p1()->nameEdit, "104");
-    EXPECT_EQ(QStringLiteral("104"), p1()->nameEdit->text());
+    EXPECT_EQ(QStringLiteral("103"), p1()->nameEdit->text());
+    EXPECT_TRUE(sheet->nextButton()->isEnabled());
+    next();
+    save();
+    EXPECT_EQ(QStringList{"You already have a unit in this property with the selected name. Please rename the unit."},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("1"), value("SELECT COUNT(*) FROM Apts WHERE BuildingID = 81 AND Name = '103'"));
+
+    prompts.clear();
+    retype(p1()->nameEdit, "104");
     next();
     save();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
@@ -408,7 +415,7 @@ TEST_F(AptSheetTest, AddNewStartsWithAnEmptyName)
 // A property's units typed one after another as a user types them: the unit
 // is picked in the unit box with the focus left there, its name typed straight
 // away. Each save writes the unit the editor showed, and the next
-// "<Add New...>" starts an empty one instead of reopening the unit saved.
+// "<Add New...>" starts a new one instead of reopening the unit saved.
 TEST_F(AptSheetTest, UnitsAddedOneAfterAnotherAreEachStoredAsTyped)
 {
     sql("INSERT INTO buildings (ID, Name, InDatabase, Address, City) VALUES (83, 'Dune Court', 1, '5 Bay Rd', "
@@ -418,9 +425,10 @@ TEST_F(AptSheetTest, UnitsAddedOneAfterAnotherAreEachStoredAsTyped)
         p1()->unitBox->setFocus();
         choose(p1()->unitBox, CDBList::AddNewText());
         EXPECT_TRUE(p1()->nameEdit->isEnabled());
-        EXPECT_TRUE(p1()->nameEdit->text().isEmpty());
         QWidget* typedInto = host->focusWidget();
         ASSERT_NE(nullptr, typedInto);
+        // The name shown (the unit saved before) is typed over.
+        QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(typedInto, name);
         EXPECT_EQ(name, p1()->nameEdit->text());
         EXPECT_EQ(CDBList::AddNewText(), p1()->unitBox->currentText());

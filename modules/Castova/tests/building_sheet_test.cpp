@@ -1150,6 +1150,24 @@ TEST_F(BuildingSheetPagesTest, AProvinceChosenIsKeptWhenThePageIsLeft)
     }
 }
 
+// The address page holds the country chosen once it is left: selecting the
+// country it holds shows that one again, not the one loaded.
+TEST_F(BuildingSheetPagesTest, ACountryChosenIsHeldWhenTheAddressPageIsLeft)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase, country, province) VALUES (91, 'Lark House', 1, 1, 1)");
+    ASSERT_NE(nullptr, open(91));
+    CNewBuilding2* page = sheet->page2;
+    sheet->tabs()->setCurrentIndex(1);
+    const int states = page->countryList->FindStringExact(QStringLiteral("United States"));
+    ASSERT_GE(states, 0);
+    page->countryList->setCurrentIndex(states);
+    emit page->countryList->activated(states);
+    page->defaultsLink->click();
+    page->SelectCountry();
+    EXPECT_EQ(QStringLiteral("United States"), page->countryList->currentText());
+    EXPECT_EQ(QStringLiteral("State"), page->provinceLabel->text());
+}
+
 // The decrease amount says its unit: "%" for a percentage, "$" for an amount;
 // with no decrease it cannot be typed and the unit shown stays.
 TEST_F(BuildingSheetPagesTest, DecreaseTypeShowsTheAmountsUnit)

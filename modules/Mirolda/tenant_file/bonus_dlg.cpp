@@ -103,7 +103,8 @@ void CBonusDlg::OnAddBonus()
 void CBonusDlg::OnDeleteSelected()
 {
     if (!ht::confirmRemoval(
-            tr("Are you sure you would like to delete the selected bonuses? This action cannot be undone!"), this))
+            tr("Are you sure you would like to delete the selected bonuses? This action cannot be undone!"), this,
+            ht::PromptIcon::None))
         return;
     if (!m_db)
         return;

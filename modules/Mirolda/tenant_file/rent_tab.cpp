@@ -421,7 +421,9 @@ void CRentTab::recalculateFigures()
 void CRentTab::followParkingPage()
 {
     auto* parking = sheet ? qobject_cast<CTenantInfo3*>(sheet->parkingPage()) : nullptr;
-    if (!parking || sheet->activePage() != parking)
+    // While the sheet loads another tenancy the page still holds the previous
+    // one's spots and charge: the loaded charge stands.
+    if (!parking || sheet->activePage() != parking || sheet->loadingTenancy())
         return;
     if (parking->followsSpotsBox()->isChecked())
         m_parking->setText(ht::moneyText(discountRatio() * parking->GetParkingTotal()));

@@ -14,6 +14,7 @@
 #include "platform/prompt_service.h"
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QTabWidget>
 
@@ -141,6 +142,7 @@ int CTenantSheet::LoadTenant(int building, int record)
 {
     if (!m_pDB)
         return 1;
+    const QScopedValueRollback loading(m_loading, true);
     const int id = std::abs(record);
     // Postings waiting for the move-in shown go with it only once the user agreed.
     if (auto* shown = dynamic_cast<mirolda::InformationPageLink*>(m_information);

@@ -73,6 +73,7 @@ public:
     CTenantPage* parkingPage() const override;
     QWidget* sheetWindow() override { return this; }
     CTenantPage* activePage() const override { return currentPage(); }
+    bool loadingTenancy() const override { return m_loading; }
 
     // ht::MergeDataSource: the letters' fields of the file (mergeMenu).
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override { return mergeMenu(fields, menu); }
@@ -115,6 +116,7 @@ private:
     CTenantPage* m_information = nullptr;
     std::vector<int> m_history;  // indexes of the pages shown, newest last
     bool m_busy = false;         // pages are being added or removed
+    bool m_loading = false;      // LoadTenant is running
     int m_buttons = 0;           // the wizard buttons offered (mirolda::WizardButton bits)
     int m_nTenant = -5;
     // "Other Information": the sheet's third page.

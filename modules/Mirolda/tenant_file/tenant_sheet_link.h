@@ -56,6 +56,9 @@ public:
     virtual QWidget* sheetWindow() = 0;
     // The page the sheet shows (while the page left is being hidden, still that one).
     virtual CTenantPage* activePage() const = 0;
+    // True while the sheet loads a tenancy: the pages not yet refreshed still
+    // show the one before.
+    virtual bool loadingTenancy() const = 0;
 
 protected:
     ~TenantSheetLink() = default;

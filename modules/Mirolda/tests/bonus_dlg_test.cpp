@@ -211,6 +211,7 @@ TEST_F(BonusDlgTest, DeletesTheTickedItemsAfterTheQuestion)
     EXPECT_EQ("Are you sure you would like to delete the selected bonuses? This action cannot be undone!",
               prompts.shown()[0].text);
     EXPECT_EQ(ht::IDNO, prompts.shown()[0].defaultAnswer);
+    EXPECT_EQ(ht::PromptIcon::None, prompts.shown()[0].icon);
     EXPECT_EQ(3u, listed().size());
     EXPECT_EQ("3", value(QStringLiteral("SELECT COUNT(*) FROM futureitems")));
 

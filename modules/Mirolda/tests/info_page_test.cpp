@@ -68,6 +68,7 @@ public:
     CTenantPage* parkingPage() const override { return nullptr; }
     QWidget* sheetWindow() override { return nullptr; }
     CTenantPage* activePage() const override { return nullptr; }
+    bool loadingTenancy() const override { return false; }
 
     QStringList calls;
 };

@@ -315,6 +315,32 @@ TEST_F(ParkingPageTest, AnotherTenantLoadedUnderThePageKeepsItsOwnFollowsSpotsCh
               value(QStringLiteral("SELECT AutoSetParking FROM tenantinfo WHERE ID = %1").arg(neighbour)));
 }
 
+// Another tenant loaded under the page keeps its stored parking charge: the
+// previous tenant's spot or typed charge, still on the page while the sheet
+// loads, is not taken over and saved on the new one.
+TEST_F(ParkingPageTest, AnotherTenantLoadedUnderThePageKeepsItsOwnParkingCharge)
+{
+    addSpot(QStringLiteral("A1"), 10, tenant);
+    sql(QStringLiteral("UPDATE tenantinfo SET ParkingCharge = 25, AutoSetParking = 0 WHERE ID = %1").arg(neighbour));
+    for (const int followsSpots : {0, 1}) {
+        SCOPED_TRACE(followsSpots);
+        sql(QStringLiteral("UPDATE tenantinfo SET ParkingCharge = 10, AutoSetParking = %1 WHERE ID = %2")
+                .arg(followsSpots)
+                .arg(tenant));
+        CTenantSheet* sheet = openParking(unit);
+        ASSERT_NE(nullptr, sheet);
+        CTenantInfo3* page = sheet->parking;
+        ASSERT_EQ(QStringLiteral("10.00"), page->parkingChargeEdit()->text());
+
+        prompts.answerNext(ht::IDNO);
+        emit page->unitBox->activated(page->unitBox->SetCurSelData(neighbourUnit, 0));
+        EXPECT_EQ(QStringLiteral("25.00"), page->parkingChargeEdit()->text());
+        sheet->finishButton()->click();
+        EXPECT_EQ(QStringLiteral("25.00"),
+                  value(QStringLiteral("SELECT ParkingCharge FROM tenantinfo WHERE ID = %1").arg(neighbour)));
+    }
+}
+
 TEST_F(ParkingPageTest, AStatementThatFailsInTheSaveLeavesEveryRowAsItWas)
 {
     const int a = addSpot(QStringLiteral("A1"), 10, tenant);
