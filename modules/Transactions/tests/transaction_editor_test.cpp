@@ -1029,11 +1029,13 @@ TEST_F(TransactionEditorTest, AHeldBackAdditionCarriesTheDefaultLines)
         SCOPED_TRACE(integrated);
         session.options["IntegratedAccounting"] = QLatin1String(integrated);
         TRANSACTION t = transaction(kRent, 30, tx::ACTION_ADD | tx::ACTION_NONE);
-        ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
-                      sheet.page->notesEdit->setText("seen");
-                      sheet.page->amountEdit->setText("45.00");
-                      sheet.click("okButton");
-                  }))
+        ASSERT_EQ(1,
+                  view(t,
+                       [&](OpenSheet& sheet) {
+                           sheet.page->notesEdit->setText("seen");
+                           sheet.page->amountEdit->setText("45.00");
+                           sheet.click("okButton");
+                       }))
             << prompts.texts().join(" | ").toStdString();
         QStringList lines;
         for (const EXPENSEENTRY& line : t.items)

@@ -736,8 +736,8 @@ bool CPayment::CheckPostingPeriod()
     posting.periodText = periodEdit->text();
     posting.recurs = recurCheck->isChecked();
     posting.periodTyped = m_periodTyped;
-    const ht::PaymentPostingCheck check =
-        ht::checkPaymentPosting(m_db, ht::companyDates(*m_db, companyId()), posting, this);
+    const ht::PaymentPostingCheck check = ht::checkPaymentPosting(m_db, ht::companyDates(*m_db, companyId()), posting,
+                                                                  this);
     if (check.periodRead)
         m_period = check.period;
     // A refused date or period takes the focus, so the user can mend it: the
