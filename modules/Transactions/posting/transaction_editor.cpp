@@ -58,17 +58,6 @@ COleDateTime editorDate(const QString& iso)
 
 bool editorDateValid(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid; }
 
-// The stored lines that carry an amount: a row without lines of its own
-// opens on the accounting defaults, not on the grid's blank last line.
-std::vector<EXPENSEENTRY> editorLinesWithAmounts(const std::vector<EXPENSEENTRY>& lines)
-{
-    std::vector<EXPENSEENTRY> kept;
-    for (const EXPENSEENTRY& line : lines)
-        if (std::fabs(line.amount) > 0.005)
-            kept.push_back(line);
-    return kept;
-}
-
 }  // namespace
 
 CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSACTION& transactionIn)
@@ -405,8 +394,10 @@ bool CNewTransaction::loadPage(Sheet* sheet)
             for (int line = 0; line < linesGrid->GetTotalLines(); ++line)
                 linesGrid->ReloadRow(line);
         } else {
+            // The grid's lines as loaded, its blank last one too: a stored row
+            // opens on its own lines, none typed yet when it has none.
             linesGrid->SetData(transaction.ID, 10, nullptr);
-            transaction.items = editorLinesWithAmounts(linesGrid->lines());
+            transaction.items = linesGrid->lines();
         }
         paymentTypeList->setCurrentIndex(paymentTypeList->findText(transaction.Type));
         notesEdit->setText(transaction.Notes);

@@ -733,6 +733,9 @@ TEST_F(TransactionEditorTest, TheDepositsListedAtOpenAreThoseOfTheTransactionsDa
         QStringList listed;
         EXPECT_EQ(1, view(*c.t, [&](OpenSheet& sheet) {
                       listed = depositRows(*sheet.page);
+                      // The stored row has no lines of its own: the defaults make them.
+                      if (!sheet.page->useDefaultsBox->isChecked())
+                          sheet.page->useDefaultsBox->click();
                       sheet.page->amountEdit->setText("60.00");
                       pickDeposit(*sheet.page, depositRow(c.number, c.day));
                       sheet.click("okButton");
@@ -984,6 +987,60 @@ TEST_F(TransactionEditorTest, WithoutIntegratedAccountingNoLedgerLinesAreShown)
         });
         ASSERT_TRUE(m_reached);
         EXPECT_EQ(c.shown, shown);
+    }
+}
+
+// A stored row without lines of its own opens on its lines, none of them
+// typed: nothing matches its amount until the user ticks the defaults.
+TEST_F(TransactionEditorTest, AStoredRowWithoutLinesOpensOnItsOwnLines)
+{
+    ledgerAccounts();
+    storeRow(kRent, 100);
+    TRANSACTION t;
+    t.ID = 500;
+    t.action = tx::ACTION_EDIT;
+    QStringList shown;
+    bool keptOpen = false;
+    const int result = view(t, [&](OpenSheet& sheet) {
+        CNewTransaction& page = *sheet.page;
+        shown << (page.useDefaultsBox->isChecked() ? "defaults" : "own lines")
+              << (page.linesGrid->isVisible() ? "grid shown" : "grid hidden");
+        sheet.click("okButton");
+        keptOpen = sheet.dialog->isVisible();
+        page.useDefaultsBox->click();
+        sheet.click("okButton");
+    });
+    EXPECT_EQ((QStringList{"own lines", "grid shown"}), shown);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ((QStringList{"Your total General Ledger amount does match your transaction amount. Your total GL debit "
+                           "is $0.00, while your transaction amount is $100.00. If you are unsure why you are getting "
+                           "this message, click 'Use Accounting Defaults'."}),
+              prompts.texts());
+    EXPECT_EQ(1, result);
+    EXPECT_EQ("104:-100.00,101:100.00", postedLines(500));
+}
+
+// An addition held back by its caller (a move-in's) comes back with the
+// default pair of lines, with integrated accounting or without: the caller
+// posts those later.
+TEST_F(TransactionEditorTest, AHeldBackAdditionCarriesTheDefaultLines)
+{
+    for (const char* integrated : {"0", "1"}) {
+        SCOPED_TRACE(integrated);
+        session.options["IntegratedAccounting"] = QLatin1String(integrated);
+        TRANSACTION t = transaction(kRent, 30, tx::ACTION_ADD | tx::ACTION_NONE);
+        ASSERT_EQ(1,
+                  view(t,
+                       [&](OpenSheet& sheet) {
+                           sheet.page->notesEdit->setText("seen");
+                           sheet.page->amountEdit->setText("45.00");
+                           sheet.click("okButton");
+                       }))
+            << prompts.texts().join(" | ").toStdString();
+        QStringList lines;
+        for (const EXPENSEENTRY& line : t.items)
+            lines << QStringLiteral("%1:%2").arg(line.chartid).arg(line.amount, 0, 'f', 2);
+        EXPECT_EQ((QStringList{"104:-45.00", "101:45.00"}), lines);
     }
 }
 

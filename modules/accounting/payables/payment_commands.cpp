@@ -62,16 +62,6 @@ int paymentTypeOf(int payeeKind)
 
 COleDateTime dayOf(const ht::DateEdit* edit) { return COleDateTime(edit->date().startOfDay()); }
 
-// A refused date or period takes the focus, so the user can mend it: the
-// period when it is shown, else the date.
-void focusPostingRefusal(CPayment& page, const ht::PaymentPostingCheck& check)
-{
-    if (check.focus != ht::PaymentPostingCheck::None && !page.periodEdit->isHidden())
-        page.periodEdit->setFocus();
-    else if (check.focus != ht::PaymentPostingCheck::None)
-        page.dateEdit->setFocus();
-}
-
 }  // namespace
 
 PaymentCommands::PaymentCommands(CPayment& page) : m_page(page), m_db(*page.m_db) {}
@@ -203,24 +193,15 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
     entry.memo = page.memoEdit->text();
 
     // The posting month: checked with the date for a payment, read as typed for a template.
-    ht::PaymentPosting posting;
-    posting.date = entry.date;
-    posting.periodText = page.periodEdit->text();
-    posting.recurs = entry.isTemplate;
-    posting.periodTyped = page.m_periodTyped;
     if (entry.isTemplate) {
-        const ht::TypedPeriod typed = ht::parsePostingPeriod(posting.periodText, true);
+        const ht::TypedPeriod typed = ht::parsePostingPeriod(page.periodEdit->text(), true);
         entry.period = page.m_periodTyped && typed.state == ht::TypedPeriod::Valid
             ? typed.firstDay
             : COleDateTime(entry.date.GetYear(), entry.date.GetMonth(), 1, 0, 0, 0);
     } else {
-        const ht::PaymentPostingCheck check =
-            ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, entry.companyId), posting, &page);
-        if (!check.goOn) {
-            focusPostingRefusal(page, check);
+        if (!page.CheckPostingPeriod())
             return false;
-        }
-        entry.period = check.period;
+        entry.period = page.m_period;
     }
 
     entry.reconciled = page.m_reconciled;
@@ -498,16 +479,8 @@ void PaymentCommands::deletePayment()
     CPayment& page = m_page;
     if (page.m_recurring)
         return;
-    ht::PaymentPosting posting;
-    posting.date = dayOf(page.dateEdit);
-    posting.periodText = page.periodEdit->text();
-    posting.periodTyped = page.m_periodTyped;
-    const ht::PaymentPostingCheck check =
-        ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, page.companyId()), posting, &page);
-    if (!check.goOn) {
-        focusPostingRefusal(page, check);
+    if (!page.CheckPostingPeriod())
         return;
-    }
     if (page.m_reconciled != 0) {
         tell(QStringLiteral("This payment as already been reconciled with the bank, and cannot be deleted."));
         return;

@@ -729,6 +729,28 @@ bool CPayment::mayClose() { return accounting::PaymentCommands(*this).mayClose()
 
 bool CPayment::SavePayment(bool interactive) { return accounting::PaymentCommands(*this).save(interactive); }
 
+bool CPayment::CheckPostingPeriod()
+{
+    ht::PaymentPosting posting;
+    posting.date = pageDate();
+    posting.periodText = periodEdit->text();
+    posting.recurs = recurCheck->isChecked();
+    posting.periodTyped = m_periodTyped;
+    const ht::PaymentPostingCheck check = ht::checkPaymentPosting(m_db, ht::companyDates(*m_db, companyId()), posting,
+                                                                  this);
+    if (check.periodRead)
+        m_period = check.period;
+    // A refused date or period takes the focus, so the user can mend it: the
+    // period when it is shown, else the date.
+    if (check.focus != ht::PaymentPostingCheck::None) {
+        if (!periodEdit->isHidden())
+            periodEdit->setFocus();
+        else
+            dateEdit->setFocus();
+    }
+    return check.goOn;
+}
+
 void CPayment::OnCancelPage() { accounting::PaymentCommands(*this).cancelPage(); }
 
 int CPayment::FillList(QTreeWidget*)

@@ -99,6 +99,11 @@ public:
     // `interactive` false (copies) goes on past the questions whose No only a
     // user's save obeys.
     bool SavePayment(bool interactive);
+    // Whether the payment may be posted or deleted at its date: the posting
+    // month typed is read into m_period, then the date is held against the
+    // company's current period and year, refused or asked by the user's
+    // rights. A refusal puts the focus where the user can mend it.
+    bool CheckPostingPeriod();
     void Reset();
     void SetCompany(int id);
     void ApplyCompany();
@@ -210,6 +215,7 @@ private:
     int m_initialUnit = 0;
     bool m_recurring = false;
     bool m_periodTyped = false;
+    COleDateTime m_period;  // the posting month as CheckPostingPeriod last read it
     bool m_settingPeriod = false;
     bool m_propertyFromInvoices = false;  // the property is being set from the paid invoices
     int m_printed = 0;

@@ -1,6 +1,7 @@
 #include "modules/accounting/payables/payment_load.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 
 namespace accounting {
@@ -57,12 +58,29 @@ bool loadStoredPayment(DBPERM& session, int id, bool isTemplate, StoredPayment& 
     return true;
 }
 
-QString GetCurrentCheque(DBPERM& session, int accountId, int companyId)
+namespace {
+
+// Read in a transaction, the counter stays locked until it ends.
+QString readCurrentCheque(DBPERM& session, ht::TransactionScope* scope, int accountId, int companyId)
 {
-    CResultSet result = session.MakeResultSet(
-        ht::sql("SELECT current_cheque FROM bank_information WHERE account_id = ? AND companyid = ?", accountId, companyId));
+    const ht::SqlFragment query =
+        ht::sql("SELECT current_cheque FROM bank_information WHERE account_id = ? AND companyid = ??", accountId,
+                companyId, scope ? ht::trustedSql(" FOR UPDATE") : ht::SqlFragment());
+    CResultSet result = scope ? scope->select(query) : session.MakeResultSet(query);
     const CRow row = result.GetNextRow();
     return row ? row(0).str() : QString();
+}
+
+}  // namespace
+
+QString GetCurrentCheque(DBPERM& session, int accountId, int companyId)
+{
+    return readCurrentCheque(session, nullptr, accountId, companyId);
+}
+
+QString GetCurrentCheque(ht::TransactionScope& scope, int accountId, int companyId)
+{
+    return readCurrentCheque(scope.session(), &scope, accountId, companyId);
 }
 
 }  // namespace accounting

@@ -8,6 +8,9 @@
 #include <QString>
 
 class DBPERM;
+namespace ht {
+class TransactionScope;
+}
 
 namespace accounting {
 
@@ -37,5 +40,8 @@ bool loadStoredPayment(DBPERM& session, int id, bool isTemplate, StoredPayment& 
 // The cheque counter of the account's bank information in the company; empty
 // when it has none.
 QString GetCurrentCheque(DBPERM& session, int accountId, int companyId);
+// The same, read inside `scope` and locked until it ends, so that no other
+// save takes the number meanwhile.
+QString GetCurrentCheque(ht::TransactionScope& scope, int accountId, int companyId);
 
 }  // namespace accounting

@@ -9,6 +9,7 @@
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/payables/payment_lines.h"
+#include "modules/accounting/payables/payment_load.h"
 #include "modules/accounting/posting/line_taxes.h"
 #include "modules/accounting/posting/template_schedule.h"
 
@@ -200,13 +201,8 @@ PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
 
     ht::TransactionScope scope(m_session);
     // The counter is the next number; it stays locked until this payment holds it.
-    if (advance) {
-        CResultSet counter = scope.select(ht::sql(
-            "SELECT current_cheque FROM bank_information WHERE account_id = ? AND companyid = ? FOR UPDATE",
-            entry.chartId, entry.companyId));
-        const CRow row = counter.GetNextRow();
-        number = row ? row("current_cheque").str() : QString();
-    }
+    if (advance)
+        number = GetCurrentCheque(scope, entry.chartId, entry.companyId);
     if (!isNew && !scope.lockStoredRow(tables.header, entry.id))
         scope.fail();
     if (!scope.ok()) {
