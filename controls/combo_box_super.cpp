@@ -123,5 +123,6 @@ void CComboBoxSuper::showPopup()
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect();
     const int left = mapToGlobal(QPoint(0, 0)).x();
     QWidget* popup = view()->window();
-    popup->resize(DroppedWidth(left - screen.left(), screen.width()), popup->height());
+    // The dropped width is a least width: the list is never narrower than the box.
+    popup->resize(std::max(DroppedWidth(left - screen.left(), screen.width()), width()), popup->height());
 }

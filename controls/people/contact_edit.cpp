@@ -39,7 +39,7 @@ private:
 }  // namespace
 
 CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
-    : QDialog(parent), m_db(db), m_lastName(new QLineEdit(this)), m_firstName(new QLineEdit(this)),
+    : ht::Dialog(parent), m_db(db), m_lastName(new QLineEdit(this)), m_firstName(new QLineEdit(this)),
       m_email(new QLineEdit(this)), m_secretary(new QLineEdit(this)), m_description(new QLineEdit(this)),
       m_category(new QComboBox(this)), m_title(new QLineEdit(this)), m_company(new QLineEdit(this)),
       m_phoneType(new QComboBox(this)), m_phone(new CParsedEdit(this)), m_address(new QLineEdit(this)),
@@ -47,7 +47,6 @@ CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
       m_country(new CCountryList(this)), m_notes(new CNoteTabCtrl(this))
 {
     setWindowTitle(QStringLiteral("Contact Information"));
-    ht::Dialog::applyLook(this);
     if (isNew)
         contact.id = 0;
     m_category->setEditable(true);
@@ -87,13 +86,7 @@ CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
     m_notes->AddTab(-1, QStringLiteral("Notes"), CContactList::kNotesTable);
 }
 
-int CContactEdit::exec()
-{
-    OnInitDialog();
-    return QDialog::exec();
-}
-
-void CContactEdit::OnInitDialog()
+bool CContactEdit::OnInitDialog()
 {
     m_notes->CopyData(contact.notes, 0);
     m_notes->Init(m_db, 0);
@@ -138,6 +131,7 @@ void CContactEdit::OnInitDialog()
     m_phoneIndex = 0;
     m_phoneType->setCurrentIndex(0);
     m_phone->setText(toProperPhone(contact.homePhone));
+    return true;
 }
 
 QString* CContactEdit::phoneField(int index)
@@ -177,7 +171,7 @@ void CContactEdit::countryChanged()
         m_province->setData(contactChosenValue(m_country), m_db);
 }
 
-void CContactEdit::accept()
+void CContactEdit::OnOK()
 {
     if (QString* current = phoneField(m_phoneIndex))
         *current = fromProperPhone(m_phone->text());
@@ -195,5 +189,5 @@ void CContactEdit::accept()
     contact.province = contactChosenValue(m_province);
     contact.country = contactChosenValue(m_country);
     m_notes->GetData(contact.notes, 0);
-    QDialog::accept();
+    ht::Dialog::OnOK();
 }

@@ -4,8 +4,7 @@
 // mode before exec and reads the contact back after OK.
 
 #include "controls/people/contact_list.h"
-
-#include <QDialog>
+#include "platform/dialog.h"
 
 class CComboBoxSuper;
 class CCountryList;
@@ -15,7 +14,7 @@ class CParsedEdit;
 class QComboBox;
 class QLineEdit;
 
-class CContactEdit : public QDialog {
+class CContactEdit : public ht::Dialog {
     Q_OBJECT
 public:
     CContactEdit(DBPERM* db, int isNew, QWidget* parent = nullptr);
@@ -23,8 +22,6 @@ public:
     CContactInfo contact;
     int readOnly = 0;
 
-    int exec() override;
-    void accept() override;
 
     QLineEdit* lastNameEdit() const { return m_lastName; }
     QLineEdit* firstNameEdit() const { return m_firstName; }
@@ -36,8 +33,11 @@ public:
     CProvince* provinceCombo() const { return m_province; }
     CCountryList* countryCombo() const { return m_country; }
 
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
 private:
-    void OnInitDialog();
     QString* phoneField(int index);
     void phoneTypeChanged(int index);
     void countryChanged();

@@ -194,4 +194,16 @@ TEST(ComboBoxSuper, DroppedWidth)
     combo.showPopup();
     EXPECT_EQ(combo.view()->window()->width(), 450);
     combo.hidePopup();
+
+    // A one-column box of short rows drops a list as wide as the box, not narrower.
+    CComboBoxSuper narrowRows;
+    narrowRows.addItem("a");
+    narrowRows.addItem("bc");
+    narrowRows.setFixedWidth(200);
+    ASSERT_LT(narrowRows.DroppedWidth(0, 1000), 200);
+    narrowRows.move(0, 0);
+    narrowRows.show();
+    narrowRows.showPopup();
+    EXPECT_EQ(narrowRows.view()->window()->width(), 200);
+    narrowRows.hidePopup();
 }

@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 #include <QLabel>
 #include <QTimer>
@@ -232,6 +234,31 @@ TEST_F(ContactListTest, ContactDialogScreenshot)
         dialog->reject();
     });
     list.OnCommand(CContactList::kEdit);
+}
+
+// The owner-drawn country and province boxes have a dialog's selection field:
+// as high as a "0" of the dialog's font and a line above and below, in the
+// box's own frame.
+TEST_F(ContactListTest, CountryAndProvinceBoxesTakeTheDialogsFieldHeight)
+{
+    CContactList list;
+    list.SetData(&session, QString());
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<CContactEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        const int field = QFontMetrics(dialog->font()).size(Qt::TextSingleLine, QStringLiteral("0")).height() + 2;
+        for (QComboBox* box : {static_cast<QComboBox*>(dialog->countryCombo()),
+                               static_cast<QComboBox*>(dialog->provinceCombo())}) {
+            const int frame = box->style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth, nullptr, box);
+            EXPECT_EQ(field + 2 * frame, box->height());
+            EXPECT_EQ(box->minimumHeight(), box->maximumHeight());
+        }
+        seen = true;
+        dialog->reject();
+    });
+    list.OnCommand(CContactList::kAdd);
+    EXPECT_TRUE(seen);
 }
 
 // The dialog shows the contact's country and that country's provinces; a

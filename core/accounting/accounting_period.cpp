@@ -14,11 +14,11 @@ const ht::RecordColumns& ACCOUNTING_PERIOD::Columns() const
                                                      [](ACCOUNTING_PERIOD& period, const CRow& row) {
                                                          period.company.ID = row("CompanyID").longVal();
                                                      })
-                                                 .date("Start", &ACCOUNTING_PERIOD::start, NullDate::AsEmpty)
-                                                 .date("End", &ACCOUNTING_PERIOD::end, NullDate::AsEmpty)
+                                                 .dateOrInvalid("Start", &ACCOUNTING_PERIOD::start, NullDate::AsEmpty)
+                                                 .dateOrInvalid("End", &ACCOUNTING_PERIOD::end, NullDate::AsEmpty)
                                                  .number("PeriodNo", &ACCOUNTING_PERIOD::periodno, -1)
                                                  .number("active", &ACCOUNTING_PERIOD::active, true)
-                                                 .date("year_start", &ACCOUNTING_PERIOD::year_start, NullDate::AsEmpty);
+                                                 .dateOrInvalid("year_start", &ACCOUNTING_PERIOD::year_start, NullDate::AsEmpty);
     return columns;
 }
 

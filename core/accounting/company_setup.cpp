@@ -86,7 +86,7 @@ bool COMPANY::AfterSave(bool isNew)
                       ID));
     if (source >= 0) {
         if (restriction("copy_vendors") == QLatin1String("1"))
-            scope.run(ht::sql("replace INTO Vendors (VendorID, Name, Contact, AccountNumber, City, PhoneNumber1, "
+            scope.run(ht::sql("replace INTO Vendors (VendorID, Name, Contact, AccountNumber, City\t, PhoneNumber1, "
                               "PhoneNumber2, Fax, MobilePhone, Email, Website, Address, Address2, Province, Postal, "
                               "Country, VendorType, AccountID, CompanyID, IsActive) SELECT VendorID, Name, Contact, "
                               "AccountNumber, City, PhoneNumber1, PhoneNumber2, Fax, MobilePhone, Email, Website, "

@@ -29,6 +29,8 @@ const ht::RecordColumns& APPLIANCES::Columns() const
     return columns;
 }
 
+APPLIANCES::APPLIANCES(std::map<QString, QString>&) : APPLIANCES() {}
+
 void APPLIANCES::reset()
 {
     CDBItem::reset();

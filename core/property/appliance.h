@@ -12,8 +12,11 @@
 #include <vector>
 
 class APPLIANCES : public CDBItem {
-    HT_RECORD(APPLIANCES, "appliances")
-public:
+    HT_RECORD_OWN_MAP_CONSTRUCTOR(APPLIANCES, "appliances")
+    // The record selects by its own fields, not by a restriction map: made
+    // from a map, it is a default record.
+    explicit APPLIANCES(std::map<QString, QString>& restrictionMap);
+
     const ht::RecordColumns& Columns() const override;
 
     void reset() override;

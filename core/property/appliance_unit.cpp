@@ -37,6 +37,8 @@ const ht::RecordColumns& APPLIANCE_UNIT::Columns() const
     return columns;
 }
 
+APPLIANCE_UNIT::APPLIANCE_UNIT(std::map<QString, QString>&) : APPLIANCE_UNIT() {}
+
 void APPLIANCE_UNIT::reset()
 {
     CDBItem::reset();

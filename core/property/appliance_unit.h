@@ -22,8 +22,11 @@ public:
 };
 
 class APPLIANCE_UNIT : public CApplianceUnitItem {
-    HT_RECORD(APPLIANCE_UNIT, "appliance_unit")
-public:
+    HT_RECORD_OWN_MAP_CONSTRUCTOR(APPLIANCE_UNIT, "appliance_unit")
+    // The record selects by its own fields, not by a restriction map: made
+    // from a map, it is a default record.
+    explicit APPLIANCE_UNIT(std::map<QString, QString>& restrictionMap);
+
     static constexpr int kStorage = -1;
 
     const ht::RecordColumns& Columns() const override;

@@ -101,11 +101,7 @@ const ht::RecordColumns& BUILDING::Columns() const
             // Kept by reset and Copy: only the select sets it.
             .custom("LastCharge", nullptr, [](BUILDING& b, const CRow& row) {
                 // No charge run yet (NULL) reads as no date at all: invalid, day 0.
-                b.LastCharge = ht::dateFromValue(row("LastCharge"));
-                if (b.LastCharge.GetStatus() == COleDateTime::null) {
-                    b.LastCharge.m_dt = 0.0;
-                    b.LastCharge.SetStatus(COleDateTime::invalid);
-                }
+                b.LastCharge = ht::dateOrInvalidFromValue(row("LastCharge"));
             });
         return c;
     }();
@@ -172,8 +168,27 @@ ht::SqlFragment BUILDING::GetSelectString()
     else
         AppendCondition(where, true, ht::trustedSql("buildings.InDatabase >= 0"));
     AppendCondition(where, ID > 0, ht::sql("buildings.ID = ?", ID));
-    return ht::sql("SELECT DISTINCT ? FROM buildings? WHERE ? ORDER BY buildings.Name",
-                   ht::qualifiedSelectList(Columns(), ht::trustedSql("buildings")), join, where);
+    // The signature is read on demand, never with the list.
+    return ht::sql(
+        "Select DISTINCT Buildings.Address, buildings.City, buildings.PostalCode, buildings.Province, "
+        "buildings.Country, buildings.OwnerCity, buildings.OwnerPhone, buildings.OwnerPostal, buildings.OwnerAddress, "
+        "buildings.OwnerName, buildings.OwnerTitle, buildings.OwnerCountry, buildings.OwnerProvince, "
+        "buildings.IncreasePercent, buildings.IncreaseRound, buildings.IncreaseRoundHow, buildings.DecreasePercent, "
+        "buildings.DecreaseType, buildings.NameOfSigner, buildings.NSFCharge, NULL AS Signature, "
+        "buildings.LMRIncreaseType, buildings.LMRIncreaseAmount, buildings.LMRChequeLetter, "
+        "buildings.LMRCreditLetter, buildings.SuperPhone, buildings.SuperFirstName, buildings.SuperLastName, "
+        "buildings.LMRIncreaseLetter, buildings.LMRIncreaseAction, buildings.LMRChequeAction, "
+        "buildings.LMRCreditAction, buildings.CompanyID, buildings.rentrecid, buildings.otherrecid, "
+        "buildings.vacancylossid, buildings.LastCharge, buildings.lmracctid, buildings.rentincomeid, "
+        "buildings.otherincomeid, buildings.bankid, buildings.lmrcreditid, buildings.rentcreditid, "
+        "buildings.use_building_defaults, buildings.Name, buildings.prop_custom1, buildings.prop_custom2, "
+        "buildings.prop_custom3, buildings.prop_custom4, buildings.prop_custom5, buildings.prop_custom6, "
+        "buildings.prop_custom7, buildings.prop_custom8, buildings.prop_custom9, buildings.prop_custom10, "
+        "buildings.prop_custom11, buildings.agent, buildings.fax, buildings.use_default_manager, "
+        "buildings.use_default_defaults, buildings.parkingincomeid, buildings.separate_parking, buildings.email, "
+        "buildings.commercial_rent_income, buildings.prepaidrentid, buildings.post_prepaid, buildings.nsfid,"
+        "buildings.id from Buildings? WHERE ? ORDER BY buildings.Name",
+        join, where);
 }
 
 bool BUILDING::MakeFromRow(CRow& row)

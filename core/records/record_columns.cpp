@@ -70,4 +70,14 @@ COleDateTime validDateFromValue(const CValue& value)
     return date.GetStatus() == COleDateTime::valid ? date : nullDate();
 }
 
+COleDateTime dateOrInvalidFromValue(const CValue& value)
+{
+    COleDateTime date = dateFromValue(value);
+    if (date.GetStatus() == COleDateTime::null) {
+        date.m_dt = 0.0;
+        date.SetStatus(COleDateTime::invalid);
+    }
+    return date;
+}
+
 }  // namespace ht

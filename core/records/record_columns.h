@@ -53,6 +53,9 @@ struct RecordColumn {
     int decimals = 0;
     // Date, DateTime: how a null date is written.
     NullDate nullAs = NullDate::AsNull;
+    // Date: a stored no-date (NULL, the zero date) reads as an invalid date
+    // of day 0 rather than a null one.
+    bool noDateInvalid = false;
 
     std::function<SqlFragment(const CDBItem&)> toSql;
     std::function<void(CDBItem&, const CRow&)> fromRow;
@@ -98,6 +101,9 @@ COleDateTime dateFromValue(const CValue& value);
 // A date read from a value where only a real date counts: NULL, the zero date
 // and a text that is no date all give a null date.
 COleDateTime validDateFromValue(const CValue& value);
+// A date read from a value where nothing is null: NULL and the zero date are
+// no date at all, an invalid date of day 0; a text that is no date an invalid one.
+COleDateTime dateOrInvalidFromValue(const CValue& value);
 
 // Builds the column list of record class R. Members may belong to R or to any
 // of its bases (`name` of the record base included). Each binding may give
@@ -164,6 +170,20 @@ public:
             RecordColumn::Kind::Date, column, member, defaultValue,
             [nullAs](const COleDateTime& v) { return sqlDate(v, nullAs); }, readDate)
             .nullAs = nullAs;
+        return *this;
+    }
+
+    // A date whose stored no-date (NULL, the zero date) reads as an invalid
+    // date of day 0, as any text that is no date does.
+    template <class B>
+    ColumnsOf& dateOrInvalid(const char* column, COleDateTime B::*member, NullDate nullAs = NullDate::AsNull)
+    {
+        RecordColumn& c = bind<B, COleDateTime>(
+            RecordColumn::Kind::Date, column, member, nullDate(),
+            [nullAs](const COleDateTime& v) { return sqlDate(v, nullAs); },
+            [](const CRow& row, const QString& name) { return dateOrInvalidFromValue(row(name)); });
+        c.nullAs = nullAs;
+        c.noDateInvalid = true;
         return *this;
     }
 

@@ -114,6 +114,23 @@ TEST_F(AccountingPeriodTest, ReadsDatesAsTheyAreStored)
         EXPECT_TRUE(date >= before && date <= COleDateTime::GetCurrentTime());
 }
 
+// A stored zero date is no date at all: it reads as an invalid date of day 0,
+// as any text that is no date does, never as an unset (null) one.
+TEST_F(AccountingPeriodTest, AZeroDateReadsAsNoDateAtAll)
+{
+    db().exec(QStringLiteral("UPDATE accperiods SET Start = '0000-00-00', End = '0000-00-00', "
+                             "year_start = '0000-00-00' WHERE ID = 12"));
+    ACCOUNTING_PERIOD period;
+    period.SetDB(&session);
+    period.PutID(12);
+    ASSERT_TRUE(CDBItem::GetItem(&period));
+    for (const COleDateTime& date : {period.start, period.end, period.year_start}) {
+        EXPECT_EQ(COleDateTime::invalid, date.GetStatus());
+        EXPECT_EQ(0.0, date.m_dt);
+    }
+    EXPECT_EQ(1, period.periodno);
+}
+
 TEST_F(AccountingPeriodTest, KeepsTheRestrictionsItIsGiven)
 {
     std::map<QString, QString> given{{QStringLiteral("companyid"), QStringLiteral("901")}};

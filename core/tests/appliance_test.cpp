@@ -199,6 +199,24 @@ TEST_F(ApplianceTest, WritesPlacementsWithTheirUnitAsItIs)
 
 // Only a real date counts: a stored date that is none (a month of 00) reads
 // as no date, and a date that is not valid is saved as NULL, never as ''.
+// Both records select by their own fields: one made from a restriction map
+// is a default record, and the map is left as it was.
+TEST(ApplianceRecords, MadeFromAMapIsADefaultRecord)
+{
+    std::map<QString, QString> given{{QStringLiteral("id"), QStringLiteral("7")},
+                                     {QStringLiteral("name"), QStringLiteral("fridge")}};
+    const std::map<QString, QString> before = given;
+    const APPLIANCES appliance(given);
+    EXPECT_TRUE(appliance.restrictions.empty());
+    EXPECT_EQ(0, appliance.ID);
+    EXPECT_TRUE(appliance.name.isEmpty());
+    const APPLIANCE_UNIT placement(given);
+    EXPECT_TRUE(placement.restrictions.empty());
+    EXPECT_EQ(0, placement.ID);
+    EXPECT_EQ(0, placement.applianceId());
+    EXPECT_EQ(before, given);
+}
+
 TEST_F(ApplianceTest, DatesThatAreNoDatesAreNone)
 {
     db().execAll({QStringLiteral("UPDATE appliances SET date_bought = '2013-00-00', warranty_ends = '2015-02-00' "

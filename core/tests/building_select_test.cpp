@@ -46,7 +46,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
 {
     const QString active = QStringLiteral(" AND buildings.InDatabase >= 0 ORDER BY buildings.Name");
     const QString limitedJoin =
-        QStringLiteral(" FROM buildings LEFT JOIN Apts ON Apts.BuildingID = buildings.ID WHERE ");
+        QStringLiteral(" from Buildings LEFT JOIN Apts ON Apts.BuildingID = buildings.ID WHERE ");
     const struct {
         const char* name;
         std::map<QString, QString> restrictions;
@@ -55,7 +55,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
         const char* unitIds;
         const char* propertyIds;
         const char* hideBuildings;
-        QString from;  // the text from " FROM "
+        QString from;  // the text from " from Buildings"
         QStringList names;
     } cases[] = {
         {"no restriction",
@@ -65,7 +65,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings WHERE buildings.InDatabase >= 0 ORDER BY buildings.Name"),
+         QStringLiteral(" from Buildings WHERE buildings.InDatabase >= 0 ORDER BY buildings.Name"),
          {"Alpha", "Delta", "Echo"}},
         {"deactivated only",
          {{"indatabase", "-2"}},
@@ -74,7 +74,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings WHERE buildings.InDatabase = -2 ORDER BY buildings.Name"),
+         QStringLiteral(" from Buildings WHERE buildings.InDatabase = -2 ORDER BY buildings.Name"),
          {"Bravo"}},
         {"two restrictions: active and deactivated of company 3",
          {{"indatabase", "-2"}, {"companyid", "3"}},
@@ -83,7 +83,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings WHERE buildings.companyid = 3 AND (buildings.InDatabase >= 0 OR "
+         QStringLiteral(" from Buildings WHERE buildings.companyid = 3 AND (buildings.InDatabase >= 0 OR "
                         "buildings.InDatabase = -2) ORDER BY buildings.Name"),
          {"Alpha", "Bravo"}},
         {"company -1: no company condition",
@@ -93,7 +93,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings WHERE buildings.InDatabase >= 0 ORDER BY buildings.Name"),
+         QStringLiteral(" from Buildings WHERE buildings.InDatabase >= 0 ORDER BY buildings.Name"),
          {"Alpha", "Delta", "Echo"}},
         {"company read as a number: the digits it starts with",
          {{"companyid", "3 OR 1=1"}},
@@ -102,7 +102,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings WHERE buildings.companyid = 3") + active,
+         QStringLiteral(" from Buildings WHERE buildings.companyid = 3") + active,
          {"Alpha"}},
         {"company 5",
          {{"companyid", "5"}},
@@ -111,7 +111,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings WHERE buildings.companyid = 5") + active,
+         QStringLiteral(" from Buildings WHERE buildings.companyid = 5") + active,
          {"Delta", "Echo"}},
         {"group 4",
          {{"buildinggroup", "4"}},
@@ -120,7 +120,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings INNER JOIN building_building_group bg ON bg.buildingid = buildings.ID WHERE "
+         QStringLiteral(" from Buildings INNER JOIN building_building_group bg ON bg.buildingid = buildings.ID WHERE "
                         "bg.groupid = 4")
              + active,
          {"Alpha", "Delta"}},
@@ -131,7 +131,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings INNER JOIN building_building_group bg ON bg.buildingid = buildings.ID WHERE "
+         QStringLiteral(" from Buildings INNER JOIN building_building_group bg ON bg.buildingid = buildings.ID WHERE "
                         "bg.groupid = 9")
              + active,
          {"Echo"}},
@@ -160,7 +160,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "2",
-         QStringLiteral(" FROM buildings WHERE buildings.companyid = 3") + active,
+         QStringLiteral(" from Buildings WHERE buildings.companyid = 3") + active,
          {"Alpha"}},
         {"hide_buildings 2 with a restriction",
          {{"indatabase", "-2"}},
@@ -169,7 +169,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "2",
-         QStringLiteral(" FROM buildings WHERE buildings.InDatabase = -2 ORDER BY buildings.Name"),
+         QStringLiteral(" from Buildings WHERE buildings.InDatabase = -2 ORDER BY buildings.Name"),
          {"Bravo"}},
         {"its own ID, whatever the restrictions",
          {{"companyid", "5"}},
@@ -178,7 +178,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings WHERE buildings.companyid = 5 AND buildings.InDatabase >= 0 AND "
+         QStringLiteral(" from Buildings WHERE buildings.companyid = 5 AND buildings.InDatabase >= 0 AND "
                         "buildings.ID = 2 ORDER BY buildings.Name"),
          {}},
         {"a deleted property is never listed",
@@ -188,7 +188,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
          "-1",
          "0",
          "0",
-         QStringLiteral(" FROM buildings WHERE buildings.InDatabase >= 0 AND buildings.ID = 4 ORDER BY buildings.Name"),
+         QStringLiteral(" from Buildings WHERE buildings.InDatabase >= 0 AND buildings.ID = 4 ORDER BY buildings.Name"),
          {}},
     };
     session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("3");
@@ -202,7 +202,7 @@ TEST_F(BuildingSelectTest, SelectsByPermissionsGroupCompanyAndState)
         probe.SetRestrictions(restrictions);
         probe.PutID(c.id);
         const QString first = probe.GetSelectString();
-        EXPECT_EQ(c.from, first.mid(first.indexOf(QStringLiteral(" FROM ")))) << c.name;
+        EXPECT_EQ(c.from, first.mid(first.indexOf(QStringLiteral(" from Buildings")))) << c.name;
         EXPECT_EQ(first, probe.GetSelectString()) << c.name << ": built twice";
         EXPECT_EQ(c.restrictions, probe.restrictions) << c.name << ": the restrictions are only read";
         EXPECT_EQ(c.names, listed(c.restrictions, c.id)) << c.name;

@@ -256,7 +256,14 @@ Value expectedRead(const RecordColumn& column, const TableColumn& table, const V
         const COleDateTime& d = std::get<COleDateTime>(written);
         // NULL, or the zero date. A time written into a DATE column is lost,
         // and reported.
-        return d.GetStatus() == COleDateTime::valid ? d : nullDate();
+        if (d.GetStatus() == COleDateTime::valid)
+            return d;
+        if (!column.noDateInvalid)
+            return nullDate();
+        COleDateTime noDate;
+        noDate.m_dt = 0.0;
+        noDate.SetStatus(COleDateTime::invalid);
+        return noDate;
     }
     case Kind::Binary:
         if (table.dataType == QStringLiteral("binary"))
@@ -272,6 +279,11 @@ bool sameValue(const RecordColumn& column, const TableColumn& table, const Value
         const int places = decimalPlaces(column, table);
         return QString::number(std::get<double>(a), 'f', places) == QString::number(std::get<double>(b), 'f', places);
     }
+    // Two invalid dates are the same when they stand for the same day number.
+    const auto* da = std::get_if<COleDateTime>(&a);
+    const auto* db = std::get_if<COleDateTime>(&b);
+    if (da && db && da->GetStatus() == COleDateTime::invalid && db->GetStatus() == COleDateTime::invalid)
+        return da->m_dt == db->m_dt;
     return a == b;
 }
 
