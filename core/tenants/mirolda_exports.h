@@ -75,7 +75,9 @@ inline constexpr ModuleExport<PropertyCommandFn> kExpiredLeases{"ExpiredLeases"}
 // "RGI Calculations": incomes and rents geared to them, run modally.
 inline constexpr ModuleExport<PropertyCommandFn> kRGICalculations{"RGICalculations"};
 // "LMR Update" opens from the ribbon as a view; the export does nothing.
-inline constexpr ModuleExport<PropertyCommandFn> kLMRIncrease{"LMRIncrease"};
+// Its third argument is not read.
+using LmrIncreaseFn = void (*)(DBPERM* session, QWidget* frame, int);
+inline constexpr ModuleExport<LmrIncreaseFn> kLMRIncrease{"LMRIncrease"};
 
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.

@@ -193,7 +193,7 @@ HT_MODULE_EXPORT void IncreaseForm(DBPERM*, QWidget*, int, int) {}
 HT_MODULE_EXPORT void RentIncrease(DBPERM*, QWidget*, int, int) {}
 
 // "LMR Update" opens from the ribbon as a view; its export opens nothing.
-HT_MODULE_EXPORT void LMRIncrease(DBPERM*, QWidget*, int, int) {}
+HT_MODULE_EXPORT void LMRIncrease(DBPERM*, QWidget*, int) {}
 HT_CHECK_EXPORT(ht::mirolda::kLMRIncrease, LMRIncrease);
 
 HT_CHECK_EXPORT(ht::mirolda::kIncreaseForm, IncreaseForm);

@@ -34,7 +34,7 @@
 #include <memory>
 #include <string>
 
-extern "C" void ARDeposit(DBPERM* session, QWidget* parent);
+extern "C" void ARDeposit(DBPERM* session, QWidget* parent, int, int);
 
 namespace {
 
@@ -632,7 +632,7 @@ TEST_F(ArDepositTest, TheExportRunsTheDialogModally)
         shown = running->windowTitle();
         running->closeButton->click();
     });
-    ARDeposit(&session, nullptr);
+    ARDeposit(&session, nullptr, 0, 0);
     EXPECT_EQ("AR Deposits", shown);
 }
 

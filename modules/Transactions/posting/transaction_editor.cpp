@@ -612,7 +612,8 @@ bool CNewTransaction::applyPage()
     transaction.Notes = notesEdit->text();
     if (transaction.Notes.contains(QLatin1Char('&')) || transaction.Notes.contains(QLatin1Char('<'))
         || transaction.Notes.contains(QLatin1Char('\''))) {
-        ht::PromptService::show(QStringLiteral("You cannot use &, ' or < in the Notes field. Please remove them."));
+        ht::PromptService::show(QStringLiteral("You cannot use &, ' or < in the Notes field. Please remove them."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::None, this);
         return false;
     }
     readControls();
@@ -633,7 +634,7 @@ bool CNewTransaction::applyPage()
     if (recurBox->isChecked() && m_sheet)
         m_sheet->recurChanged(transaction.date, true);
     const COleDateTime day = transaction.date;
-    if (!ht::askTenantPostingDates(m_session, day, m_periodStart, m_periodEnd, m_yearStart, this))
+    if (!ht::askTenantPostingDates(m_session, day, m_periodStart, m_periodEnd, m_yearStart, nullptr))
         return false;
     if (integrated() && !useDefaultsBox->isChecked() && !checkLines())
         return false;
