@@ -74,7 +74,7 @@ CNotPaid::CNotPaid(QWidget* parent)
            "the notices to the printer by pressing 'Print Notices'. To have the generated forms attached to the "
            "tenant's file, click the 'log form' checkbox."));
     helpText->setWordWrap(true);
-    thresholdEdit->SetType(CParsedEdit::Amount | CParsedEdit::KeepText);
+    thresholdEdit->SetType(CParsedEdit::Amount);
     thresholdEdit->setText(QStringLiteral("0.00"));
     thresholdEdit->setMaximumWidth(90);
     copiesEdit->SetType(CParsedEdit::TenChars | CParsedEdit::KeepText);
