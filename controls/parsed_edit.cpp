@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 #include <QToolTip>
 
 namespace {
@@ -274,4 +275,10 @@ void CParsedEdit::OnSetFocus()
         setText(fromProperPhone(text()));
     else if (m_type & NineChars)
         setText(text().remove(QLatin1Char('-')));
+}
+
+QValidator* digitsOnlyValidator(QObject* parent, int limit)
+{
+    const QString count = limit > 0 ? QStringLiteral("{0,%1}").arg(limit) : QStringLiteral("*");
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]") + count), parent);
 }

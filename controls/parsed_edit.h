@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+class QValidator;
+
 class CParsedEdit : public QLineEdit {
     Q_OBJECT
 
@@ -83,3 +85,6 @@ private:
     int m_limit = 100;
     bool m_balloonShown = false;
 };
+
+// Lets only the digits 0-9 into a line edit, at most `limit` of them (any number when 0).
+QValidator* digitsOnlyValidator(QObject* parent, int limit = 0);

@@ -296,3 +296,27 @@ TEST(ParsedEdit, TypeValueAndNumbers)
     edit.setText("1234.5");
     EXPECT_DOUBLE_EQ(edit.GetWindowTextNum(), 1234.5);
 }
+
+TEST(ParsedEdit, DigitsOnlyValidatorKeepsDigitsWithinItsLimit)
+{
+    struct Case {
+        int limit;
+        const char* typed;
+        const char* kept;
+    };
+    const std::vector<Case> cases = {
+        {9, "A10#4-4", "1044"},
+        {9, "0001234567890", "000123456"},
+        {0, "12 34x5678901234", "12345678901234"},
+        {3, "٣45", "45"},
+    };
+    for (const Case& c : cases) {
+        QLineEdit edit;
+        edit.setValidator(digitsOnlyValidator(&edit, c.limit));
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(&edit, &key);
+        }
+        EXPECT_EQ(QString::fromLatin1(c.kept), edit.text()) << c.typed << " limit " << c.limit;
+    }
+}

@@ -1,5 +1,6 @@
 #include "modules/Appliances/inventory_add.h"
 
+#include "controls/parsed_edit.h"
 #include "modules/Appliances/appliance_unit_dlg.h"
 
 #include <QDate>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 CInventoryAdd::CInventoryAdd(DBPERM* session, QWidget* parent, int* number, COleDateTime* date, int* removal,
                              int* company)
@@ -19,8 +19,7 @@ CInventoryAdd::CInventoryAdd(DBPERM* session, QWidget* parent, int* number, COle
 {
     setWindowTitle(tr("Add/Remove Inventory"));
     // A whole number of items: digits only.
-    numberEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), numberEdit));
+    numberEdit->setValidator(digitsOnlyValidator(numberEdit, 9));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(tr("Date of Action"), this), 0, 0);

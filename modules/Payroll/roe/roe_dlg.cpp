@@ -1,5 +1,6 @@
 #include "modules/Payroll/roe/roe_dlg.h"
 
+#include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "modules/Payroll/roe/roe_pay_periods.h"
 #include "platform/file_chooser.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QVBoxLayout>
 
@@ -22,7 +22,7 @@ namespace {
 QLineEdit* roeDigitsEdit(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setValidator(digitsOnlyValidator(edit));
     return edit;
 }
 

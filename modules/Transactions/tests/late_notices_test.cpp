@@ -27,11 +27,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -252,6 +254,18 @@ TEST_F(LateNoticesTest, TheThresholdListsTheTenantsOwingAtLeastItInThePropertyOr
     // Even rows are drawn light green, the others not.
     EXPECT_EQ(QColor(230, 255, 230), view->tenantList->topLevelItem(0)->background(2).color());
     EXPECT_EQ(Qt::NoBrush, view->tenantList->topLevelItem(1)->background(2).style());
+}
+
+TEST_F(LateNoticesTest, AUnitTooLongForItsColumnShowsWholeInATip)
+{
+    open(-1);
+    view->tenantList->setColumnWidth(CNotPaid::kUnitColumn, 30);
+    const QPoint at = view->tenantList->visualRect(view->tenantList->model()->index(0, CNotPaid::kUnitColumn)).center();
+    QHelpEvent event(QEvent::ToolTip, at, view->tenantList->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->tenantList->viewport(), &event);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QStringLiteral("201-Aspen Court"), QToolTip::text());
+    QToolTip::hideText();
 }
 
 TEST_F(LateNoticesTest, TypingOrAnotherPropertyReloadsASecondAfterTheLastChange)

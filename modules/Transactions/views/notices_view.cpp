@@ -2,6 +2,7 @@
 
 #include "controls/documents/print_start.h"
 #include "controls/documents/send_note_as_email.h"
+#include "controls/list_view_styles.h"
 #include "controls/parsed_edit.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
@@ -74,7 +75,7 @@ CNotPaid::CNotPaid(QWidget* parent)
            "the notices to the printer by pressing 'Print Notices'. To have the generated forms attached to the "
            "tenant's file, click the 'log form' checkbox."));
     helpText->setWordWrap(true);
-    thresholdEdit->SetType(CParsedEdit::Amount | CParsedEdit::KeepText);
+    thresholdEdit->SetType(CParsedEdit::Amount);
     thresholdEdit->setText(QStringLiteral("0.00"));
     thresholdEdit->setMaximumWidth(90);
     copiesEdit->SetType(CParsedEdit::TenChars | CParsedEdit::KeepText);
@@ -97,6 +98,7 @@ CNotPaid::CNotPaid(QWidget* parent)
     tenantList->setRootIsDecorated(false);
     tenantList->setSelectionBehavior(QAbstractItemView::SelectRows);
     tenantList->header()->setSectionsMovable(true);
+    ht::showGridLinesAndInfoTips(tenantList);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(helpText);

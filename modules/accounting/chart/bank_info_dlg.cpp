@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 namespace {
@@ -25,14 +24,6 @@ constexpr int kCanada = 1;
 int selectedId(const CDBList* list)
 {
     return list->currentIndex() < 0 ? -1 : int(list->GetItemData(list->currentIndex()));
-}
-
-// The cheque number and a postal code outside Canada are numbers: the typed
-// box's own ten- and nine-character types let any character in, and a cheque
-// number typed with a letter would be stored as 0.
-QValidator* digitsOnly(QLineEdit* edit, int limit)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(limit)), edit);
 }
 
 void sortRows(CDBList* list)
@@ -115,14 +106,17 @@ void CBankInfoDlg::setPostalType()
     const bool canada = selectedId(countryList) == kCanada;
     postalEdit->SetType(canada ? CParsedEdit::PostalCode : CParsedEdit::TenChars);
     if (!m_postalDigits)
-        m_postalDigits = digitsOnly(postalEdit, 10);
+        m_postalDigits = digitsOnlyValidator(postalEdit, 10);
     postalEdit->setValidator(canada ? nullptr : m_postalDigits);
 }
 
 bool CBankInfoDlg::OnInitDialog()
 {
+    // The cheque number and a postal code outside Canada are numbers: the typed
+    // box's own nine- and ten-character types let any character in, and a cheque
+    // number typed with a letter would be stored as 0.
     chequeEdit->SetType(CParsedEdit::NineChars);
-    chequeEdit->setValidator(digitsOnly(chequeEdit, 9));
+    chequeEdit->setValidator(digitsOnlyValidator(chequeEdit, 9));
     reserveEdit->SetType(CParsedEdit::Amount);
     if (m_db) {
         const QSignalBlocker quiet(countryList);
