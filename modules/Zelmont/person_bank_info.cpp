@@ -1,4 +1,5 @@
 #include "modules/Zelmont/person_bank_info.h"
+#include "controls/parsed_edit.h"
 
 #include "controls/t_group_box.h"
 #include "platform/prompt_service.h"
@@ -7,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,7 +22,7 @@ QLineEdit* digitsEdit(QWidget* parent, int maxLength)
 {
     auto* edit = new QLineEdit(parent);
     edit->setMaxLength(maxLength);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setValidator(digitsOnlyValidator(edit));
     return edit;
 }
 
@@ -98,14 +98,17 @@ void CPersonBankInfo::OnOK()
     }
     const int institution = int(institutionEdit->text().size());
     if (institution != 3
-        && !lengthConfirmed(institutionEdit, lengthQuestion(QStringLiteral("institution"), QStringLiteral("3"), institution)))
+        && !lengthConfirmed(institutionEdit,
+                            lengthQuestion(QStringLiteral("institution"), QStringLiteral("3"), institution)))
         return;
     const int account = int(accountEdit->text().size());
     if (account < 4
-        && !lengthConfirmed(accountEdit, lengthQuestion(QStringLiteral("account"), QStringLiteral("at least 4"), account)))
+        && !lengthConfirmed(accountEdit,
+                            lengthQuestion(QStringLiteral("account"), QStringLiteral("at least 4"), account)))
         return;
     const int branch = int(branchEdit->text().size());
-    if (branch != 5 && !lengthConfirmed(branchEdit, lengthQuestion(QStringLiteral("branch"), QStringLiteral("5"), branch)))
+    if (branch != 5
+        && !lengthConfirmed(branchEdit, lengthQuestion(QStringLiteral("branch"), QStringLiteral("5"), branch)))
         return;
     m_bank.name = nameEdit->text();
     m_bank.institution = institutionEdit->text();

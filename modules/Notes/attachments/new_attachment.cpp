@@ -96,17 +96,16 @@ CNewAttachment::CNewAttachment(QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setColumnCount(4);
-    m_list->setHeaderLabels({QStringLiteral("Comment"), QStringLiteral("Size"), QStringLiteral("Ratio"),
-                             QStringLiteral("File Name")});
+    m_list->setHeaderLabels(
+        {QStringLiteral("Comment"), QStringLiteral("Size"), QStringLiteral("Ratio"), QStringLiteral("File Name")});
     const int widths[] = {100, 60, 40, 100};
     for (int c = 0; c < 4; ++c)
         m_list->setColumnWidth(c, widths[c]);
     m_list->headerItem()->setTextAlignment(kSizeColumn, Qt::AlignRight | Qt::AlignVCenter);
     m_list->setItemDelegateForColumn(
-        kCommentColumn, new CommentDelegate(
-                            [this](const QModelIndex& index, const QString& text) {
-                                endCommentEdit(m_list->topLevelItem(index.row()), text);
-                            },
+        kCommentColumn,
+        new CommentDelegate([this](const QModelIndex& index,
+                                   const QString& text) { endCommentEdit(m_list->topLevelItem(index.row()), text); },
                             m_list));
     layout->addWidget(m_list, 1);
 
@@ -165,17 +164,14 @@ CNewAttachment::CNewAttachment(QWidget* parent)
 
 CNewAttachment::~CNewAttachment() = default;
 
-void CNewAttachment::setPictureSource(std::unique_ptr<notes::PictureSource> source)
-{
-    m_pictures = std::move(source);
-}
+void CNewAttachment::setPictureSource(std::unique_ptr<notes::PictureSource> source) { m_pictures = std::move(source); }
 
 bool CNewAttachment::OnInitDialog()
 {
     m_width->SetType(CParsedEdit::TenChars | CParsedEdit::KeepText);
     m_height->SetType(CParsedEdit::TenChars | CParsedEdit::KeepText);
-    m_width->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_width));
-    m_height->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_height));
+    m_width->setValidator(digitsOnlyValidator(m_width));
+    m_height->setValidator(digitsOnlyValidator(m_height));
     m_width->setText(QStringLiteral("640"));
     m_height->setText(QStringLiteral("480"));
     m_newSize->setChecked(true);
@@ -443,7 +439,7 @@ void CNewAttachment::OnOK()
                                                   "files listed here in their place? The unreadable attachments "
                                                   "will be lost."),
                                    ht::PromptButtons::YesNo, ht::PromptIcon::Warning, this)
-               != ht::IDYES) {
+            != ht::IDYES) {
         EndDialog(IDCANCEL);
         return;
     }

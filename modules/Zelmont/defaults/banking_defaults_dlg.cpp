@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using ht::zelmont::BankingDefaultsSaved;
@@ -89,8 +88,7 @@ bool CBankingDefaultsDlg::OnInitDialog()
     ht::Dialog::OnInitDialog();
     batchEdit->SetType(CParsedEdit::TenChars);
     // The batch is a number: the ten-character type alone lets letters in.
-    batchEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), batchEdit));
+    batchEdit->setValidator(digitsOnlyValidator(batchEdit, 10));
     if (m_session) {
         companyBox->SetData(m_session, false);
         companySpecificBox->setChecked(ht::zelmont::bankingCompanySpecific(*m_session));

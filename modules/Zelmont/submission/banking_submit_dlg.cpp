@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 using namespace ht::zelmont;
 
@@ -67,8 +66,7 @@ CBankingSubmitDlg::CBankingSubmitDlg(DBPERM* session, QWidget* parent)
       processButton(new QPushButton(tr("&Process, Export"), this)), closeButton(new QPushButton(tr("&Close"), this)),
       previewLink(new CWndHyperlink(this)), deleteButton(new QPushButton(tr("Delete Selected"), this)),
       formatBox(new QComboBox(this)), errorsLink(new CWndHyperlink(this)), progressText(new QLabel(this)),
-      m_session(session),
-      m_cipher(*session, session->options.value(QStringLiteral("bank_password")))
+      m_session(session), m_cipher(*session, session->options.value(QStringLiteral("bank_password")))
 {
     setObjectName(QStringLiteral("CBankingSubmitDlg"));
     setWindowTitle(tr("Create Direct Banking Export File"));
@@ -78,7 +76,7 @@ CBankingSubmitDlg::CBankingSubmitDlg(DBPERM* session, QWidget* parent)
     selectNoneLink->setText(tr("Select None"));
     previewLink->setText(tr("Preview Report"));
     errorsLink->setText(tr("View Errors"));
-    const auto digits = [this] { return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this); };
+    const auto digits = [this] { return digitsOnlyValidator(this); };
     batchEdit->setValidator(digits());
     customerEdit->setValidator(digits());
     showBox->addItems({tr("All"), tr("Credits"), tr("Debits")});
@@ -139,8 +137,9 @@ CBankingSubmitDlg::CBankingSubmitDlg(DBPERM* session, QWidget* parent)
             OnItemDoubleClick(notify.row);
         } else if (notify.code == gridkit::GVN_ENDLABELEDIT) {
             // Read once the cell holds the new text.
-            QMetaObject::invokeMethod(this, [this, row = notify.row, column = notify.column] { OnItemEndEdit(row, column); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, row = notify.row, column = notify.column] { OnItemEndEdit(row, column); },
+                Qt::QueuedConnection);
             *result = 0;
         }
     });
@@ -186,8 +185,8 @@ void CBankingSubmitDlg::LoadItems()
     m_storedAmounts.clear();
     grid->DeleteNonFixedRows();
     const QueueShow show = showBox->currentIndex() == 1 ? QueueShow::Credits
-        : showBox->currentIndex() == 2                 ? QueueShow::Debits
-                                                       : QueueShow::All;
+        : showBox->currentIndex() == 2                  ? QueueShow::Debits
+                                                        : QueueShow::All;
     int unreadable = 0;
     QStringList storedAmounts;
     const std::vector<BANKINGITEM> items = loadQueue(*m_session, m_cipher, company, show, &unreadable, &storedAmounts);
@@ -217,9 +216,10 @@ void CBankingSubmitDlg::LoadItems()
     grid->SetColumnWidth(kDate, grid->GetColumnWidth(kDate) + 20);
     grid->Refresh();
     if (unreadable > 0)
-        tell(this, tr("The bank details of %n queued item(s) could not be read with this bank password. They are "
-                      "listed without them and cannot be sent.",
-                      nullptr, unreadable));
+        tell(this,
+             tr("The bank details of %n queued item(s) could not be read with this bank password. They are "
+                "listed without them and cannot be sent.",
+                nullptr, unreadable));
 }
 
 QString CBankingSubmitDlg::CheckItems()
@@ -279,9 +279,10 @@ void CBankingSubmitDlg::OnProcessExport()
     run.customerText = customerEdit->text();
     const COleDateTime today = COleDateTime::GetCurrentTime();
     // An existing file of that name is replaced without a question.
-    const QString path = ht::FileChooser::saveFile(
-        this, QString(), proposedBankFileName(CNumber::parseInt(run.batchText), today) + QStringLiteral(".CPA"),
-        QStringLiteral("(*.CPA);;All Files (*.*)"), false);
+    const QString path = ht::FileChooser::saveFile(this, QString(),
+                                                   proposedBankFileName(CNumber::parseInt(run.batchText), today)
+                                                       + QStringLiteral(".CPA"),
+                                                   QStringLiteral("(*.CPA);;All Files (*.*)"), false);
     if (path.isEmpty()) {
         EndDialog(IDOK);
         return;
@@ -357,7 +358,8 @@ void CBankingSubmitDlg::OnPreviewReport()
     if (!print)
         return;
     const int company = companyBox->currentIndex() >= 0 ? companyBox->GetData() : -1;
-    print(m_session, this, QStringLiteral("Report Name=EFT Summary;HT_Text_Batch_ID=0 ;HT_CompanyList=%1").arg(company));
+    print(m_session, this,
+          QStringLiteral("Report Name=EFT Summary;HT_Text_Batch_ID=0 ;HT_CompanyList=%1").arg(company));
 }
 
 void CBankingSubmitDlg::OnItemDoubleClick(int row)
