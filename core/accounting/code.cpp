@@ -47,3 +47,22 @@ bool CODE::AfterSave(bool)
     ht::TransactionScope scope(*db);
     return scope.run(ht::sql("UPDATE codes SET system_id = ID WHERE ID = ?", ID)) && scope.commit();
 }
+
+std::optional<PostingCode> findPostingCode(ht::TransactionScope& scope, int code, int systemId)
+{
+    const auto find = [&](const ht::SqlFragment& condition) -> std::optional<PostingCode> {
+        CResultSet found = scope.select(ht::sql(
+            "SELECT ID, PlusMinus, system_id, deposit, credit_type, debit_type FROM codes WHERE ? ORDER BY ID LIMIT 1",
+            condition));
+        if (const CRow row = found.GetNextRow())
+            return PostingCode{row(0).intVal(), row(1).intVal(), row(2).intVal(),
+                               row(3).intVal(), row(4).intVal(), row(5).intVal()};
+        return std::nullopt;
+    };
+    if (code > 0)
+        if (auto byId = find(ht::sql("ID = ?", code)))
+            return byId;
+    if (systemId > 0)
+        return find(ht::sql("system_id = ?", systemId));
+    return std::nullopt;
+}

@@ -6,6 +6,12 @@
 
 #include "core/records/db_item.h"
 
+#include <optional>
+
+namespace ht {
+class TransactionScope;
+}
+
 class CODE : public CDBItem {
     HT_RECORD(CODE, "codes")
 public:
@@ -33,3 +39,16 @@ protected:
     // table; the record keeps 0).
     bool AfterSave(bool isNew) override;
 };
+
+// The code a posting names: by its id, else by a system id above 0. Codes made
+// in the code editor share system id 0, so that never matches. Read in the
+// caller's transaction (a failed read fails it); nothing when there is none.
+struct PostingCode {
+    int id = 0;
+    int plusminus = 0;
+    int systemId = 0;
+    int deposit = 0;
+    int creditType = 0;
+    int debitType = 0;
+};
+std::optional<PostingCode> findPostingCode(ht::TransactionScope& scope, int code, int systemId);

@@ -1,5 +1,6 @@
 #include "core/accounting/deposit_payments.h"
 
+#include "core/accounting/lookups.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
@@ -11,41 +12,11 @@
 namespace ht {
 namespace {
 
-// The building's account column of each account slot (0 to 39); slots 38 and
-// above 39 have none.
-SqlFragment slotColumn(int slot)
-{
-    static const std::vector<SqlFragment> columns = {
-        trustedSql("rentincomeid"),   trustedSql("rentrecid"),     trustedSql("otherincomeid"),
-        trustedSql("otherrecid"),     trustedSql("lmracctid"),     trustedSql("lmrcreditID"),
-        trustedSql("rentcreditid"),   trustedSql("bankid"),        trustedSql("prop_custom1"),
-        trustedSql("prop_custom2"),   trustedSql("prop_custom3"),  trustedSql("prop_custom4"),
-        trustedSql("prop_custom5"),   trustedSql("ap_id"),         trustedSql("parkingincomeid"),
-        trustedSql("prop_custom6"),   trustedSql("prop_custom7"),  trustedSql("prop_custom8"),
-        trustedSql("prop_custom9"),   trustedSql("prop_custom10"), trustedSql("prop_custom11"),
-        trustedSql("prop_custom12"),  trustedSql("prop_custom13"), trustedSql("prop_custom14"),
-        trustedSql("prop_custom15"),  trustedSql("prop_custom16"), trustedSql("prop_custom17"),
-        trustedSql("prop_custom18"),  trustedSql("prop_custom19"), trustedSql("prop_custom20"),
-        trustedSql("prop_custom21"),  trustedSql("prop_custom22"), trustedSql("prop_custom23"),
-        trustedSql("prop_custom24"),  trustedSql("prop_custom25"), trustedSql("prop_custom26"),
-        trustedSql("prop_custom27"),  trustedSql("prop_custom28"), SqlFragment(),
-        trustedSql("nsfid"),
-    };
-    return slot >= 0 && slot < int(columns.size()) ? columns[std::size_t(slot)] : SqlFragment();
-}
-
 // `typeColumn` picks the slot; the sign rules ("WHEN ... THEN ...") follow
 // for slots without a column.
 SqlFragment accountExpression(const SqlFragment& typeColumn, const SqlFragment& signRules)
 {
-    std::vector<SqlFragment> whens;
-    for (int slot = 0; slot <= 39; ++slot) {
-        const SqlFragment column = slotColumn(slot);
-        if (!column.isEmpty())
-            whens.push_back(sql("WHEN ?=? THEN buildings.?", typeColumn, slot, column));
-    }
-    whens.push_back(signRules);
-    return sql("CASE ? END", joined(whens, " "));
+    return sql("CASE ? ? END", slotAccountWhens(typeColumn, trustedSql("buildings")), signRules);
 }
 
 // The fixed pieces of one ledger line of a payment row: its recordid2 and
@@ -153,11 +124,12 @@ const SqlFragment& creditAccountExpression()
 {
     static const SqlFragment expression =
         accountExpression(trustedSql("c.credit_type"),
-                          trustedSql("WHEN c.PlusMinus=-1 and c.include_late=0 THEN buildings.bankid"
-                                     " WHEN c.PlusMinus=0 and c.include_late=1 THEN buildings.bankid WHEN c.PlusMinus=0 "
-                                     "THEN 0 WHEN c.PlusMinus=1 and c.include_late=0 THEN buildings.bankid"
-                                     " WHEN c.PlusMinus=1 and c.include_late=1 THEN buildings.otherrecid"
-                                     " WHEN c.PlusMinus=1 and c.include_late=2 THEN buildings.rentrecid"));
+                          trustedSql(
+                              "WHEN c.PlusMinus=-1 and c.include_late=0 THEN buildings.bankid"
+                              " WHEN c.PlusMinus=0 and c.include_late=1 THEN buildings.bankid WHEN c.PlusMinus=0 "
+                              "THEN 0 WHEN c.PlusMinus=1 and c.include_late=0 THEN buildings.bankid"
+                              " WHEN c.PlusMinus=1 and c.include_late=1 THEN buildings.otherrecid"
+                              " WHEN c.PlusMinus=1 and c.include_late=2 THEN buildings.rentrecid"));
     return expression;
 }
 

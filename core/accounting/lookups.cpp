@@ -12,34 +12,37 @@
 
 namespace {
 
+// The buildings column of each account slot (0 to 39); slot 38 names none.
+QString slotAccountColumn(int slot)
+{
+    static const char* const named[] = {"rentincomeid", "rentrecid",   "otherincomeid", "otherrecid",
+                                        "lmracctid",    "lmrcreditid", "rentcreditid",  "bankid"};
+    if (slot >= 0 && slot < 8)
+        return QLatin1String(named[slot]);
+    if (slot >= 8 && slot <= 12)
+        return QStringLiteral("prop_custom%1").arg(slot - 7);
+    if (slot >= 15 && slot <= 37)
+        return QStringLiteral("prop_custom%1").arg(slot - 9);
+    switch (slot) {
+    case 13: return QStringLiteral("ap_id");
+    case 14: return QStringLiteral("parkingincomeid");
+    case 39: return QStringLiteral("nsfid");
+    default: return QString();
+    }
+}
+
 // The account transaction code `code` posts to on its debit side, for the
-// property the row's tenancy lives in.
+// property the row's tenancy lives in: a commercial unit's rent goes to the
+// commercial rent income when the property has one, a slot to the account it
+// names, else the code's sign picks.
 ht::SqlFragment codeDebitAccount(int code)
 {
     return ht::sql(
         "(SELECT CASE WHEN debit_type=0 AND bedroom >= 100 and commercial_rent_income> 0 THEN commercial_rent_income "
-        "WHEN "
-        "debit_type=0 THEN rentincomeid WHEN debit_type=1 THEN rentrecid WHEN debit_type=2 THEN otherincomeid WHEN "
-        "debit_type=3 THEN otherrecid WHEN debit_type=4 THEN lmracctid WHEN debit_type=5 THEN lmrcreditID WHEN "
-        "debit_type=6 THEN rentcreditid WHEN debit_type=7 THEN bankid WHEN debit_type=8 THEN prop_custom1 WHEN "
-        "debit_type=9 THEN prop_custom2 WHEN debit_type=10 THEN prop_custom3 WHEN debit_type=11 THEN prop_custom4 WHEN "
-        "debit_type=12 THEN prop_custom5 WHEN debit_type=13 THEN ap_id WHEN debit_type=14 THEN parkingincomeid WHEN "
-        "debit_type=15 THEN prop_custom6 WHEN debit_type=16 THEN prop_custom7 WHEN debit_type=17 THEN prop_custom8 "
-        "WHEN "
-        "debit_type=18 THEN prop_custom9 WHEN debit_type=19 THEN prop_custom10 WHEN debit_type=20 THEN prop_custom11 "
-        "WHEN "
-        "debit_type=21 THEN prop_custom12 WHEN debit_type=22 THEN prop_custom13 WHEN debit_type=23 THEN prop_custom14 "
-        "WHEN debit_type=24 THEN prop_custom15 WHEN debit_type=25 THEN prop_custom16 WHEN debit_type=26 THEN "
-        "prop_custom17 WHEN debit_type=27 THEN prop_custom18 WHEN debit_type=28 THEN prop_custom19 WHEN debit_type=29 "
-        "THEN prop_custom20 WHEN debit_type=30 THEN prop_custom21 WHEN debit_type=31 THEN prop_custom22 WHEN "
-        "debit_type=32 THEN prop_custom23 WHEN debit_type=33 THEN prop_custom24 WHEN debit_type=34 THEN prop_custom25 "
-        "WHEN debit_type=35 THEN prop_custom26 WHEN debit_type=36 THEN prop_custom27 WHEN debit_type=37 THEN "
-        "prop_custom28 WHEN debit_type=39 THEN nsfid WHEN PlusMinus=-1 AND include_late=0 THEN rentrecid WHEN "
-        "include_late=1 THEN otherrecid WHEN PlusMinus=0 THEN 0 WHEN PlusMinus=1 AND include_late=0 THEN rentrecid "
-        "WHEN "
-        "PlusMinus=1 AND include_late=1 THEN otherincomeid WHEN PlusMinus=1 AND include_late=2 THEN rentincomeid  END "
-        "FROM codes WHERE codes.id=?)",
-        code);
+        "? WHEN PlusMinus=-1 AND include_late=0 THEN rentrecid WHEN include_late=1 THEN otherrecid WHEN PlusMinus=0 "
+        "THEN 0 WHEN PlusMinus=1 AND include_late=0 THEN rentrecid WHEN PlusMinus=1 AND include_late=1 THEN "
+        "otherincomeid WHEN PlusMinus=1 AND include_late=2 THEN rentincomeid  END FROM codes WHERE codes.id=?)",
+        ht::slotAccountWhens(ht::trustedSql("debit_type"), ht::trustedSql("buildings")), code);
 }
 
 // The same for the credit side.
@@ -47,27 +50,10 @@ ht::SqlFragment codeCreditAccount(int code)
 {
     return ht::sql(
         "(SELECT  CASE WHEN credit_type=0 AND bedroom >= 100 and commercial_rent_income> 0 THEN commercial_rent_income "
-        "WHEN credit_type=0 THEN rentincomeid WHEN credit_type=1 THEN rentrecid WHEN credit_type=2 THEN otherincomeid "
-        "WHEN credit_type=3 THEN otherrecid WHEN credit_type=4 THEN lmracctid WHEN credit_type=5 THEN lmrcreditID WHEN "
-        "credit_type=6 THEN rentcreditid WHEN credit_type=7 THEN bankid WHEN credit_type=8 THEN prop_custom1 WHEN "
-        "credit_type=9 THEN prop_custom2 WHEN credit_type=10 THEN prop_custom3 WHEN credit_type=11 THEN prop_custom4 "
-        "WHEN credit_type=12 THEN prop_custom5 WHEN credit_type=13 THEN ap_id WHEN credit_type=14 THEN parkingincomeid "
-        "WHEN credit_type=15 THEN prop_custom6 WHEN credit_type=16 THEN prop_custom7 WHEN credit_type=17 THEN "
-        "prop_custom8 WHEN credit_type=18 THEN prop_custom9 WHEN credit_type=19 THEN prop_custom10 WHEN credit_type=20 "
-        "THEN prop_custom11 WHEN credit_type=20 THEN prop_custom11 WHEN credit_type=21 THEN prop_custom12 WHEN "
-        "credit_type=22 THEN prop_custom13 WHEN credit_type=23 THEN prop_custom14 WHEN credit_type=24 THEN "
-        "prop_custom15 "
-        "WHEN credit_type=25 THEN prop_custom16 WHEN credit_type=26 THEN prop_custom17 WHEN credit_type=27 THEN "
-        "prop_custom18 WHEN credit_type=28 THEN prop_custom19 WHEN credit_type=29 THEN prop_custom20 WHEN "
-        "credit_type=30 "
-        "THEN prop_custom21 WHEN credit_type=31 THEN prop_custom22 WHEN credit_type=32 THEN prop_custom23 WHEN "
-        "credit_type=33 THEN prop_custom24 WHEN credit_type=34 THEN prop_custom25 WHEN credit_type=35 THEN "
-        "prop_custom26 "
-        "WHEN credit_type=36 THEN prop_custom27 WHEN credit_type=37 THEN prop_custom28 WHEN credit_type=39 THEN nsfid "
-        "WHEN PlusMinus=-1 AND include_late=0 THEN bankid WHEN PlusMinus = 0 AND include_late=1 THEN bankid WHEN "
+        "? WHEN PlusMinus=-1 AND include_late=0 THEN bankid WHEN PlusMinus = 0 AND include_late=1 THEN bankid WHEN "
         "PlusMinus=0 THEN 0 WHEN PlusMinus=1 AND include_late=0 THEN bankid WHEN PlusMinus=1 AND include_late=1 THEN "
         "otherrecid WHEN PlusMinus=1 AND include_late=2 THEN rentrecid END FROM codes where codes.id=?)",
-        code);
+        ht::slotAccountWhens(ht::trustedSql("credit_type"), ht::trustedSql("buildings")), code);
 }
 
 // The column of a property's (source 1) or a company's (source 2) default
@@ -110,6 +96,15 @@ int firstNumber(DBPERM* session, const ht::SqlFragment& query, const QString& co
 }
 
 }  // namespace
+
+ht::SqlFragment ht::slotAccountWhens(const SqlFragment& slot, const SqlFragment& table)
+{
+    std::vector<SqlFragment> whens;
+    for (int number = 0; number <= 39; ++number)
+        if (const QString column = slotAccountColumn(number); !column.isEmpty())
+            whens.push_back(sql("WHEN ?=? THEN ?.?", slot, number, table, sqlIdentifier(column)));
+    return joined(whens, " ");
+}
 
 int GetDefaultAccount(int codeOrKind, int source, int id, int lookup, bool credit, DBPERM* session)
 {

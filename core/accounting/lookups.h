@@ -10,6 +10,16 @@
 
 class DBPERM;
 
+namespace ht {
+class SqlFragment;
+
+// "WHEN <slot>=n THEN <table>.<column>" for every account slot n (0 to 39) of
+// a code's debit_type or credit_type that names one of the property's
+// accounts: the heart of a CASE that turns the slot into the account of the
+// property joined as `table`.
+SqlFragment slotAccountWhens(const SqlFragment& slot, const SqlFragment& table);
+}  // namespace ht
+
 // The account a posting takes by default, or -1. `source` 0: `codeOrKind` is
 // a transaction code id and `credit` picks its side; 1: an account kind of
 // the property; 2: an account kind of the company. `lookup` says what `id`

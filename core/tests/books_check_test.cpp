@@ -108,8 +108,9 @@ TEST_F(BooksCheckTest, ALedgerInTheBooksTiesToItsReceivable)
           QStringLiteral("UPDATE tenantinfo SET Balance = 100.00 WHERE ID = 9803")},
          "tenants' account that does not hold what their ledger rows on it add up to"},
         {"lines left behind by a row that is gone",
-         {QStringLiteral("INSERT INTO expenseentry (ID, RecordType, RecordID, ChartID, Amount, `date`) VALUES (9823, 10, "
-                         "9806, 9811, 40.00, '2026-02-01'), (9824, 10, 9806, 9812, -40.00, '2026-02-01')")},
+         {QStringLiteral(
+             "INSERT INTO expenseentry (ID, RecordType, RecordID, ChartID, Amount, `date`) VALUES (9823, 10, "
+             "9806, 9811, 40.00, '2026-02-01'), (9824, 10, 9806, 9812, -40.00, '2026-02-01')")},
          {QStringLiteral("DELETE FROM expenseentry WHERE ID IN (9823, 9824)")},
          "tenants' account that does not hold what their ledger rows on it add up to"},
     };
@@ -122,6 +123,37 @@ TEST_F(BooksCheckTest, ALedgerInTheBooksTiesToItsReceivable)
         db().execAll(c.mend);
         EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
     }
+}
+
+// A cash-basis company's charge waits outside the books until paid: its
+// tenancy's account holds what the booked rows add up to, not the charge.
+TEST_F(BooksCheckTest, ACashBasisChargeWaitsOutsideTheBooks)
+{
+    db().execAll({
+        QStringLiteral("SET SESSION sql_mode = ''"),
+        QStringLiteral("INSERT INTO companies (ID, Name, cash_accounting) VALUES (9900, 'Cash', 1)"),
+        QStringLiteral("INSERT INTO buildings (ID, Name, CompanyID, rentrecid, rentincomeid, bankid) VALUES (9901, "
+                       "'Cash', 9900, 9911, 9912, 9913)"),
+        QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (9902, 'C1', 9901)"),
+        // Rent debits the receivable (slot 1); a payment credits it from the bank (slot 7).
+        QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, debit_type, credit_type) VALUES (9991, 'Cash rent', 1, "
+                       "1, 0), (9992, 'Cash pay', -1, 7, 1)"),
+        QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance, StartDate) VALUES (9903, 9902, 60.00, "
+                       "'2026-01-01')"),
+        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount) VALUES (9904, 9903, "
+                       "'2026-02-01', 9991, 100.00), (9905, 9903, '2026-02-02', 9992, -40.00)"),
+        QStringLiteral("INSERT INTO expenseentry (ID, RecordType, RecordID, ChartID, Amount, `date`) VALUES (9921, 10, "
+                       "9905, 9913, 40.00, '2026-02-02'), (9922, 10, 9905, 9911, -40.00, '2026-02-02')"),
+    });
+    EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+
+    // On accrual the same unbooked charge breaks the tie.
+    db().execAll({QStringLiteral("UPDATE companies SET cash_accounting = 0 WHERE ID = 9900")});
+    const QStringList faults = ht::test::booksFaults(db());
+    ASSERT_EQ(1, faults.size()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.first().startsWith(
+        QLatin1String("tenants' account that does not hold what their ledger rows on it add up to")))
+        << faults.first().toStdString();
 }
 
 }  // namespace

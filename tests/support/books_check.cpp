@@ -1,5 +1,7 @@
 #include "tests/support/books_check.h"
 
+#include "core/accounting/lookups.h"
+#include "core/records/sql_fragment.h"
 #include "core/records/sql_values.h"
 
 #include <map>
@@ -9,27 +11,10 @@ namespace ht::test {
 namespace {
 
 // The tables of the books: the tenancies, their ledger, the accounting
-// documents' lines (accrual and cash basis) and the journals they belong to.
-const char* const kBookTables[] = {"tenantinfo", "tenanthistory", "codes",     "expenseentry", "extraexpenseentry",
-                                   "generalledger", "apts",         "buildings"};
-
-// The property's account an account slot of a code names (the slots of the
-// codes' debit_type and credit_type).
-QString slotAccount(const QString& slot)
-{
-    QStringList cases;
-    const char* const named[] = {"rentincomeid", "rentrecid",   "otherincomeid", "otherrecid", "lmracctid",
-                                 "lmrcreditid",  "rentcreditid", "bankid"};
-    for (int number = 0; number < 8; ++number)
-        cases << QStringLiteral("WHEN %1 THEN b.%2").arg(number).arg(QLatin1String(named[number]));
-    for (int number = 8; number <= 12; ++number)
-        cases << QStringLiteral("WHEN %1 THEN b.prop_custom%2").arg(number).arg(number - 7);
-    cases << QStringLiteral("WHEN 13 THEN b.ap_id") << QStringLiteral("WHEN 14 THEN b.parkingincomeid");
-    for (int number = 15; number <= 37; ++number)
-        cases << QStringLiteral("WHEN %1 THEN b.prop_custom%2").arg(number).arg(number - 9);
-    cases << QStringLiteral("WHEN 39 THEN b.nsfid");
-    return QStringLiteral("CASE %1 %2 END").arg(slot, cases.join(QLatin1Char(' ')));
-}
+// documents' lines (accrual and cash basis), the journals they belong to and
+// the companies whose basis says which lines are in the books yet.
+const char* const kBookTables[] = {"tenantinfo",    "tenanthistory", "codes",     "expenseentry", "extraexpenseentry",
+                                   "generalledger", "apts",          "buildings", "companies"};
 
 // The dates that place a row in the books: a ledger row's and an accounting
 // line's day, a journal's, a tenancy's term.
@@ -75,16 +60,20 @@ void addRows(QStringList& faults, AdminConnection& db, const QString& what, cons
 // rows on it do: lines left behind by a row that is gone, or rows of a
 // tenancy in the books that never reached them, break the tie. (Sales and
 // deposits are documents of their own on the same accounts.)
-void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db)
+void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db, bool cashBasisKnown)
 {
     // The books of record: a cash-basis company's waiting lines are no movement of the receivable.
     const QString lines = QStringLiteral("(SELECT RecordType, RecordID, ChartID, Amount FROM expenseentry)");
-    // Each balance-moving row with the account of its tenant's side.
+    // Each balance-moving row with the account of its tenant's side and its company's basis.
     const QString sided =
-        QStringLiteral("(SELECT h.ID, h.TenantID, h.Code, h.Amount, %1 AS side FROM tenanthistory h JOIN codes c ON "
-                       "c.ID = h.Code JOIN tenantinfo t ON t.ID = h.TenantID JOIN apts a ON a.ID = t.AptID JOIN "
-                       "buildings b ON b.ID = a.BuildingID WHERE c.PlusMinus != 0)")
-            .arg(slotAccount(QStringLiteral("IF(c.PlusMinus > 0, c.debit_type, c.credit_type)")));
+        QStringLiteral("(SELECT h.ID, h.TenantID, h.Code, h.Amount, CASE %1 END AS side, %2 AS cash FROM tenanthistory "
+                       "h JOIN codes c ON c.ID = h.Code JOIN tenantinfo t ON t.ID = h.TenantID JOIN apts a ON a.ID = "
+                       "t.AptID JOIN buildings b ON b.ID = a.BuildingID%3 WHERE c.PlusMinus != 0)")
+            .arg(ht::slotAccountWhens(ht::trustedSql("IF(c.PlusMinus > 0, c.debit_type, c.credit_type)"),
+                                      ht::trustedSql("b"))
+                     .toString(),
+                 cashBasisKnown ? QStringLiteral("co.cash_accounting") : QStringLiteral("0"),
+                 cashBasisKnown ? QStringLiteral(" LEFT JOIN companies co ON co.ID = b.CompanyID") : QString());
     addRows(faults, db,
             QStringLiteral("ledger row whose lines do not move its tenant's account by its amount (id, tenant, code, "
                            "amount, account, moved)"),
@@ -96,26 +85,20 @@ void ledgerTiesToTheBooks(QStringList& faults, AdminConnection& db)
     // lines; of a cash-basis company only the rows whose lines are in the
     // books already (its charges wait outside them until paid, while its
     // payments and discounts are booked at once).
-    const bool cashBasisKnown =
-        db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
-                                "LOWER(TABLE_NAME) = 'companies' AND LOWER(COLUMN_NAME) = 'cash_accounting'"))
-        == QLatin1String("1");
-    const QString accrual = cashBasisKnown
-        ? QStringLiteral(" AND (NOT EXISTS (SELECT 1 FROM tenantinfo t JOIN apts a ON a.ID = t.AptID JOIN buildings b "
-                         "ON b.ID = a.BuildingID JOIN companies co ON co.ID = b.CompanyID WHERE t.ID = r.TenantID AND "
-                         "co.cash_accounting = 1) OR EXISTS (SELECT 1 FROM expenseentry l WHERE l.RecordType = 10 AND "
-                         "l.RecordID = r.ID))")
-        : QString();
     const QString booked = QStringLiteral("(SELECT r.* FROM %1 r WHERE r.TenantID IN (SELECT h.TenantID FROM "
-                                          "tenanthistory h JOIN %2 l ON l.RecordType = 10 AND l.RecordID = h.ID)%3)")
-                               .arg(sided, lines, accrual);
-    addRows(faults, db,
-            QStringLiteral("tenants' account that does not hold what their ledger rows on it add up to (account, "
-                           "ledger, held)"),
-            QStringLiteral("SELECT s.side, s.ledger, ROUND(IFNULL((SELECT SUM(l.Amount) FROM %1 l WHERE l.RecordType = "
-                           "10 AND l.ChartID = s.side), 0), 2) AS held FROM (SELECT side, ROUND(SUM(Amount), 2) AS ledger FROM %2 r "
-                           "GROUP BY side) s HAVING ABS(held - s.ledger) > 0.005 ORDER BY s.side")
-                .arg(lines, booked));
+                                          "tenanthistory h JOIN %2 l ON l.RecordType = 10 AND l.RecordID = h.ID) AND "
+                                          "(NOT (r.cash <=> 1) OR EXISTS (SELECT 1 FROM expenseentry l WHERE "
+                                          "l.RecordType = 10 AND l.RecordID = r.ID)))")
+                               .arg(sided, lines);
+    addRows(
+        faults, db,
+        QStringLiteral("tenants' account that does not hold what their ledger rows on it add up to (account, "
+                       "ledger, held)"),
+        QStringLiteral(
+            "SELECT s.side, s.ledger, ROUND(IFNULL((SELECT SUM(l.Amount) FROM %1 l WHERE l.RecordType = "
+            "10 AND l.ChartID = s.side), 0), 2) AS held FROM (SELECT side, ROUND(SUM(Amount), 2) AS ledger FROM %2 r "
+            "GROUP BY side) s HAVING ABS(held - s.ledger) > 0.005 ORDER BY s.side")
+            .arg(lines, booked));
 }
 
 }  // namespace
@@ -128,12 +111,15 @@ QStringList booksFaults(AdminConnection& db)
         tables << ht::sqlText(QString::fromLatin1(table)).toString();
     std::set<QString> present;
     std::map<QString, QStringList> dates;  // table -> its book dates it has
-    const auto columns = db.rows(
-        QStringLiteral("SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM information_schema.COLUMNS WHERE "
-                       "TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) IN (%1)")
-            .arg(tables.join(QStringLiteral(", "))));
+    bool cashBasisKnown = false;
+    const auto columns =
+        db.rows(QStringLiteral("SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM information_schema.COLUMNS WHERE "
+                               "TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) IN (%1)")
+                    .arg(tables.join(QStringLiteral(", "))));
     for (const QStringList& column : columns) {
         present.insert(column.value(0));
+        if (column.value(0) == QLatin1String("companies") && column.value(1) == QLatin1String("cash_accounting"))
+            cashBasisKnown = true;
         const auto wanted = bookDates().find(column.value(0));
         if (wanted != bookDates().end())
             for (const QString& name : wanted->second)
@@ -155,7 +141,7 @@ QStringList booksFaults(AdminConnection& db)
     }
     if (has("tenantinfo") && has("tenanthistory") && has("codes") && has("apts") && has("buildings")
         && has("expenseentry"))
-        ledgerTiesToTheBooks(faults, db);
+        ledgerTiesToTheBooks(faults, db, cashBasisKnown);
     for (const char* table : {"expenseentry", "extraexpenseentry"}) {
         if (!has(table))
             continue;
@@ -189,7 +175,8 @@ bool holdsBookRows(AdminConnection& db)
                                 "LOWER(TABLE_NAME) IN ('tenanthistory', 'expenseentry', 'extraexpenseentry', "
                                 "'generalledger')")))
         held << QStringLiteral("EXISTS (SELECT 1 FROM %1)").arg(ht::sqlIdentifier(table.value(0)).toString());
-    return !held.isEmpty() && db.value(QStringLiteral("SELECT ") + held.join(QStringLiteral(" OR "))) == QLatin1String("1");
+    return !held.isEmpty()
+        && db.value(QStringLiteral("SELECT ") + held.join(QStringLiteral(" OR "))) == QLatin1String("1");
 }
 
 bool leaveBooksUnchecked(const char* suite, const char* reason)

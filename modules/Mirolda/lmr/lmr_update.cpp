@@ -1,6 +1,7 @@
 #include "modules/Mirolda/lmr/lmr_update.h"
 
 #include "controls/documents/send_note_as_email.h"
+#include "core/accounting/code.h"
 #include "core/accounting/expense_entry.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/transaction.h"
@@ -115,8 +116,12 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
         const double change = figures.new_lmr + transfer - oldCredit;
         if (std::abs(change) > kLmrCent) {
             const int sign = change > 0 ? 1 : -1;
-            add({QStringLiteral("LMR Adjustment"), change > 0 ? 11 : 10, change > 0 ? 11 : 10, std::abs(change),
-                 info.interest_to, {{0, sign}, {7, -sign}}});
+            add({QStringLiteral("LMR Adjustment"),
+                 change > 0 ? 11 : 10,
+                 change > 0 ? 11 : 10,
+                 std::abs(change),
+                 info.interest_to,
+                 {{0, sign}, {7, -sign}}});
         }
     }
     // Kept in the deposit, the interest is credited and charged into it at once: the balance stays.
@@ -148,7 +153,8 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
         ht::sql("SELECT ? FROM (TenantInfo, People) INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN "
                 "buildings ON buildings.id=apts.buildingid WHERE People.TenantID = TenantInfo.ID AND People.Type = "
                 "'Primary' AND buildings.indatabase> 0 and apts.indatabase> 0 ? ? ? ORDER BY ?, lastlmrdate asc",
-                lmrListColumns(), ofProperty, permitted, movedOutRows, ht::unitOrder(&session, ht::UnitNameAlias::Unit));
+                lmrListColumns(), ofProperty, permitted, movedOutRows,
+                ht::unitOrder(&session, ht::UnitNameAlias::Unit));
 
     CResultSet result = session.MakeResultSet(sql);
     while (const CRow found = result.GetNextRow()) {
@@ -211,7 +217,7 @@ LmrApplier::LmrApplier(DBPERM& session, QWidget* parent)
 {
 }
 
-bool LmrApplier::post(const LmrPosting& posting, const LMRINFO& info)
+bool LmrApplier::post(ht::TransactionScope& scope, const LmrPosting& posting, const LMRINFO& info)
 {
     TRANSACTION t;
     t.TenantID = info.tenant_id;
@@ -219,12 +225,10 @@ bool LmrApplier::post(const LmrPosting& posting, const LMRINFO& info)
     // A posting without a code of its own is a payment to the engine: the
     // cheque goes under the code its system id names, or not at all.
     if (t.Code <= 0) {
-        CResultSet found = m_session.MakeResultSet(
-            ht::sql("SELECT ID FROM codes WHERE system_id = ? ORDER BY ID LIMIT 1", posting.systemId));
-        const CRow row = found.GetNextRow();
-        if (!row || row(0).intVal() <= 0)
+        const std::optional<PostingCode> code = findPostingCode(scope, 0, posting.systemId);
+        if (!code || code->id <= 0)
             return false;
-        t.Code = row(0).intVal();
+        t.Code = code->id;
     }
     t.system_id = posting.systemId;
     t.Amount = posting.amount;
@@ -270,7 +274,7 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
         return found == ht::LoadedRow::Moved ? RowApplied::Moved : RowApplied::Failed;
     }
     for (const LmrPosting& posting : outcome.postings)
-        if (!post(posting, info)) {
+        if (!post(scope, posting, info)) {
             scope.fail();
             return RowApplied::Failed;
         }

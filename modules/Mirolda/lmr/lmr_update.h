@@ -15,6 +15,9 @@
 
 class DBPERM;
 class QWidget;
+namespace ht {
+class TransactionScope;
+}
 
 namespace mirolda {
 
@@ -129,7 +132,7 @@ public:
     const std::vector<int>& letters() const { return m_letters; }
 
 private:
-    bool post(const LmrPosting& posting, const LMRINFO& info);
+    bool post(ht::TransactionScope& scope, const LmrPosting& posting, const LMRINFO& info);
 
     DBPERM& m_session;
     QWidget* m_parent;

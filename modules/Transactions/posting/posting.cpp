@@ -3,6 +3,7 @@
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/retrying_save.h"
 
+#include "core/accounting/code.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
@@ -22,23 +23,12 @@ namespace tx = ht::transactions;
 
 namespace {
 
-// The code a posting names: by its id, else by a system id above 0. Codes made
-// in the code editor share system id 0, so that never matches.
-struct ResolvedCode {
-    int id = 0;
-    int plusminus = 0;
-    int systemId = 0;
-    int deposit = 0;
-    int creditType = 0;
-    int debitType = 0;
-};
-
 // Money that changes hands (a payment, its NSF reversal, a cheque to the
 // tenant) and the tenant's deposits are no sale: they carry no tax, whatever
 // the caller's flag says. Only a charge and a credit that takes back part of
 // one (a discount, its reversal) do. Money moves where a side of the code's
 // lines is the bank or the last month's rent held.
-bool carriesTax(const ResolvedCode& code)
+bool carriesTax(const PostingCode& code)
 {
     constexpr int kLmrHeld = 4;
     constexpr int kLmrCredit = 5;
@@ -47,25 +37,6 @@ bool carriesTax(const ResolvedCode& code)
     const auto moved = [](int type) { return type == kBank || type == kLmrHeld || type == kLmrCredit; };
     return code.plusminus != 0 && code.deposit == 0 && !moved(code.creditType) && !moved(code.debitType)
         && code.systemId != kTenantCheque;
-}
-
-std::optional<ResolvedCode> resolveCode(ht::TransactionScope& scope, int code, int systemId)
-{
-    const auto find = [&](const ht::SqlFragment& condition) -> std::optional<ResolvedCode> {
-        CResultSet found = scope.select(ht::sql(
-            "SELECT ID, PlusMinus, system_id, deposit, credit_type, debit_type FROM codes WHERE ? ORDER BY ID LIMIT 1",
-            condition));
-        if (const CRow row = found.GetNextRow())
-            return ResolvedCode{row(0).intVal(), row(1).intVal(), row(2).intVal(),
-                                row(3).intVal(), row(4).intVal(), row(5).intVal()};
-        return std::nullopt;
-    };
-    if (code > 0)
-        if (auto byId = find(ht::sql("ID = ?", code)))
-            return byId;
-    if (systemId > 0)
-        return find(ht::sql("system_id = ?", systemId));
-    return std::nullopt;
 }
 
 void lookUpPrimaryOccupant(ht::TransactionScope& scope, TRANSACTION* t)
@@ -192,10 +163,9 @@ bool editTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
                            "?, DepositID = ?, OccupantID = ?, chequenum = ?, invoice_owner = ? WHERE "
                            "TenantHistory.ID = ? AND codes.id = ?",
                            edited.Code, ht::money(edited.Amount), sqlLiteral(edited.Notes), edited.Type, change,
-                           ht::date(edited.date), db->GetUser(), edited.DepositID, edited.OccupantID,
-                           edited.chequenum, edited.invoice_owner ? 1 : 0, id, edited.Code))
-        || !scope.run(ht::sql("CALL amount_owing_delete(?)", id))
-        || !scope.run(ht::sql("CALL amount_owing_add(?)", id))
+                           ht::date(edited.date), db->GetUser(), edited.DepositID, edited.OccupantID, edited.chequenum,
+                           edited.invoice_owner ? 1 : 0, id, edited.Code))
+        || !scope.run(ht::sql("CALL amount_owing_delete(?)", id)) || !scope.run(ht::sql("CALL amount_owing_add(?)", id))
         || !scope.run(ht::sql("UPDATE TenantHistory SET Balance = Balance + ? WHERE TenantHistory.ID > ? AND "
                               "TenantHistory.TenantID = ?",
                               change, id, edited.TenantID))
@@ -222,7 +192,7 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
         t->items.clear();
         return payTenantTransactionInScope(scope, db, t, nullptr, nullptr);
     }
-    const std::optional<ResolvedCode> code = resolveCode(scope, t->Code, t->system_id);
+    const std::optional<PostingCode> code = findPostingCode(scope, t->Code, t->system_id);
     if (!code) {
         // An unknown code would post a row that no balance or report can place.
         scope.fail();
