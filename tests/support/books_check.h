@@ -6,9 +6,9 @@
 // the ledger is in the books, it ties to them: a row's lines move the
 // account its code names for the tenant's side by the row's amount, and
 // each such account holds what the rows on it add up to.
-// DatabaseTest checks the database of each suite that leaves such rows
-// after its last test; a suite that leaves the books off on purpose says so
-// with HT_BOOKS_UNCHECKED.
+// DatabaseTest checks the suite's database after each test that leaves such
+// rows; a suite that leaves the books off on purpose says so with
+// HT_BOOKS_UNCHECKED.
 
 #include "tests/support/admin_connection.h"
 

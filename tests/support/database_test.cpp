@@ -192,9 +192,16 @@ void DatabaseTest::SetUpTestSuite()
 
 namespace {
 
-// The books of the suite's database agree once its tests are done, unless
-// the suite said why they need not.
-void checkSuiteBooks()
+std::string testName()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("the suite");
+}
+
+// The books of the suite's database agree once a test is done, unless the
+// suite said why they need not: each test starts from tables it fills itself,
+// so a check after the suite's last test would see that test's books only.
+void checkBooks()
 {
     // Another client works on the first one's database, whose suite checks it.
     const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
@@ -208,18 +215,19 @@ void checkSuiteBooks()
             return;
         const QStringList faults = booksFaults(db);
         if (!faults.isEmpty())
-            ADD_FAILURE() << "the books of " << suite->name() << " do not agree (" << faults.size() << "):\n  "
+            ADD_FAILURE() << "the books after " << testName() << " do not agree (" << faults.size() << "):\n  "
                           << faults.mid(0, kShown).join(QStringLiteral("\n  ")).toStdString();
     } catch (const std::runtime_error& e) {
-        ADD_FAILURE() << "the books of " << suite->name() << " could not be read: " << e.what();
+        ADD_FAILURE() << "the books after " << testName() << " could not be read: " << e.what();
     }
 }
 
 }  // namespace
 
+void DatabaseTest::TearDown() { checkBooks(); }
+
 void DatabaseTest::TearDownTestSuite()
 {
-    checkSuiteBooks();
     g_connection.reset();
     if (!g_database.isEmpty())
         dropSuiteDatabase(g_database);

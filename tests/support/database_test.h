@@ -20,6 +20,8 @@ class DatabaseTest : public ::testing::Test {
 public:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
+    // The books of the suite's database agree after each test (books_check.h).
+    void TearDown() override;
 
     // The suite's database and an administrator connection to it.
     static QString databaseName();
