@@ -4,6 +4,7 @@
 #include "controls/tests/grid_text_fit.h"
 #include "core/db/transaction_scope.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "tests/support/books_check.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
@@ -50,6 +51,10 @@ protected:
 
     std::unique_ptr<CAccountingGrid> grid;
 };
+
+HT_BOOKS_UNCHECKED(AccountingGridTest,
+                   "the grid writes only its own side of a document, the balancing line being the "
+                   "host's, and a reconciled line is put in one-sided by hand as its input");
 
 TEST_F(AccountingGridTest, NewGridShowsTheHeaderAndOneBlankLine)
 {

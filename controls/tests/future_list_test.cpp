@@ -32,7 +32,9 @@ protected:
             QStringLiteral("DELETE FROM futureitems"),
             QStringLiteral("DELETE FROM bills"),
             QStringLiteral("DELETE FROM workorder_log"),
+            // The tenancies go with their ledger: a balance without its rows would not agree.
             QStringLiteral("DELETE FROM tenanthistory"),
+            QStringLiteral("DELETE FROM tenantinfo"),
             QStringLiteral("DELETE FROM payments"),
             QStringLiteral("DELETE FROM payments_recur"),
             QStringLiteral("DELETE FROM expenseentry"),
@@ -188,8 +190,9 @@ TEST_F(FutureListTest, RecurringChequeRunsAndMovesOnToItsNextDate)
     db().execAll({
         QStringLiteral("INSERT INTO payments_recur (id, memo, companyid, `date`) VALUES (31, 'Cleaning', 1, "
                        "'2015-06-05')"),
-        QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype) VALUES "
-                       "('clean', 10, 50, 31, 1)"),
+        // The expense and the paying account's line, as a saved template keeps them.
+        QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype, recordid2) "
+                       "VALUES ('clean', 10, 50, 31, 1, 0), ('Cleaning', 1, -50, 31, 1, -1)"),
         QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, `sql`, Recurrence) VALUES "
                        "(8, 6, 'Cleaner''s cheque', '2015-06-05', '2015-06-05', '531;', 'EVERY 1 MONTH')"),
     });

@@ -167,9 +167,9 @@ TEST_F(GenJournalGridTest, WrittenEntryReadsBackWithoutItsBlankLine)
                                         "expenseentry WHERE RecordID = 600 AND RecordType = 4")),
               QStringLiteral("101:80.00,105:-80.00"));
 
-    // A line whose account is gone is not shown.
+    // Lines whose accounts are gone are not shown.
     db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, ChartID, Amount, date) "
-                             "VALUES (600, 4, 999, 5, '2026-04-02')"));
+                             "VALUES (600, 4, 999, 5, '2026-04-02'), (600, 4, 998, -5, '2026-04-02')"));
     CGenJournalGrid& back = open();
     back.SetData(600, 4, nullptr);
     ASSERT_EQ(back.GetRowCount(), 7);

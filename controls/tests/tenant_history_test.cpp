@@ -49,20 +49,27 @@ protected:
         });
     }
 
-    // id, tenant, date, code, amount (payments negative, as stored), type, locked, deposit
+    // id, tenant, date, code, amount (payments negative, as stored), type, locked, deposit; the row moves
+    // the tenancy's balance as a posting does, unless its code moves nothing.
     void ledgerRow(int id, const char* date, int code, double amount, const char* type = "Cheque", int locked = 0,
                    int deposit = 0, int tenant = 4)
     {
-        db().exec(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount, Type, locked_edit, "
-                                 "DepositID, Notes) VALUES (%1, %2, '%3', %4, %5, '%6', %7, %8, 'row %1')")
-                      .arg(id)
-                      .arg(tenant)
-                      .arg(QLatin1String(date))
-                      .arg(code)
-                      .arg(amount)
-                      .arg(QLatin1String(type))
-                      .arg(locked)
-                      .arg(deposit));
+        db().execAll(
+            {QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount, Type, locked_edit, "
+                            "DepositID, Notes) VALUES (%1, %2, '%3', %4, %5, '%6', %7, %8, 'row %1')")
+                 .arg(id)
+                 .arg(tenant)
+                 .arg(QLatin1String(date))
+                 .arg(code)
+                 .arg(amount)
+                 .arg(QLatin1String(type))
+                 .arg(locked)
+                 .arg(deposit),
+             QStringLiteral("UPDATE tenantinfo SET Balance = Balance + %1 WHERE ID = %2 AND EXISTS (SELECT 1 "
+                            "FROM codes WHERE ID = %3 AND PlusMinus <> 0)")
+                 .arg(amount)
+                 .arg(tenant)
+                 .arg(code)});
     }
 
     std::unique_ptr<CTenantHistory> load(int mode = 0, int deposit = 0, const QString& type = QString())
@@ -100,7 +107,7 @@ protected:
         db().exec(
             QStringLiteral("INSERT INTO tenanthistory_group (ID, tenanthistory_id) VALUES (9, 1), (9, 2), (9, 3), "
                            "(8, 5)"));
-        db().exec(QStringLiteral("UPDATE tenantinfo SET Balance = 160 WHERE ID = 4"));
+        ASSERT_EQ(QStringLiteral("160.00"), db().value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 4")));
     }
 
     int rowOfCode(const CTenantHistory& grid, const QString& code)

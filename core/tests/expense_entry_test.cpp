@@ -55,6 +55,14 @@ protected:
     LedgerRecordingSession recording;
 };
 
+// The record's own write and delete of a line at a time: single lines, and
+// undated lines of a document put in by hand, no document whole.
+class ExpenseEntryRowTest : public ExpenseEntryTest {};
+
+HT_BOOKS_UNCHECKED(ExpenseEntryRowTest,
+                   "it writes single lines, and undated one-sided lines by hand, as the record's "
+                   "own input");
+
 TEST_F(ExpenseEntryTest, WritesAllLinesInOneStatementAndFillsTheirPeriods)
 {
     std::vector<EXPENSEENTRY> entry{ledgerLine(17, 120, 250, QStringLiteral("Rent")),
@@ -76,7 +84,7 @@ TEST_F(ExpenseEntryTest, WritesAllLinesInOneStatementAndFillsTheirPeriods)
     EXPECT_TRUE(problemReports().isEmpty());
 }
 
-TEST_F(ExpenseEntryTest, WritesEveryColumnOfALine)
+TEST_F(ExpenseEntryRowTest, WritesEveryColumnOfALine)
 {
     const struct {
         const char* name;
@@ -130,7 +138,7 @@ TEST_F(ExpenseEntryTest, WritesEveryColumnOfALine)
 }
 
 // A line never reconciled stores no reconcile date, however it was made.
-TEST_F(ExpenseEntryTest, ANewLineStoresNoReconcileDate)
+TEST_F(ExpenseEntryRowTest, ANewLineStoresNoReconcileDate)
 {
     EXPENSEENTRY line;
     line.recordtype = 4;
@@ -171,7 +179,7 @@ TEST_F(ExpenseEntryTest, RefusesAVectorItCannotWriteWhole)
     EXPECT_EQ(1, problemReports().size());
 }
 
-TEST_F(ExpenseEntryTest, DeletesOneDocumentsLinesFromItsTable)
+TEST_F(ExpenseEntryRowTest, DeletesOneDocumentsLinesFromItsTable)
 {
     for (const char* table : {"expenseentry", "extraexpenseentry"})
         db().exec(QStringLiteral("INSERT INTO %1 (RecordID, RecordType, ChartID) VALUES (17, 4, 1), (17, 4, 2), "

@@ -180,8 +180,10 @@ TEST_F(GeneralJournalTest, DeletingAnEntryArchivesItAndItsLines)
     general_journal g = entry(QStringLiteral("9"), COleDateTime(2024, 5, 3, 0, 0, 0));
     g.building.ID = 4;
     ASSERT_TRUE(g.WriteData());
-    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID) VALUES (%1, 4, 10, 1), "
-                             "(%1, 4, -10, 2), (%1, 3, 99, 1)")
+    // The entry's lines, and an invoice of the same number whose lines stay.
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID, `date`) VALUES "
+                             "(%1, 4, 10, 1, '2024-05-03'), (%1, 4, -10, 2, '2024-05-03'), (%1, 3, 99, 1, "
+                             "'2024-05-03'), (%1, 3, -99, 2, '2024-05-03')")
                   .arg(g.ID));
     ASSERT_TRUE(g.Delete());
     EXPECT_EQ(QStringList{QStringLiteral("4|9|2024-05-03|4|3|2024-05-03")},
@@ -190,7 +192,8 @@ TEST_F(GeneralJournalTest, DeletingAnEntryArchivesItAndItsLines)
                        .arg(g.ID)));
     EXPECT_EQ((QStringList{"-10.00", "10.00"}),
               rows(QStringLiteral("SELECT Amount FROM deleted_expenseentry ORDER BY Amount")));
-    EXPECT_EQ(QStringList{QStringLiteral("3")}, rows(QStringLiteral("SELECT RecordType FROM expenseentry")));
+    EXPECT_EQ((QStringList{"3|99.00", "3|-99.00"}),
+              rows(QStringLiteral("SELECT RecordType, Amount FROM expenseentry ORDER BY id")));
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM generalledger")));
 }
 
@@ -199,7 +202,8 @@ TEST_F(GeneralJournalTest, AFailureMidwayWritesNothing)
     recordProblemReports();
     general_journal g = entry(QStringLiteral("9"), COleDateTime(2024, 5, 3, 0, 0, 0));
     ASSERT_TRUE(g.WriteData());
-    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID) VALUES (%1, 4, 10, 1)")
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID, `date`) VALUES "
+                             "(%1, 4, 10, 1, '2024-05-03'), (%1, 4, -10, 2, '2024-05-03')")
                   .arg(g.ID));
     // The lines are archived, then their deletion is refused.
     db().exec(QStringLiteral("CREATE TRIGGER journal_refuse BEFORE DELETE ON expenseentry FOR EACH ROW "
@@ -214,7 +218,7 @@ TEST_F(GeneralJournalTest, AFailureMidwayWritesNothing)
     EXPECT_EQ(-1, t.ID);
     db().exec(QStringLiteral("DROP TRIGGER journal_refuse"));
     db().exec(QStringLiteral("DROP TRIGGER journal_refuse_item"));
-    EXPECT_EQ(QStringLiteral("1|1|0|0|0|0"),
+    EXPECT_EQ(QStringLiteral("1|2|0|0|0|0"),
               rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM generalledger), (SELECT COUNT(*) FROM expenseentry), "
                                   "(SELECT COUNT(*) FROM deleted_header), (SELECT COUNT(*) FROM deleted_expenseentry), "
                                   "(SELECT COUNT(*) FROM generalledger_recur), (SELECT COUNT(*) FROM futureitems)"))

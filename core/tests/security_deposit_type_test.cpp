@@ -23,7 +23,7 @@ protected:
     {
         SessionTest::SetUp();
         db().execAll({QStringLiteral("DELETE FROM security_deposit"), QStringLiteral("DELETE FROM codes WHERE ID > 8"),
-                      QStringLiteral("DELETE FROM tenanthistory")});
+                      QStringLiteral("DELETE FROM tenanthistory"), QStringLiteral("DELETE FROM tenantinfo")});
     }
 
     QStringList codes()
@@ -64,7 +64,8 @@ TEST_F(SecurityDepositTypeTest, KeepsItsThreeCodes)
                            "To Key's deposit|1|0|1|10|" + id + "|1"}),
               codes());
 
-    // The charge code in use stays, detached; the others go.
+    // The charge code in use stays, detached; the others go. Two tenancies owe a charge under it.
+    db().exec(QStringLiteral("INSERT INTO tenantinfo (ID, Balance) VALUES (1, 10), (2, 10)"));
     db().exec(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount) SELECT 1, ID, 10 FROM codes WHERE "
                              "Name = 'To Key''s deposit' UNION ALL SELECT 2, ID, 10 FROM codes WHERE Name = 'To Key''s "
                              "deposit'"));
