@@ -106,7 +106,11 @@ TEST_F(SecurityDepositDlgTest, DeleteRemovesUnusedCodesAndDetachesUsedOnes)
 {
     add("Pet Deposit", "Bank");
     const QString to = value("SELECT ID FROM codes WHERE Name = 'To Pet Deposit'");
-    sql("INSERT INTO tenanthistory (code) VALUES (" + to + ")");
+    // A tenancy's row uses the code.
+    sql("INSERT INTO tenantinfo (MovedIn, Balance) VALUES (1, 0)");
+    sql("INSERT INTO tenanthistory (TenantID, Date, code, Amount) VALUES ((SELECT MAX(ID) FROM tenantinfo), "
+        "'2026-01-01', "
+        + to + ", 0)");
     chooseType("Pet Deposit");
     prompts.answerNext(ht::IDNO);
     QTest::mouseClick(dialog->deleteButton, Qt::LeftButton);

@@ -184,6 +184,8 @@ void CFutureTenant::OnDeleteTenant()
                       "expenseentry.recordtype = 10 and expenseentry.recordid = tenanthistory.id AND "
                       "tenanthistory.TenantID = ?",
                       tenant));
+    // Rows without lines (all of them where the ledger is not in the books) would outlive their tenancy.
+    scope.run(ht::sql("DELETE FROM tenanthistory WHERE TenantID = ?", tenant));
     scope.run(ht::sql("DELETE FROM Notes WHERE TableID IN(8,11,12,14,5000,5001,10000,10005) AND RecordID = ?", tenant));
     // The tenancy period the file's save opened for it.
     scope.run(ht::sql("DELETE FROM tenant_unit WHERE tenantid = ?", tenant));

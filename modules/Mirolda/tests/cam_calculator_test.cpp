@@ -222,9 +222,13 @@ TEST_F(CamCalculatorTest, APropertyWithoutAreaLeavesThePercentEmpty)
 
 TEST_F(CamCalculatorTest, EachMethodWorksOutTheYearlyAndMonthlyAmount)
 {
-    sql(QStringLiteral("INSERT INTO expenseentry (amount, buildingid, `date`, cam) VALUES (20000, %1, '2025-03-01', 2), "
-                       "(4000, %1, '2025-12-31', 2), (999, %1, '2026-01-01', 2), (777, %1, '2025-06-01', 1), "
-                       "(555, %2, '2025-06-01', 2)")
+    // Each expense is a bill of its own: the expense line under its charge, the payable's line under none.
+    sql(QStringLiteral("INSERT INTO expenseentry (recordid, amount, buildingid, `date`, cam) VALUES "
+                       "(1, 20000, %1, '2025-03-01', 2), (1, -20000, %1, '2025-03-01', 0), "
+                       "(2, 4000, %1, '2025-12-31', 2), (2, -4000, %1, '2025-12-31', 0), "
+                       "(3, 999, %1, '2026-01-01', 2), (3, -999, %1, '2026-01-01', 0), "
+                       "(4, 777, %1, '2025-06-01', 1), (4, -777, %1, '2025-06-01', 0), "
+                       "(5, 555, %2, '2025-06-01', 2), (5, -555, %2, '2025-06-01', 0)")
             .arg(property)
             .arg(property + 1));
     open(currentLines());

@@ -86,11 +86,15 @@ protected:
         sql(QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (7, %1, 'occupant of %2'), "
                            "(8, %2, 'tenant %2'), (10005, %2, 'lease %2')")
                 .arg(person, id));
-        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Amount, Notes) VALUES (%1, 480, 'with lines')")
+        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Date, Amount, Notes) VALUES (%1, '2026-08-01', 480, "
+                           "'with lines')")
                 .arg(id));
-        sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, Description, Amount) SELECT 10, MAX(ID), "
-                           "'line', 480 FROM tenanthistory"));
-        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Amount, Notes) VALUES (%1, 5, 'no lines')").arg(id));
+        sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, Description, Amount, `date`) SELECT 10, "
+                           "MAX(ID), 'line', side.amount, '2026-08-01' FROM tenanthistory, (SELECT 480 AS amount UNION "
+                           "ALL SELECT -480) side GROUP BY side.amount"));
+        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Date, Amount, Notes) VALUES (%1, '2026-08-01', 5, "
+                           "'no lines')")
+                .arg(id));
         const QString undo = QStringLiteral("1DELETE FROM TenantInfo WHERE ID = %1;1DELETE FROM People WHERE "
                                             "People.TenantID = %1;1DELETE FROM tenant_unit WHERE tenantid=%1")
                                  .arg(id);
@@ -289,7 +293,7 @@ TEST_F(FutureTenantPagesTest, DeleteRemovesTheTenancyAndAllItsRowsAndNothingOfAn
 
     prompts.answerNext(ht::IDYES);
     page->actionButton->click();
-    EXPECT_EQ((QStringList{"tenant=0", "people=0", "notes=0", "ledger=no lines", "move-in=0", "scheduled=done 12",
+    EXPECT_EQ((QStringList{"tenant=0", "people=0", "notes=0", "ledger=", "move-in=0", "scheduled=done 12",
                            "periods=0"}),
               leftOf(12));
     EXPECT_EQ(all(123), leftOf(123));

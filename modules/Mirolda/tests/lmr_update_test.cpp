@@ -162,9 +162,15 @@ protected:
 TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate)
 {
     // A deposit movement since the last update earns interest from its own day.
+    // Charged to the tenant (its balance and receivable) and carried into the deposit account.
     sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `Date`) VALUES (%1, 11, 50, "
                        "'2009-01-01')")
             .arg(tenant));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 50 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, ChartID, Amount, `date`) SELECT 10, MAX(ID), "
+                       "%1, 50, '2009-01-01' FROM tenanthistory UNION ALL SELECT 10, MAX(ID), 206, -50, '2009-01-01' "
+                       "FROM tenanthistory")
+            .arg(kReceivable));
     sql(QStringLiteral("INSERT INTO chargelist (ID, Name, InLMR) VALUES (7, 'Cable', 1), (8, 'Locker', 0)"));
     sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Name, Amount) VALUES (%1, 7, 'Cable', 40), (%1, 8, "
                        "'Locker', 25)")

@@ -117,7 +117,9 @@ TEST_F(RentIncreaseViewTest, TheIncreaseIsDatedTheFirstOfTheListsMonthInTheLists
                           {11, 2025, "2025-12-01|2025-12-01"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
-        sql(QStringLiteral("DELETE FROM tenantinfo"));
+        // The previous case's tenancy goes with what its increase posted.
+        for (const char* table : {"tenantinfo", "tenanthistory", "expenseentry"})
+            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         const int tenant = tenantOf(QStringLiteral("U%1").arg(c.month), QStringLiteral("Hart"), 500);
         sql(QStringLiteral("UPDATE tenantinfo SET RentIncreaseMonth = %1, StartDate = '2024-01-15', "
                            "LMRIncreaseType = 1 WHERE ID = %2")

@@ -293,10 +293,15 @@ TEST_F(TenantMergeMenuTest, SecurityDepositsOneLineEach)
     sql(QStringLiteral("INSERT INTO security_deposit (id, name, deposit_into) VALUES (1, 'Damage', 5), (2, 'Key', 6)"));
     sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, deposit, credit_type, debit_type) VALUES "
                        "(101, 'Damage in', 0, 1, 5, 0), (102, 'Damage out', 0, 1, 0, 5), (103, 'Key in', 0, 2, 6, 0)"));
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Date, Code, Amount) VALUES (%1, '2026-01-01', 101, "
-                       "-500), (%1, '2026-02-01', 102, 125), (%1, '2026-01-01', 103, -25), (%2, '2026-01-01', 101, -999)")
-                .arg(tenant)
-                .arg(tenant + 100));
+    // Deposits move no balance: the tenancy's is what its other rows (none here) add up to.
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0 WHERE ID = %1").arg(tenant));
+    const int neighbour = moveIn(addUnit(property, QStringLiteral("102")), QStringLiteral("Moss"),
+                                 QStringLiteral("Lee"));
+    sql(QStringLiteral(
+            "INSERT INTO tenanthistory (TenantID, Date, Code, Amount) VALUES (%1, '2026-01-01', 101, "
+            "-500), (%1, '2026-02-01', 102, 125), (%1, '2026-01-01', 103, -25), (%2, '2026-01-01', 101, -999)")
+            .arg(tenant)
+            .arg(neighbour));
     {
         ht::FieldMap values;
         QMenu menu;

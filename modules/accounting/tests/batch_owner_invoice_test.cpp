@@ -75,8 +75,8 @@ protected:
             "0), (9204, 'Pine', 9102, 0, 0, 0)");
         sql("INSERT INTO apts (ID, Name, BuildingID) VALUES (9211, '101', 9202)");
         sql("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (9401, 9211, -200)");
-        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Amount, Code, `date`) VALUES (9401, -200, %1, "
-                           "'2014-03-02')")
+        sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Amount, Code, `date`) VALUES (9451, 9401, -200, "
+                           "%1, '2014-03-02')")
                 .arg(value("SELECT MIN(ID) FROM codes WHERE PlusMinus != 0")));
         sql("INSERT INTO owners (ID, Name, fee_min, isActive, lastinvoice) VALUES (9301, 'Ann Never', 0, 1, NULL), "
             "(9302, 'Bob Billed', 150, 1, '2014-03-31'), (9303, 'Cal Idle', 0, 1, NULL), (9304, 'Dee Pine', 0, 1, "
@@ -86,10 +86,10 @@ protected:
             "(9204, 9304, 100, 0, 5, 0, 0)");
         // Each journal balances against the bank.
         sql("INSERT INTO expenseentry (chartid, amount, buildingid, unitid, companyid, `date`, recordtype, recordid, "
-            "invoice_owner) VALUES (9504, -1000, 9201, 0, 9101, '2014-03-10', 10, 1, 1), (9508, 1000, 0, 0, 9101, "
-            "'2014-03-10', 10, 1, 0), (9504, -600, 9202, 0, 9101, '2014-03-10', 10, 2, 1), (9508, 600, 0, 0, 9101, "
-            "'2014-03-10', 10, 2, 0), (9506, 100, 9202, 0, 9101, '2014-03-12', 10, 3, 1), (9508, -100, 0, 0, 9101, "
-            "'2014-03-12', 10, 3, 0)");
+            "invoice_owner) VALUES (9504, -1000, 9201, 0, 9101, '2014-03-10', 4, 1, 1), (9508, 1000, 0, 0, 9101, "
+            "'2014-03-10', 4, 1, 0), (9504, -600, 9202, 0, 9101, '2014-03-10', 4, 2, 1), (9508, 600, 0, 0, 9101, "
+            "'2014-03-10', 4, 2, 0), (9506, 100, 9202, 0, 9101, '2014-03-12', 4, 3, 1), (9508, -100, 0, 0, 9101, "
+            "'2014-03-12', 4, 3, 0)");
     }
 
     std::unique_ptr<CBatchOwnerInvoice> open(const QDate& invoiceDay = QDate(2014, 3, 31))

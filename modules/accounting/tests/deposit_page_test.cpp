@@ -369,9 +369,11 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithEveryPropertyAndItsStoredAmount)
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
     ASSERT_GT(id, 0);
     sql(QStringLiteral("UPDATE companies SET buildingid = 73 WHERE ID = 3"));
-    // The bank took 510.00 for the payment: the deposit holds what was posted.
+    // The bank took 510.00 for the payment, the 10.00 over it booked as other income: the deposit holds what was
+    // posted to the bank.
     sql(QStringLiteral("UPDATE expenseentry SET Amount = 510 WHERE RecordType = 10 AND RecordID = 701 AND ChartID = "
                        "102"));
+    addLine(10, 701, 0, 401, -10, 71, 81, 3);
 
     CDepositDlg& page = openPage(id);
     EXPECT_EQ(0, page.propertyCombo->currentIndex());

@@ -315,11 +315,15 @@ TEST_F(InvoicePaymentTest, SeveralPaymentsWrittenAtOnceKeepTheirOwn)
                        "'Birch', 20, 1, 2, 3)"));
     sql(QStringLiteral("INSERT INTO extraexpenseentry (ID, RecordType, RecordID, RecordID2, ChartID, Amount, "
                        "buildingid, Description, companyid, `date`) VALUES (601, %1, 60, 0, 33, 25, 1, 'Gutter', 3, "
-                       "'2014-03-01')")
+                       "'2014-03-01'), (602, %1, 60, -1, 20, -25, 1, '', 3, '2014-03-01')")
             .arg(accounting::kPendingInvoiceLines));
     sql(QStringLiteral("INSERT INTO payments (iD, ItemNumber, Memo, Name, `Date`, period, CompanyID) VALUES (7, '1', "
                        "'', 'Acme', '2014-03-12', '2014-03-01', 3), (8, '2', '', 'Birch', '2014-04-20', '2014-04-01', "
                        "3)"));
+    // Each cheque's bank line, as the payment page writes it before the invoices' lines.
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, Description, "
+                       "companyid, `date`, period) VALUES (1, 7, 0, 10, -100, 'Cheque', 3, '2014-03-12', "
+                       "'2014-03-01'), (1, 8, 0, 10, -25, 'Cheque', 3, '2014-04-20', '2014-04-01')"));
     std::vector<accounting::InvoicePayment> payments(2);
     const std::pair<int, double> paid[] = {{50, 100.0}, {60, 25.0}};
     for (size_t i = 0; i < 2; ++i) {
@@ -333,12 +337,14 @@ TEST_F(InvoicePaymentTest, SeveralPaymentsWrittenAtOnceKeepTheirOwn)
         payments[i].rows.push_back(row);
     }
     ASSERT_TRUE(accounting::WriteInvoicePayments(&session, payments, invalidDay(), invalidDay()));
-    EXPECT_EQ((std::vector<QStringList>{{"7", "50", "32", "40.00", "2014-03-12", "2014-03-01"},
+    EXPECT_EQ((std::vector<QStringList>{{"7", "0", "10", "-100.00", "2014-03-12", "2014-03-01"},
+                                        {"8", "0", "10", "-25.00", "2014-04-20", "2014-04-01"},
+                                        {"7", "50", "32", "40.00", "2014-03-12", "2014-03-01"},
                                         {"7", "50", "31", "60.00", "2014-03-12", "2014-03-01"},
                                         {"8", "60", "33", "25.00", "2014-04-20", "2014-04-01"}}),
               rows(QStringLiteral("SELECT RecordID, RecordID2, ChartID, FORMAT(Amount, 2), `date`, period FROM "
                                   "expenseentry WHERE RecordType = 1 ORDER BY ID")));
-    EXPECT_EQ(QStringLiteral("7,7,0,8"),
+    EXPECT_EQ(QStringLiteral("7,7,0,8,0"),
               value(QStringLiteral("SELECT GROUP_CONCAT(written ORDER BY ID) FROM extraexpenseentry")));
     EXPECT_EQ(QStringLiteral("1,1"), value(QStringLiteral("SELECT GROUP_CONCAT(Paid ORDER BY ID) FROM invoices")));
 }

@@ -169,7 +169,8 @@ TEST_F(UnreconcileDlgTest, ACompanysOnlyAccountComesChosen)
     // Company 4 has the one account 1020, with a line reconciled on 31 March.
     sql(QStringLiteral("INSERT INTO expenseentry (ID, RecordType, RecordID, RecordID2, ChartID, Amount, companyid, "
                        "`date`, period, reconciled, reconcile_date) VALUES (11, 1, 14, -1, 101, -5, 4, '2015-03-12', "
-                       "'2015-03-01', 2, '2015-03-31')"));
+                       "'2015-03-01', 2, '2015-03-31'), (12, 1, 14, 0, 300, 5, 4, '2015-03-12', '2015-03-01', 0, "
+                       "NULL)"));
     {
         CUnreconcileDlg several(&session);
         several.show();
