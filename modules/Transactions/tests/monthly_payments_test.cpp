@@ -16,6 +16,7 @@
 #include "modules/Transactions/payments/monthly_payments_form.h"
 #include "modules/Transactions/payments/monthly_payments_grid.h"
 #include "modules/Transactions/payments/split_payment_dlg.h"
+#include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
@@ -588,7 +589,6 @@ TEST_F(MonthlyPaymentsTest, EachCompanyGetsItsOwnNewDepositWithTheProposedSlipNu
 
 TEST_F(MonthlyPaymentsTest, APropertyWithoutACompanyGetsANewDepositOfItsOwnAndEachPaymentIsPostedOnce)
 {
-    integrate();
     sql("UPDATE buildings SET CompanyID = 0 WHERE ID = 4");
     open(-1);
     tick("Park, Ann");
@@ -598,6 +598,28 @@ TEST_F(MonthlyPaymentsTest, APropertyWithoutACompanyGetsANewDepositOfItsOwnAndEa
     EXPECT_EQ((QStringList{"40|0|9|-50.00", "40|1|5|-800.00"}),
               rows("SELECT d.itemnumber, d.companyid, t.TenantID, t.Amount FROM deposits d, tenanthistory t WHERE "
                    "t.DepositID = d.ID ORDER BY d.companyid"));
+}
+
+// Under integrated accounting a payment reaches the books through its
+// property's company: with a property that has none, nothing is posted and
+// the user is told.
+TEST_F(MonthlyPaymentsTest, UnderIntegratedAccountingAPropertyWithoutACompanyPostsNothing)
+{
+    integrate();
+    sql("UPDATE buildings SET CompanyID = 0 WHERE ID = 4");
+    open(-1);
+    tick("Park, Ann");
+    tick("Roy, Eve");
+    form->depositBox->setEditText(QStringLiteral("40"));
+    const QStringList typed = shown();
+    const QString before = snapshot();
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 2 selected monthly payments?",
+                           accountingDefaultsMessage(), "The payments could not be posted; nothing was posted."}),
+              prompts.texts());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM deposits"));
+    EXPECT_EQ(typed, shown());
 }
 
 // Payments whose commit lost to another client's (on a cluster, the one that
