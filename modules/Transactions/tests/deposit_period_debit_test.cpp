@@ -112,7 +112,8 @@ TEST_F(DepositLineTest, AnEditedDepositedPaymentHasItsLinesWrittenAnew)
     // With the row as it was, as the editor passes it, so that the balance follows.
     ASSERT_EQ(1, DispatchTransaction(&session, nullptr, &edit, t));
     EXPECT_EQ((QStringList{"101|-95.00|2026-02-27|2026-02-01|0", "150|95.00|2026-02-27|2026-02-01|12"}), lines());
-    EXPECT_EQ(QStringLiteral("-95.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(kTenant)));
+    EXPECT_EQ(QStringLiteral("-95.00"),
+              value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(kTenant)));
 }
 
 TEST_F(DepositLineTest, OnTheCashBasisTheLinesGoToTheCashLedger)
