@@ -168,6 +168,14 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
     }
     if (selects[0].empty())
         return true;
+    // Every line is written through the property's company, whose basis picks
+    // the table: for a property without one no line would reach the books.
+    CResultSet company = db->MakeResultSet(
+        ht::sql("SELECT companies.id FROM (tenantinfo, apts, buildings, companies) WHERE tenantinfo.id = ? AND "
+                "apts.id = tenantinfo.aptid AND buildings.id = apts.buildingid AND companies.id = buildings.companyid",
+                t->TenantID));
+    if (!company.GetNextRow())
+        return false;
     const auto statement = [&selects](const ht::SqlFragment& table, int basis) {
         return ht::sql("INSERT INTO ? (buildingid, unitid, recordid, recordtype, recordid2, chartid, amount, `date`, "
                        "CompanyID, period, changedby, description, invoice_owner) ?",

@@ -103,16 +103,18 @@ protected:
         prompts.answerNext(ht::IDYES);
         QTest::mouseClick(dialog->deleteButton, Qt::LeftButton);
     }
-    // Two ledger rows of the editor's charge, one with accounting lines, a
-    // rent row with its line, and a line of another document that happens to
-    // carry one of those row numbers.
+    // Two ledger rows of the editor's charge and a rent row, each with its
+    // accounting lines (receivable and income), and the lines of another
+    // document that happen to carry one of those row numbers.
     void addLedgerRows()
     {
         sql("UPDATE tenantinfo SET Balance = 935 WHERE ID = 5");
-        sql("INSERT INTO tenanthistory (ID, TenantID, Code, Amount) VALUES (501, 5, 80, 25), (502, 5, 80, 10), "
-            "(503, 5, 4, 900)");
-        sql("INSERT INTO expenseentry (recordtype, recordid, amount) VALUES (10, 501, 25), (10, 501, -25), "
-            "(10, 503, 900), (3, 502, 12)");
+        sql("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`) VALUES (501, 5, 80, 25, '2026-03-01'), "
+            "(502, 5, 80, 10, '2026-03-01'), (503, 5, 4, 900, '2026-03-01')");
+        sql("INSERT INTO expenseentry (recordtype, recordid, chartid, amount, `date`) VALUES (10, 501, 102, 25, "
+            "'2026-03-01'), (10, 501, 105, -25, '2026-03-01'), (10, 502, 102, 10, '2026-03-01'), (10, 502, 105, "
+            "-10, '2026-03-01'), (10, 503, 101, 900, '2026-03-01'), (10, 503, 104, -900, '2026-03-01'), (3, 502, "
+            "106, 12, '2026-03-01'), (3, 502, 105, -12, '2026-03-01')");
     }
     QString ledger()
     {
@@ -284,7 +286,7 @@ TEST_F(CodeEditorTest, DeletesACodeWithItsLedgerRowsAndTheirLinesAfterTwoQuestio
         EXPECT_EQ(QStringLiteral("Are you ABSOLUTELY SURE you would like to delete the selected item type? THIS "
                                  "CANNOT BE UNDONE!"),
                   prompts.texts().value(1));
-        EXPECT_EQ(QStringLiteral("503 3:502,10:503"), ledger());
+        EXPECT_EQ(QStringLiteral("503 3:502,3:502,10:503,10:503"), ledger());
         EXPECT_EQ("0", value("SELECT count(*) FROM codes WHERE ID = 80"));
         EXPECT_EQ("900.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5")) << "the balance is what is left";
         EXPECT_EQ(-1, dialog->m_codeList->findText("Key Fee"));

@@ -5,6 +5,7 @@
 
 #include "core/db/function_rights.h"
 #include "core/util/month_arithmetic.h"
+#include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 
 #include <gtest/gtest.h>
@@ -108,8 +109,11 @@ TEST_F(DepositLineTest, AnEditedDepositedPaymentHasItsLinesWrittenAnew)
     edit.DepositID = kDeposit;
     edit.items.clear();
     edit.action = tx::ACTION_EDIT;
-    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &edit));
+    // With the row as it was, as the editor passes it, so that the balance follows.
+    ASSERT_EQ(1, DispatchTransaction(&session, nullptr, &edit, t));
     EXPECT_EQ((QStringList{"101|-95.00|2026-02-27|2026-02-01|0", "150|95.00|2026-02-27|2026-02-01|12"}), lines());
+    EXPECT_EQ(QStringLiteral("-95.00"),
+              value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(kTenant)));
 }
 
 TEST_F(DepositLineTest, OnTheCashBasisTheLinesGoToTheCashLedger)

@@ -16,6 +16,7 @@
 #include "modules/Transactions/payments/monthly_payments_form.h"
 #include "modules/Transactions/payments/monthly_payments_grid.h"
 #include "modules/Transactions/payments/split_payment_dlg.h"
+#include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
@@ -66,7 +67,6 @@ protected:
         session.options[QStringLiteral("default_tenant_pay_type")] = QStringLiteral("1");
         // Printing is asked about only where a case looks at it.
         session.rights[int(ht::Right::Reports)] = 0;
-        // Before the other tenancies: the charge moves every stored balance.
         charge(kRent, 800);
         for (LISTACCESS& list : session.listPerms)
             list.all = 1;
@@ -98,6 +98,28 @@ protected:
     {
         form.reset();
         TransactionsTest::TearDown();
+    }
+
+    // Integrated accounting, the charges already on the ledger carrying the
+    // lines their posting gave them: the code's receivable debited, its
+    // income credited.
+    void integrate()
+    {
+        integrateAccounting();
+        sql("INSERT INTO expenseentry (buildingid, unitid, recordid, recordtype, recordid2, chartid, amount, `date`, "
+            "companyid, period) SELECT b.ID, a.ID, h.ID, 10, 0, ELT(IF(s.debit, c.debit_type, c.credit_type) + 1, "
+            "b.rentincomeid, b.rentrecid, b.otherincomeid, b.otherrecid), IF(s.debit, h.Amount, -h.Amount), "
+            "h.`date`, b.CompanyID, DATE_FORMAT(h.`date`, '%Y-%m-01') FROM tenanthistory h JOIN codes c ON c.ID = "
+            "h.Code JOIN tenantinfo t ON t.ID = h.TenantID JOIN apts a ON a.ID = t.AptID JOIN buildings b ON b.ID = "
+            "a.BuildingID JOIN (SELECT 1 AS debit UNION ALL SELECT 0) s WHERE c.PlusMinus > 0");
+    }
+    // Ann Park's parking charge of 50, on the other receivable and income.
+    void chargeParking()
+    {
+        addParking();
+        sql("UPDATE codes SET debit_type = 3, credit_type = 2 WHERE ID = 30");
+        sql("UPDATE codes SET debit_type = 7, credit_type = 3 WHERE ID = 31");
+        charge(kParkingCharge, 50);
     }
 
     // The form as the frame opens it on `property`, with the default date 2026-03-02.
@@ -402,9 +424,8 @@ TEST_F(MonthlyPaymentsTest, TheKindIsChosenWithTheMouse)
 
 TEST_F(MonthlyPaymentsTest, AppliedPaymentsAreReadBackSplitOverTheirChargesOnANewDeposit)
 {
-    integrateAccounting();
-    addParking();
-    charge(kParkingCharge, 50);
+    chargeParking();
+    integrate();
     open(kProperty);
     EXPECT_TRUE(form->depositBox->isVisibleTo(form.get()));
     tick("Park, Ann");
@@ -465,8 +486,7 @@ TEST_F(MonthlyPaymentsTest, AnOccupantIsChosenByWhoItIsEvenWhenTwoShareOneName)
 
 TEST_F(MonthlyPaymentsTest, ASplitSetByHandIsPostedAndSplitAutomaticallyWorksItOutAgain)
 {
-    addParking();
-    charge(kParkingCharge, 50);
+    chargeParking();
     open(kProperty);
     tick("Park, Ann");
     EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|800.00|0.00"}), splitShown("Park, Ann"));
@@ -501,7 +521,7 @@ TEST_F(MonthlyPaymentsTest, ARefusedOrFailedPostingLeavesTheDatabaseAsItWasAndTh
     sql("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (1, 1, '2026-03-01', "
         "'2026-03-31', 3, 1), (2, 1, '2026-01-01', '2026-01-31', 0, 1)");
     sql("UPDATE companies SET current_period = 1 WHERE ID = 1");
-    integrateAccounting();
+    integrate();
     open(kProperty);
     tick("Park, Ann");
     tick("Lee, Bo");
@@ -547,7 +567,7 @@ TEST_F(MonthlyPaymentsTest, ARefusedOrFailedPostingLeavesTheDatabaseAsItWasAndTh
 
 TEST_F(MonthlyPaymentsTest, EachCompanyGetsItsOwnNewDepositWithTheProposedSlipNumber)
 {
-    integrateAccounting();
+    integrate();
     sql("INSERT INTO deposits (ID, itemnumber, date, companyid) VALUES (50, '12', '2026-02-02', 1)");
     open(-1);
     tick("Park, Ann");
@@ -569,7 +589,6 @@ TEST_F(MonthlyPaymentsTest, EachCompanyGetsItsOwnNewDepositWithTheProposedSlipNu
 
 TEST_F(MonthlyPaymentsTest, APropertyWithoutACompanyGetsANewDepositOfItsOwnAndEachPaymentIsPostedOnce)
 {
-    integrateAccounting();
     sql("UPDATE buildings SET CompanyID = 0 WHERE ID = 4");
     open(-1);
     tick("Park, Ann");
@@ -581,13 +600,35 @@ TEST_F(MonthlyPaymentsTest, APropertyWithoutACompanyGetsANewDepositOfItsOwnAndEa
                    "t.DepositID = d.ID ORDER BY d.companyid"));
 }
 
+// Under integrated accounting a payment reaches the books through its
+// property's company: with a property that has none, nothing is posted and
+// the user is told.
+TEST_F(MonthlyPaymentsTest, UnderIntegratedAccountingAPropertyWithoutACompanyPostsNothing)
+{
+    integrate();
+    sql("UPDATE buildings SET CompanyID = 0 WHERE ID = 4");
+    open(-1);
+    tick("Park, Ann");
+    tick("Roy, Eve");
+    form->depositBox->setEditText(QStringLiteral("40"));
+    const QStringList typed = shown();
+    const QString before = snapshot();
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 2 selected monthly payments?",
+                           accountingDefaultsMessage(), "The payments could not be posted; nothing was posted."}),
+              prompts.texts());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM deposits"));
+    EXPECT_EQ(typed, shown());
+}
+
 // Payments whose commit lost to another client's (on a cluster, the one that
 // took the same deposit number or moved the same balance) run again whole:
 // each payment and new deposit is written once. When every attempt lost,
 // nothing is posted, the grid keeps what was typed and the user is told once.
 TEST_F(MonthlyPaymentsTest, PaymentsWhoseCommitLostArePostedOnceOrNotAtAllAndSaidSo)
 {
-    integrateAccounting();
+    integrate();
     open(-1);
     tick("Park, Ann");
     tick("Roy, Eve");
@@ -722,7 +763,7 @@ TEST_F(MonthlyPaymentsTest, ADatePickedInTheCalendarIsAskedAboutWhenTheCalendarC
 
 TEST_F(MonthlyPaymentsTest, TheDepositListIsReadAgainForAnotherCompanyOrDayNotForEveryFilterChange)
 {
-    integrateAccounting();
+    integrate();
     open(kProperty);
     // The list follows the picker's day (the form opened on today).
     QTest::mouseClick(form->showAllBox, Qt::LeftButton);
@@ -742,7 +783,7 @@ TEST_F(MonthlyPaymentsTest, TheDepositListIsReadAgainForAnotherCompanyOrDayNotFo
 // stays through the reload.
 TEST_F(MonthlyPaymentsTest, AReloadKeepsATypedDepositNumberButNotAPickedDepositNoLongerListed)
 {
-    integrateAccounting();
+    integrate();
     sql("INSERT INTO deposits (ID, itemnumber, date, companyid) VALUES (60, '60', '2026-03-02', 1)");
     open(kProperty);
     QTest::mouseClick(form->showAllBox, Qt::LeftButton);

@@ -480,6 +480,7 @@ TEST_F(TransactionEditorTest, TheAmountIsPostedAsTheBoxHoldsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         sql("DELETE FROM tenanthistory");
+        sql("UPDATE tenantinfo SET Balance = 0 WHERE ID = 5");
         prompts.clear();
         TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
         const int result = view(t, [&](OpenSheet& sheet) {
@@ -790,7 +791,14 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
 namespace transactions::test {
 namespace {
 
-TEST_F(TransactionEditorTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
+// The user books a transaction to other accounts than the code's, a payment
+// split over two receivables or a charge put on another receivable: the
+// tenants' ledger then no longer ties to the code's receivable, as chosen.
+class TransactionEditorOwnLinesTest : public TransactionEditorTest {};
+HT_BOOKS_UNCHECKED(TransactionEditorOwnLinesTest,
+                   "the user's own lines book a transaction to another receivable than its code's");
+
+TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
 {
     ledgerAccounts();
     TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
@@ -913,6 +921,7 @@ TEST_F(TransactionEditorTest, ApplyRefusesLedgerLinesThatDoNotFitTheTransaction)
         SCOPED_TRACE(c.name);
         sql("DELETE FROM tenanthistory");
         sql("DELETE FROM expenseentry");
+        sql("UPDATE tenantinfo SET Balance = 0 WHERE ID = 5");
         prompts.clear();
         TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);
         bool keptOpen = false;
@@ -1178,11 +1187,6 @@ void deleteLine(CGenJournalGrid& grid, int row)
     QApplication::sendEvent(area, &event);
     EXPECT_TRUE(chosen);
 }
-
-// The user books a rent charge to another receivable than the code's: the
-// tenants' ledger then no longer ties to the code's receivable, as chosen.
-class TransactionEditorOwnLinesTest : public TransactionEditorTest {};
-HT_BOOKS_UNCHECKED(TransactionEditorOwnLinesTest, "a charge is booked by hand to another receivable than its code's");
 
 // A general-ledger entry of one line keeps the account chosen for it: the
 // line is posted as typed and the posting balances it on the code's credit

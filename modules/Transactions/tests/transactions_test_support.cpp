@@ -111,7 +111,7 @@ void TransactionsTest::charge(int code, double amount)
                        "%1, %2, '2026-03-01', 41, 'charged')")
             .arg(code)
             .arg(amount));
-    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + %1").arg(amount));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + %1 WHERE ID = %2").arg(amount).arg(kTenant));
 }
 
 TRANSACTION TransactionsTest::transaction(int code, double amount, int action)
