@@ -464,7 +464,10 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
     integrateAccounting();
     sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`, OccupantID) VALUES (901, 5, 4, "
                        "10, '2026-02-03', 41)"));
-    sql(QStringLiteral("INSERT INTO expenseentry (recordtype, recordid, chartid, amount) VALUES (10, 900, 104, -100)"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 110"));
+    sql(QStringLiteral("INSERT INTO expenseentry (recordtype, recordid, recordid2, chartid, amount, `date`) VALUES (10, "
+                       "900, 0, 101, 100, '2026-02-01'), (10, 900, -1, 104, -100, '2026-02-01'), (10, 901, 0, 101, 10, "
+                       "'2026-02-03'), (10, 901, -1, 104, -10, '2026-02-03')"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         failOn(QLatin1String(c.table), QLatin1String(c.event), QLatin1String(c.when));
