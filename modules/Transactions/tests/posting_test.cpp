@@ -8,6 +8,7 @@
 #include "core/property/building.h"
 #include "core/query/query_dialog.h"
 #include "platform/settings_store.h"
+#include "tests/support/books_check.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -214,30 +215,32 @@ TEST_F(PostingTest, RoutinesTaxRowsAndDebitsRunFromVersionFiveOnCountedAsNumbers
         EXPECT_EQ(c.runs, serverRunsRoutines(QString::fromLatin1(c.version))) << c.version;
 }
 
-TEST_F(PostingTest, AnEditMovesTheBalanceOnlyWithThePreviousRow)
+TEST_F(PostingTest, AnEditMovesTheBalanceByItsChangeFromTheStoredRow)
 {
     TRANSACTION added = transaction(kRent, 100.0);
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &added));
 
-    // Through the export there is no previous row: the row is rewritten, no balance moves.
+    // Through the export there is no previous row: the stored one tells what changed.
     TRANSACTION edit = added;
     edit.Amount = 150.0;
     edit.action = tx::ACTION_EDIT;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &edit));
     EXPECT_EQ(QStringLiteral("150.00"), value(QStringLiteral("SELECT Amount FROM tenanthistory")));
-    EXPECT_EQ(QStringLiteral("100.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    EXPECT_EQ(QStringLiteral("150.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
 
-    // With the previous row (the editor's way): a charge of 150 becomes a payment of 60.
+    // With the previous row (the editor's way): a charge of 150 becomes a payment of 60. A
+    // caller's stale copy of the amount does not count; its running balance moves with the change.
     TRANSACTION previous = edit;
-    previous.balance = 100.0;
+    previous.Amount = 120.0;
+    previous.balance = 150.0;
     TRANSACTION recoded = edit;
     recoded.Code = kPayment;
     recoded.Amount = 60.0;
     ASSERT_EQ(1, DispatchTransaction(&session, nullptr, &recoded, previous));
     EXPECT_EQ((QStringList{QStringLiteral("1|-60.00")}),
               rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory")));
-    EXPECT_EQ(QStringLiteral("-110.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
-    EXPECT_DOUBLE_EQ(-110.0, recoded.balance);
+    EXPECT_EQ(QStringLiteral("-60.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    EXPECT_DOUBLE_EQ(-60.0, recoded.balance);
 
     // Read back with its running balance, by ISO date.
     TRANSACTION loaded;
@@ -494,7 +497,11 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
 namespace transactions::test {
 namespace {
 
-TEST_F(PostingTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
+using PostingOwnLinesTest = TransactionsTest;
+
+HT_BOOKS_UNCHECKED(PostingOwnLinesTest, "the caller books a charge by hand to other accounts than its code's receivable");
+
+TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 {
     integrateAccounting();
     TRANSACTION t = transaction(kRent, 90.0);
