@@ -17,12 +17,14 @@ protected:
     // Tenancy 5's May rent, charged by an earlier run: the row, its lines and the balance it moved.
     void chargedInMay()
     {
-        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, OccupantID, `Date`, Code, Amount, Type) VALUES (5, 41, "
-                           "'2026-05-01', 4, 1075, 'Charge')"));
-        sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
-                           "unitid, `date`, CompanyID, period) SELECT 10, h.ID, l.side, l.sign * h.Amount, l.account, 3, "
-                           "7, h.`Date`, 1, '2026-05-01' FROM tenanthistory h, (SELECT 0 AS side, 1 AS sign, 101 AS "
-                           "account UNION ALL SELECT -1, -1, 104) l WHERE h.TenantID = 5 AND h.`Date` = '2026-05-01'"));
+        sql(QStringLiteral(
+            "INSERT INTO tenanthistory (TenantID, OccupantID, `Date`, Code, Amount, Type) VALUES (5, 41, "
+            "'2026-05-01', 4, 1075, 'Charge')"));
+        sql(QStringLiteral(
+            "INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
+            "unitid, `date`, CompanyID, period) SELECT 10, h.ID, l.side, l.sign * h.Amount, l.account, 3, "
+            "7, h.`Date`, 1, '2026-05-01' FROM tenanthistory h, (SELECT 0 AS side, 1 AS sign, 101 AS "
+            "account UNION ALL SELECT -1, -1, 104) l WHERE h.TenantID = 5 AND h.`Date` = '2026-05-01'"));
         sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 1075 WHERE ID = 5"));
     }
 };

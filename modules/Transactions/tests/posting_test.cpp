@@ -1,12 +1,12 @@
 // Posting, scheduling, editing and reading back one tenant transaction on the
 // test server.
 
-#include "modules/Transactions/posting/accounting_lines.h"
-#include "modules/Transactions/posting/posting.h"
-#include "modules/Transactions/tests/transactions_test_support.h"
 #include "core/accounting/company.h"
 #include "core/property/building.h"
 #include "core/query/query_dialog.h"
+#include "modules/Transactions/posting/accounting_lines.h"
+#include "modules/Transactions/posting/posting.h"
+#include "modules/Transactions/tests/transactions_test_support.h"
 #include "platform/settings_store.h"
 #include "tests/support/books_check.h"
 
@@ -468,9 +468,10 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
     sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`, OccupantID) VALUES (901, 5, 4, "
                        "10, '2026-02-03', 41)"));
     sql(QStringLiteral("UPDATE tenantinfo SET Balance = 110"));
-    sql(QStringLiteral("INSERT INTO expenseentry (recordtype, recordid, recordid2, chartid, amount, `date`) VALUES (10, "
-                       "900, 0, 101, 100, '2026-02-01'), (10, 900, -1, 104, -100, '2026-02-01'), (10, 901, 0, 101, 10, "
-                       "'2026-02-03'), (10, 901, -1, 104, -10, '2026-02-03')"));
+    sql(QStringLiteral(
+        "INSERT INTO expenseentry (recordtype, recordid, recordid2, chartid, amount, `date`) VALUES (10, "
+        "900, 0, 101, 100, '2026-02-01'), (10, 900, -1, 104, -100, '2026-02-01'), (10, 901, 0, 101, 10, "
+        "'2026-02-03'), (10, 901, -1, 104, -10, '2026-02-03')"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         failOn(QLatin1String(c.table), QLatin1String(c.event), QLatin1String(c.when));
@@ -499,7 +500,8 @@ namespace {
 
 using PostingOwnLinesTest = TransactionsTest;
 
-HT_BOOKS_UNCHECKED(PostingOwnLinesTest, "the caller books a charge by hand to other accounts than its code's receivable");
+HT_BOOKS_UNCHECKED(PostingOwnLinesTest,
+                   "the caller books a charge by hand to other accounts than its code's receivable");
 
 TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 {
