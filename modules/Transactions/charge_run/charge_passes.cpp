@@ -81,9 +81,20 @@ void announce(const CHARGERUNPARAM& run, const char* text)
         run.status(QString::fromUtf8(text));
 }
 
+// Integrated accounting covers the rows of a run from its start date on; none
+// when the start is not set. Every pass follows the same date as the rent: a
+// discount or a charge of a month the rent's lines do not reach would move
+// the receivable by what the tenant was never booked as owing.
 bool linesWanted(const CHARGERUNPARAM& run)
 {
-    return run.db->options.value(QStringLiteral("IntegratedAccounting")) == QLatin1String("1");
+    if (run.db->options.value(QStringLiteral("IntegratedAccounting")) != QLatin1String("1"))
+        return false;
+    COleDateTime start;
+    if (!start.ParseDateTime(run.db->options.value(QStringLiteral("2.1_upgrade_date")))
+        || start.GetStatus() != COleDateTime::valid)
+        return false;
+    const bool sameDay = std::abs(run.charge_date.m_dt - start.m_dt) * 86400.0 < 0.5;
+    return sameDay || run.charge_date > start;
 }
 
 // The new rows of one step are staged first, each with what it was made
@@ -197,11 +208,10 @@ bool moveBalances(ht::TransactionScope& scope, DBPERM& db, int* tenancies)
 }
 
 // One step of a pass: the rows `select` stages, filed under the run's batch,
-// with their lines when integrated accounting is on and `withLines`, and
-// the balances moved by them. The batch is the rent pass's; a pass run
+// with their lines when integrated accounting covers the run, and the
+// balances moved by them. The batch is the rent pass's; a pass run
 // without it takes the number itself.
-bool chargeStep(CHARGERUNPARAM& run, const SqlFragment& select, const Lines& lines, bool withLines = true,
-                int* tenancies = nullptr)
+bool chargeStep(CHARGERUNPARAM& run, const SqlFragment& select, const Lines& lines, int* tenancies = nullptr)
 {
     ht::TransactionScope scope(*run.db);
     long posted = 0;
@@ -212,7 +222,7 @@ bool chargeStep(CHARGERUNPARAM& run, const SqlFragment& select, const Lines& lin
     if (posted > 0 && run.batch == 0 && !takeBatch(scope, run))
         return false;
     if (posted > 0
-        && (!fileInBatch(scope, run) || (withLines && linesWanted(run) && !writeLines(scope, run, lines))
+        && (!fileInBatch(scope, run) || (linesWanted(run) && !writeLines(scope, run, lines))
             || !moveBalances(scope, *run.db, tenancies)))
         return false;
     return scope.commit();
@@ -229,18 +239,6 @@ Lines byChargeType(const CHARGERUNPARAM& run)
     return {slot(trustedSql("cl.debit_id"), run), slot(trustedSql("cl.credit_id"), run),
             trustedSql("JOIN codes c ON c.id = t.Code JOIN chargelist cl ON cl.id = c.ledger_id"),
             trustedSql("cl.debit_id != cl.credit_id")};
-}
-
-// Integrated accounting covers the rent rows from its start date on; none
-// when the start is not set.
-bool rentLinesWanted(const CHARGERUNPARAM& run)
-{
-    COleDateTime start;
-    if (!start.ParseDateTime(run.db->options.value(QStringLiteral("2.1_upgrade_date")))
-        || start.GetStatus() != COleDateTime::valid)
-        return false;
-    const bool sameDay = std::abs(run.charge_date.m_dt - start.m_dt) * 86400.0 < 0.5;
-    return sameDay || run.charge_date > start;
 }
 
 }  // namespace
@@ -271,7 +269,7 @@ int ChargeMonthlyRent(CHARGERUNPARAM* run)
                       trustedSql("LEFT JOIN unit_style us ON apts.bedroom = us.id"),
                       trustedSql("buildings.rentrecid != buildings.rentincomeid"), true};
     int units = 0;
-    if (!chargeStep(*run, rows, lines, rentLinesWanted(*run), &units))
+    if (!chargeStep(*run, rows, lines, &units))
         return -1;
     return scope.commit() ? units : -1;
 }

@@ -335,8 +335,21 @@ int ChangeTransactionCode(DBPERM* db, QWidget* /*parent*/, const TRANSACTION& pr
                                                 previous.Code, t->Code));
         const CRow row = signs.GetNextRow();
         const int first = row ? row(0).intVal() : 0;
-        const int second = row ? row(1).intVal() : 0;
-        const double delta = t->Amount * second - previous.Amount * first;
+        int second = row ? row(1).intVal() : 0;
+        double before = previous.Amount * first;
+        // The balance holds the row as stored, whatever copy the caller has
+        // of it (an export caller has none): the change is taken from that.
+        CResultSet stored = scope.select(
+            ht::sql("SELECT IF(c.plusminus != 0, h.amount, 0), (SELECT plusminus FROM codes WHERE id = ?) FROM "
+                    "tenanthistory h JOIN codes c ON c.id = h.code WHERE h.id = ? FOR UPDATE",
+                    t->Code, static_cast<long long>(t->ID)));
+        if (const CRow found = stored.GetNextRow()) {
+            before = found(0).doubleVal();
+            second = found(1).intVal();
+        }
+        if (!scope.ok())
+            return false;
+        const double delta = t->Amount * second - before;
         edited = *t;
         edited.balance = delta;
         edited.action = (edited.action | tx::ACTION_EDIT) & ~tx::ACTION_FUTURE;

@@ -12,14 +12,29 @@
 namespace transactions::test {
 namespace {
 
-using ChargePassTest = ChargeRunTest;
+class ChargePassTest : public ChargeRunTest {
+protected:
+    // Tenancy 5's May rent, charged by an earlier run: the row, its lines and the balance it moved.
+    void chargedInMay()
+    {
+        sql(QStringLiteral(
+            "INSERT INTO tenanthistory (TenantID, OccupantID, `Date`, Code, Amount, Type) VALUES (5, 41, "
+            "'2026-05-01', 4, 1075, 'Charge')"));
+        sql(QStringLiteral(
+            "INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
+            "unitid, `date`, CompanyID, period) SELECT 10, h.ID, l.side, l.sign * h.Amount, l.account, 3, "
+            "7, h.`Date`, 1, '2026-05-01' FROM tenanthistory h, (SELECT 0 AS side, 1 AS sign, 101 AS "
+            "account UNION ALL SELECT -1, -1, 104) l WHERE h.TenantID = 5 AND h.`Date` = '2026-05-01'"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 1075 WHERE ID = 5"));
+    }
+};
 
 TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
 {
     integrateAccounting();
     sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));
-    // Charged in May by an earlier run: neither filed again nor given lines.
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount) VALUES (5, '2026-05-01', 4, 1075)"));
+    // Charged in May by an earlier run: neither filed again nor given lines again.
+    chargedInMay();
     CHARGERUNPARAM r = run();
     ht::TransactionScope scope(session);
     EXPECT_EQ(ChargeMonthlyRent(&r), 4);
@@ -39,11 +54,13 @@ TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
               }));
     // Each balance moves by the rows just posted; the passes after it add theirs.
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
-              (QStringList{"5|1075.00", "6|900.00", "10|2000.00", "11|800.00", "13|0.00", "14|0.00"}));
+              (QStringList{"5|2150.00", "6|900.00", "10|2000.00", "11|800.00", "13|0.00", "14|0.00"}));
     EXPECT_EQ(batched(), (QStringList{"8|5|1075.00", "8|10|2000.00", "8|11|800.00", "8|6|500.00", "8|6|400.00"}));
     // The shop's rent goes to commercial rent income.
     EXPECT_EQ(lines("expenseentry"),
               (QStringList{
+                  "5|1075.00|0|101|1075.00|3|7|2026-05-01|1|2026-05-01",
+                  "5|1075.00|-1|104|-1075.00|3|7|2026-05-01|1|2026-05-01",
                   "5|1075.00|0|101|1075.00|3|7|2026-06-01|1|2026-06-01",
                   "5|1075.00|-1|104|-1075.00|3|7|2026-06-01|1|2026-06-01",
                   "10|2000.00|0|101|2000.00|3|9|2026-06-01|1|2026-06-01",
@@ -58,7 +75,8 @@ TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
                   "11|800.00|0|201|800.00|4|10|2026-06-15|2|2026-06-01",
                   "11|800.00|-1|204|-800.00|4|10|2026-06-15|2|2026-06-01",
               }));
-    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT description FROM expenseentry WHERE RecordID2 = 0 AND unitid = 7")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT description FROM expenseentry WHERE RecordID2 = 0 AND unitid = 7 "
+                                  "AND `date` = '2026-06-01'")),
               QStringList{"June rent"});
 }
 
@@ -113,6 +131,7 @@ TEST_F(ChargePassTest, TheDiscountIsRoundedOnceAndTheBalanceMovesByTheRoundedRow
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rent);
         sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         sql(QStringLiteral("DELETE FROM chargetenant WHERE TenantID = 5"));
         sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = %1, ParkingCharge = 0, discountrent = %2, Balance = 0 "
                            "WHERE ID = 5")
@@ -148,6 +167,7 @@ TEST_F(ChargePassTest, AWithdrawalDayBeyondTheMonthFallsOnItsLastDay)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.month.Format(QStringLiteral("%Y-%m")).toStdString());
         sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         CHARGERUNPARAM r = run({3});
         r.charge_date = c.month;
         ht::TransactionScope scope(session);
@@ -165,11 +185,14 @@ TEST_F(ChargePassTest, RentLinesFollowTheAccountingOptions)
         int rentLines;
         int discountLines;
     };
-    for (const Case& c : {Case{"0", "2020-01-01", 0, 0}, Case{"1", "2026-06-02", 0, 2}, Case{"1", "2026-06-01", 8, 2},
-                          Case{"1", "", 0, 2}}) {
+    // Before the start date (or with none) no pass writes lines: the discount
+    // would otherwise take off a receivable the rent never reached.
+    for (const Case& c : {Case{"0", "2020-01-01", 0, 0}, Case{"1", "2026-06-02", 0, 0}, Case{"1", "2026-06-01", 8, 2},
+                          Case{"1", "", 0, 0}}) {
         SCOPED_TRACE(std::string(c.integrated) + " " + c.start);
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         session.options[QStringLiteral("IntegratedAccounting")] = QString::fromLatin1(c.integrated);
         session.options[QStringLiteral("2.1_upgrade_date")] = QString::fromLatin1(c.start);
         CHARGERUNPARAM r = run({3});
@@ -250,11 +273,14 @@ TEST_F(ChargePassTest, DiscountOffTheBaseThatCountsForIt)
 TEST_F(ChargePassTest, EachChargePostedApartGetsItsOwnChargesAccounts)
 {
     integrateAccounting();
+    // Sewer has no code of its own and posts as rent: the tenant owes it on the rent receivables.
+    sql(QStringLiteral("UPDATE chargetenant SET debit_id = 1 WHERE ID = 4"));
     for (const int step : {1, 3}) {
         SCOPED_TRACE(step);
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM expenseentry"));
         sql(QStringLiteral("DELETE FROM batches WHERE recordtype = 3"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         m_status.clear();
         CHARGERUNPARAM r = run();
         r.batch = 8;
@@ -274,7 +300,7 @@ TEST_F(ChargePassTest, EachChargePostedApartGetsItsOwnChargesAccounts)
                   (QStringList{
                       "5|30.00|0|102|30.00|3|7|2026-06-01|1|2026-06-01",
                       "5|30.00|-1|105|-30.00|3|7|2026-06-01|1|2026-06-01",
-                      "5|12.00|0|102|12.00|3|7|2026-06-01|1|2026-06-01",
+                      "5|12.00|0|101|12.00|3|7|2026-06-01|1|2026-06-01",
                       "5|12.00|-1|116|-12.00|3|7|2026-06-01|1|2026-06-01",
                   }));
         EXPECT_EQ(batched(), (QStringList{"8|5|30.00", "8|5|12.00"}));
@@ -285,6 +311,8 @@ TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
 {
     integrateAccounting();
     sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));
+    // The HST posts under the tax's code, owed on the other receivables that code names.
+    sql(QStringLiteral("UPDATE chargetenant SET debit_id = 3 WHERE ID = 3"));
     CHARGERUNPARAM r = run();
     r.batch = 8;
     ht::TransactionScope scope(session);
@@ -296,7 +324,7 @@ TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
                            "11|64|2026-06-15|90|5.00|Charge|Sales Tax: GST",
                            "11|64|2026-06-15|90|8.00|Charge|Sales Tax: PST"}));
     EXPECT_EQ(lines("expenseentry"),
-              (QStringList{"5|13.00|0|101|13.00|3|7|2026-06-01|1|2026-06-01",
+              (QStringList{"5|13.00|0|102|13.00|3|7|2026-06-01|1|2026-06-01",
                            "5|13.00|-1|131|-13.00|3|7|2026-06-01|1|2026-06-01"}));
     // Cash basis as accrual: each member's own account.
     EXPECT_EQ(lines("extraexpenseentry"),
@@ -319,6 +347,7 @@ TEST_F(ChargePassTest, ParkingPostedApartWhereThePropertySaysSo)
         SCOPED_TRACE(c.typed);
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM extraexpenseentry"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         if (c.typed) {
             sql(QStringLiteral("INSERT INTO chargelist (ID, Name, separate, special_type, debit_id, credit_id) VALUES "
                                "(24, 'Parking', 1, 2, 1, 14)"));
@@ -345,7 +374,7 @@ TEST_F(ChargePassTest, NothingToChargeFilesAndLinesNothing)
     integrateAccounting();
     // Only the late starter and a moved-out tenancy remain.
     sql(QStringLiteral("UPDATE apts SET TenantID = NULL WHERE ID IN (7, 8, 9, 10)"));
-    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount) VALUES (5, '2026-05-01', 4, 1075)"));
+    chargedInMay();
     CHARGERUNPARAM r = run();
     ht::TransactionScope scope(session);
     EXPECT_EQ(ChargeMonthlyRent(&r), 0);
@@ -354,7 +383,8 @@ TEST_F(ChargePassTest, NothingToChargeFilesAndLinesNothing)
     ASSERT_TRUE(scope.commit());
     EXPECT_EQ(ledger(), QStringList());
     EXPECT_EQ(batched(), QStringList());
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE `date` >= '2026-06-01'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(ChargePassTest, AFailedStatementInAPassLeavesTheDatabaseAsItWas)

@@ -202,7 +202,9 @@ TEST_F(PayTest, AGivenSplitPostsItsSharesAndAnEmptyOneIsWorkedOut)
     ASSERT_TRUE(pay(830.0, &empty));
     EXPECT_EQ((QStringList{"31|-50.00|grouped", "1|-780.00|grouped"}), paid());
 
+    // The first payment taken back: the balance is the charges' again.
     sql(QStringLiteral("DELETE FROM tenanthistory WHERE Notes != 'charged'"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 850"));
     std::list<SPLITLINE> shares(2);
     shares.front().code = kPayment;
     shares.front().paid = 300.0;

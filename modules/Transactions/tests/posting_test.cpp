@@ -1,13 +1,14 @@
 // Posting, scheduling, editing and reading back one tenant transaction on the
 // test server.
 
-#include "modules/Transactions/posting/accounting_lines.h"
-#include "modules/Transactions/posting/posting.h"
-#include "modules/Transactions/tests/transactions_test_support.h"
 #include "core/accounting/company.h"
 #include "core/property/building.h"
 #include "core/query/query_dialog.h"
+#include "modules/Transactions/posting/accounting_lines.h"
+#include "modules/Transactions/posting/posting.h"
+#include "modules/Transactions/tests/transactions_test_support.h"
 #include "platform/settings_store.h"
+#include "tests/support/books_check.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -214,30 +215,32 @@ TEST_F(PostingTest, RoutinesTaxRowsAndDebitsRunFromVersionFiveOnCountedAsNumbers
         EXPECT_EQ(c.runs, serverRunsRoutines(QString::fromLatin1(c.version))) << c.version;
 }
 
-TEST_F(PostingTest, AnEditMovesTheBalanceOnlyWithThePreviousRow)
+TEST_F(PostingTest, AnEditMovesTheBalanceByItsChangeFromTheStoredRow)
 {
     TRANSACTION added = transaction(kRent, 100.0);
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &added));
 
-    // Through the export there is no previous row: the row is rewritten, no balance moves.
+    // Through the export there is no previous row: the stored one tells what changed.
     TRANSACTION edit = added;
     edit.Amount = 150.0;
     edit.action = tx::ACTION_EDIT;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &edit));
     EXPECT_EQ(QStringLiteral("150.00"), value(QStringLiteral("SELECT Amount FROM tenanthistory")));
-    EXPECT_EQ(QStringLiteral("100.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    EXPECT_EQ(QStringLiteral("150.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
 
-    // With the previous row (the editor's way): a charge of 150 becomes a payment of 60.
+    // With the previous row (the editor's way): a charge of 150 becomes a payment of 60. A
+    // caller's stale copy of the amount does not count; its running balance moves with the change.
     TRANSACTION previous = edit;
-    previous.balance = 100.0;
+    previous.Amount = 120.0;
+    previous.balance = 150.0;
     TRANSACTION recoded = edit;
     recoded.Code = kPayment;
     recoded.Amount = 60.0;
     ASSERT_EQ(1, DispatchTransaction(&session, nullptr, &recoded, previous));
     EXPECT_EQ((QStringList{QStringLiteral("1|-60.00")}),
               rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory")));
-    EXPECT_EQ(QStringLiteral("-110.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
-    EXPECT_DOUBLE_EQ(-110.0, recoded.balance);
+    EXPECT_EQ(QStringLiteral("-60.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    EXPECT_DOUBLE_EQ(-60.0, recoded.balance);
 
     // Read back with its running balance, by ISO date.
     TRANSACTION loaded;
@@ -464,7 +467,11 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
     integrateAccounting();
     sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`, OccupantID) VALUES (901, 5, 4, "
                        "10, '2026-02-03', 41)"));
-    sql(QStringLiteral("INSERT INTO expenseentry (recordtype, recordid, chartid, amount) VALUES (10, 900, 104, -100)"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 110"));
+    sql(QStringLiteral(
+        "INSERT INTO expenseentry (recordtype, recordid, recordid2, chartid, amount, `date`) VALUES (10, "
+        "900, 0, 101, 100, '2026-02-01'), (10, 900, -1, 104, -100, '2026-02-01'), (10, 901, 0, 101, 10, "
+        "'2026-02-03'), (10, 901, -1, 104, -10, '2026-02-03')"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         failOn(QLatin1String(c.table), QLatin1String(c.event), QLatin1String(c.when));
@@ -491,7 +498,12 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
 namespace transactions::test {
 namespace {
 
-TEST_F(PostingTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
+using PostingOwnLinesTest = TransactionsTest;
+
+HT_BOOKS_UNCHECKED(PostingOwnLinesTest,
+                   "the caller books a charge by hand to other accounts than its code's receivable");
+
+TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 {
     integrateAccounting();
     TRANSACTION t = transaction(kRent, 90.0);

@@ -130,6 +130,7 @@ TEST_F(SplitPaymentTest, TheAutomaticSplitPaysTheChargesInOrderAndKeepsTaxInProp
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sql("DELETE FROM tenanthistory");
+        sql("UPDATE tenantinfo SET Balance = 0");
         for (const auto& [code, amount] : c.charges)
             charge(code, amount);
         double remaining = -1.0;
