@@ -344,6 +344,10 @@ int ChangeTransactionCode(DBPERM* db, QWidget* /*parent*/, const TRANSACTION& pr
                     "tenanthistory h JOIN codes c ON c.id = h.code WHERE h.id = ? FOR UPDATE",
                     t->Code, static_cast<long long>(t->ID)));
         if (const CRow found = stored.GetNextRow()) {
+            // A code that does not exist would leave the row as it was while
+            // the balance moved: the edit is refused, as an add is.
+            if (found.IsNull(1))
+                return false;
             before = found(0).doubleVal();
             second = found(1).intVal();
         }

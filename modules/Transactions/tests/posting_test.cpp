@@ -242,6 +242,15 @@ TEST_F(PostingTest, AnEditMovesTheBalanceByItsChangeFromTheStoredRow)
     EXPECT_EQ(QStringLiteral("-60.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
     EXPECT_DOUBLE_EQ(-60.0, recoded.balance);
 
+    // A code that does not exist refuses the edit: the row and the balance stay as they were.
+    TRANSACTION unknown = recoded;
+    unknown.Code = 999;
+    unknown.Amount = 70.0;
+    EXPECT_EQ(0, DispatchTransaction(&session, nullptr, &unknown, recoded));
+    EXPECT_EQ((QStringList{QStringLiteral("1|-60.00")}),
+              rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory")));
+    EXPECT_EQ(QStringLiteral("-60.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+
     // Read back with its running balance, by ISO date.
     TRANSACTION loaded;
     loaded.ID = added.ID;
