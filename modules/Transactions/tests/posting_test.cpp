@@ -242,11 +242,14 @@ TEST_F(PostingTest, AnEditMovesTheBalanceByItsChangeFromTheStoredRow)
     EXPECT_EQ(QStringLiteral("-60.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
     EXPECT_DOUBLE_EQ(-60.0, recoded.balance);
 
-    // A code that does not exist refuses the edit: the row and the balance stay as they were.
+    // A code that does not exist refuses the edit, with or without the books: the row and the
+    // balance stay as they were.
+    session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("0");
     TRANSACTION unknown = recoded;
     unknown.Code = 999;
     unknown.Amount = 70.0;
-    EXPECT_EQ(0, DispatchTransaction(&session, nullptr, &unknown, recoded));
+    unknown.action = tx::ACTION_EDIT;
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &unknown));
     EXPECT_EQ((QStringList{QStringLiteral("1|-60.00")}),
               rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory")));
     EXPECT_EQ(QStringLiteral("-60.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
