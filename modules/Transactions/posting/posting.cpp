@@ -151,6 +151,11 @@ bool scheduleTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t
 bool editTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
 {
     const auto id = t->ID;
+    // The row is rewritten only under a code that exists: with another, the
+    // balance would move while the row stayed as it was. Refused, as an add is.
+    CResultSet code = scope.select(ht::sql("SELECT 1 FROM codes WHERE id = ?", t->Code));
+    if (!code.GetNextRow())
+        return false;
     const ht::SqlMoney change = ht::money(t->balance);
     if (!scope.run(
             ht::sql("UPDATE TenantInfo SET Balance = Balance + (?) WHERE TenantInfo.ID = ?", change, t->TenantID)))
@@ -344,10 +349,6 @@ int ChangeTransactionCode(DBPERM* db, QWidget* /*parent*/, const TRANSACTION& pr
                     "tenanthistory h JOIN codes c ON c.id = h.code WHERE h.id = ? FOR UPDATE",
                     t->Code, static_cast<long long>(t->ID)));
         if (const CRow found = stored.GetNextRow()) {
-            // A code that does not exist would leave the row as it was while
-            // the balance moved: the edit is refused, as an add is.
-            if (found.IsNull(1))
-                return false;
             before = found(0).doubleVal();
             second = found(1).intVal();
         }
