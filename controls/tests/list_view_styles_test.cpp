@@ -1,22 +1,11 @@
 #include "controls/list_view_styles.h"
+#include "tests/support/cell_tip.h"
 
-#include <QCoreApplication>
-#include <QHelpEvent>
 #include <QImage>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The tip the list shows when the mouse rests on the cell at `row`, `column`.
-QString tipOver(QTreeWidget& list, int row, int column)
-{
-    const QPoint at = list.visualRect(list.model()->index(row, column)).center();
-    QHelpEvent event(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(list.viewport(), &event);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
 
 void fill(QTreeWidget& list)
 {
@@ -38,11 +27,9 @@ TEST(ListViewStyles, ACellTooNarrowForItsTextShowsItWholeInATip)
     QTreeWidget list;
     fill(list);
     ht::showGridLinesAndInfoTips(&list);
-    QToolTip::hideText();
-    EXPECT_EQ(QString(), tipOver(list, 0, 1));
-    EXPECT_EQ(QStringLiteral("its own tip"), tipOver(list, 1, 0));
-    EXPECT_EQ(QStringLiteral("101-Birch Hall Terrace"), tipOver(list, 0, 0));
-    QToolTip::hideText();
+    EXPECT_EQ(QString(), cellTip(&list, 0, 1));
+    EXPECT_EQ(QStringLiteral("its own tip"), cellTip(&list, 1, 0));
+    EXPECT_EQ(QStringLiteral("101-Birch Hall Terrace"), cellTip(&list, 0, 0));
 }
 
 TEST(ListViewStyles, GridLinesEdgeEveryCell)

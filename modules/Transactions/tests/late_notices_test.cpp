@@ -16,6 +16,7 @@
 #include "platform/settings_store.h"
 #include "shell/tests/recording_host_frame.h"
 #include "shell/tests/view_opening_frame.h"
+#include "tests/support/cell_tip.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -27,13 +28,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -260,12 +259,7 @@ TEST_F(LateNoticesTest, AUnitTooLongForItsColumnShowsWholeInATip)
 {
     open(-1);
     view->tenantList->setColumnWidth(CNotPaid::kUnitColumn, 30);
-    const QPoint at = view->tenantList->visualRect(view->tenantList->model()->index(0, CNotPaid::kUnitColumn)).center();
-    QHelpEvent event(QEvent::ToolTip, at, view->tenantList->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(view->tenantList->viewport(), &event);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QStringLiteral("201-Aspen Court"), QToolTip::text());
-    QToolTip::hideText();
+    EXPECT_EQ(QStringLiteral("201-Aspen Court"), cellTip(view->tenantList, 0, CNotPaid::kUnitColumn));
 }
 
 TEST_F(LateNoticesTest, TypingOrAnotherPropertyReloadsASecondAfterTheLastChange)
