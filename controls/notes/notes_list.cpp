@@ -2,6 +2,7 @@
 
 #include "controls/documents/send_email_dlg.h"
 #include "controls/documents/send_note_as_email.h"
+#include "controls/list_view_styles.h"
 #include "controls/notes/notes_query.h"
 #include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
@@ -45,6 +46,7 @@ CNotesList::CNotesList(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     header()->setSectionsMovable(true);
+    ht::showGridLinesAndInfoTips(this);
     Init();
 }
 

@@ -1,5 +1,7 @@
 #include "controls/people/report_list.h"
 
+#include "controls/list_view_styles.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -7,7 +9,7 @@
 
 namespace ht {
 
-ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {}
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) { showGridLinesAndInfoTips(this); }
 
 int ReportList::GetSelectedItem() const
 {

@@ -6,6 +6,7 @@
 #include "controls/people/contact_list.h"
 #include "controls/province.h"
 #include "core/db/transaction_scope.h"
+#include "tests/support/cell_tip.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
@@ -105,6 +106,16 @@ TEST_F(ContactListTest, SearchesMatchAnyPartInAnyCase)
     list.buildContextMenu(menu);
     list.OnCommand(ht::test::chooseMenuPath(menu, QStringLiteral("Columns/Email Address")));
     EXPECT_EQ(70, list.shownWidth(10));
+}
+
+TEST_F(ContactListTest, ANameTooLongForItsColumnShowsWholeInATip)
+{
+    CContactList list;
+    list.SetData(&session, QString());
+    list.setShownWidth(0, 30);
+    list.resize(400, 150);
+    list.show();
+    EXPECT_EQ(QStringLiteral("Lévesque"), cellTip(&list, 1, 0));
 }
 
 TEST_F(ContactListTest, AddEditAndRemoveWithAutoWriteOnAndOff)

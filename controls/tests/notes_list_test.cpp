@@ -1,5 +1,6 @@
 #include "controls/notes/notes_list.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "tests/support/cell_tip.h"
 #include "tests/support/locale_scope.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/scripted_prompts.h"
@@ -254,6 +255,20 @@ TEST_F(NotesListTest, ExpiresAddsTheGraceDaysToFormsThatEvictAndRowsAreTinted)
     EXPECT_EQ(tint, list.topLevelItem(0)->background(0).color());
     EXPECT_EQ(Qt::NoBrush, list.topLevelItem(1)->background(0).style());
     EXPECT_EQ(tint, list.topLevelItem(2)->background(6).color());
+}
+
+TEST_F(NotesListTest, ADescriptionTooLongForItsColumnShowsWholeInATip)
+{
+    addTenancies();
+    addNote(1, 5000, 100, QStringLiteral("Lease renewal for the north wing"), QStringLiteral("2024-03-01 10:00:00"));
+    CNotesList list;
+    list.SetData(5000, 100, &session, 0);
+    ASSERT_EQ(1, list.topLevelItemCount());
+    const int description = list.columnCount() - 1;
+    list.setColumnWidth(description, 40);
+    list.resize(600, 120);
+    list.show();
+    EXPECT_EQ(QStringLiteral("Lease renewal for the north wing"), cellTip(&list, 0, description));
 }
 
 TEST_F(NotesListTest, ContextMenuByTableIdAndSelection)

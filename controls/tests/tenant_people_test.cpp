@@ -11,6 +11,7 @@
 #include "core/records/property_sql.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/cell_tip.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -139,6 +140,16 @@ TEST_F(TenantPeopleTest, LoadsTheTenancyWithNotesAndShowsItsColumns)
 
     host->resize(640, 200);
     ht::test::saveScreenshot(host.get(), QStringLiteral("occupants_list"));
+}
+
+TEST_F(TenantPeopleTest, APhoneTooLongForItsColumnShowsWholeInATip)
+{
+    CTenantPeople* list = makeList(10, 1);
+    list->SetData(50, &session, 1);
+    list->setShownWidth(3, 30);
+    host->resize(640, 200);
+    host->show();
+    EXPECT_EQ(QStringLiteral("(613) 555-0100 "), cellTip(list, 0, 3));
 }
 
 // Each editor works on a copy of its own: saving the first of two open

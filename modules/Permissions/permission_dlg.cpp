@@ -1,5 +1,6 @@
 #include "modules/Permissions/permission_dlg.h"
 
+#include "controls/list_view_styles.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/people/permissions_exports.h"
@@ -29,6 +30,7 @@ CPermissionDlg::CPermissionDlg(QWidget* parent)
     list->setAllColumnsShowFocus(true);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->header()->setSectionsMovable(true);
+    ht::showGridLinesAndInfoTips(list);
 
     auto* side = new QVBoxLayout;
     side->addWidget(newButton);

@@ -1,5 +1,7 @@
 #include "modules/Mirolda/increases/ticked_list.h"
 
+#include "controls/list_view_styles.h"
+
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -13,6 +15,7 @@ void setUpTickedList(QTreeWidget* list, const QStringList& headings, std::initia
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setAllColumnsShowFocus(true);
     list->setHeaderLabels(headings);
+    ht::showGridLinesAndInfoTips(list);
     int column = 0;
     for (const int width : widths)
         list->setColumnWidth(column++, width);

@@ -16,6 +16,7 @@
 #include "modules/Mirolda/moves/pending_occupants.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/cell_tip.h"
 #include "platform/ribbon_bar.h"
 #include "platform/settings_store.h"
 #include "platform/view_interface.h"
@@ -189,6 +190,15 @@ TEST_F(IncreaseViewTest, ListsTheTenantsWhoseIncreaseFallsInTheMonthOfTheYearPic
     pickYear(2026);
     EXPECT_EQ((QStringList{"101", "102", "103"}), column(CIncreaseDlgParent::kUnitColumn));
     EXPECT_EQ(QStringLiteral("3 Item(s)"), form->itemCount->text());
+}
+
+TEST_F(IncreaseViewTest, ANameTooLongForItsColumnShowsWholeInATip)
+{
+    const int listed = tenantOf(property, QStringLiteral("101"), QStringLiteral("Lee"), 1000);
+    sql(QStringLiteral("UPDATE tenantinfo SET LastIncreaseDate = '2024-05-01' WHERE ID = %1").arg(listed));
+    open(property, 4, 2025);
+    form->tenantList->setColumnWidth(CIncreaseDlgParent::kLastNameColumn, 10);
+    EXPECT_EQ(QStringLiteral("Lee"), cellTip(form->tenantList, 0, CIncreaseDlgParent::kLastNameColumn));
 }
 
 TEST_F(IncreaseViewTest, TheMonthBoxNamesTheMonthsAsItListsThemWhateverTheDesktopLanguage)

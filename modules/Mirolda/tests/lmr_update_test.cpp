@@ -15,6 +15,7 @@
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/cell_tip.h"
 #include "platform/ribbon_bar.h"
 #include "platform/settings_store.h"
 #include "tests/support/notes_stand_in.h"
@@ -652,6 +653,14 @@ TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefault
     EXPECT_EQ(1, lmr->tenantList->topLevelItemCount());
     EXPECT_EQ((std::vector<QStringList>{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(tenant));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+}
+
+TEST_F(LmrIncreaseViewTest, ANameTooLongForItsColumnShowsWholeInATip)
+{
+    CLmrIncreaseDlg* lmr = openFromRibbon();
+    ASSERT_NE(nullptr, lmr);
+    lmr->tenantList->setColumnWidth(1, 12);
+    EXPECT_EQ(QStringLiteral("Hart"), cellTip(lmr->tenantList, 0, 1));
 }
 
 TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionAndLetter)

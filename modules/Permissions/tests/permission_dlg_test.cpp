@@ -4,6 +4,7 @@
 
 #include "modules/Permissions/permission_dlg.h"
 #include "modules/Permissions/tests/permissions_fixture.h"
+#include "tests/support/cell_tip.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -69,6 +70,14 @@ TEST_F(PermissionDlgTest, ListsTheUsersAndTheButtonsFollowTheSelection)
     select({});
     EXPECT_FALSE(d.editButton->isEnabled());
     EXPECT_FALSE(d.deleteButton->isEnabled());
+}
+
+TEST_F(PermissionDlgTest, ANameTooLongForItsColumnShowsWholeInATip)
+{
+    sql(QStringLiteral("INSERT INTO users (ID, UserName, LastName, FirstName) VALUES (4, 'ann', 'Lee', 'Ann')"));
+    CPermissionDlg& d = open();
+    d.list->setColumnWidth(0, 12);
+    EXPECT_EQ(QStringLiteral("ann"), cellTip(d.list, 0, 0));
 }
 
 TEST_F(PermissionDlgTest, DeletesTheChosenUsersButNeverTheAdministrator)
