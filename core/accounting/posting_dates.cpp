@@ -7,6 +7,8 @@
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 
+#include <cmath>
+
 namespace ht {
 
 namespace {
@@ -210,5 +212,17 @@ PaymentPostingCheck checkPaymentPosting(const DBPERM* session, const CompanyDate
 }
 
 QString nextEntryNumber(const QString& typed) { return QString::number(leadingNumber(typed) + 1); }
+
+bool accountingCovers(const DBPERM& session, const COleDateTime& date)
+{
+    if (session.options.value(QStringLiteral("IntegratedAccounting")) != QLatin1String("1"))
+        return false;
+    COleDateTime start;
+    if (!start.ParseDateTime(session.options.value(QStringLiteral("2.1_upgrade_date")))
+        || start.GetStatus() != COleDateTime::valid)
+        return false;
+    const bool sameDay = std::abs(date.m_dt - start.m_dt) * 86400.0 < 0.5;
+    return sameDay || date > start;
+}
 
 }  // namespace ht

@@ -94,4 +94,10 @@ PaymentPostingCheck checkPaymentPosting(const DBPERM* session, const CompanyDate
 // that is no number gives 1.
 QString nextEntryNumber(const QString& typed);
 
+// Whether integrated accounting writes lines for a posting dated `date`: it is
+// on ("IntegratedAccounting" "1") and the date is on or after its start
+// ("2.1_upgrade_date"; two dates within half a second count as one). None
+// while the start is missing or unreadable.
+bool accountingCovers(const DBPERM& session, const COleDateTime& date);
+
 }  // namespace ht

@@ -1,6 +1,7 @@
 #include "modules/Transactions/charge_run/charge_passes.h"
 
 #include "core/accounting/entry_tables.h"
+#include "core/accounting/posting_dates.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -10,7 +11,6 @@
 #include "core/records/sql_values.h"
 
 #include <QDate>
-#include <cmath>
 
 using ht::sqlCents;
 using ht::SqlFragment;
@@ -85,17 +85,7 @@ void announce(const CHARGERUNPARAM& run, const char* text)
 // when the start is not set. Every pass follows the same date as the rent: a
 // discount or a charge of a month the rent's lines do not reach would move
 // the receivable by what the tenant was never booked as owing.
-bool linesWanted(const CHARGERUNPARAM& run)
-{
-    if (run.db->options.value(QStringLiteral("IntegratedAccounting")) != QLatin1String("1"))
-        return false;
-    COleDateTime start;
-    if (!start.ParseDateTime(run.db->options.value(QStringLiteral("2.1_upgrade_date")))
-        || start.GetStatus() != COleDateTime::valid)
-        return false;
-    const bool sameDay = std::abs(run.charge_date.m_dt - start.m_dt) * 86400.0 < 0.5;
-    return sameDay || run.charge_date > start;
-}
+bool linesWanted(const CHARGERUNPARAM& run) { return ht::accountingCovers(*run.db, run.charge_date); }
 
 // The new rows of one step are staged first, each with what it was made
 // from (the tenant's charge, the tax's account slot), then posted from the

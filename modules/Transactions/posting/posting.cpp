@@ -4,6 +4,7 @@
 #include "modules/Transactions/posting/retrying_save.h"
 
 #include "core/accounting/code.h"
+#include "core/accounting/posting_dates.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
@@ -52,14 +53,7 @@ void lookUpPrimaryOccupant(ht::TransactionScope& scope, TRANSACTION* t)
 // a line the caller gave names no account: nothing is written then.
 bool writeAccountingLines(DBPERM* db, TRANSACTION* t)
 {
-    if (db->options.value(QStringLiteral("IntegratedAccounting")) != QLatin1String("1"))
-        return true;
-    COleDateTime start;
-    if (!start.ParseDateTime(db->options.value(QStringLiteral("2.1_upgrade_date")))
-        || start.GetStatus() != COleDateTime::valid)
-        return true;
-    const bool sameDay = std::abs(t->date.m_dt - start.m_dt) * 86400.0 < 0.5;
-    if (!sameDay && t->date < start)
+    if (!ht::accountingCovers(*db, t->date))
         return true;
     for (const EXPENSEENTRY& item : t->items)
         if (item.recordid2 <= 0 && std::abs(item.amount) > 0.005 && item.chartid <= 0)
