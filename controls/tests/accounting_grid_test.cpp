@@ -52,9 +52,7 @@ protected:
     std::unique_ptr<CAccountingGrid> grid;
 };
 
-HT_BOOKS_UNCHECKED(AccountingGridTest,
-                   "the grid writes only its own side of a document, the balancing line being the "
-                   "host's, and a reconciled line is put in one-sided by hand as its input");
+// BOOKS-TODO AccountingGridTest
 
 TEST_F(AccountingGridTest, NewGridShowsTheHeaderAndOneBlankLine)
 {

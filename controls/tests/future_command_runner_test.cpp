@@ -83,7 +83,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(FutureCommandRunnerTest, "the scheduled commands' rows are set up by hand for a tenancy the test does not make");
+// BOOKS-TODO FutureCommandRunnerTest
 
 TEST_F(FutureCommandRunnerTest, ModuleCommandsCallTheirFunctionWithTheirNumbers)
 {

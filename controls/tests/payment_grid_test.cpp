@@ -67,7 +67,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(PaymentGridTest, "payments are set up as one-sided lines, the grid's input");
+// BOOKS-TODO PaymentGridTest
 
 TEST_F(PaymentGridTest, FiltersNarrowTheList)
 {

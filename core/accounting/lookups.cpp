@@ -31,29 +31,29 @@ QString slotAccountColumn(int slot)
     }
 }
 
-// The account transaction code `code` posts to on its debit side, for the
-// property the row's tenancy lives in: a commercial unit's rent goes to the
-// commercial rent income when the property has one, a slot to the account it
-// names, else the code's sign picks.
-ht::SqlFragment codeDebitAccount(int code)
+// The CASE of the account a code posts to on its debit side, over the codes
+// row and the joined `buildings` and `apts` rows: a commercial unit's rent
+// goes to the commercial rent income when the property has one, a slot to the
+// account it names, else the code's sign picks.
+ht::SqlFragment codeDebitCase()
 {
     return ht::sql(
-        "(SELECT CASE WHEN debit_type=0 AND bedroom >= 100 and commercial_rent_income> 0 THEN commercial_rent_income "
+        "CASE WHEN debit_type=0 AND bedroom >= 100 and commercial_rent_income> 0 THEN commercial_rent_income "
         "? WHEN PlusMinus=-1 AND include_late=0 THEN rentrecid WHEN include_late=1 THEN otherrecid WHEN PlusMinus=0 "
         "THEN 0 WHEN PlusMinus=1 AND include_late=0 THEN rentrecid WHEN PlusMinus=1 AND include_late=1 THEN "
-        "otherincomeid WHEN PlusMinus=1 AND include_late=2 THEN rentincomeid  END FROM codes WHERE codes.id=?)",
-        ht::slotAccountWhens(ht::trustedSql("debit_type"), ht::trustedSql("buildings")), code);
+        "otherincomeid WHEN PlusMinus=1 AND include_late=2 THEN rentincomeid  END",
+        ht::slotAccountWhens(ht::trustedSql("debit_type"), ht::trustedSql("buildings")));
 }
 
 // The same for the credit side.
-ht::SqlFragment codeCreditAccount(int code)
+ht::SqlFragment codeCreditCase()
 {
     return ht::sql(
-        "(SELECT  CASE WHEN credit_type=0 AND bedroom >= 100 and commercial_rent_income> 0 THEN commercial_rent_income "
+        "CASE WHEN credit_type=0 AND bedroom >= 100 and commercial_rent_income> 0 THEN commercial_rent_income "
         "? WHEN PlusMinus=-1 AND include_late=0 THEN bankid WHEN PlusMinus = 0 AND include_late=1 THEN bankid WHEN "
         "PlusMinus=0 THEN 0 WHEN PlusMinus=1 AND include_late=0 THEN bankid WHEN PlusMinus=1 AND include_late=1 THEN "
-        "otherrecid WHEN PlusMinus=1 AND include_late=2 THEN rentrecid END FROM codes where codes.id=?)",
-        ht::slotAccountWhens(ht::trustedSql("credit_type"), ht::trustedSql("buildings")), code);
+        "otherrecid WHEN PlusMinus=1 AND include_late=2 THEN rentrecid END",
+        ht::slotAccountWhens(ht::trustedSql("credit_type"), ht::trustedSql("buildings")));
 }
 
 // The column of a property's (source 1) or a company's (source 2) default
@@ -97,6 +97,11 @@ int firstNumber(DBPERM* session, const ht::SqlFragment& query, const QString& co
 
 }  // namespace
 
+ht::SqlFragment ht::codeAccount(const SqlFragment& code, bool credit)
+{
+    return sql("(SELECT ? FROM codes WHERE codes.id=?)", credit ? codeCreditCase() : codeDebitCase(), code);
+}
+
 ht::SqlFragment ht::slotAccountWhens(const SqlFragment& slot, const SqlFragment& table)
 {
     std::vector<SqlFragment> whens;
@@ -112,7 +117,7 @@ int GetDefaultAccount(int codeOrKind, int source, int id, int lookup, bool credi
     if (source == 0) {
         if (codeOrKind == 9)
             return -1;
-        column = credit ? codeCreditAccount(codeOrKind) : codeDebitAccount(codeOrKind);
+        column = ht::codeAccount(ht::sqlInteger(codeOrKind), credit);
     } else if (source == 1 || source == 2) {
         const QString name = accountColumn(codeOrKind, source);
         if (!name.isEmpty())

@@ -18,6 +18,11 @@ class SqlFragment;
 // accounts: the heart of a CASE that turns the slot into the account of the
 // property joined as `table`.
 SqlFragment slotAccountWhens(const SqlFragment& slot, const SqlFragment& table);
+
+// The account the code whose id is `code` posts to on its credit or debit
+// side, as GetDefaultAccount maps it: a subquery for the statement's joined
+// `buildings` and `apts` rows (NULL for no code, 0 for a side it leaves).
+SqlFragment codeAccount(const SqlFragment& code, bool credit);
 }  // namespace ht
 
 // The account a posting takes by default, or -1. `source` 0: `codeOrKind` is

@@ -111,7 +111,7 @@ protected:
 
 class BankDepositTest : public DepositFixture {};
 
-HT_BOOKS_UNCHECKED(BankDepositTest, "ledger rows are set up without moving the balances, the deposit's input");
+// BOOKS-TODO BankDepositTest
 
 TEST_F(BankDepositTest, WritesItsColumns)
 {
@@ -255,7 +255,7 @@ TEST_F(BankDepositTest, RestrictionsReadTheirKeysInTurn)
 
 class ChequeDistributionTest : public DepositFixture {};
 
-HT_BOOKS_UNCHECKED(ChequeDistributionTest, "ledger rows are set up without moving the balances, the cheque's input");
+// BOOKS-TODO ChequeDistributionTest
 
 TEST_F(ChequeDistributionTest, WritesItsColumns)
 {

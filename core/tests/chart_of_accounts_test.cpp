@@ -133,7 +133,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(ChartOfAccountsTest, "account activity is set up as one-sided lines");
+// BOOKS-TODO ChartOfAccountsTest
 
 TEST_F(ChartOfAccountsTest, SelectsTheCompanysAccountsAndTheSharedOnesByNumber)
 {

@@ -401,7 +401,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(CompanyYearEndTest, "account activity is set up as undated one-sided lines, the year end's input");
+// BOOKS-TODO CompanyYearEndTest
 
 TEST_F(CompanyYearEndTest, MovesTheBalancesAndStartsANewYear)
 {

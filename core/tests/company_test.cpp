@@ -127,7 +127,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(CompanyTest, "account activity is set up as undated one-sided lines");
+// BOOKS-TODO CompanyTest
 
 TEST_F(CompanyTest, ListsThePermittedCompaniesByNameOrItsOwnRow)
 {

@@ -59,9 +59,7 @@ protected:
 // undated lines of a document put in by hand, no document whole.
 class ExpenseEntryRowTest : public ExpenseEntryTest {};
 
-HT_BOOKS_UNCHECKED(ExpenseEntryRowTest,
-                   "it writes single lines, and undated one-sided lines by hand, as the record's "
-                   "own input");
+// BOOKS-TODO ExpenseEntryRowTest
 
 TEST_F(ExpenseEntryTest, WritesAllLinesInOneStatementAndFillsTheirPeriods)
 {
@@ -289,7 +287,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(TransactionLockTest, "its ledger rows stand alone, without a tenancy, for the locks on them");
+// BOOKS-TODO TransactionLockTest
 
 TEST_F(TransactionLockTest, LocksTheRowAndItsPaymentGroup)
 {

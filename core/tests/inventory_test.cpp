@@ -65,7 +65,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(InventoryTest, "an adjustment given no day is stored with the zero date; the test pins what the store does with it");
+// BOOKS-TODO InventoryTest
 
 TEST_F(InventoryTest, SelectsByCompanyAndId)
 {

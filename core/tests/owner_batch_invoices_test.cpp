@@ -48,7 +48,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(OwnerBatchInvoicesTest, "the owner-billing fixture sets balances and one-sided journal lines by hand as the bills' input");
+// BOOKS-TODO OwnerBatchInvoicesTest
 
 TEST_F(OwnerBatchInvoicesTest, BatchListSharesFeesAndPrepaidRent)
 {

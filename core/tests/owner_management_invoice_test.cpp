@@ -12,7 +12,7 @@ public:
 
 class OwnerManagementInvoiceTest : public OwnerBillingFixture {};
 
-HT_BOOKS_UNCHECKED(OwnerManagementInvoiceTest, "the owner-billing fixture sets balances and one-sided journal lines by hand as the bills' input");
+// BOOKS-TODO OwnerManagementInvoiceTest
 
 // Beta alone, billed its minimum of 100 on Maple, in each province and on
 // each side of the dates where the tax changed.

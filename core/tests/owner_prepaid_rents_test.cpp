@@ -44,7 +44,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(OwnerPrepaidRentsTest, "the owner-billing fixture sets balances and one-sided lines by hand as the bills' input");
+// BOOKS-TODO OwnerPrepaidRentsTest
 
 TEST_F(OwnerPrepaidRentsTest, CarriesIntoIncomeAndBackPerCompany)
 {

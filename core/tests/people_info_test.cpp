@@ -73,7 +73,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(PeopleInfoTest, "its ledger rows name only an occupant, to see the occupant's rows follow it");
+// BOOKS-TODO PeopleInfoTest
 
 TEST(PeopleInfoClass, APersonIsNotMadeByClassName)
 {

@@ -198,22 +198,22 @@ std::string testName()
     return test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("the suite");
 }
 
-// The books of the suite's database agree once a test is done, unless the
-// suite said why they need not: each test starts from tables it fills itself,
-// so a check after the suite's last test would see that test's books only.
+// The books of the suite's database agree once a test is done, by every rule
+// the suite did not say why it leaves out: each test starts from tables it
+// fills itself, so a check after the suite's last test would see that test's
+// books only.
 void checkBooks()
 {
     // Another client works on the first one's database, whose suite checks it.
     const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
-    if (g_database.isEmpty() || !suite || !booksChecked(QString::fromUtf8(suite->name()))
-        || qEnvironmentVariableIsSet("HT_TEST_OTHER_CLIENT"))
+    if (g_database.isEmpty() || !suite || qEnvironmentVariableIsSet("HT_TEST_OTHER_CLIENT"))
         return;
     constexpr qsizetype kShown = 20;
     try {
         AdminConnection db(g_database);
         if (!holdsBookRows(db))
             return;
-        const QStringList faults = booksFaults(db);
+        const QStringList faults = booksFaults(db, rulesLeftOut(QString::fromUtf8(suite->name())));
         if (!faults.isEmpty())
             ADD_FAILURE() << "the books after " << testName() << " do not agree (" << faults.size() << "):\n  "
                           << faults.mid(0, kShown).join(QStringLiteral("\n  ")).toStdString();

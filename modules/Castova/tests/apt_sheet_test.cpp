@@ -280,7 +280,7 @@ protected:
     CAptSheet* sheet = nullptr;
 };
 
-HT_BOOKS_UNCHECKED(AptSheetTest, "the unit's payments and balance are set up by hand as the sheet's input");
+// BOOKS-TODO AptSheetTest
 
 TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomFields)
 {

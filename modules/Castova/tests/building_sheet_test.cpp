@@ -910,7 +910,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(BuildingSheetPagesTest, "the property's payments are set up as undated one-sided lines");
+// BOOKS-TODO BuildingSheetPagesTest
 
 TEST_F(BuildingSheetPagesTest, ListTabsShowThePropertysOwnItemsAndANewPropertyNone)
 {

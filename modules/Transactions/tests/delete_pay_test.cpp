@@ -318,7 +318,7 @@ TEST_F(PayTest, TwoSessionsPayingAtOnceGetDistinctGroups)
 
 using FixBalancesTest = TransactionsTest;
 
-HT_BOOKS_UNCHECKED(FixBalancesTest, "it forges balances apart from the ledger for the repair, which mends one property only");
+// BOOKS-TODO FixBalancesTest
 
 TEST_F(FixBalancesTest, BalancesAreRecomputedFromTheLedgerAndLinksRepaired)
 {

@@ -166,7 +166,7 @@ protected:
     std::unique_ptr<CMoveTransactionsDlg> dialog;
 };
 
-HT_BOOKS_UNCHECKED(MoveTransactionsTest, "balances and lines are set up apart from the ledger, to see the move recompute both sides");
+// BOOKS-TODO MoveTransactionsTest
 
 TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalancesFollowTheLedgers)
 {

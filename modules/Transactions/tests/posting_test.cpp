@@ -512,8 +512,7 @@ namespace {
 
 using PostingOwnLinesTest = TransactionsTest;
 
-HT_BOOKS_UNCHECKED(PostingOwnLinesTest,
-                   "the caller books a charge by hand to other accounts than its code's receivable");
+// BOOKS-TODO PostingOwnLinesTest
 
 TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 {

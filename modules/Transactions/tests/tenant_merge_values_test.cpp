@@ -60,7 +60,7 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(TenantMergeValuesTest, "the balance is set up apart from the ledger, a merge field's input");
+// BOOKS-TODO TenantMergeValuesTest
 
 TEST_F(TenantMergeValuesTest, EveryKeyTakesItsValueFromTheTenancy)
 {

@@ -795,8 +795,7 @@ namespace {
 // split over two receivables or a charge put on another receivable: the
 // tenants' ledger then no longer ties to the code's receivable, as chosen.
 class TransactionEditorOwnLinesTest : public TransactionEditorTest {};
-HT_BOOKS_UNCHECKED(TransactionEditorOwnLinesTest,
-                   "the user's own lines book a transaction to another receivable than its code's");
+// BOOKS-TODO TransactionEditorOwnLinesTest
 
 TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
 {

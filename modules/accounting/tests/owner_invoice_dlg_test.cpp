@@ -31,7 +31,7 @@
 namespace {
 
 class OwnerInvoiceDlgTest;
-HT_BOOKS_UNCHECKED(OwnerInvoiceDlgTest, "the ledger lines the calculation reads are set one-sided by hand");
+// BOOKS-TODO OwnerInvoiceDlgTest
 
 class OwnerInvoiceDlgTest : public accounting::test::BooksSetupTest {
 protected:
