@@ -52,7 +52,11 @@ protected:
     std::unique_ptr<CAccountingGrid> grid;
 };
 
-// BOOKS-TODO AccountingGridTest
+HT_BOOKS_RULE_OFF(AccountingGridTest, DocumentSums,
+                  "the grid writes only its own side of a document, the balancing line being the host's, and a "
+                  "reconciled line is put in one-sided by hand as its input");
+
+HT_BOOKS_RULE_OFF(AccountingGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(AccountingGridTest, NewGridShowsTheHeaderAndOneBlankLine)
 {

@@ -83,7 +83,12 @@ protected:
     }
 };
 
-// BOOKS-TODO FutureCommandRunnerTest
+HT_BOOKS_RULE_OFF(FutureCommandRunnerTest, LedgerTenancies,
+                  "the scheduled commands' rows are set up by hand for a tenancy the test does not make");
+
+HT_BOOKS_RULE_OFF(FutureCommandRunnerTest, DocumentSums, "the scheduled commands' lines are set up one-sided by hand");
+HT_BOOKS_RULE_OFF(FutureCommandRunnerTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+HT_BOOKS_RULE_OFF(FutureCommandRunnerTest, ZeroDates, "the scheduled commands' lines are set up undated");
 
 TEST_F(FutureCommandRunnerTest, ModuleCommandsCallTheirFunctionWithTheirNumbers)
 {

@@ -50,6 +50,8 @@ protected:
     }
 };
 
+HT_BOOKS_RULE_OFF(FutureItemConflictTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+
 TEST_F(FutureItemConflictTest, AClaimThatLostAtCommitRunsTheItemOnceOrFindsItRunByTheOther)
 {
     struct Case {
@@ -119,7 +121,7 @@ TEST_F(FutureItemConflictTest, ACopyThatLostAtCommitRunsAgainWholeAndTakesItsNum
                   db().rows(QStringLiteral("SELECT g.itemnumber, g.memo, COUNT(e.id) FROM generalledger g JOIN "
                                            "expenseentry e ON e.recordid = g.id AND e.recordtype = 4 GROUP BY g.id")));
         EXPECT_EQ(once ? QStringLiteral("2") : QStringLiteral("0"), count(QStringLiteral("expenseentry")));
-        EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+        EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
         EXPECT_EQ(QStringList(), problemReports());
     }
 }

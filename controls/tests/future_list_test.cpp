@@ -3,6 +3,7 @@
 #include "controls/tests/scheduled_fixture.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "tests/support/another_client.h"
+#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -85,6 +86,8 @@ protected:
         return MakeTransaction(t);
     }
 };
+
+HT_BOOKS_RULE_OFF(FutureListTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(FutureListTest, FilterListsOpenOldItemsAndSearchesTermsAndIds)
 {

@@ -2,6 +2,7 @@
 #include "controls/people/property_unit_picker.h"
 #include "controls/tests/entry_grid_support.h"
 #include "core/text/number.h"
+#include "tests/support/books_check.h"
 #include "tests/support/session_test.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ protected:
 
     std::unique_ptr<CGenJournalGrid> grid;
 };
+
+HT_BOOKS_RULE_OFF(GenJournalGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(GenJournalGridTest, TheBlankLastLineBalancesTheEntry)
 {

@@ -67,7 +67,10 @@ protected:
     }
 };
 
-// BOOKS-TODO PaymentGridTest
+HT_BOOKS_RULE_OFF(PaymentGridTest, DocumentSums, "payments are set up as one-sided lines, the grid's input");
+
+HT_BOOKS_RULE_OFF(PaymentGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+HT_BOOKS_RULE_OFF(PaymentGridTest, ZeroDates, "payments are set up as undated lines, the grid's input");
 
 TEST_F(PaymentGridTest, FiltersNarrowTheList)
 {

@@ -111,7 +111,8 @@ protected:
 
 class BankDepositTest : public DepositFixture {};
 
-// BOOKS-TODO BankDepositTest
+HT_BOOKS_RULE_OFF(BankDepositTest, Balances, "ledger rows are set up without moving the balances, the deposit's input");
+HT_BOOKS_RULE_OFF(BankDepositTest, RealAccounts, "the payments' accounts are numbers of no chart");
 
 TEST_F(BankDepositTest, WritesItsColumns)
 {
@@ -255,7 +256,11 @@ TEST_F(BankDepositTest, RestrictionsReadTheirKeysInTurn)
 
 class ChequeDistributionTest : public DepositFixture {};
 
-// BOOKS-TODO ChequeDistributionTest
+HT_BOOKS_RULE_OFF(ChequeDistributionTest, Balances,
+                  "ledger rows are set up without moving the balances, the cheque's input");
+HT_BOOKS_RULE_OFF(ChequeDistributionTest, RealAccounts, "the payments' accounts are numbers of no chart");
+HT_BOOKS_RULE_OFF(ChequeDistributionTest, BothSides,
+                  "the payments' lines are set up on the receivable and a bank of no road");
 
 TEST_F(ChequeDistributionTest, WritesItsColumns)
 {

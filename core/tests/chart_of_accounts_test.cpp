@@ -133,7 +133,9 @@ protected:
     }
 };
 
-// BOOKS-TODO ChartOfAccountsTest
+HT_BOOKS_RULE_OFF(ChartOfAccountsTest, DocumentSums, "account activity is set up as one-sided lines");
+HT_BOOKS_RULE_OFF(ChartOfAccountsTest, RealAccounts,
+                  "account activity is set up on accounts of another company's chart");
 
 TEST_F(ChartOfAccountsTest, SelectsTheCompanysAccountsAndTheSharedOnesByNumber)
 {

@@ -401,7 +401,10 @@ protected:
     }
 };
 
-// BOOKS-TODO CompanyYearEndTest
+HT_BOOKS_RULE_OFF(CompanyYearEndTest, DocumentSums,
+                  "account activity is set up as one-sided lines, the year end's input");
+HT_BOOKS_RULE_OFF(CompanyYearEndTest, ZeroDates, "account activity is set up undated, the year end's input");
+HT_BOOKS_RULE_OFF(CompanyYearEndTest, RealAccounts, "account activity is set up on accounts of no chart");
 
 TEST_F(CompanyYearEndTest, MovesTheBalancesAndStartsANewYear)
 {

@@ -127,7 +127,9 @@ protected:
     }
 };
 
-// BOOKS-TODO CompanyTest
+HT_BOOKS_RULE_OFF(CompanyTest, DocumentSums, "account activity is set up as one-sided lines");
+HT_BOOKS_RULE_OFF(CompanyTest, ZeroDates, "account activity is set up undated");
+HT_BOOKS_RULE_OFF(CompanyTest, RealAccounts, "account activity is set up on account 0");
 
 TEST_F(CompanyTest, ListsThePermittedCompaniesByNameOrItsOwnRow)
 {

@@ -59,7 +59,11 @@ protected:
 // undated lines of a document put in by hand, no document whole.
 class ExpenseEntryRowTest : public ExpenseEntryTest {};
 
-// BOOKS-TODO ExpenseEntryRowTest
+HT_BOOKS_RULE_OFF(ExpenseEntryRowTest, DocumentSums, "it writes single lines, the record's own input");
+HT_BOOKS_RULE_OFF(ExpenseEntryRowTest, ZeroDates, "it writes undated lines by hand, the record's own input");
+HT_BOOKS_RULE_OFF(ExpenseEntryRowTest, RealAccounts, "the record is written with accounts of no chart");
+
+HT_BOOKS_RULE_OFF(ExpenseEntryTest, RealAccounts, "the record is written with accounts of no chart");
 
 TEST_F(ExpenseEntryTest, WritesAllLinesInOneStatementAndFillsTheirPeriods)
 {
@@ -287,7 +291,8 @@ protected:
     }
 };
 
-// BOOKS-TODO TransactionLockTest
+HT_BOOKS_RULE_OFF(TransactionLockTest, LedgerTenancies,
+                  "its ledger rows stand alone, without a tenancy, for the locks on them");
 
 TEST_F(TransactionLockTest, LocksTheRowAndItsPaymentGroup)
 {

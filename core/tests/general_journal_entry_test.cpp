@@ -4,6 +4,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "tests/support/another_client.h"
+#include "tests/support/books_check.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
@@ -56,6 +57,8 @@ protected:
         return g;
     }
 };
+
+HT_BOOKS_RULE_OFF(GeneralJournalTest, RealAccounts, "its journals' accounts are numbers of no chart");
 
 TEST_F(GeneralJournalTest, WritesItsColumns)
 {

@@ -65,7 +65,9 @@ protected:
     }
 };
 
-// BOOKS-TODO InventoryTest
+HT_BOOKS_RULE_OFF(InventoryTest, ZeroDates,
+                  "an adjustment given no day is stored with the zero date; the test pins what the store does with it");
+HT_BOOKS_RULE_OFF(InventoryTest, RealAccounts, "the record is written with accounts of no chart");
 
 TEST_F(InventoryTest, SelectsByCompanyAndId)
 {

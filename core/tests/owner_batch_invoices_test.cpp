@@ -48,7 +48,12 @@ protected:
     }
 };
 
-// BOOKS-TODO OwnerBatchInvoicesTest
+HT_BOOKS_RULE_OFF(OwnerBatchInvoicesTest, Balances,
+                  "the owner-billing fixture sets balances by hand as the bills' input");
+HT_BOOKS_RULE_OFF(OwnerBatchInvoicesTest, DocumentSums,
+                  "the owner-billing fixture sets one-sided journal lines by hand as the bills' input");
+HT_BOOKS_RULE_OFF(OwnerBatchInvoicesTest, ZeroDates, "its journals are set up undated");
+HT_BOOKS_RULE_OFF(OwnerBatchInvoicesTest, RealAccounts, "its journals' accounts are numbers of no chart");
 
 TEST_F(OwnerBatchInvoicesTest, BatchListSharesFeesAndPrepaidRent)
 {

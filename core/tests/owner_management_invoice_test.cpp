@@ -12,7 +12,12 @@ public:
 
 class OwnerManagementInvoiceTest : public OwnerBillingFixture {};
 
-// BOOKS-TODO OwnerManagementInvoiceTest
+HT_BOOKS_RULE_OFF(OwnerManagementInvoiceTest, Balances,
+                  "the owner-billing fixture sets balances by hand as the bills' input");
+HT_BOOKS_RULE_OFF(OwnerManagementInvoiceTest, DocumentSums,
+                  "the owner-billing fixture sets one-sided journal lines by hand as the bills' input");
+HT_BOOKS_RULE_OFF(OwnerManagementInvoiceTest, ZeroDates, "its journals are set up undated");
+HT_BOOKS_RULE_OFF(OwnerManagementInvoiceTest, RealAccounts, "its journals' accounts are numbers of no chart");
 
 // Beta alone, billed its minimum of 100 on Maple, in each province and on
 // each side of the dates where the tax changed.

@@ -44,7 +44,12 @@ protected:
     }
 };
 
-// BOOKS-TODO OwnerPrepaidRentsTest
+HT_BOOKS_RULE_OFF(OwnerPrepaidRentsTest, Balances,
+                  "the owner-billing fixture sets balances by hand as the bills' input");
+HT_BOOKS_RULE_OFF(OwnerPrepaidRentsTest, DocumentSums,
+                  "the owner-billing fixture sets one-sided lines by hand as the bills' input");
+HT_BOOKS_RULE_OFF(OwnerPrepaidRentsTest, ZeroDates, "its journals are set up undated");
+HT_BOOKS_RULE_OFF(OwnerPrepaidRentsTest, RealAccounts, "its journals' accounts are numbers of no chart");
 
 TEST_F(OwnerPrepaidRentsTest, CarriesIntoIncomeAndBackPerCompany)
 {

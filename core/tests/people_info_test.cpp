@@ -73,7 +73,8 @@ protected:
     }
 };
 
-// BOOKS-TODO PeopleInfoTest
+HT_BOOKS_RULE_OFF(PeopleInfoTest, LedgerTenancies,
+                  "its ledger rows name only an occupant, to see the occupant's rows follow it");
 
 TEST(PeopleInfoClass, APersonIsNotMadeByClassName)
 {

@@ -7,6 +7,8 @@
 #include "core/records/sql_values.h"
 #include "platform/ole_date_time.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <optional>
 
@@ -166,7 +168,8 @@ QString movesOf(const Schema& schema)
 // `buildings`) is an other side a road that posts x names: its code's (the
 // posting engine's default lines), the bank account of the deposit it is in,
 // its charge type's, the monthly rent's roads (rent income, a commercial
-// unit's, CAM without a charge type of its own, parking without one), a
+// unit's, CAM without a charge type of its own, parking without one), the
+// prompt-payment discount's (rent income), a
 // tenancy's own charge's, or the account of one of its province's taxes for
 // a tax charge.
 QString namedOtherSide(const Schema& schema, const QString& account)
@@ -177,7 +180,8 @@ QString namedOtherSide(const Schema& schema, const QString& account)
     QStringList roads{QStringLiteral("%1 <=> x.other").arg(account),
                       QStringLiteral("(x.Code = 4 AND %1 IN (buildings.rentincomeid, buildings.commercial_rent_income, "
                                      "buildings.prop_custom5, buildings.parkingincomeid))")
-                          .arg(account)};
+                          .arg(account),
+                      QStringLiteral("(x.Code = 3 AND %1 = buildings.rentincomeid)").arg(account)};
     if (schema.has("deposits"))
         roads << QStringLiteral("EXISTS (SELECT 1 FROM deposits d WHERE d.ID = x.DepositID AND d.depositid = %1)")
                      .arg(account);
@@ -362,6 +366,12 @@ QStringList booksFaults(AdminConnection& db, const std::set<BooksRule>& leftOut)
                       .arg(shown.join(QStringLiteral(", ")), table, zero.join(QStringLiteral(" OR "))));
     }
     return check.faults();
+}
+
+QStringList suiteBooksFaults(AdminConnection& db)
+{
+    const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    return booksFaults(db, suite ? rulesLeftOut(QString::fromUtf8(suite->name())) : std::set<BooksRule>{});
 }
 
 bool holdsBookRows(AdminConnection& db)

@@ -32,6 +32,9 @@ QString ruleText(BooksRule rule);
 // statements, whatever the number of rows.
 QStringList booksFaults(AdminConnection& db, const std::set<BooksRule>& leftOut = {});
 
+// booksFaults without the rules the running test's suite leaves out.
+QStringList suiteBooksFaults(AdminConnection& db);
+
 // True when the database holds ledger rows, accounting lines or journals.
 bool holdsBookRows(AdminConnection& db);
 

@@ -213,7 +213,7 @@ void checkBooks()
         AdminConnection db(g_database);
         if (!holdsBookRows(db))
             return;
-        const QStringList faults = booksFaults(db, rulesLeftOut(QString::fromUtf8(suite->name())));
+        const QStringList faults = suiteBooksFaults(db);
         if (!faults.isEmpty())
             ADD_FAILURE() << "the books after " << testName() << " do not agree (" << faults.size() << "):\n  "
                           << faults.mid(0, kShown).join(QStringLiteral("\n  ")).toStdString();

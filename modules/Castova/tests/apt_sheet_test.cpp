@@ -280,7 +280,11 @@ protected:
     CAptSheet* sheet = nullptr;
 };
 
-// BOOKS-TODO AptSheetTest
+HT_BOOKS_RULE_OFF(AptSheetTest, Balances, "the unit's balance is set up by hand as the sheet's input");
+
+HT_BOOKS_RULE_OFF(AptSheetTest, DocumentSums, "the unit's payments are set up as one-sided lines, the sheet's input");
+HT_BOOKS_RULE_OFF(AptSheetTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+HT_BOOKS_RULE_OFF(AptSheetTest, ZeroDates, "the unit's payments are set up as undated lines");
 
 TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomFields)
 {

@@ -910,7 +910,11 @@ protected:
     }
 };
 
-// BOOKS-TODO BuildingSheetPagesTest
+HT_BOOKS_RULE_OFF(BuildingSheetPagesTest, DocumentSums,
+                  "the property's payments are set up as one-sided lines, the page's input");
+HT_BOOKS_RULE_OFF(BuildingSheetPagesTest, ZeroDates, "those lines are undated, as the page reads them");
+
+HT_BOOKS_RULE_OFF(BuildingSheetPagesTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(BuildingSheetPagesTest, ListTabsShowThePropertysOwnItemsAndANewPropertyNone)
 {

@@ -14,6 +14,7 @@
 #include "modules/Mirolda/leases/date_select_grid.h"
 #include "modules/Mirolda/leases/select_date_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,8 @@ protected:
     int tenant = 0;
     std::unique_ptr<CCamCalculatorDlg> dialog;
 };
+
+HT_BOOKS_RULE_OFF(CamCalculatorTest, RealAccounts, "the expenses it shares are set up on account 0");
 
 TEST_F(CamCalculatorTest, TheShareOfThePropertyComesFromTheUnitsAreas)
 {

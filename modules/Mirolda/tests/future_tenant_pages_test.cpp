@@ -10,6 +10,7 @@
 #include "modules/Mirolda/moves/move_unit_dlg.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,8 @@ protected:
     CTenantSheet* sheet = nullptr;
     int property = 0, unit = 0, other = 0, current = 0;
 };
+
+HT_BOOKS_RULE_OFF(FutureTenantPagesTest, RealAccounts, "its property has no accounts set");
 
 TEST_F(FutureTenantPagesTest, EachKindListsItsTenanciesAndNextLoadsThePick)
 {

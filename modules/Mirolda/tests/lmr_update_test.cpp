@@ -21,6 +21,7 @@
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,8 @@ protected:
     int unit = 0;
     int tenant = 0;
 };
+
+HT_BOOKS_RULE_OFF(LmrUpdateTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate)
 {
@@ -626,6 +629,8 @@ protected:
 
     std::unique_ptr<CLmrIncreaseDlg> view;
 };
+
+HT_BOOKS_RULE_OFF(LmrIncreaseViewTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefaultAction)
 {

@@ -5,6 +5,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -28,6 +29,11 @@ protected:
         sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 1075 WHERE ID = 5"));
     }
 };
+
+HT_BOOKS_RULE_OFF(ChargePassTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+HT_BOOKS_RULE_OFF(
+    ChargePassTest, BothSides,
+    "a tenant's charge is set up with other slots than its type's code, to see the pass take the charge's own");
 
 TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
 {

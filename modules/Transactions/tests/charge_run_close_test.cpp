@@ -46,7 +46,13 @@ protected:
     }
 };
 
-// BOOKS-TODO ChargeRunCloseTest
+HT_BOOKS_RULE_OFF(ChargeRunCloseTest, Balances,
+                  "credit balances are set up apart from the ledger, the prepaid-rent pass's input");
+HT_BOOKS_RULE_OFF(ChargeRunCloseTest, BothSides, "its prior payments are set up as the receivable's line alone");
+HT_BOOKS_RULE_OFF(ChargeRunCloseTest, AccountsHold, "its prior payments are set up as the receivable's line alone");
+HT_BOOKS_RULE_OFF(ChargeRunCloseTest, RealAccounts, "its journals' accounts are numbers of no chart");
+
+HT_BOOKS_RULE_OFF(ChargeRunCloseTest, DocumentSums, "its prior payments are set up as the receivable's line alone");
 
 TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
 {

@@ -33,7 +33,7 @@ TEST_F(ChargeRunConflictTest, ARunWhoseCommitLostOnceRunsAgainAndChargesOnce)
     EXPECT_EQ(ledger(), juneLedger());
     EXPECT_EQ(balanceRows(), juneBalances());
     EXPECT_EQ(lastCharges(), QStringLiteral("3:2026-06-01,4:2026-06-01"));
-    EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+    EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
     EXPECT_EQ(QStringList(), problemReports());
 }
 

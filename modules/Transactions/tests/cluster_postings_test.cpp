@@ -145,7 +145,7 @@ TEST_F(ClusterPostings, TwoClientsPostingToOneTenantOnTwoNodesLeaveEveryPostingO
                                           "HAVING COUNT(DISTINCT g.id) > 1) AS split")));
         EXPECT_EQ(QString::number(posted, 'f', 2),
                   on.value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
-        EXPECT_EQ(QStringList(), ht::test::booksFaults(on));
+        EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(on));
     }
 }
 

@@ -318,7 +318,8 @@ TEST_F(PayTest, TwoSessionsPayingAtOnceGetDistinctGroups)
 
 using FixBalancesTest = TransactionsTest;
 
-// BOOKS-TODO FixBalancesTest
+HT_BOOKS_RULE_OFF(FixBalancesTest, Balances,
+                  "it forges balances apart from the ledger for the repair, which mends one property only");
 
 TEST_F(FixBalancesTest, BalancesAreRecomputedFromTheLedgerAndLinksRepaired)
 {

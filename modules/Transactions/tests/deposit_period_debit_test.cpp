@@ -7,6 +7,7 @@
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
+#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@ protected:
     void SetUp() override
     {
         TransactionsTest::SetUp();
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, Description) VALUES (%1, "
+                           "'1010', 'Deposits', 1, '')")
+                .arg(kDepositAccount));
         sql(QStringLiteral("INSERT INTO deposits (ID, ItemNumber, `Date`, DepositID, companyid, period) VALUES (%1, "
                            "'D-7', '2026-02-27', %2, 1, '2026-02-01')")
                 .arg(kDeposit)
@@ -39,6 +43,11 @@ protected:
                         .arg(QLatin1String(table)));
     }
 };
+
+HT_BOOKS_RULE_OFF(DepositLineTest, RowsCarryLines,
+                  "its cases keep the rows of earlier cases while their lines are cleared");
+HT_BOOKS_RULE_OFF(DepositLineTest, AccountsHold,
+                  "its cases keep the rows of earlier cases while their lines are cleared");
 
 TEST_F(DepositLineTest, ADepositedPaymentIsDebitedToTheDepositsAccountInItsDateAndPeriod)
 {

@@ -20,6 +20,7 @@
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/recording_stand_in.h"
@@ -237,6 +238,8 @@ protected:
     std::unique_ptr<CRentPaid> form;
     ht::test::RecordingHostFrame frame;
 };
+
+HT_BOOKS_RULE_OFF(MonthlyPaymentsTest, RealAccounts, "its second company's accounts are not in its chart");
 
 TEST_F(MonthlyPaymentsTest, ThePropertysTenantsAreListedInUnitOrderWithTheirBalancesWithinTheUsersPermissions)
 {

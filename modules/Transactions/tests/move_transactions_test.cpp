@@ -166,7 +166,13 @@ protected:
     std::unique_ptr<CMoveTransactionsDlg> dialog;
 };
 
-// BOOKS-TODO MoveTransactionsTest
+HT_BOOKS_RULE_OFF(MoveTransactionsTest, Balances,
+                  "balances are set up apart from the ledger, to see the move recompute them");
+HT_BOOKS_RULE_OFF(MoveTransactionsTest, DocumentSums, "its lines are set up one-sided, to see the move carry them");
+HT_BOOKS_RULE_OFF(MoveTransactionsTest, ZeroDates, "its lines are set up undated");
+HT_BOOKS_RULE_OFF(MoveTransactionsTest, RealAccounts, "its lines' accounts are numbers of no chart");
+HT_BOOKS_RULE_OFF(MoveTransactionsTest, BothSides, "its lines are set up one-sided, to see the move carry them");
+HT_BOOKS_RULE_OFF(MoveTransactionsTest, AccountsHold, "its lines are set up one-sided, to see the move carry them");
 
 TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalancesFollowTheLedgers)
 {

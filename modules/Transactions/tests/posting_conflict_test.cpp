@@ -185,7 +185,7 @@ TEST_F(PostingConflictTest, ASaveWhoseCommitLostRunsAgainWholeOrIsToldOnceWithNo
             EXPECT_EQ(QString::number(c.groups),
                       value(QStringLiteral("SELECT COUNT(DISTINCT id) FROM tenanthistory_group")));
             EXPECT_EQ(c.saidWhenSaved, prompts.texts());
-            EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+            EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
         }
     }
     clearLedger();

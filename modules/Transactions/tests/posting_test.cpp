@@ -332,6 +332,8 @@ TEST_F(PostingTest, AccountingLinesGoToTheLedgerOfTheCompanysBasis)
         SCOPED_TRACE(c.table);
         sql(QStringLiteral("DELETE FROM expenseentry"));
         sql(QStringLiteral("DELETE FROM extraexpenseentry"));
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         integrateAccounting(c.cash);
         session.options[QStringLiteral("end_of_month")] = QStringLiteral("1");
         TRANSACTION t = transaction(kRent, 100.0);
@@ -512,7 +514,11 @@ namespace {
 
 using PostingOwnLinesTest = TransactionsTest;
 
-// BOOKS-TODO PostingOwnLinesTest
+HT_BOOKS_RULE_OFF(PostingOwnLinesTest, BothSides,
+                  "the caller books a charge by hand to other accounts than its code's");
+HT_BOOKS_RULE_OFF(PostingOwnLinesTest, AccountsHold,
+                  "the caller books a charge by hand to other accounts than its code's receivable");
+HT_BOOKS_RULE_OFF(PostingOwnLinesTest, RealAccounts, "the caller's accounts are numbers of no chart");
 
 TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 {

@@ -283,7 +283,7 @@ protected:
     std::optional<ht::test::RecordingStandIn> m_accounting;
 };
 
-// BOOKS-TODO TenantInvoicingTest
+HT_BOOKS_RULE_OFF(TenantInvoicingTest, Balances, "balances are set up apart from the ledger, the invoices' input");
 
 // The candidates: current tenants of the property named after their billing
 // person (a commercial one without first name) or primary occupant, their

@@ -60,7 +60,8 @@ protected:
     }
 };
 
-// BOOKS-TODO TenantMergeValuesTest
+HT_BOOKS_RULE_OFF(TenantMergeValuesTest, Balances,
+                  "the balance is set up apart from the ledger, a merge field's input");
 
 TEST_F(TenantMergeValuesTest, EveryKeyTakesItsValueFromTheTenancy)
 {

@@ -795,7 +795,10 @@ namespace {
 // split over two receivables or a charge put on another receivable: the
 // tenants' ledger then no longer ties to the code's receivable, as chosen.
 class TransactionEditorOwnLinesTest : public TransactionEditorTest {};
-// BOOKS-TODO TransactionEditorOwnLinesTest
+HT_BOOKS_RULE_OFF(TransactionEditorOwnLinesTest, BothSides,
+                  "the user's own lines book a transaction to other accounts than its code's");
+HT_BOOKS_RULE_OFF(TransactionEditorOwnLinesTest, AccountsHold,
+                  "the user's own lines book a transaction to another receivable than its code's");
 
 TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
 {

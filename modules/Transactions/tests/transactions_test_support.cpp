@@ -29,11 +29,18 @@ void TransactionsTest::SetUp()
                               "tax_types",
                               "tax_types_group",
                               "companies",
+                              "chartofaccounts",
                               "parking",
                               "deposits"})
         sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     for (const char* statement : {
-             "INSERT INTO companies (ID, Name, cash_accounting) VALUES (1, 'Birch Holdings', 0)",
+             "INSERT INTO companies (ID, Name, cash_accounting, BankID) VALUES (1, 'Birch Holdings', 0, 106)",
+             // The property's accounts, in its company's chart.
+             "INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, Description) VALUES (101, '1200', "
+             "'Rent Receivable', 1, ''), (102, '1210', 'Other Receivable', 1, ''), (103, '2200', 'LMR Held', 1, ''), "
+             "(104, '4000', 'Rent Income', 1, ''), (105, '4100', 'Other Income', 1, ''), (106, '1000', 'Bank', 1, "
+             "''), (107, '2210', 'Rent Credit', 1, ''), (108, '5900', 'LMR Credit', 1, ''), (109, '2000', "
+             "'Accounts Payable', 1, '')",
              "INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
              "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) VALUES (3, 'Birch Hall', 1, 101, 102, 103, "
              "104, 105, 106, 107, 108, 109)",
@@ -52,6 +59,7 @@ void TransactionsTest::SetUp()
          })
         sql(QString::fromUtf8(statement));
     session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("0");
+    sql(QStringLiteral("DELETE FROM options WHERE name = 'IntegratedAccounting'"));
     session.options[QStringLiteral("end_of_month")] = QString();
 }
 
@@ -95,6 +103,10 @@ void TransactionsTest::integrateAccounting(bool cashBasis)
 {
     session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
     session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2020-01-01");
+    // Stored too, as the program keeps them: what the books check reads.
+    sql(QStringLiteral("DELETE FROM options WHERE name IN ('IntegratedAccounting', '2.1_upgrade_date')"));
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('IntegratedAccounting', '1'), ('2.1_upgrade_date', "
+                       "'2020-01-01')"));
     sql(QStringLiteral("UPDATE companies SET cash_accounting = %1").arg(cashBasis ? 1 : 0));
 }
 

@@ -214,7 +214,7 @@ TEST_F(BankInfoDlgTest, PrintVoidPrintsInTheStoredChequeStyle)
                   reports.calls()[0].texts);
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
-        EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+        EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
         EXPECT_EQ(QStringLiteral("IN TRUST"), dialog.m_bankInfo.account_desc_cheque);
     }
 }

@@ -200,7 +200,7 @@ TEST_F(ClusterDocumentNumbers, DocumentsSavedOnTwoNodesAtOnceAreNumberedApartAnd
         EXPECT_EQ(stood, taken.empty() ? 0 : *taken.rbegin());
         EXPECT_EQ(QStringLiteral("0"), db().value(QString::fromLatin1(s.wholeness)));
     }
-    EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+    EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ protected:
     ht::test::ScriptedPrompts prompts;
 };
 
+HT_BOOKS_RULE_OFF(CreateManagerInvoiceTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+
 TEST_F(CreateManagerInvoiceTest, TheFirstInvoiceTakesNumberOneAndItsLinesGoWhereTheyBelong)
 {
     const auto dialog = open({{9201, 0, 100}, {9202, 9211, 50}}, QDate(2013, 3, 31));
@@ -298,7 +300,7 @@ TEST_F(CreateManagerInvoiceTest, ARefusedCommitMakesTheWholeInvoiceAgain)
         }
         EXPECT_EQ(QStringLiteral("7"), value("SELECT GROUP_CONCAT(itemnumber) FROM invoices"));
         EXPECT_EQ(QStringLiteral("8"), counter());
-        EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+        EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
     }
 }
 

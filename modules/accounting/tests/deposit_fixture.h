@@ -150,7 +150,7 @@ protected:
                           .arg(depositId));
     }
 
-    void expectBooksAgree() { EXPECT_EQ(QStringList(), ht::test::booksFaults(db())); }
+    void expectBooksAgree() { EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db())); }
 };
 
 }  // namespace deposittest

@@ -21,6 +21,7 @@
 #include "modules/accounting/tests/deposit_fixture.h"
 #include "modules/accounting/tests/journal_page_fixture.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -99,6 +100,11 @@ protected:
 private:
     std::vector<std::unique_ptr<CDepositDlg>> m_pages;
 };
+
+HT_BOOKS_RULE_OFF(DepositPageTest, BothSides, "its payments' lines are set up by hand on a bank of no road");
+HT_BOOKS_RULE_OFF(DepositPageTest, AccountsHold,
+                  "its deposits are set up on the receivable without the tenants' rows they stand for");
+HT_BOOKS_RULE_OFF(DepositPageTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
 {

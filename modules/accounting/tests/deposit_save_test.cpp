@@ -7,6 +7,7 @@
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/receivables/deposit_save.h"
 #include "modules/accounting/tests/deposit_fixture.h"
+#include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
 
 namespace {
@@ -73,6 +74,10 @@ protected:
 };
 
 // Every line is written, one of 0.00 too.
+HT_BOOKS_RULE_OFF(DepositSaveTest, BothSides, "its payments' lines are set up by hand on a bank of no road");
+HT_BOOKS_RULE_OFF(DepositSaveTest, AccountsHold,
+                  "its deposits are set up on the receivable without the tenants' rows they stand for");
+
 TEST_F(DepositSaveTest, AnOtherDepositLineWritesItsCreditAndTheBankLine)
 {
     DepositEntry e = entry({}, {line(401, 100.0), line(401, 0.0)});

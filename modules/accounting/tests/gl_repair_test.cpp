@@ -4,6 +4,7 @@
 #include "core/accounting/accounting_exports.h"
 #include "core/db/dbperm.h"
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,8 @@ protected:
             "10:6");
     }
 };
+
+HT_BOOKS_RULE_OFF(GlRepairTest, RealAccounts, "it repairs lines set up on account 0 of no company");
 
 TEST_F(GlRepairTest, LinesWithoutTheirDocumentGoAndTheRestStay)
 {

@@ -7,6 +7,7 @@
 #include "modules/accounting/payables/invoice_page.h"
 #include "modules/accounting/tests/invoice_page_fixture.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -38,6 +39,8 @@ extern "C" void InvoiceNonModal(DBPERM* session, QWidget* parent, int building, 
 namespace {
 
 using invoicetest::InvoicePageTest;
+
+HT_BOOKS_RULE_OFF(InvoicePageTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
 {

@@ -11,6 +11,7 @@
 #include "modules/accounting/tests/accounting_screen_test.h"
 #include "modules/accounting/tests/grid_texts.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/books_check.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -112,6 +113,8 @@ protected:
 
     std::unique_ptr<CPayInvoice> m_grid;
 };
+
+HT_BOOKS_RULE_OFF(InvoicePaymentGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(InvoicePaymentGridTest, ListsTheVendorsOpenInvoicesWithWhatIsStillDue)
 {

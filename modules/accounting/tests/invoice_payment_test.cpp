@@ -21,6 +21,7 @@
 #include "modules/accounting/tests/accounting_data_test.h"
 #include "modules/accounting/payables/invoice_record.h"
 #include "tests/support/sql_session_test.h"
+#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,8 @@ protected:
 
     int m_cheque = 0;
 };
+
+HT_BOOKS_RULE_OFF(InvoicePaymentTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(InvoicePaymentTest, PaymentsMeetWhatIsStillOpen)
 {

@@ -9,6 +9,7 @@
 #include "modules/accounting/payables/invoice_lines.h"
 #include "modules/accounting/payables/invoice_load.h"
 #include "modules/accounting/payables/invoice_save.h"
+#include "tests/support/books_check.h"
 #include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,8 @@ protected:
                         .arg(invoice));
     }
 };
+
+HT_BOOKS_RULE_OFF(InvoiceSaveTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(InvoiceSaveTest, ANewInvoiceWithItsLinesAndTaxes)
 {

@@ -8,6 +8,7 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "modules/accounting/jobs/jobs_view.h"
+#include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
@@ -76,6 +77,8 @@ protected:
     ht::test::ScriptedPrompts prompts;
     std::unique_ptr<CJobsDlg> view;
 };
+
+HT_BOOKS_RULE_OFF(JobsViewTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(JobsViewTest, OpensOnAJobWithItsFieldsAndBalance)
 {

@@ -136,7 +136,7 @@ protected:
         return loadFutureItems(session, filter);
     }
 
-    void expectBooksAgree() { EXPECT_EQ(QStringList(), ht::test::booksFaults(db())); }
+    void expectBooksAgree() { EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db())); }
 
     RecordingSheet sheet;
 

@@ -6,6 +6,7 @@
 #include "core/db/dbperm.h"
 #include "modules/accounting/ledger/journal_save.h"
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ protected:
                                                   "ABS(SUM(amount)) > 0.005) unbalanced")));
     }
 };
+
+HT_BOOKS_RULE_OFF(JournalSaveTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(JournalSaveTest, AnEntryWithItsReversingEntry)
 {

@@ -31,7 +31,8 @@
 namespace {
 
 class OwnerInvoiceDlgTest;
-// BOOKS-TODO OwnerInvoiceDlgTest
+HT_BOOKS_RULE_OFF(OwnerInvoiceDlgTest, DocumentSums,
+                  "the ledger lines the calculation reads are set one-sided by hand");
 
 class OwnerInvoiceDlgTest : public accounting::test::BooksSetupTest {
 protected:

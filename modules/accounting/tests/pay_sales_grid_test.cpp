@@ -6,6 +6,7 @@
 #include "modules/accounting/receivables/pay_sales_grid.h"
 #include "modules/accounting/receivables/receipt_spread.h"
 #include "modules/accounting/tests/deposit_fixture.h"
+#include "tests/support/books_check.h"
 
 #include <QFocusEvent>
 #include <QSignalSpy>
@@ -52,6 +53,9 @@ protected:
 private:
     std::unique_ptr<CPaySales> m_grid;
 };
+
+HT_BOOKS_RULE_OFF(PaySalesGridTest, AccountsHold,
+                  "its sales are set up on the receivable without the tenants' rows they stand for");
 
 TEST_F(PaySalesGridTest, ASaleShowsWhatEarlierDepositsLeftOwing)
 {

@@ -5,6 +5,7 @@
 
 #include "modules/accounting/posting/coloured_panel.h"
 #include "modules/accounting/tests/payment_page_fixture.h"
+#include "tests/support/books_check.h"
 
 #include <QImage>
 #include <QLabel>
@@ -24,6 +25,8 @@ protected:
                            "'2014-03-01')"));
     }
 };
+
+HT_BOOKS_RULE_OFF(PaymentBankPanelTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(PaymentBankPanelTest, TheBalanceButtonShowsThePayingAccountUpToTheDate)
 {

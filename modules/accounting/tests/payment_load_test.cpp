@@ -6,6 +6,7 @@
 #include "modules/accounting/payables/payee_change.h"
 #include "modules/accounting/payables/payment_load.h"
 #include "modules/accounting/payables/payment_payee.h"
+#include "tests/support/books_check.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
 
@@ -36,6 +37,8 @@ protected:
                            "(6, 50, 1, 100.00, 20, 3, '2024-03-05'), (6, -1, 1, -100.00, 10, 3, '2024-03-05')"));
     }
 };
+
+HT_BOOKS_RULE_OFF(PaymentLoadTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(PaymentLoadTest, AVendorsBalanceIsOverItsSavedPayments)
 {

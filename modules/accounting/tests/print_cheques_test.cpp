@@ -139,7 +139,7 @@ protected:
     }
     QString stored() { return payments() + QLatin1Char('|') + counters() + QLatin1Char('|') + filed(); }
 
-    void expectBooksAgree() { EXPECT_EQ(QStringList(), ht::test::booksFaults(db())); }
+    void expectBooksAgree() { EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db())); }
 };
 
 // The cases of one company's run, each on the fixture's two accounts.

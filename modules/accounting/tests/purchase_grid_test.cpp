@@ -91,6 +91,8 @@ protected:
 // A line is listed while something of it is left to bill, it is open and its
 // order is open; and whenever this invoice bills it. What is left counts what
 // invoices bill of that very line: the taps billed in full leave the pipes open.
+HT_BOOKS_RULE_OFF(PurchaseGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+
 TEST_F(PurchaseGridTest, TheLinesListedForAVendorAndAnInvoice)
 {
     const struct {
@@ -179,7 +181,7 @@ TEST_F(PurchaseGridTest, TheClosedTicksGoBackToTheOrderLines)
     clearFailures();
     EXPECT_TRUE(grid->UpdateClosedLines());
     EXPECT_EQ(QStringLiteral("1:0,2:1,4:0"), value(flags));
-    EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+    EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
 }
 
 }  // namespace purchase_grid_test

@@ -173,7 +173,7 @@ TEST_F(PurchaseOrderDlgTest, AnOrderIsTypedSavedOpenedAgainAndDeleted)
               value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM purchaseorders), '|', "
                                    "(SELECT COUNT(*) FROM extraexpenseentry))")));
     EXPECT_EQ(0, v.currentOrder());
-    EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+    EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
 }
 
 // Open shows "Open an existing item" on the view's company's orders and loads

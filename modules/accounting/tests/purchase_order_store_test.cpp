@@ -7,6 +7,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/payables/purchase_order_store.h"
+#include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
 #include "tests/support/other_client.h"
 #include "tests/support/sql_session_test.h"
@@ -67,6 +68,8 @@ protected:
                                     "extraexpenseentry))"));
     }
 };
+
+HT_BOOKS_RULE_OFF(PurchaseOrderStoreTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(PurchaseOrderStoreTest, NumbersCountByValueOverEveryVendor)
 {

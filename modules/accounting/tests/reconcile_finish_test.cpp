@@ -10,6 +10,7 @@
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/reconciliation/reconcile_finish.h"
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
 #include "tests/support/other_client.h"
 #include "tests/support/recording_stand_in.h"
@@ -151,6 +152,8 @@ protected:
 
     ht::test::ScriptedPrompts prompts;
 };
+
+HT_BOOKS_RULE_OFF(ReconcileFinishTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(ReconcileFinishTest, EachRefusalWritesNothingAndIsTold)
 {

@@ -88,7 +88,7 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+        EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
         AccountingScreenTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 // the bank shows it, in one row of its bank amount, named.
 
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,11 @@ protected:
 // Deposit 12 took 1250.00 of receipts on its own line and Ann Lee's cheque of
 // 600.00 on the line of her payment: the bank shows one deposit of 1850.00.
 // The cheque came back, and its NSF reversal took 600.00 out again.
+HT_BOOKS_RULE_OFF(ReconciledEntriesReportTest, BothSides,
+                  "its payments' lines are set up by hand on a bank of no road");
+HT_BOOKS_RULE_OFF(ReconciledEntriesReportTest, AccountsHold,
+                  "its deposits are set up on the receivable without the tenants' rows they stand for");
+
 TEST_F(ReconciledEntriesReportTest, ADepositIsOneRowOfItsBankAmountAndATenantsReversalIsNamed)
 {
     sql(QStringLiteral("INSERT INTO deposits (ID, itemnumber, memo, `date`, period, depositid, companyid) VALUES (5, "

@@ -4,6 +4,7 @@
 
 #include "core/db/dbperm.h"
 #include "modules/accounting/ledger/test_cheque.h"
+#include "tests/support/books_check.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/sql_session_test.h"
 #include "tests/support/test_modules.h"
@@ -88,6 +89,8 @@ protected:
         });
     }
 };
+
+HT_BOOKS_RULE_OFF(TestChequeTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(TestChequeTest, NumberedAfterTheBankAccountsChequesAndGoneAfterwards)
 {

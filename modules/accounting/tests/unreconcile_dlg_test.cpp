@@ -10,6 +10,7 @@
 #include "core/modules/module_loader.h"
 #include "modules/accounting/reconciliation/unreconcile_dlg.h"
 #include "modules/accounting/tests/books_setup_fixture.h"
+#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -87,6 +88,8 @@ protected:
 
     ht::test::ScriptedPrompts prompts;
 };
+
+HT_BOOKS_RULE_OFF(UnreconcileDlgTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(UnreconcileDlgTest, TheBalancesReconciledBeforeAndUpToTheDate)
 {

@@ -11,6 +11,7 @@
 #include "modules/accounting/vendors/vendor_dlg.h"
 #include "modules/accounting/vendors/vendor_payment_months.h"
 #include "modules/accounting/vendors/vendor_tab2.h"
+#include "tests/support/books_check.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ protected:
     }
     ht::test::ScriptedPrompts prompts;
 };
+
+HT_BOOKS_RULE_OFF(VendorPaymentTotalsTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(VendorPaymentTotalsTest, TheVendorsPaidAmountsFromFourMonthsBackByMonth)
 {
