@@ -8,6 +8,7 @@
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
+#include "platform/launch_token.h"
 #include "platform/prompt_service.h"
 #include "platform/zip_package.h"
 
@@ -120,6 +121,9 @@ QString CJasperPrinter::Run(bool generate)
     for (const auto& [name, value] : param.parameters)
         given << name;
     command.environment.insert(QString::fromLatin1(kReportGivenVariable), given.join(u';'));
+    // Ties the viewer's window to the user's click: a window manager that
+    // prevents focus stealing keeps an untied window behind the program's.
+    ht::addStartupId(command.environment, QStringLiteral("htviewer"));
 
     std::function<bool(const ViewerCommand&)> starter;
     {

@@ -17,10 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -216,6 +220,40 @@ TEST_F(ReportLaunchTest, AViewerThatDoesNotStartIsTold)
                                          "printed.")
                               .arg(QDir(empty.path()).filePath(QStringLiteral("htviewer")))},
               prompts.texts());
+}
+
+// The viewer is handed the time of the click that asked for the report, in
+// the startup id of the launch: a window manager that prevents focus stealing
+// lets a window tied to the user's last action come to the front.
+TEST_F(ReportLaunchTest, TheViewerIsHandedTheTimeOfTheClickThatAskedForIt)
+{
+    storeReport(40, QStringLiteral("Monthly Statement"),
+                ht::test::zipWithAnyNames({{"MonthlyStatement.jrxml", kStatement}}, "MonthlyStatement.jrxml"));
+    struct ClickTime : QObject {
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease)
+                time = static_cast<QInputEvent*>(event)->timestamp();
+            return QObject::eventFilter(receiver, event);
+        }
+        quint64 time = 0;
+    } clicked;
+    QPushButton view(QStringLiteral("View"));
+    view.installEventFilter(&clicked);
+    QObject::connect(&view, &QPushButton::clicked,
+                     [this] { ViewReport(&session, nullptr, QStringLiteral("Report Name=Monthly Statement")); });
+    view.show();
+    QTest::mouseClick(&view, Qt::LeftButton);
+    QTest::mouseClick(&view, Qt::LeftButton);
+    ASSERT_EQ(2u, commands.size());
+    ASSERT_NE(0u, clicked.time);
+    const QRegularExpression id(
+        QStringLiteral("^htviewer-%1-\\d+_TIME%2$").arg(QCoreApplication::applicationPid()).arg(clicked.time));
+    const QString first = commands[0].environment.value(QStringLiteral("DESKTOP_STARTUP_ID"));
+    const QString second = commands[1].environment.value(QStringLiteral("DESKTOP_STARTUP_ID"));
+    EXPECT_TRUE(id.match(second).hasMatch()) << second.toStdString();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("htviewer-"))) << first.toStdString();
+    EXPECT_NE(first, second);
 }
 
 }  // namespace
