@@ -549,6 +549,19 @@ TEST_F(EmployeeDlgTest, AnEmployeeWithPayEntriesIsNotDeleted)
     EXPECT_EQ(2, split(kBo).size());
 }
 
+// A delete that fails is told as what happened, not blamed on pay entries.
+TEST_F(EmployeeDlgTest, AFailedDeleteIsToldAsSuch)
+{
+    CEmployeeDlg& view = open(kBo);
+    paneRows(view);
+    prompts.answerNext(ht::IDYES);
+    failOn(QStringLiteral("employees"), QStringLiteral("DELETE"));
+    view.deleteButton->click();
+    clearFailures();
+    EXPECT_EQ(QStringLiteral("The employee could not be deleted: refused by the test"), prompts.texts().value(1));
+    EXPECT_EQ(QStringLiteral("1"), value("SELECT COUNT(*) FROM employees WHERE ID = 8"));
+}
+
 TEST_F(EmployeeDlgTest, TheLedgerIsTheEmployeesReport)
 {
     CEmployeeDlg& view = open();

@@ -217,6 +217,19 @@ TEST_F(OwnerInformationTest, APropertyShowsTheShareOthersLeaveAndTheOwnersFees)
     EXPECT_TRUE(view->addButton->isEnabled());
 }
 
+// The only property, shown chosen when the owner opens, may be added at once
+// with the share and fees it proposes.
+TEST_F(OwnerInformationTest, TheOnlyPropertyShownMayBeAddedAtOnce)
+{
+    sql("DELETE FROM buildings WHERE ID != 9203");
+    const auto view = open(9303);
+    ASSERT_EQ(9203, view->propertyBox->GetData());
+    EXPECT_TRUE(view->addButton->isEnabled());
+    EXPECT_EQ(QStringLiteral("[All Units]"), view->unitBox->currentText());
+    view->addButton->click();
+    EXPECT_EQ((QStringList{"9203|-1|Oak Row|100.00|0.0000|0.00|0.00|"}), gridRows(*view));
+}
+
 // A whole property ("[All Units]", stored as -1) or a unit held once may not
 // be added again; a row of another unit or property may.
 TEST_F(OwnerInformationTest, AWholePropertyOrAUnitIsHeldOnlyOnce)
@@ -549,6 +562,35 @@ TEST_F(OwnerInformationTest, DeleteTakesTheOwnerItsHoldingsAndRightsAtOnce)
     EXPECT_EQ(QStringLiteral("60.00"), value("SELECT percent FROM owner_building WHERE owner_id = 9302"));
     fillPane(*view);
     EXPECT_EQ(3, pane.topLevelItemCount());
+}
+
+// An owner billed in a sale or a recurring sale is kept, and the user told
+// why; a customer's sale that carries the owner's id does not hold the owner.
+TEST_F(OwnerInformationTest, AnOwnerBilledInASaleIsNotDeleted)
+{
+    const struct {
+        const char* sale;
+        bool deleted;
+    } cases[] = {
+        {"INSERT INTO sales (CustomerID, cust_type, sales_type) VALUES (9303, 0, 0)", false},
+        {"INSERT INTO sales_recur (CustomerID, cust_type, sales_type) VALUES (9303, 0, 0)", false},
+        {"INSERT INTO sales (CustomerID, cust_type, sales_type) VALUES (9303, 1, 0)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sale);
+        sql("DELETE FROM sales");
+        sql("DELETE FROM sales_recur");
+        sql(c.sale);
+        const auto view = open(9303);
+        prompts.clear();
+        prompts.answerNext(ht::IDYES);
+        view->deleteButton->click();
+        EXPECT_EQ(c.deleted ? QStringList{}
+                            : QStringList{QStringLiteral("This owner is billed in a sale and cannot be deleted.")},
+                  prompts.texts().mid(1));
+        EXPECT_EQ(c.deleted ? QStringLiteral("0") : QStringLiteral("1"),
+                  value("SELECT COUNT(*) FROM owners WHERE ID = 9303"));
+    }
 }
 
 TEST_F(OwnerInformationTest, FindingOwnersByProperty)
