@@ -14,6 +14,8 @@
 //   scope.commit();   // false: nothing of the run is kept
 //
 // A failed statement fails the caller's scope; a pass then returns at once.
+// So does a pass whose rows' lines would name no real account of their
+// company's chart: it posts none of them and names the account in `refusal`.
 
 #include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
@@ -25,7 +27,8 @@
 class DBPERM;
 
 // The text that turns an account slot into the property's account column:
-// a statement writes CASE, the slot expression, then this text.
+// a statement writes CASE, the slot expression, then this text. Every slot
+// maps as the transaction codes map it (the bank and NSF accounts included).
 ht::SqlFragment chargeAccountCase();
 
 // The run's parameters. `batch` is the run's batch number, taken by
@@ -40,6 +43,9 @@ struct CHARGERUNPARAM {
     // Each pass's status text; called on the thread the pass runs on.
     std::function<void(const QString&)> status;
     int batch = 0;
+    // Why a pass refused to post: the sentence naming the account a line of
+    // it would have lacked (the pass then failed, and the run with it).
+    QString refusal;
 };
 
 // The run's property ids as a list for IN (...); a list matching none when empty.

@@ -4,6 +4,7 @@
 #include "modules/Transactions/posting/retrying_save.h"
 
 #include "core/accounting/code.h"
+#include "core/accounting/line_accounts.h"
 #include "core/accounting/posting_dates.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
@@ -49,25 +50,24 @@ void lookUpPrimaryOccupant(ht::TransactionScope& scope, TRANSACTION* t)
 }
 
 // The lines of integrated accounting, when it is on and the transaction is
-// dated from the accounting start on. False when the defaults are missing or
-// a line the caller gave names no account: nothing is written then.
-bool writeAccountingLines(DBPERM* db, TRANSACTION* t)
+// dated from the accounting start on. False when a line would name no real
+// account (`refusal` names it) or the property has no company: nothing is
+// written then.
+bool writeAccountingLines(DBPERM* db, TRANSACTION* t, QString* refusal)
 {
     if (!ht::accountingCovers(*db, t->date))
         return true;
-    for (const EXPENSEENTRY& item : t->items)
-        if (item.recordid2 <= 0 && std::abs(item.amount) > 0.005 && item.chartid <= 0)
-            return false;
-    return PostTransactionAccounting(db, t);
+    return PostTransactionAccounting(db, t, refusal);
 }
 
 // A ledger row whose lines cannot reach the books is not posted: the tenant's
 // balance would move while the accounts did not. The posting's transaction
-// fails; a missing account (not a failed statement) is told once it has been undone.
-bool refuseWithoutAccountingLines(ht::TransactionScope& scope)
+// fails; a missing account (not a failed statement) is told, by name where
+// the lines named it, once it has been undone.
+bool refuseWithoutAccountingLines(ht::TransactionScope& scope, const QString& refusal)
 {
     if (scope.ok())
-        scope.onRollback([] { ht::PromptService::show(accountingDefaultsMessage()); });
+        scope.onRollback([refusal] { ht::PromptService::show(accountingDefaultsMessage(refusal)); });
     scope.fail();
     return false;
 }
@@ -91,6 +91,22 @@ bool writeChequeLines(ht::TransactionScope& scope, DBPERM* db, const TRANSACTION
             return false;
     }
     return true;
+}
+
+// Whether the cheque's bank and payable lines name real accounts of the
+// property's company; `refusal` names the one that is not.
+bool chequeAccountsReal(ht::TransactionScope& scope, DBPERM* db, const TRANSACTION& t, QString* refusal)
+{
+    const std::optional<ht::MissingAccount> missing = ht::missingLineAccount(
+        scope,
+        ht::sql("SELECT IF(l.slot = 7, buildings.bankid, buildings.ap_id) AS account, buildings.companyid AS "
+                "company, buildings.Name AS property, l.slot AS slot, NULL AS what FROM (tenantinfo, buildings, "
+                "apts, (SELECT 7 AS slot UNION ALL SELECT 13) l) WHERE tenantinfo.id = ? AND tenantinfo.aptid "
+                "= apts.id AND buildings.id = apts.buildingid",
+                t.TenantID));
+    if (missing)
+        *refusal = ht::missingAccountText(*db, *missing);
+    return !missing && scope.ok();
 }
 
 // The cheque made out to everybody on the lease, linked to the row. False
@@ -170,9 +186,12 @@ bool editTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
                               change, id, edited.TenantID))
         || !scope.run(ht::sql("DELETE FROM ExpenseEntry WHERE recordtype = 10 AND recordid = ?", id)))
         return false;
-    if (!writeAccountingLines(db, &edited))
-        return refuseWithoutAccountingLines(scope);
+    QString refusal;
+    if (!writeAccountingLines(db, &edited, &refusal))
+        return refuseWithoutAccountingLines(scope, refusal);
     if (edited.system_id == 100) {
+        if (!chequeAccountsReal(scope, db, edited, &refusal))
+            return refusal.isEmpty() ? false : refuseWithoutAccountingLines(scope, refusal);
         if (!scope.run(ht::sql("DELETE FROM expenseentry WHERE recordtype = 1 AND recordid = (SELECT payment_id "
                                "FROM tenant_payment WHERE tenanthistory_id = ?)",
                                id))
@@ -224,10 +243,15 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
     if (const CRow row = balance.GetNextRow())
         added.balance = row(0).doubleVal();
 
-    if (!writeAccountingLines(db, &added))
-        return refuseWithoutAccountingLines(scope);
-    if (code->systemId == 100 && !writeTenantCheque(scope, db, added))
-        return false;
+    QString refusal;
+    if (!writeAccountingLines(db, &added, &refusal))
+        return refuseWithoutAccountingLines(scope, refusal);
+    if (code->systemId == 100) {
+        if (!chequeAccountsReal(scope, db, added, &refusal))
+            return refusal.isEmpty() ? false : refuseWithoutAccountingLines(scope, refusal);
+        if (!writeTenantCheque(scope, db, added))
+            return false;
+    }
 
     if (serverRunsRoutines(db->GetServerVersion())) {
         if (!scope.run(ht::sql("CALL add_transaction_cash(?)", added.ID))
@@ -278,12 +302,14 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
 
 }  // namespace
 
-QString accountingDefaultsMessage()
+QString accountingDefaultsMessage(const QString& missing)
 {
+    const QString reason = missing.isEmpty() ? QString() : QLatin1Char(' ') + missing;
     return QStringLiteral(
-        "Your accounting defaults are not set up correctly, so this transaction was not posted. Please go to "
-        "Accounting | Setup | Company Defaults to set accounting defaults for this transaction type. Then post "
-        "this transaction again.");
+               "Your accounting defaults are not set up correctly, so this transaction was not posted.%1 Please go to "
+               "Accounting | Setup | Company Defaults to set accounting defaults for this transaction type. Then post "
+               "this transaction again.")
+        .arg(reason);
 }
 
 bool serverRunsRoutines(const QString& serverVersion)

@@ -51,5 +51,6 @@ bool serverRunsRoutines(const QString& serverVersion);
 COleDateTime accountingPeriod(DBPERM* db, const COleDateTime& date);
 
 // The message shown, once the posting has been undone, when its accounting
-// lines could not be written for lack of default accounts.
-QString accountingDefaultsMessage();
+// lines could not be written for lack of default accounts; `missing` is the
+// sentence naming the account (empty when none was named).
+QString accountingDefaultsMessage(const QString& missing = QString());

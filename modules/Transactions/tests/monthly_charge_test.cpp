@@ -149,6 +149,70 @@ TEST_F(MonthlyChargeTest, AFailedStatementAnywhereInTheRunUndoesAllOfItAndIsNeve
     }
 }
 
+// Under integrated accounting every line of the run names a real account of
+// its company's chart. A run with a row it cannot book writes nothing, and
+// the user is told which account is missing: a company made before the
+// tax-collected default has none for its tax, and a property whose
+// receivable is its income gets no accrual lines, yet both must be real.
+TEST_F(MonthlyChargeTest, ARunWithARowItCannotBookWritesNothingAndNamesTheAccount)
+{
+    integrateAccounting();
+    // Birch Hall's tax on the slot the provinces' tax types name: custom account 1, "GST".
+    sql(QStringLiteral("DELETE FROM labels WHERE recordtype = 0 AND recordid = 0"));
+    sql(QStringLiteral("INSERT INTO labels (recordtype, recordid, label) VALUES (0, 0, 'GST')"));
+    sql(QStringLiteral("UPDATE tax_types SET chartid = 8 WHERE id = 1"));
+    // Each charge posted apart owed on the account its code names: the taxes' on the other receivables, the
+    // charge under the rent's code on the rent receivables.
+    sql(QStringLiteral("UPDATE chargetenant SET debit_id = IF(ID = 4, 1, 3) WHERE ID IN (3, 4, 5)"));
+    const struct {
+        const char* name;
+        const char* setUp;
+        const char* told;
+    } cases[] = {
+        {"no tax account", "UPDATE buildings SET prop_custom1 = 0 WHERE ID = 3",
+         "The property 'Birch Hall' has no \"GST\" account."},
+        {"a tax account of another company's chart", "UPDATE buildings SET prop_custom1 = 201 WHERE ID = 3",
+         "The \"GST\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
+        {"a receivable that is the income, both none",
+         "UPDATE buildings SET rentrecid = 0, rentincomeid = 0 WHERE ID = 4",
+         "The property 'Cedar Court' has no \"Rent Rec.\" account."},
+    };
+    const auto setUpAccounts = [this] {
+        sql(QStringLiteral("UPDATE buildings SET prop_custom1 = 121 WHERE ID = 3"));
+        sql(QStringLiteral("UPDATE buildings SET rentrecid = 201, rentincomeid = 204 WHERE ID = 4"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUpAccounts();
+        sql(QString::fromUtf8(c.setUp));
+        const QString before = everything();
+        const QString linesBefore = value(QStringLiteral("SELECT COUNT(*) FROM expenseentry"));
+        prompts.clear();
+        open({3, 4});
+        ASSERT_TRUE(go());
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")), linesBefore);
+        EXPECT_EQ(prompts.texts(),
+                  (QStringList{kFutureItemsQuestion,
+                               QStringLiteral("The monthly charges could not be completed; nothing was charged. ")
+                                   + QString::fromUtf8(c.told)
+                                   + QStringLiteral(" Please set up the account under Accounting | Setup | Company "
+                                                    "Defaults, or in the property's accounting defaults, and click "
+                                                    "'Go' again.")}));
+        EXPECT_EQ(dialog->statusText->text(), QString());
+    }
+    // With the accounts set up the same run books every row.
+    setUpAccounts();
+    prompts.clear();
+    open({3, 4});
+    ASSERT_TRUE(go());
+    EXPECT_EQ(prompts.texts(), QStringList{kFutureItemsQuestion});
+    EXPECT_EQ(ledger(), juneLedger());
+    EXPECT_EQ(QStringLiteral("145.21"),
+              value(QStringLiteral("SELECT -SUM(e.Amount) FROM expenseentry e WHERE e.RecordType = 10 AND e.ChartID "
+                                   "= 121")));
+}
+
 TEST_F(MonthlyChargeTest, TheLastChargeQuestionsComeFirstAndNoWritesNothing)
 {
     sql(QStringLiteral("UPDATE buildings SET LastCharge = NULL WHERE ID = 3"));

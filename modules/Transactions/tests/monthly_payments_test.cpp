@@ -80,7 +80,9 @@ protected:
                  "INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (42, 6, 'Lee', 'Bo', "
                  "'Primary', 1), (43, 6, 'Lee', 'Cy', 'Other', 1), (44, 7, 'Kim', 'Al', 'Primary', 1), (45, 7, "
                  "'Kim', 'Jo', 'Other', 1), (47, 8, 'Ng', 'Di', 'Primary', 1)",
-                 "INSERT INTO companies (ID, Name, cash_accounting) VALUES (2, 'Cedar Estates', 0)",
+                 // A new deposit goes to its company's bank account.
+                 "UPDATE companies SET BankID = 106 WHERE ID = 1",
+                 "INSERT INTO companies (ID, Name, cash_accounting, BankID) VALUES (2, 'Cedar Estates', 0, 106)",
                  "INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
                  "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) VALUES (4, 'Cedar Court', 2, 101, 102, "
                  "103, 104, 105, 106, 107, 108, 109)",

@@ -347,12 +347,16 @@ TEST_F(PostingTest, AccountingLinesGoToTheLedgerOfTheCompanysBasis)
 }
 
 // A ledger row whose lines cannot reach the books is not posted at all: the
-// tenant's balance would otherwise hold what no account does. The user is told.
+// tenant's balance would otherwise hold what no account does. Every line
+// names a real account of its company's chart; the user is told which one a
+// line lacked.
 TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
 {
     integrateAccounting();
     // The tax code's credit side is the property's "GST" account (custom 1), which it lacks.
     sql(QStringLiteral("UPDATE codes SET credit_type = 8 WHERE ID = 90"));
+    sql(QStringLiteral("DELETE FROM labels WHERE recordtype = 0 AND recordid = 0"));
+    sql(QStringLiteral("INSERT INTO labels (recordtype, recordid, label) VALUES (0, 0, 'GST')"));
     const auto line = [](int account, double amount) {
         EXPENSEENTRY entry;
         entry.chartid = account;
@@ -365,10 +369,29 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
         const char* setUp;
         bool tax;
         std::vector<EXPENSEENTRY> items;
+        const char* told;
     } cases[] = {
-        {"the charge's own account", "UPDATE buildings SET rentincomeid = 0", false, {}},
-        {"its tax's account", "", true, {}},
-        {"a line the caller gave", "", false, {line(101, 50.0), line(0, -50.0)}},
+        {"the charge's own account",
+         "UPDATE buildings SET rentincomeid = 0",
+         false,
+         {},
+         "The property 'Birch Hall' has no \"Rent Income\" account."},
+        {"its tax's account", "", true, {}, "The property 'Birch Hall' has no \"GST\" account."},
+        {"a line the caller gave",
+         "",
+         false,
+         {line(101, 50.0), line(0, -50.0)},
+         "Line 2 of this transaction names no account."},
+        {"an account of another company's chart",
+         "",
+         false,
+         {line(201, 50.0), line(104, -50.0)},
+         "Line 1 of this transaction names an account that is not in its company's chart of accounts."},
+        {"a default account of no chart",
+         "UPDATE buildings SET rentincomeid = 999",
+         false,
+         {},
+         "The \"Rent Income\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,7 +407,7 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
         EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
-        EXPECT_EQ(QStringList{accountingDefaultsMessage()}, prompts.texts());
+        EXPECT_EQ(QStringList{accountingDefaultsMessage(QString::fromUtf8(c.told))}, prompts.texts());
         sql(QStringLiteral("UPDATE buildings SET rentincomeid = 104"));
     }
 
@@ -403,7 +426,9 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
     EXPECT_EQ(before, snapshot());
     EXPECT_EQ((QStringList{"101|50.00", "104|-50.00"}),
               rows(QStringLiteral("SELECT chartid, amount FROM expenseentry WHERE recordtype = 10 ORDER BY chartid")));
-    EXPECT_EQ(QStringList{accountingDefaultsMessage()}, prompts.texts());
+    EXPECT_EQ(QStringList{accountingDefaultsMessage(
+                  QStringLiteral("The property 'Birch Hall' has no \"Rent Income\" account."))},
+              prompts.texts());
 }
 
 // A company made with the default accounts has an account for each default a
@@ -521,16 +546,16 @@ TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAc
     TRANSACTION t = transaction(kRent, 90.0);
     EXPENSEENTRY first;
     first.amount = 60.0;
-    first.chartid = 201;
+    first.chartid = 111;
     first.description = QStringLiteral("Key's fee");
     EXPENSEENTRY second = first;
     second.amount = 30.0;
-    second.chartid = 202;
+    second.chartid = 112;
     EXPENSEENTRY elsewhere = first;  // a line of another document is left alone
     elsewhere.recordid2 = 5;
     t.items = {first, second, elsewhere};
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
-    EXPECT_EQ((QStringList{"104|-90.00|Unbalanced fix", "201|60.00|Key's fee", "202|30.00|Key's fee"}),
+    EXPECT_EQ((QStringList{"104|-90.00|Unbalanced fix", "111|60.00|Key's fee", "112|30.00|Key's fee"}),
               rows(
                   QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 ORDER BY "
                                  "chartid")));

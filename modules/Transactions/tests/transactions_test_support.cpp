@@ -30,7 +30,8 @@ void TransactionsTest::SetUp()
                               "tax_types_group",
                               "companies",
                               "parking",
-                              "deposits"})
+                              "deposits",
+                              "chartofaccounts"})
         sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     for (const char* statement : {
              "INSERT INTO companies (ID, Name, cash_accounting) VALUES (1, 'Birch Holdings', 0)",
@@ -51,6 +52,15 @@ void TransactionsTest::SetUp()
              "INSERT INTO tax_types (id, name, province, percent, default_type) VALUES (1, 'HST', 1, 13, 1)",
          })
         sql(QString::fromUtf8(statement));
+    // The accounts the fixtures' properties name: 101 to 199 in the chart every company shares (company 0),
+    // 201 to 299 in Cedar Trust's own (company 2, made by the suites that want it).
+    QStringList accounts;
+    for (const int hundred : {1, 2})
+        for (int account = hundred * 100 + 1; account <= hundred * 100 + 99; ++account)
+            accounts << QStringLiteral("(%1, '%1', 'Account %1', '', 1, %2, 0)").arg(account).arg(hundred == 1 ? 0 : 2);
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description, IsActive, CompanyID, "
+                       "ListID) VALUES ")
+        + accounts.join(QStringLiteral(", ")));
     session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("0");
     session.options[QStringLiteral("end_of_month")] = QString();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the posting engine's suites: one property on the accrual basis
-// with all its default accounts, a unit, a tenancy with its primary
-// occupant on the lease, and the codes the cases post under.
+// with all its default accounts (each in its company's chart), a unit, a
+// tenancy with its primary occupant on the lease, and the codes the cases
+// post under.
 
 #include "core/accounting/transactions_exports.h"
 #include "tests/support/qt_printers.h"
@@ -17,7 +18,6 @@ extern "C" void FixBalances(DBPERM* session, QWidget* frame, int buildingId, int
 extern "C" void CodeDlg(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 
 #include <ostream>
-
 
 namespace transactions::test {
 
