@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -536,12 +535,8 @@ void CDepositDlg::OnPrintEntry()
                       QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(m_itemId));
 }
 
-void CDepositDlg::keyPressEvent(QKeyEvent* event)
+void CDepositDlg::OnCancel()
 {
     // Escape offers to save the deposit and clears the page; the page stays open.
-    if (event->key() == Qt::Key_Escape) {
-        OnNewEntry();
-        return;
-    }
-    CAccountingParentDlg::keyPressEvent(event);
+    OnNewEntry();
 }
