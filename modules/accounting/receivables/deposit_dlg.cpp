@@ -303,7 +303,7 @@ void CDepositDlg::UpdateDepositTotal()
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
     const double total = m_tenantTotal + other + receiptGrid->total();
-    totalLabel->setText(QString::asprintf("%.2f", total));
+    totalLabel->setText(ht::moneyText(total));
 }
 
 void CDepositDlg::SelectAllPayments()
@@ -387,7 +387,7 @@ void CDepositDlg::showStoredTotal()
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
     m_tenantTotal = m_deposit.amount - other - receiptGrid->total();
-    totalLabel->setText(QString::asprintf("%.2f", m_deposit.amount));
+    totalLabel->setText(ht::moneyText(m_deposit.amount));
 }
 
 bool CDepositDlg::OnInitDialog()
