@@ -172,10 +172,18 @@ void CParsedEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    // Control, with or without Shift, makes a command and never types; Alt and AltGr (Control with Alt) type a
+    // character as any other key does, so theirs goes through the rules too.
+    const bool command = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier;
     // Only printable text is typing: Delete arrives with U+007F as its text and is an editing key like Backspace.
-    if (!command && typed.size() == 1 && typed.front().isPrint() && (!OnChar(typed.front()) || !fits()))
-        return;
+    if (!command && !typed.isEmpty() && typed.front().isPrint()) {
+        if (typed.size() > 1) {
+            insertTyped(typed);
+            return;
+        }
+        if (!OnChar(typed.front()) || !fits())
+            return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

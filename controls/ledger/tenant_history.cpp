@@ -385,17 +385,6 @@ void CTenantHistory::FitAmountColumns()
         WidenColumn(column, amount);
 }
 
-// Descriptions and types are measured as their rows' texts are made, when a row is first shown or read: measuring
-// every loaded row's would cost a long ledger more than showing it.
-void CTenantHistory::FitTextColumns(std::span<const QString> texts)
-{
-    if (GetColumnCount() < kLedgerColumnCount || texts.size() < size_t(kLedgerColumnCount))
-        return;
-    const QFontMetrics metrics = fontMetrics();
-    for (const int column : {4, 5})
-        WidenColumn(column, ledgerCellWidth(metrics, texts[size_t(column)]));
-}
-
 void CTenantHistory::SetDB(DBPERM* session)
 {
     // Rows still to make their texts make them with the codes they were shown with.
@@ -689,15 +678,13 @@ void CTenantHistory::ShowData()
     }
     // The tree makes the rows: grid row r is loaded row r - 1.
     m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
-    // A row's texts are made when it is first shown or read, from the loaded row its item data names, and widen
-    // their columns then: most of a long ledger is never scrolled to.
+    // A row's texts are made when it is first shown or read, from the loaded row its item data names: most of a
+    // long ledger is never scrolled to.
     LedgerRowTexts rowTexts(GetShortDateFormat(QLatin1Char('/')));
     SetRowTextSource([this, texts = std::move(rowTexts)](int row, std::span<QString> cells) mutable {
         const qintptr index = GetItemData(row, 3);
-        if (index >= 0 && size_t(index) < m_rows.size()) {
+        if (index >= 0 && size_t(index) < m_rows.size())
             texts(m_rows[size_t(index)], m_codes, cells);
-            FitTextColumns(cells);
-        }
     });
     // The rows' values are set on the rows the tree made, directly: a ledger sets them for thousands of rows.
     GridRow* const rows = m_rows.empty() ? nullptr : GetRow(1);

@@ -8,6 +8,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
 #include "core/text/number.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -80,7 +81,7 @@ CEditCharges::CEditCharges(DBPERM* session, QWidget* parent) : QWidget(parent), 
     propertyList->setSortingEnabled(true);
     removeButton = new QPushButton(tr("Remove"), this);
     saveButton = new QPushButton(tr("&Save"), this);
-    saveButton->setDefault(true);
+    ht::setDefaultButton(this, saveButton);
     deleteButton = new QPushButton(tr("Delete"), this);
     deleteButton->setEnabled(false);
 

@@ -31,6 +31,7 @@ CPermissionDlg::CPermissionDlg(QWidget* parent)
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->header()->setSectionsMovable(true);
     ht::showGridLinesAndInfoTips(list);
+    ht::activateOnOneClick(list);
 
     auto* side = new QVBoxLayout;
     side->addWidget(newButton);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,8 @@ TEST_F(PermissionDlgTest, ANameTooLongForItsColumnShowsWholeInATip)
     CPermissionDlg& d = open();
     d.list->setColumnWidth(0, 12);
     EXPECT_EQ(QStringLiteral("ann"), cellTip(d.list, 0, 0));
+    // A row activates on one click.
+    EXPECT_TRUE(d.list->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, d.list));
 }
 
 TEST_F(PermissionDlgTest, DeletesTheChosenUsersButNeverTheAdministrator)

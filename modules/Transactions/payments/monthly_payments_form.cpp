@@ -20,6 +20,7 @@
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/payments/monthly_payments_grid.h"
+#include "platform/default_button.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
@@ -65,7 +66,7 @@ CRentPaid::CRentPaid(DBPERM* session, int property, QWidget* parent)
     setObjectName(QStringLiteral("CRentPaid"));
     setWindowTitle(tr("Tenant Payments"));
     grid->Attach();
-    applyButton->setDefault(true);
+    ht::setDefaultButton(this, applyButton);
     propertyBox->setSorted(true);
     groupBox->setSorted(true);
     depositBox->setSorted(true);

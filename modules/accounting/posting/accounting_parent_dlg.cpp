@@ -25,11 +25,12 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using Sheet = ht::recurrence::RecurrenceSheet;
 
@@ -205,6 +206,17 @@ void CAccountingParentDlg::showEvent(QShowEvent* event)
         m_initQueued = true;
         QTimer::singleShot(0, this, [this] { OnInitDialog(); });
     }
+}
+
+void CAccountingParentDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape stops here: the view window or the sheet around the page would close on it.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        OnCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool CAccountingParentDlg::loadPage(Sheet* pageSheet)

@@ -121,6 +121,9 @@ public:
     void changeCompanyToNewEntry();
     virtual void OnSaveAndClose();
     virtual void OnCancelEntry();
+    // Escape: nothing here, and never a close of the page or the window
+    // around it; a page may clear its entry.
+    virtual void OnCancel() {}
 
     // False, after telling the user, when the date may not be posted.
     bool CheckPostingDate(const COleDateTime& date);
@@ -150,6 +153,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // A page whose user may change its company shows the company box in
     // place of the company's name; called by its constructor.
     void addCompanyCombo();

@@ -15,8 +15,9 @@
 #include "modules/accounting/receivables/distribute_cheque_dlg.h"
 #include "modules/accounting/receivables/sales_invoicing.h"
 #include "modules/accounting/tests/invoice_page_fixture.h"
-#include "shell/module_protocol.h"
+#include "platform/dialog.h"
 #include "platform/view_interface.h"
+#include "shell/module_protocol.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/screenshot.h"
@@ -45,6 +46,7 @@ extern "C" void InvoiceDlg(DBPERM* session, QWidget* parent, int building, int r
 extern "C" void SalesInvoicing(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void Deposits(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void DistributeCheque(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void PaymentsNonModal(DBPERM* session, QWidget* parent, int building, int record);
 
 namespace {
 
@@ -420,6 +422,41 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
         EXPECT_TRUE(windowClosed());
     }
     expectBooksAgree();
+}
+
+// Escape in each posting page, in its window as the frame shows it (the view
+// closes its window on a key that nobody takes), leaves the page and its
+// window open, even when there is nothing to save.
+TEST_F(RecurrenceHostTest, EscapeNeverClosesAPostingPage)
+{
+    for (int right : {40, 47, 48, 50, 60})
+        session.rights[size_t(right)] = 1;
+    const struct {
+        const char* name;
+        AccountingEditorFn command;
+    } cases[] = {
+        {"general journal", &GenJournal},           {"vendor invoice", &InvoiceDlg},
+        {"sales invoice", &SalesInvoicing},         {"deposit", &Deposits},
+        {"cheque distribution", &DistributeCheque}, {"payment", &PaymentsNonModal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> page = open<QWidget>(c.command, 0, 0);
+        ASSERT_NE(nullptr, page);
+        ht::Dialog::applyLook(view, ht::Dialog::Look::FormView);
+        auto* base = qobject_cast<CAccountingParentDlg*>(page);
+        QLineEdit* edit = base ? base->entryNumberEdit : page->findChild<QLineEdit*>(QStringLiteral("memoEdit"));
+        ASSERT_NE(nullptr, edit);
+        prompts.clear();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window.isNull());
+        EXPECT_FALSE(page.isNull());
+        EXPECT_EQ(QStringList(), prompts.texts());
+        window->close();
+        EXPECT_TRUE(windowClosed());
+    }
 }
 
 }  // namespace
