@@ -390,9 +390,9 @@ bool CTenantInfo1::OnInitDialog()
 void CTenantInfo1::OnSetActive()
 {
     enableForMode();
-    if (m_pDB && propertyBox->GetData() != m_nBuilding) {
+    if (m_pDB && (propertyBox->GetData() != m_nBuilding || unitListOutdated())) {
         propertyBox->SetCurSelData(m_nBuilding, 0);
-        CTenantPage::OnBuildingChanged();  // the unit box lists that property's units
+        CTenantPage::OnBuildingChanged();  // the unit box lists that property's units, as the mode lists them
     }
     if (unitBox->GetData() != m_nUnit)
         unitBox->SetCurSelData(m_nUnit, 0);

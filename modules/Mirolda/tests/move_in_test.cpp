@@ -672,6 +672,29 @@ TEST_F(MoveInTest, AMoveInPaymentsReceiptFollowsItsPosting)
     }
 }
 
+// The tenant file opened on a current tenant, then switched to a move-in from
+// its list pane: the pages behind the move-in page list every unit of the
+// property again and show the vacant unit moved into.
+TEST_F(MoveInTest, AMoveInBegunInAFileOpenedForACurrentTenantShowsItsUnit)
+{
+    moveIn(units[0], QStringLiteral("Hart"), QStringLiteral("Ida"), 500);
+    CTenantSheet* sheet = openTenantFile(property, units[0]);
+    ASSERT_NE(nullptr, sheet);
+    CTenantPage* info = sheet->informationPage();
+    ASSERT_EQ(info, sheet->tabs()->currentWidget());
+    sheet->showPage(sheet->tabs()->indexOf(sheet->parking));
+    sheet->OnListPane(1, 0);
+    ASSERT_EQ(sheet->moveInPage, sheet->tabs()->currentWidget());
+    MoveInEntry entry;
+    entry.unit = units[1];
+    ASSERT_TRUE(chooseUnit(sheet, entry));
+    EXPECT_EQ(int(units.size()), info->unitBox->count());
+    EXPECT_EQ(units[1], info->unitBox->GetData());
+    EXPECT_EQ(QStringLiteral("102"), info->unitBox->currentText());
+    sheet->showPage(sheet->tabs()->indexOf(sheet->parking));
+    EXPECT_EQ(QStringLiteral("102"), sheet->parking->unitBox->currentText());
+}
+
 TEST_F(MoveInTest, Screenshot)
 {
     sql(QStringLiteral("INSERT INTO futureitems (Type, `Date`, DueDate, AptID, BuildingID, Done, Description, "
