@@ -145,8 +145,9 @@ TEST_F(EditChargesTest, ExistingTypeShowsItsValuesAndSavesItsChanges)
     EXPECT_EQ("0", value("SELECT count(*) FROM chargelist_building"));
 }
 
-// A new type starts from the record's defaults, whatever type was shown
-// before it: a tax type shown first is not saved again under the new name.
+// A new type starts from the record's defaults, whatever type was shown and
+// saved before it (a save empties the name alone): a tax type shown first is
+// not saved again under the new name.
 TEST_F(EditChargesTest, ANewTypeStartsFromTheDefaultsNotTheTypeShownBefore)
 {
     sql("INSERT INTO chargelist (Name, special_type, prov_tax, separate, debit_id, credit_id, InLMR, Increase, "
@@ -156,6 +157,8 @@ TEST_F(EditChargesTest, ANewTypeStartsFromTheDefaultsNotTheTypeShownBefore)
     refillPane();
     pick("HST");
     ASSERT_TRUE(view->separateCheck->isChecked());
+    QTest::mouseClick(view->saveButton, Qt::LeftButton);
+    refillPane();
     pick("<Add New...>");
     EXPECT_EQ(QStringLiteral("None"), view->useForList->currentText());
     EXPECT_EQ(0, view->propertyList->count());
