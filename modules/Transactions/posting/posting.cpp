@@ -41,6 +41,16 @@ bool carriesTax(const PostingCode& code)
         && code.systemId != kTenantCheque;
 }
 
+// The tax code, rate and system id of the province's default tax for `tenant`.
+ht::SqlFragment provincialTaxOf(int tenant)
+{
+    return ht::sql("SELECT c.id, tt.percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, tax_types_group ttg "
+                   "WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS percent, system_id FROM chargelist "
+                   "ch, codes c, tax_types tt, tenantinfo t, apts a WHERE prov_tax = 1 AND c.ledger_id = ch.id AND "
+                   "plusminus = 1 AND tt.province = a.province AND a.id = t.aptid AND t.id = ? AND tt.default_type = 1",
+                   tenant);
+}
+
 void lookUpPrimaryOccupant(ht::TransactionScope& scope, TRANSACTION* t)
 {
     CResultSet primary =
@@ -258,13 +268,7 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
             || !scope.run(ht::sql("CALL amount_owing_add(?)", added.ID)))
             return false;
         if (added.charge_tax() && carriesTax(*code)) {
-            CResultSet tax = scope.select(
-                ht::sql("SELECT c.id, tt.percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, tax_types_group "
-                        "ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS percent, system_id FROM "
-                        "chargelist ch, codes c, tax_types tt, tenantinfo t, apts a WHERE prov_tax = 1 AND "
-                        "c.ledger_id = ch.id AND plusminus = 1 AND tt.province = a.province AND a.id = t.aptid AND "
-                        "t.id = ? AND tt.default_type = 1",
-                        tenant));
+            CResultSet tax = scope.select(provincialTaxOf(tenant));
             if (const CRow row = tax.GetNextRow()) {
                 TRANSACTION taxRow = added;
                 taxRow.ID = 0;
@@ -280,6 +284,8 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
                 taxRow.items.clear();
                 if (!DispatchTransaction(db, nullptr, &taxRow, TRANSACTION()))
                     return false;
+                // The balance handed back is the tenant's after both rows.
+                added.balance = taxRow.balance;
             }
         }
         if (added.direct_debit()
@@ -301,6 +307,26 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
 }
 
 }  // namespace
+
+double chargedTaxPercent(DBPERM* db, int tenant, int code, int systemId)
+{
+    if (!db)
+        return 0.0;
+    ht::TransactionScope scope(*db);
+    const std::optional<PostingCode> posting = findPostingCode(scope, code, systemId);
+    if (!posting || !carriesTax(*posting))
+        return 0.0;
+    CResultSet tax = scope.select(provincialTaxOf(tenant));
+    const CRow row = tax ? tax.GetNextRow() : CRow();
+    return row ? row(1).doubleVal() : 0.0;
+}
+
+QString depositTakenMessage(const QString& number, const QString& added)
+{
+    return QStringLiteral("There is already a deposit %1. To add %2 to it, pick it from the list if it is shown there; "
+                          "otherwise type another number.")
+        .arg(number, added);
+}
 
 QString accountingDefaultsMessage(const QString& missing)
 {

@@ -155,6 +155,8 @@ TEST_F(PostingTest, ATaxedChargeAddsTheTaxRowAndADebitIsQueued)
     EXPECT_EQ((QStringList{QStringLiteral("4|100.00"), QStringLiteral("90|13.00")}),
               rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory ORDER BY ID")));
     EXPECT_EQ(QStringLiteral("113.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    // The caller (the tenant file) is handed the balance after the tax row.
+    EXPECT_DOUBLE_EQ(113.0, t.balance);
     EXPECT_EQ((QStringList{QStringLiteral("3|5|100.00|2026-03-02|001|00022|123456|Rent Payment|101Birch Hall")}),
               rows(QStringLiteral("SELECT recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
                                   "cust_account, sundry, ref_id FROM direct_banking")));

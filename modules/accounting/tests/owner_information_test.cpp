@@ -323,6 +323,26 @@ TEST_F(OwnerInformationTest, AFeeShownRoundedIsSavedAsItWasHeld)
               holdings(9301));
 }
 
+// The owner's fee % is kept to the four decimals its box shows: the new
+// holdings of the reopened owner are billed at the rate typed.
+TEST_F(OwnerInformationTest, TheOwnersFeePercentIsSavedAsTyped)
+{
+    for (const QString& typed : {QStringLiteral("8.125"), QStringLiteral("0.0625")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto view = open(9301);
+        view->feePercentEdit->setText(typed);
+        view->saveButton->click();
+        EXPECT_TRUE(prompts.texts().isEmpty());
+        const QString stored = QString::number(typed.toDouble(), 'f', 4);
+        EXPECT_EQ(stored, value("SELECT percent FROM owners WHERE ID = 9301"));
+
+        view = open(9301);
+        EXPECT_EQ(stored, view->feePercentEdit->text());
+        choose(*view, 9203);
+        EXPECT_EQ(stored, view->rowFeePercentEdit->text());
+    }
+}
+
 TEST_F(OwnerInformationTest, AnOwnerWithoutLoginUserGetsNoRights)
 {
     const auto view = open(9302);
