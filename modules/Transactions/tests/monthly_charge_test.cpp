@@ -173,8 +173,9 @@ TEST_F(MonthlyChargeTest, ARunWithARowItCannotBookWritesNothingAndNamesTheAccoun
          "The property 'Birch Hall' has no \"GST\" account."},
         {"a tax account of another company's chart", "UPDATE buildings SET prop_custom1 = 201 WHERE ID = 3",
          "The \"GST\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
-        {"a receivable that is the income, both none",
-         "UPDATE buildings SET rentrecid = 0, rentincomeid = 0 WHERE ID = 4",
+        {"a receivable that is the income, both none (parking in the rent)",
+         "UPDATE buildings b, tenantinfo t SET b.rentrecid = 0, b.rentincomeid = 0, t.ParkingCharge = 0 WHERE b.ID "
+         "= 4 AND t.ID = 11",
          "The property 'Cedar Court' has no \"Rent Rec.\" account."},
         {"prepaid rent moved to another company's account",
          "UPDATE buildings SET post_prepaid = 1, prepaidrentid = 250 WHERE ID = 3",
@@ -194,6 +195,7 @@ TEST_F(MonthlyChargeTest, ARunWithARowItCannotBookWritesNothingAndNamesTheAccoun
         sql(QStringLiteral("UPDATE buildings SET prop_custom1 = 121 WHERE ID = 3"));
         sql(QStringLiteral("UPDATE buildings SET rentrecid = 201, rentincomeid = 204 WHERE ID = 4"));
         sql(QStringLiteral("UPDATE buildings SET post_prepaid = 0, prepaidrentid = 0, vacancylossid = 0"));
+        sql(QStringLiteral("UPDATE tenantinfo SET ParkingCharge = 40 WHERE ID = 11"));
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
