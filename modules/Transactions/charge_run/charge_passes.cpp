@@ -39,6 +39,19 @@ ht::SqlFragment chargeAccountCase()
         "THEN buildings.nsfid END");
 }
 
+bool linesBookable(ht::TransactionScope& scope, CHARGERUNPARAM& run, const ht::SqlFragment& lines)
+{
+    const std::optional<ht::MissingAccount> missing = ht::missingLineAccount(scope, lines);
+    if (!scope.ok())
+        return false;
+    if (missing) {
+        run.refusal = ht::missingAccountText(*run.db, *missing);
+        scope.fail();
+        return false;
+    }
+    return true;
+}
+
 ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run)
 {
     // No property: a list that matches none.
@@ -193,22 +206,13 @@ SqlFragment linesFrom(const Lines& lines, bool cashBasis, bool accrualOnly)
 // run's refusal and fails the step.
 bool linesHaveAccounts(ht::TransactionScope& scope, CHARGERUNPARAM& run, const Lines& lines)
 {
-    for (const bool cashBasis : {false, true}) {
-        for (const Side* side : {&lines.debit, &lines.credit}) {
-            const std::optional<ht::MissingAccount> missing = ht::missingLineAccount(
-                scope,
-                ht::sql("SELECT ? AS account, buildings.companyid AS company, buildings.Name AS property, ? "
-                        "AS slot, ? AS what FROM charge_run_rows r ?",
-                        side->account, side->slot, side->what, linesFrom(lines, cashBasis, false)));
-            if (!scope.ok())
+    for (const bool cashBasis : {false, true})
+        for (const Side* side : {&lines.debit, &lines.credit})
+            if (!linesBookable(scope, run,
+                               ht::sql("SELECT ? AS account, buildings.companyid AS company, buildings.Name AS "
+                                       "property, ? AS slot, ? AS what FROM charge_run_rows r ?",
+                                       side->account, side->slot, side->what, linesFrom(lines, cashBasis, false))))
                 return false;
-            if (missing) {
-                run.refusal = ht::missingAccountText(*run.db, *missing);
-                scope.fail();
-                return false;
-            }
-        }
-    }
     return true;
 }
 

@@ -26,6 +26,10 @@
 
 class DBPERM;
 
+namespace ht {
+class TransactionScope;
+}
+
 // The text that turns an account slot into the property's account column:
 // a statement writes CASE, the slot expression, then this text. Every slot
 // maps as the transaction codes map it (the bank and NSF accounts included).
@@ -47,6 +51,12 @@ struct CHARGERUNPARAM {
     // it would have lacked (the pass then failed, and the run with it).
     QString refusal;
 };
+
+// Whether every line of `lines` (a SELECT as the accounting lines' guard
+// reads it, core/accounting/line_accounts.h) names a real account of its
+// company's chart. When one does not, the run's refusal names it and the
+// scope fails: the run writes nothing.
+bool linesBookable(ht::TransactionScope& scope, CHARGERUNPARAM& run, const ht::SqlFragment& lines);
 
 // The run's property ids as a list for IN (...); a list matching none when empty.
 ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run);

@@ -82,6 +82,18 @@ bool AdjustPrepaidRents(CHARGERUNPARAM* run)
                                                       chargeRunProperties(*run)));
     if (largestPlusOne == 0)
         return false;
+    // Rent income and prepaid rent of each property that moves a tenancy's credit: both real accounts.
+    const auto accounts = [run](const SqlFragment& account, const SqlFragment& slot, const char* what) {
+        return ht::sql("SELECT ? AS account, b.companyid AS company, b.Name AS property, ? AS slot, ? AS what FROM "
+                       "buildings b WHERE b.id IN (?) AND ? AND EXISTS (SELECT 1 FROM apts a, tenantinfo t WHERE "
+                       "a.buildingid = b.id AND a.id = t.aptid AND ?)",
+                       account, slot, QString::fromUtf8(what), chargeRunProperties(*run), postsPrepaid(),
+                       inCredit(*run));
+    };
+    if (!linesBookable(scope, *run,
+                       ht::sql("? UNION ALL ?", accounts(trustedSql("b.rentincomeid"), trustedSql("0"), ""),
+                               accounts(trustedSql("b.prepaidrentid"), trustedSql("NULL"), "Prepaid Rent"))))
+        return false;
     int next = std::max(largestPlusOne, 2);
     const COleDateTime dayBefore(run->charge_date.m_dt - 1.0);
     return prepaidJournal(scope, *run, dayBefore, 1, next) && prepaidJournal(scope, *run, run->charge_date, -1, next)

@@ -173,13 +173,29 @@ TEST_F(MonthlyChargeTest, ARunWithARowItCannotBookWritesNothingAndNamesTheAccoun
          "The property 'Birch Hall' has no \"GST\" account."},
         {"a tax account of another company's chart", "UPDATE buildings SET prop_custom1 = 201 WHERE ID = 3",
          "The \"GST\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
-        {"a receivable that is the income, both none",
-         "UPDATE buildings SET rentrecid = 0, rentincomeid = 0 WHERE ID = 4",
+        {"a receivable that is the income, both none (parking in the rent)",
+         "UPDATE buildings b, tenantinfo t SET b.rentrecid = 0, b.rentincomeid = 0, t.ParkingCharge = 0 WHERE b.ID "
+         "= 4 AND t.ID = 11",
          "The property 'Cedar Court' has no \"Rent Rec.\" account."},
+        {"prepaid rent moved to another company's account",
+         "UPDATE buildings SET post_prepaid = 1, prepaidrentid = 250 WHERE ID = 3",
+         "The \"Prepaid Rent\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
+        {"vacancy loss on an account of no chart", "UPDATE buildings SET vacancylossid = 999 WHERE ID = 4",
+         "The \"Vacancy Loss\" account of the property 'Cedar Court' is not in its company's chart of accounts."},
     };
+    // Ann Park paid ahead in May, a payment booked on her receivable and the bank; Cedar Court's vacant unit has a rent.
+    sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, OccupantID, `Date`, Code, Amount, Type) VALUES (600, "
+                       "5, 41, '2026-05-15', 1, -100, 'Cash')"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
+                       "unitid, `date`, CompanyID, period) VALUES (10, 600, 0, -100, 101, 3, 7, '2026-05-15', 1, "
+                       "'2026-05-01'), (10, 600, 0, 100, 106, 3, 7, '2026-05-15', 1, '2026-05-01')"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = -100 WHERE ID = 5"));
+    sql(QStringLiteral("UPDATE apts SET rent = 500 WHERE ID = 11"));
     const auto setUpAccounts = [this] {
         sql(QStringLiteral("UPDATE buildings SET prop_custom1 = 121 WHERE ID = 3"));
         sql(QStringLiteral("UPDATE buildings SET rentrecid = 201, rentincomeid = 204 WHERE ID = 4"));
+        sql(QStringLiteral("UPDATE buildings SET post_prepaid = 0, prepaidrentid = 0, vacancylossid = 0"));
+        sql(QStringLiteral("UPDATE tenantinfo SET ParkingCharge = 40 WHERE ID = 11"));
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

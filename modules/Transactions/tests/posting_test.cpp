@@ -431,6 +431,19 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
     EXPECT_EQ(QStringList{accountingDefaultsMessage(
                   QStringLiteral("The property 'Birch Hall' has no \"Rent Income\" account."))},
               prompts.texts());
+
+    // A cheque to the tenant writes its bank and payable lines with or without integrated accounting.
+    session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("0");
+    sql(QStringLiteral("UPDATE buildings SET ap_id = 0"));
+    prompts.clear();
+    const QString beforeCheque = snapshot();
+    TRANSACTION cheque = transaction(kCheque, 40.0);
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &cheque));
+    sql(QStringLiteral("UPDATE buildings SET ap_id = 109"));
+    EXPECT_EQ(beforeCheque, snapshot());
+    EXPECT_EQ(QStringList{accountingDefaultsMessage(
+                  QStringLiteral("The property 'Birch Hall' has no \"AP\" account."))},
+              prompts.texts());
 }
 
 // A company made with the default accounts has an account for each default a
