@@ -5,6 +5,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
+#include "platform/prompt_service.h"
 
 namespace ht {
 
@@ -73,6 +74,16 @@ QString missingAccountText(DBPERM& session, const MissingAccount& missing)
         ? QStringLiteral("The property '%1' has no \"%2\" account.").arg(missing.property, name)
         : QStringLiteral("The \"%2\" account of the property '%1' is not in its company's chart of accounts.")
               .arg(missing.property, name);
+}
+
+void refuseAndTellAfterRollback(TransactionScope& scope, const QString& message)
+{
+    if (scope.ok()) {
+        // A copy of its own: the text may have been made in a module that is gone by then.
+        const QString text(message.constData(), message.size());
+        scope.onRollback([text] { PromptService::show(text); });
+    }
+    scope.fail();
 }
 
 }  // namespace ht

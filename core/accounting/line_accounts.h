@@ -52,4 +52,10 @@ QString slotAccountName(DBPERM& session, int slot);
 // Hall' has no "GST" account.
 QString missingAccountText(DBPERM& session, const MissingAccount& missing);
 
+// Fails `scope` and shows `message` once its transaction has been undone.
+// The box is told from here, not from the module that refused: a module
+// called by another is unloaded once the call returns, before the caller's
+// transaction ends and runs its hooks.
+void refuseAndTellAfterRollback(TransactionScope& scope, const QString& message);
+
 }  // namespace ht

@@ -310,7 +310,7 @@ TEST_F(WizardDefaultAccounts, GivesEachCompanyTheDefaultChart)
         EXPECT_EQ(expectedDefaultAccounts(company.toInt()), storedAccounts(db(), company.toInt()));
         expectLinks(company);
     }
-    EXPECT_EQ(QStringLiteral("160"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
+    EXPECT_EQ(QStringLiteral("162"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
 }
 
 // The first NSF fee of a property whose company Finish made reaches the books: posted by the

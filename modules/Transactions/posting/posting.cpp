@@ -13,7 +13,6 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
-#include "platform/prompt_service.h"
 
 #include <cmath>
 
@@ -76,9 +75,7 @@ bool writeAccountingLines(DBPERM* db, TRANSACTION* t, QString* refusal)
 // the lines named it, once it has been undone.
 bool refuseWithoutAccountingLines(ht::TransactionScope& scope, const QString& refusal)
 {
-    if (scope.ok())
-        scope.onRollback([refusal] { ht::PromptService::show(accountingDefaultsMessage(refusal)); });
-    scope.fail();
+    ht::refuseAndTellAfterRollback(scope, accountingDefaultsMessage(refusal));
     return false;
 }
 

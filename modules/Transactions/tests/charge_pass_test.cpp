@@ -1,10 +1,6 @@
 // Each charge pass as a table of cases on the charge run's portfolio.
 #include "modules/Transactions/tests/charge_run_fixture.h"
 
-#include "core/accounting/company.h"
-#include "core/property/building.h"
-#include "core/records/property_sql.h"
-
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
@@ -337,25 +333,10 @@ TEST_F(ChargePassTest, AChargeOnTheBankAndNsfSlotsPostsToThosePropertyAccounts)
 TEST_F(ChargePassTest, QuebecTaxesOfACompanyMadeWithTheDefaultAccountsReachTheirOwnAccounts)
 {
     integrateAccounting();
-    COMPANY company;
-    company.SetDB(&session);
-    company.PutID(-1);
-    company.PutName(QStringLiteral("Rive Sud"));
-    company.year_start = COleDateTime(2026, 1, 1, 0, 0, 0);
-    company.restrictions = {{QStringLiteral("copy_company"), QStringLiteral("-1")},
-                            {QStringLiteral("copy_vendors"), QStringLiteral("0")},
-                            {QStringLiteral("copy_accounts"), QStringLiteral("0")}};
-    ASSERT_TRUE(company.WriteData());
+    const int company = makeDefaultAccountsCompany(session, QStringLiteral("Rive Sud"));
+    ASSERT_NE(0, company);
     // Cedar Court, in Quebec, moves to the company and follows its defaults.
-    session.listPerms[ht::kPropertiesList].all = 1;
-    BUILDING property;
-    property.SetDB(&session);
-    property.PutID(4);
-    ASSERT_TRUE(CDBItem::GetItem(&property));
-    ASSERT_EQ(property.GetName(), QStringLiteral("Cedar Court"));
-    property.company.PutID(company.GetID());
-    property.use_building_defaults = true;
-    ASSERT_TRUE(property.WriteData());
+    ASSERT_TRUE(followCompanyDefaults(session, 4, company));
     // Quebec's taxes as the program ships them.
     sql(QStringLiteral("UPDATE tax_types SET name = 'GST', percent = 5, chartid = 8 WHERE id = 2"));
     sql(QStringLiteral("UPDATE tax_types SET name = 'QST', percent = 9.975, chartid = 9 WHERE id = 3"));
@@ -371,7 +352,7 @@ TEST_F(ChargePassTest, QuebecTaxesOfACompanyMadeWithTheDefaultAccountsReachTheir
     EXPECT_EQ(rows(QStringLiteral("SELECT t.Notes, a.Name, e.Amount FROM expenseentry e JOIN tenanthistory t ON t.ID "
                                   "= e.RecordID JOIN chartofaccounts a ON a.ID = e.ChartID AND a.CompanyID = %1 WHERE "
                                   "e.RecordType = 10 AND e.CompanyID = %1 ORDER BY t.ID, e.RecordID2 DESC")
-                       .arg(company.GetID())),
+                       .arg(company)),
               (QStringList{"Sales Tax: GST|Accounts Receivables|50.00", "Sales Tax: GST|GST/HST Collected|-50.00",
                            "Sales Tax: QST|Accounts Receivables|99.75", "Sales Tax: QST|QST Collected|-99.75"}));
 }

@@ -3,13 +3,12 @@
 // default tax (or a member of its group) names is, at a property following
 // the company's defaults, an account of the company's chart.
 
-#include "core/accounting/company.h"
 #include "core/accounting/line_accounts.h"
 #include "core/db/transaction_scope.h"
-#include "core/property/building.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/charge_run/charge_passes.h"
+#include "modules/Transactions/tests/transactions_test_support.h"
 #include "tests/support/session_test.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +22,10 @@ using DefaultChartTaxes = ht::test::SessionTest;
 
 TEST_F(DefaultChartTaxes, EveryProvincesDefaultTaxHasAnAccountInACompanyMadeWithTheDefaultAccounts)
 {
-    COMPANY company;
-    company.SetDB(&session);
-    company.PutID(-1);
-    company.PutName(QStringLiteral("Coast to Coast"));
-    company.year_start = COleDateTime(2026, 1, 1, 0, 0, 0);
-    company.restrictions = {{QStringLiteral("copy_company"), QStringLiteral("-1")},
-                            {QStringLiteral("copy_vendors"), QStringLiteral("0")},
-                            {QStringLiteral("copy_accounts"), QStringLiteral("0")}};
-    ASSERT_TRUE(company.WriteData());
+    const int company = makeDefaultAccountsCompany(session, QStringLiteral("Coast to Coast"));
+    ASSERT_NE(0, company);
     db().exec(QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (70, 'Harbour View')"));
-    BUILDING property;
-    property.SetDB(&session);
-    property.PutID(70);
-    ASSERT_TRUE(CDBItem::GetItem(&property));
-    property.company.PutID(company.GetID());
-    property.use_building_defaults = true;
-    ASSERT_TRUE(property.WriteData());
+    ASSERT_TRUE(followCompanyDefaults(session, 70, company));
 
     // The slots of each province's default tax, or of its group's members, as shipped.
     const auto taxes = db().rows(QStringLiteral(

@@ -1,8 +1,6 @@
 // Posting, scheduling, editing and reading back one tenant transaction on the
 // test server.
 
-#include "core/accounting/company.h"
-#include "core/property/building.h"
 #include "core/query/query_dialog.h"
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/posting.h"
@@ -452,23 +450,10 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
 TEST_F(PostingTest, ATaxedChargeInACompanyMadeWithTheDefaultAccountsReachesTheBooks)
 {
     integrateAccounting();
-    COMPANY company;
-    company.SetDB(&session);
-    company.PutID(-1);
-    company.PutName(QStringLiteral("Cedar Rentals"));
-    company.year_start = COleDateTime(2026, 1, 1, 0, 0, 0);
-    company.restrictions = {{QStringLiteral("copy_company"), QStringLiteral("-1")},
-                            {QStringLiteral("copy_vendors"), QStringLiteral("0")},
-                            {QStringLiteral("copy_accounts"), QStringLiteral("0")}};
-    ASSERT_TRUE(company.WriteData());
+    const int company = makeDefaultAccountsCompany(session, QStringLiteral("Cedar Rentals"));
+    ASSERT_NE(0, company);
     // The property moves to the company and follows its defaults.
-    BUILDING property;
-    property.SetDB(&session);
-    property.PutID(kProperty);
-    ASSERT_TRUE(CDBItem::GetItem(&property));
-    property.company.PutID(company.GetID());
-    property.use_building_defaults = true;
-    ASSERT_TRUE(property.WriteData());
+    ASSERT_TRUE(followCompanyDefaults(session, kProperty, company));
     // The tax charge type credits the "GST" account (custom 1) and debits other receivables.
     sql(QStringLiteral("UPDATE codes SET credit_type = 8, debit_type = 3 WHERE ID = 90"));
 
@@ -484,7 +469,7 @@ TEST_F(PostingTest, ATaxedChargeInACompanyMadeWithTheDefaultAccountsReachesTheBo
               rows(QStringLiteral("SELECT h.Code, a.Name, e.amount FROM expenseentry e JOIN tenanthistory h ON h.ID = "
                                   "e.recordid JOIN chartofaccounts a ON a.ID = e.chartid AND a.CompanyID = %1 WHERE "
                                   "e.recordtype = 10 AND e.CompanyID = %1 ORDER BY h.ID, e.amount DESC")
-                       .arg(company.GetID())));
+                       .arg(company)));
 }
 
 // Each posting is one transaction: a statement refused anywhere in it leaves

@@ -1,6 +1,36 @@
 #include "modules/Transactions/tests/transactions_test_support.h"
 
+#include "core/accounting/company.h"
+#include "core/property/building.h"
+#include "core/records/property_sql.h"
+
 namespace transactions::test {
+
+int makeDefaultAccountsCompany(DBPERM& session, const QString& name)
+{
+    COMPANY company;
+    company.SetDB(&session);
+    company.PutID(-1);
+    company.PutName(name);
+    company.year_start = COleDateTime(2026, 1, 1, 0, 0, 0);
+    company.restrictions = {{QStringLiteral("copy_company"), QStringLiteral("-1")},
+                            {QStringLiteral("copy_vendors"), QStringLiteral("0")},
+                            {QStringLiteral("copy_accounts"), QStringLiteral("0")}};
+    return company.WriteData() ? company.GetID() : 0;
+}
+
+bool followCompanyDefaults(DBPERM& session, int property, int company)
+{
+    session.listPerms[ht::kPropertiesList].all = 1;
+    BUILDING building;
+    building.SetDB(&session);
+    building.PutID(property);
+    if (!CDBItem::GetItem(&building) || building.GetID() != property || building.GetName().isEmpty())
+        return false;
+    building.company.PutID(company);
+    building.use_building_defaults = true;
+    return building.WriteData();
+}
 
 void TransactionsTest::SetUp()
 {

@@ -36,6 +36,13 @@ inline constexpr int kEditorCharge = 80;
 inline constexpr int kEditorCredit = 81;
 inline constexpr int kTax = 90;
 
+// A company made as "Choose Company" makes one from the "Default Accounts",
+// its year starting January 1, 2026: its id, 0 when it was not made.
+int makeDefaultAccountsCompany(DBPERM& session, const QString& name);
+// Property `property` moved to `company` and following its default accounts,
+// saved as the property's screen saves it (the session then sees every property).
+bool followCompanyDefaults(DBPERM& session, int property, int company);
+
 // Where a failure case refuses a statement of the code under test (see failOn).
 struct FailurePoint {
     const char* name;
