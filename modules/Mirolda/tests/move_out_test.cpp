@@ -374,6 +374,17 @@ TEST_F(MoveOutTest, MovingOutNowPostsTheDepositReleasesTheUnitAndPrintsTheLetter
     const QDate today = QDate::currentDate();
     const QString pm = value(QStringLiteral("SELECT PlusMinus FROM codes WHERE ID = 10"));
     const QString chequeCode = value(QStringLiteral("SELECT ID FROM codes WHERE system_id = 100"));
+    // The cheque is drawn on the property's bank and owed through its payables: both real accounts.
+    sql(QStringLiteral("INSERT INTO companies (Name) VALUES ('Elm Books')"));
+    const QString books = value(QStringLiteral("SELECT MAX(ID) FROM companies"));
+    sql(QStringLiteral("INSERT INTO chartofaccounts (Name, AccountNumber, CompanyID) VALUES ('Bank', '1000', %1), "
+                       "('Payables', '2000', %1)")
+            .arg(books));
+    sql(QStringLiteral("UPDATE buildings SET companyid = %1, bankid = (SELECT ID FROM chartofaccounts WHERE CompanyID "
+                       "= %1 AND AccountNumber = '1000'), ap_id = (SELECT ID FROM chartofaccounts WHERE CompanyID = "
+                       "%1 AND AccountNumber = '2000') WHERE id = %2")
+            .arg(books)
+            .arg(property));
     for (const int action : {CMoveOut::kIssueCredit, CMoveOut::kIssueCheque, CMoveOut::kDoNothing}) {
         SCOPED_TRACE(action);
         noteCalls().clear();
