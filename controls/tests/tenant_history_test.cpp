@@ -465,6 +465,38 @@ TEST_F(TenantHistoryTest, RowTextsAreMadeAsTheRowsAreShown)
     EXPECT_EQ(type, grid.GetColumnWidth(5));
 }
 
+// A ledger of payments to tick sizes its check column to every row's date, and reads and sets its ticks, without
+// making the texts of the rows not shown: its width is the one measuring every made text gives.
+TEST_F(TenantHistoryTest, ACheckableLedgerMakesOnlyTheTextsItShows)
+{
+    std::vector<TRANSACTION> rows;
+    for (int i = 0; i < 300; ++i) {
+        TRANSACTION t;
+        t.ID = 300 - i;
+        t.Code = 1;
+        t.Amount = 10;
+        t.action = i % 2;
+        t.date = COleDateTime(2026, 1 + i % 12, 1 + i % 28, 0, 0, 0);
+        rows.push_back(t);
+    }
+    TenantHistoryLoaded grid(rows);
+    grid.SetCheckable(true);
+    grid.resize(900, 300);
+    grid.ShowData();
+    grid.grab();
+    ASSERT_TRUE(grid.IsRowTextsPending(291));
+    EXPECT_TRUE(grid.GetCheck(292));
+    EXPECT_FALSE(grid.GetCheck(291));
+    grid.SetCheck(291, true);
+    EXPECT_TRUE(grid.GetCheck(291));
+    EXPECT_TRUE(grid.IsRowTextsPending(291));
+
+    const int width = grid.GetColumnWidth(0);
+    grid.AutoSizeColumn(0);
+    EXPECT_FALSE(grid.IsRowTextsPending(291));
+    EXPECT_EQ(grid.GetColumnWidth(0), width);
+}
+
 // Amounts and balances read as the one money formatter writes them (the cent cround keeps: a half cent whose
 // double lies a hair below the half goes up; -0 as 0.00), dates as the user's short date format writes them.
 TEST_F(TenantHistoryTest, AmountsAndDatesShowAsTheirFormatsWriteThem)
