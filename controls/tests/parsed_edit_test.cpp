@@ -99,7 +99,8 @@ TEST(ParsedEdit, TypingRules)
 }
 
 // A character typed with Alt or AltGr (Control with Alt) is typed like any other and meets the same rules;
-// Control alone makes a command, which neither types nor is refused.
+// Control alone makes a command, which neither types nor is refused, on the keypad too. Format and private-use
+// characters are typed characters.
 TEST(ParsedEdit, CharactersTypedWithAltFollowTheRules)
 {
     const struct {
@@ -116,6 +117,11 @@ TEST(ParsedEdit, CharactersTypedWithAltFollowTheRules)
         {"Alt with Shift, letter", Qt::AltModifier | Qt::ShiftModifier, Qt::Key_A, 'A', "12.5", 1},
         {"Alt, digit with room", Qt::AltModifier, Qt::Key_3, '3', "12.53", 0},
         {"Control, letter: a command", Qt::ControlModifier, Qt::Key_B, 'b', "12.5", 0},
+        {"Control, keypad digit: a command", Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_5, '5', "12.5", 0},
+        {"Control with Shift, keypad digit: a command", Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier,
+         Qt::Key_7, '7', "12.5", 0},
+        {"format character", Qt::NoModifier, Qt::Key_unknown, QChar(0x200C), "12.5", 1},
+        {"private-use character", Qt::NoModifier, Qt::Key_unknown, QChar(0xE000), "12.5", 1},
     };
     for (const auto& c : cases) {
         CountingEdit edit;

@@ -99,8 +99,11 @@ QString CJasperPrinter::Run(bool generate)
         return QString();
     }
 
+    // The request's own pairs win over values an earlier request left;
     // "reportid" is always the report's own id, whatever the request said.
     ReportVariables::instance().update([&](ReportVariables::Map& variables) {
+        for (const auto& [name, value] : param.parameters)
+            variables[name] = value;
         variables[QStringLiteral("reportid")] = QString::number(param.report_id);
         variables[QStringLiteral("api_key")] = session ? session->options.value(QStringLiteral("api_key")) : QString();
     });

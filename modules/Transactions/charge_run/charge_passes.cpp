@@ -58,6 +58,22 @@ ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run)
     return run.building_ids.empty() ? trustedSql("NULL") : ht::idList(run.building_ids);
 }
 
+std::optional<int> firstRunJournalNumber(ht::TransactionScope& scope, const ht::SqlFragment& ids)
+{
+    const ht::SqlFragment companies = ht::sql("companyid IN (SELECT companyid FROM buildings WHERE id IN (?))", ids);
+    const int largestPlusOne = ht::nextNumber(scope, ht::NumberSeries::Journal, companies);
+    if (!scope.ok())
+        return std::nullopt;
+    CResultSet result = scope.select(ht::sql("SELECT MAX(?) IS NULL FROM generalledger WHERE ?",
+                                             ht::numberOfRow(ht::NumberSeries::Journal), companies));
+    const CRow row = result ? result.GetNextRow() : CRow();
+    if (!row) {
+        scope.fail();
+        return std::nullopt;
+    }
+    return row(0).longVal() != 0 ? 2 : largestPlusOne;
+}
+
 ht::SqlFragment chargeRowDate(const CHARGERUNPARAM& run)
 {
     // Days 29 to 31 fall on the last day of a shorter month, never on a date that is none.

@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DBPERM;
@@ -60,6 +61,12 @@ bool linesBookable(ht::TransactionScope& scope, CHARGERUNPARAM& run, const ht::S
 
 // The run's property ids as a list for IN (...); a list matching none when empty.
 ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run);
+// The first number of the journals a pass writes for the properties `ids`:
+// one counter over all their companies, after the largest number of those
+// companies' journals (text counted by its value), 2 when none has a number.
+// Taken under the journal numbers' lock; nullopt (the scope failed) when the
+// lock or the read failed.
+std::optional<int> firstRunJournalNumber(ht::TransactionScope& scope, const ht::SqlFragment& ids);
 // The date of a tenancy's charge (and debit) in the run's month: its
 // withdrawal day, or the month's last day when the month is shorter.
 ht::SqlFragment chargeRowDate(const CHARGERUNPARAM& run);

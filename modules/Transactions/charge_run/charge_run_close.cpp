@@ -2,11 +2,8 @@
 #include "modules/Transactions/charge_run/charge_passes.h"
 
 #include "core/db/dbperm.h"
-#include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
-
-#include <algorithm>
 
 using ht::SqlFragment;
 using ht::trustedSql;
@@ -75,12 +72,8 @@ bool AdjustPrepaidRents(CHARGERUNPARAM* run)
     if (run->status)
         run->status(QStringLiteral("Adjusting prepaid rents..."));
     ht::TransactionScope scope(*run->db);
-    // One counter over the run's companies, from the largest number of their
-    // journals (2 when they have none), for both passes.
-    const int largestPlusOne = ht::nextNumber(scope, ht::NumberSeries::Journal,
-                                              ht::sql("companyid IN (SELECT companyid FROM buildings WHERE id IN (?))",
-                                                      chargeRunProperties(*run)));
-    if (largestPlusOne == 0)
+    const std::optional<int> first = firstRunJournalNumber(scope, chargeRunProperties(*run));
+    if (!first)
         return false;
     // Rent income and prepaid rent of each property that moves a tenancy's credit: both real accounts.
     const auto accounts = [run](const SqlFragment& account, const SqlFragment& slot, const char* what) {
@@ -94,7 +87,7 @@ bool AdjustPrepaidRents(CHARGERUNPARAM* run)
                        ht::sql("? UNION ALL ?", accounts(trustedSql("b.rentincomeid"), trustedSql("0"), ""),
                                accounts(trustedSql("b.prepaidrentid"), trustedSql("NULL"), "Prepaid Rent"))))
         return false;
-    int next = std::max(largestPlusOne, 2);
+    int next = *first;
     const COleDateTime dayBefore(run->charge_date.m_dt - 1.0);
     return prepaidJournal(scope, *run, dayBefore, 1, next) && prepaidJournal(scope, *run, run->charge_date, -1, next)
         && scope.commit();

@@ -2,11 +2,8 @@
 #include "modules/Transactions/charge_run/charge_passes.h"
 
 #include "core/db/dbperm.h"
-#include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
-
-#include <algorithm>
 
 using ht::SqlFragment;
 using ht::trustedSql;
@@ -86,13 +83,10 @@ bool AddVacancyLoss(CHARGERUNPARAM* run)
                        ht::sql("? UNION ALL ?", accounts(trustedSql("b.rentincomeid"), trustedSql("0"), ""),
                                accounts(trustedSql("b.vacancylossid"), trustedSql("NULL"), "Vacancy Loss"))))
         return false;
-    // One counter over the run's companies, numbered from 2 when they have
-    // no journal yet, as the vacancy-loss journals always were.
-    const int next = ht::nextNumber(scope, ht::NumberSeries::Journal,
-                                    ht::sql("companyid IN (SELECT companyid FROM buildings WHERE id IN (?))", ids));
-    if (next == 0)
+    const std::optional<int> number = firstRunJournalNumber(scope, ids);
+    if (!number)
         return false;
-    const int first = std::max(next, 2);
+    const int first = *number;
     if (!scope.run(ht::sql("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period, "
                            "changedby) SELECT ? + ROW_NUMBER() OVER (ORDER BY b.id), ?, b.id, CONCAT('Vacancy Loss "
                            "for ', b.name), b.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM buildings b "

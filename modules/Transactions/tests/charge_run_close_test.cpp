@@ -7,9 +7,9 @@
 #include "core/records/sql_values.h"
 #include "tests/support/admin_connection.h"
 
+#include "tests/support/books_check.h"
 #include <gtest/gtest.h>
 #include <thread>
-#include "tests/support/books_check.h"
 
 namespace transactions::test {
 namespace {
@@ -46,7 +46,8 @@ protected:
     }
 };
 
-HT_BOOKS_UNCHECKED(ChargeRunCloseTest, "credit balances are set up apart from the ledger, the prepaid-rent pass's input");
+HT_BOOKS_UNCHECKED(ChargeRunCloseTest,
+                   "credit balances are set up apart from the ledger, the prepaid-rent pass's input");
 
 TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
 {
@@ -103,7 +104,8 @@ TEST_F(ChargeRunCloseTest, JournalsNumberedAfterAnotherClientsJournal)
 }
 
 // One counter numbers the journals of every company of the run, both passes,
-// after the largest number any of those companies has (2 when none has one).
+// after the largest number any of those companies has (2 when none has one;
+// a journal numbered 0, or by a text, counts as 0).
 TEST_F(ChargeRunCloseTest, OneCounterNumbersTheJournalsOfTheRunsCompanies)
 {
     const struct {
@@ -118,6 +120,9 @@ TEST_F(ChargeRunCloseTest, OneCounterNumbersTheJournalsOfTheRunsCompanies)
          "DELETE FROM generalledger WHERE companyid = 1",
          {"8|1|2026-06-30", "9|1|2026-07-01"}},
         {"no journal yet", "DELETE FROM generalledger", {"2|1|2026-06-30", "3|1|2026-07-01"}},
+        {"journals numbered 0 or by a text",
+         "UPDATE generalledger SET ItemNumber = IF(companyid = 1, '0', 'PR')",
+         {"1|1|2026-06-30", "2|1|2026-07-01"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
