@@ -58,12 +58,14 @@ public:
 // The hand over the view's items.
 class HandOverItems : public QObject {
 public:
-    explicit HandOverItems(QAbstractItemView* view) : QObject(view), m_view(view) {}
+    explicit HandOverItems(QAbstractItemView* view) : QObject(view), m_view(view), m_viewport(view->viewport()) {}
 
 protected:
+    // The viewport's events still come while the view is being destroyed:
+    // only a mouse move over the viewport kept from the start touches the view.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view->viewport() && event->type() == QEvent::MouseMove) {
+        if (event->type() == QEvent::MouseMove && watched == m_viewport) {
             if (m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
                 m_view->viewport()->setCursor(Qt::PointingHandCursor);
             else
@@ -74,6 +76,7 @@ protected:
 
 private:
     QAbstractItemView* m_view;
+    QObject* m_viewport;
 };
 
 }  // namespace
