@@ -322,7 +322,7 @@ protected:
         if (key != Qt::Key_Tab && key != Qt::Key_Return && key != Qt::Key_Enter)
             return;
         const QString t = currentText();
-        const int row = t.isEmpty() ? -1 : FindStringExact(t);
+        const int row = t.isEmpty() ? -1 : rowOfText(t);
         if (row >= 0 && row != currentIndex()) {
             setCurrentIndex(row);
             notifyOwner(CBN_SELCHANGE);

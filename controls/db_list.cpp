@@ -75,10 +75,18 @@ int CDBList::FindStringExact(const QString& text) const
     return -1;
 }
 
+int CDBList::rowOfText(const QString& text) const
+{
+    const int current = currentIndex();
+    if (current >= 0 && itemText(current).compare(text, Qt::CaseInsensitive) == 0)
+        return current;
+    return FindStringExact(text);
+}
+
 void CDBList::UpdateSelection(bool clear)
 {
     const QString text = currentText();
-    const int row = text.isEmpty() ? -1 : FindStringExact(text);
+    const int row = text.isEmpty() ? -1 : rowOfText(text);
     if (row >= 0)
         setCurrentIndex(row);
     else if (clear)

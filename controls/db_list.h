@@ -48,10 +48,14 @@ public:
     // The first row after `start` whose trimmed, lower-cased text begins with the trimmed, lower-cased `text`.
     int FindStringEx(int start, const QString& text) const;
     // Selects the row that has exactly the typed text (any letter case); otherwise clears the
-    // selection when `clear`, or keeps it.
+    // selection when `clear`, or keeps it. A chosen row that reads so stays chosen.
     void UpdateSelection(bool clear);
     // The row that has exactly `text`, in any letter case; -1 when none.
     int FindStringExact(const QString& text) const;
+    // The row `text` stands for: the chosen row when it reads `text` (two
+    // records may read alike; the user's pick is the one meant), else the
+    // first row that does; -1 when none.
+    int rowOfText(const QString& text) const;
     // Whether the context menu offers "&Rename" now.
     bool RenameOffered();
     virtual void OnSubmenuRename();

@@ -9,13 +9,12 @@ CFunctionHyperlink::CFunctionHyperlink(DBPERM* session, QWidget* parent) : Hyper
 
 void CFunctionHyperlink::SetURL(EXPORTMENU command)
 {
-    const bool shown = !isHidden();
     hide();
     m_command = std::move(command);
     m_command.label.remove(QLatin1Char('&'));
     setText(m_command.label);
     PositionWindow();
-    setVisible(shown);
+    show();
 }
 
 void CFunctionHyperlink::OnClicked() { GotoURL(); }

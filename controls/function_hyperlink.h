@@ -17,7 +17,7 @@ public:
     explicit CFunctionHyperlink(DBPERM* session, QWidget* parent = nullptr);
 
     // Shows the command's label without its access-key ampersands (the held
-    // copy loses them too).
+    // copy loses them too), and shows the link.
     void SetURL(EXPORTMENU command);
     EXPORTMENU GetURL() const { return m_command; }
     DBPERM* session() const { return m_session; }

@@ -172,10 +172,29 @@ void CParsedEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    // Only printable text is typing: Delete arrives with U+007F as its text and is an editing key like Backspace.
-    if (!command && typed.size() == 1 && typed.front().isPrint() && (!OnChar(typed.front()) || !fits()))
+    // Control, with or without Shift, makes a command and never types; Alt and AltGr (Control with Alt) type a
+    // character as any other key does, so theirs goes through the rules too.
+    const bool command = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier;
+    // Every character but a control character is typing, format and private-use ones too: Delete arrives with
+    // U+007F as its text and is an editing key like Backspace.
+    const bool typing = !typed.isEmpty() && typed.front().category() != QChar::Other_Control;
+    if (command && typing) {
+        // QLineEdit types the text of a keypad key even with Control: the command goes on without it.
+        QKeyEvent untyped(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                          event->count());
+        QLineEdit::keyPressEvent(&untyped);
+        event->setAccepted(untyped.isAccepted());
         return;
+    }
+    if (typing) {
+        if (typed.size() > 1) {
+            insertTyped(typed);
+            return;
+        }
+        if (!OnChar(typed.front()) || !fits())
+            return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -43,7 +43,8 @@ QString entryText(const QString& program)
                           "Terminal=false\n"
                           "NoDisplay=true\n"
                           "MimeType=%2;%3;\n")
-        .arg(DesktopEntry::execLine(program), DesktopEntry::schemeType(), DesktopEntry::reportPackageType());
+        .arg(DesktopEntry::execLine(DesktopEntry::launchPath(program)), DesktopEntry::schemeType(),
+             DesktopEntry::reportPackageType());
 }
 
 QString mimePackageText()
@@ -98,8 +99,38 @@ QString DesktopEntry::mimePackagePath() { return dataFolder() + QStringLiteral("
 
 QString DesktopEntry::mimeAppsPath() { return configFolder() + QStringLiteral("/mimeapps.list"); }
 
+bool DesktopEntry::plainPath(const QString& program)
+{
+    // The characters the Exec rules reserve, and "%", "[" and "]", which a
+    // launcher that splits the line itself would take as a field code or a pattern.
+    static const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`%[]");
+    if (program.isEmpty())
+        return false;
+    for (const QChar c : program)
+        if (reserved.contains(c))
+            return false;
+    return true;
+}
+
+QString DesktopEntry::launchPath(const QString& program)
+{
+    if (plainPath(program))
+        return program;
+    // A plain link to the program: the program finds its folder through the
+    // link (its own path is read resolved), and every launcher can run it.
+    const QString link = dataFolder() + QStringLiteral("/habitrack/Habitrack");
+    if (!plainPath(link) || !QDir().mkpath(QFileInfo(link).absolutePath()))
+        return program;
+    QFile::remove(link);
+    return QFile::link(program, link) ? link : program;
+}
+
 QString DesktopEntry::execLine(const QString& program)
 {
+    // Quoted only where the rules need it: xdg-open without a desktop takes
+    // the first blank-separated word of the line as the program, quotes and all.
+    if (plainPath(program))
+        return program + QStringLiteral(" %u");
     // The quoting rule of Exec comes first, then the escapes of every string
     // value of the file; a literal "%" is "%%".
     QString quoted;

@@ -23,7 +23,15 @@ public:
     static QString mimePackagePath();
     static QString mimeAppsPath();
 
-    // The Exec line's value for the program file `program`: the path quoted, then %u.
+    // Whether `program` holds none of the characters the Exec rules reserve
+    // (nor "%", "[" or "]"): it is written bare, as every launcher reads it.
+    static bool plainPath(const QString& program);
+    // The path the entry runs: `program` when plain, else a link to it at
+    // <data>/habitrack/Habitrack when that can be made (xdg-open without a
+    // desktop cannot run a quoted path), else `program`.
+    static QString launchPath(const QString& program);
+    // The Exec line's value for the program file `program`: the path (quoted
+    // when it is not plain), then %u.
     static QString execLine(const QString& program);
 
     // Writes the entry, the report-package type and the defaults for the

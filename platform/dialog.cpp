@@ -30,7 +30,9 @@ namespace {
 const QColor kBackground(0xE4, 0xE4, 0xF0);
 
 // Escape in a form view closes the window that holds it, as its close box
-// would, once the key has been handled.
+// would, once the key has been handled: by the control that has the focus,
+// and then by the view itself (a view with a cancel of its own keeps its
+// window).
 class FormViewEscape : public QObject {
 public:
     using QObject::QObject;
@@ -40,9 +42,16 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
             return false;
+        // The filter sees the key before the view does: the view's own handler
+        // (reached past the filters) has it first.
+        key->accept();
+        static_cast<QObject*>(watched)->event(key);
+        if (key->isAccepted())
+            return true;
+        key->accept();
         auto* view = static_cast<QWidget*>(watched);
         QWidget* frame = view->parentWidget() ? view->parentWidget() : view;
         QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);

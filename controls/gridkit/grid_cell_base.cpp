@@ -18,22 +18,26 @@ constexpr int kGridCellMargin = 4;
 // The width of a one-line text in the first 256 characters, from each character's advance measured once per
 // font: sizing every cell of a large grid's column by shaping each text costs too much. Kerning between
 // different characters is left out, which only ever makes a width a little larger. -1 for other texts.
-int gridFastTextWidth(const QFontMetrics& metrics, const QString& text)
+// `height` is the font's line height, read once with the advances: a column of thousands of cells asks for it per
+// cell.
+int gridFastTextWidth(const QFontMetrics& metrics, const QString& text, int& height)
 {
     struct Advances {
         QFontMetrics metrics;
+        int height = 0;
         std::array<float, 256> advance{};
     };
     static std::unique_ptr<Advances> cached;
     constexpr int kRepeat = 64;  // measured over a run of the character, for a fraction of a pixel
     if (!cached || !(cached->metrics == metrics)) {
-        cached.reset(new Advances{metrics, {}});
+        cached.reset(new Advances{metrics, metrics.height(), {}});
         for (int ch = 0; ch < 256; ++ch)
             cached->advance[size_t(ch)] =
                 ch < 0x20 || (ch >= 0x7F && ch < 0xA0)
                     ? -1.0f
                     : float(metrics.horizontalAdvance(QString(kRepeat, QChar(char16_t(ch))))) / kRepeat;
     }
+    height = cached->height;
     float width = 0;
     for (const QChar ch : text) {
         if (ch.unicode() >= 256)
@@ -83,8 +87,9 @@ void CGridCellBase::drawText(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize CGridCellBase::GetCellExtent(const QFontMetrics& metrics, const GridCell& cell) const
 {
-    const int fast = gridFastTextWidth(metrics, cell.text);
-    const QSize size = fast >= 0 ? QSize(fast, metrics.height()) : metrics.size(0, cell.text);
+    int height = 0;
+    const int fast = gridFastTextWidth(metrics, cell.text, height);
+    const QSize size = fast >= 0 ? QSize(fast, height) : metrics.size(0, cell.text);
     return {size.width() + 2 * kGridCellMargin, size.height() + 2 * kGridCellMargin};
 }
 

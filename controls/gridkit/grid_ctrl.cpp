@@ -643,6 +643,13 @@ void CGridCtrl::AutoSizeColumn(int column)
     if (m_model->columns[size_t(column)].width == 0)
         return;
     m_model->fillAllTexts();
+    AutoSizeSetColumn(column);
+}
+
+void CGridCtrl::AutoSizeSetColumn(int column)
+{
+    if (column < 0 || size_t(column) >= m_model->columns.size() || m_model->columns[size_t(column)].width == 0)
+        return;
     m_model->columns[size_t(column)].width = contentWidth(column);
     if (!m_autoSizing && column < m_model->columnCount())
         applySizes();
@@ -655,9 +662,11 @@ int CGridCtrl::contentWidth(int column) const
     for (GridRow& row : m_model->rows) {
         m_model->fillPending(row);
         const GridCell& cell = row.cells[size_t(column)];
-        // A cell in a font of its own (bold) is measured in it.
-        const QFontMetrics own = cell.font() ? QFontMetrics(*cell.font()) : metrics;
-        width = std::max(width, typeOf(cell)->GetCellExtent(own, cell).width());
+        // A cell in a font of its own (bold) is measured in it; the others in the grid's, not copied per cell.
+        const CGridCellBase* type = typeOf(cell);
+        const QSize extent = cell.font() ? type->GetCellExtent(QFontMetrics(*cell.font()), cell)
+                                         : type->GetCellExtent(metrics, cell);
+        width = std::max(width, extent.width());
     }
     if (GetFixedRowCount() == 1) {
         const int sort = horizontalHeader()->isSortIndicatorShown() ? 16 : 0;

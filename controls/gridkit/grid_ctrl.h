@@ -206,6 +206,9 @@ public:
     bool IsRowHidden(int row) const;
     void AutoSizeColumns();
     void AutoSizeColumn(int column);
+    // AutoSizeColumn for a column whose texts a fill sets at once while its rows' other texts wait (pending rows):
+    // the texts are measured as they stand, and the pending ones are not made for it.
+    void AutoSizeSetColumn(int column);
     // Widens each shown column whose header or cells need more room than it
     // has, measured as AutoSizeColumn measures; narrows none. Widths given in
     // pixels for a smaller font, or set before the rows came, so cut no text.
@@ -323,7 +326,7 @@ private:
     void setViewRowHeight(int viewRow, int height);
     // Makes the pending texts of the shown rows within `area` of the viewport.
     void makeShownTexts(const QRect& area);
-    // The width the column's header and cells need; the texts are made.
+    // The width the column's header and cells need, from their texts as they stand.
     int contentWidth(int column) const;
     // Moves the focus cell for Tab (forward or back); false at the grid's end.
     bool tabTo(bool forward);

@@ -161,9 +161,7 @@ private:
             const QString text = this->currentText();
             if (!text.isEmpty()) {
                 // The chosen entry stands; another entry of the same text is not it.
-                const int current = this->currentIndex();
-                const bool chosen = current >= 0 && this->itemText(current).compare(text, Qt::CaseInsensitive) == 0;
-                const int row = chosen ? current : this->FindStringExact(text);
+                const int row = this->rowOfText(text);
                 if (row < 0)
                     return true;  // no entry has it: the Tab is swallowed
                 this->setCurrentIndex(row);

@@ -267,12 +267,39 @@ COleDateTime ledgerDateTime(const CValue& value)
     return date;
 }
 
+// The short dates of a time stamp column (date added, last change). Rows added or changed together share their
+// stamp: the stamp last read serves the rows after it that have the same text, without parsing it again.
+class LedgerStampDates {
+public:
+    explicit LedgerStampDates(LedgerDateWriter& writer) : m_writer(writer) {}
+
+    QString operator()(const CValue& value)
+    {
+        const bool null = value.isNull();
+        QString text = null ? QString() : value.str();
+        if (!m_read || null != m_null || text != m_text) {
+            m_shown = m_writer(ledgerDateTime(value));
+            m_null = null;
+            m_text = std::move(text);
+            m_read = true;
+        }
+        return m_shown;
+    }
+
+private:
+    LedgerDateWriter& m_writer;
+    bool m_read = false;
+    bool m_null = false;
+    QString m_text;
+    QString m_shown;
+};
+
 // Where a ledger query's columns are, found by name once for all the rows of its result.
 class LedgerColumns {
 public:
     explicit LedgerColumns(const CColumnList& columns) : m_columns(columns) {}
 
-    int operator()(const char* name) const { return m_columns(QString::fromLatin1(name)); }
+    int operator()(const char* name) const { return m_columns(QLatin1StringView(name)); }
 
 private:
     CColumnList m_columns;
@@ -383,17 +410,6 @@ void CTenantHistory::FitAmountColumns()
     // Credit, debit and balance.
     for (const int column : {2, 3, 6})
         WidenColumn(column, amount);
-}
-
-// Descriptions and types are measured as their rows' texts are made, when a row is first shown or read: measuring
-// every loaded row's would cost a long ledger more than showing it.
-void CTenantHistory::FitTextColumns(std::span<const QString> texts)
-{
-    if (GetColumnCount() < kLedgerColumnCount || texts.size() < size_t(kLedgerColumnCount))
-        return;
-    const QFontMetrics metrics = fontMetrics();
-    for (const int column : {4, 5})
-        WidenColumn(column, ledgerCellWidth(metrics, texts[size_t(column)]));
 }
 
 void CTenantHistory::SetDB(DBPERM* session)
@@ -522,6 +538,7 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
     rows.resize(size_t(std::max(0, result.GetRowCount())));
     size_t next = rows.size();
     LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
+    LedgerStampDates addedDates(shortDate), changeDates(shortDate);
     CRow row = result.GetNextRow();
     const LedgerColumns find(row ? row.GetColumns() : result.GetColumnList());
     LedgerLineReader readLine(find);
@@ -547,10 +564,8 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
         t.number1 = ledgerValue(row, buildingId).longVal();
         t.number2 = ledgerValue(row, aptId).longVal();
         t.value2 = 0;
-        COleDateTime added = ledgerDateTime(ledgerValue(row, dateAdded));
-        COleDateTime changed = ledgerDateTime(ledgerValue(row, lastChange));
-        t.text1 = shortDate(added);
-        t.text2 = shortDate(changed);
+        t.text1 = addedDates(ledgerValue(row, dateAdded));
+        t.text2 = changeDates(ledgerValue(row, lastChange));
         balance += ledgerValue(row, plusMinus).intVal() * t.Amount;
         t.balance = balance;
         if (m_mode == 0 && t.group_id > 0) {
@@ -689,17 +704,17 @@ void CTenantHistory::ShowData()
     }
     // The tree makes the rows: grid row r is loaded row r - 1.
     m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
-    // A row's texts are made when it is first shown or read, from the loaded row its item data names, and widen
-    // their columns then: most of a long ledger is never scrolled to.
+    // A row's texts are made when it is first shown or read, from the loaded row its item data names: most of a
+    // long ledger is never scrolled to.
     LedgerRowTexts rowTexts(GetShortDateFormat(QLatin1Char('/')));
     SetRowTextSource([this, texts = std::move(rowTexts)](int row, std::span<QString> cells) mutable {
         const qintptr index = GetItemData(row, 3);
-        if (index >= 0 && size_t(index) < m_rows.size()) {
+        if (index >= 0 && size_t(index) < m_rows.size())
             texts(m_rows[size_t(index)], m_codes, cells);
-            FitTextColumns(cells);
-        }
     });
     // The rows' values are set on the rows the tree made, directly: a ledger sets them for thousands of rows.
+    // A check column is sized to its dates: those are set now, the rows' other texts wait.
+    LedgerDateWriter checkDates(GetShortDateFormat(QLatin1Char('/')));
     GridRow* const rows = m_rows.empty() ? nullptr : GetRow(1);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const TRANSACTION& t = m_rows[i];
@@ -718,16 +733,16 @@ void CTenantHistory::ShowData()
             row.pendingBack = kLedgerBand;
             row.setPending(GridRow::kBackPending, true);
         }
-        if (m_checkable && t.action != 0) {
-            if (GridCell* cell = GetCell(r, 0))
-                cell->check = 1;
+        if (m_checkable) {
+            row.cells[0].check = t.action != 0 ? 1 : 0;
+            row.cells[0].text = checkDates(t.date);
         }
         row.setPending(GridRow::kTextsPending, true);
     }
     if (rows)
         model_()->valuesChanged();
     if (m_checkable)
-        AutoSizeColumn(0);
+        AutoSizeSetColumn(0);
     FitAmountColumns();
     m_tree.TreeDisplayOutline(1);
     Refresh();
@@ -737,13 +752,14 @@ bool CTenantHistory::GetCheck(int row) const
 {
     if (!m_checkable || row < 1)
         return false;
-    const GridCell* cell = GetCell(row, 0);
+    // The check is one of the cell's values: a pending row's texts are not made for it.
+    const GridCell* cell = model_()->valuesAt(row, 0);
     return cell && cell->type == CGridCellCheck::Class() && cell->check != 0;
 }
 
 void CTenantHistory::SetCheck(int row, bool checked)
 {
-    GridCell* cell = GetCell(row, 0);
+    GridCell* cell = model_()->valuesAt(row, 0);
     if (!m_checkable || row < 1 || !cell || cell->type != CGridCellCheck::Class())
         return;
     cell->check = checked ? 1 : 0;

@@ -31,7 +31,6 @@
 #include "core/records/sql_fragment.h"
 
 #include <map>
-#include <span>
 #include <vector>
 
 class QMenu;
@@ -120,8 +119,6 @@ private:
     void FitDateColumn();
     // Widens the shown amount columns to the loaded rows' amounts.
     void FitAmountColumns();
-    // Widens the shown description and type columns to a row's texts as they are made.
-    void FitTextColumns(std::span<const QString> texts);
     // The selected data row's index in the loaded rows, or -1.
     int SelectedIndex() const;
     int Execute(TRANSACTION& transaction);

@@ -10,6 +10,7 @@
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
 #include "core/people/varquin_exports.h"
@@ -20,6 +21,7 @@
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
 #include "core/util/temp_directory.h"
+#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -407,7 +409,6 @@ void CPersonEdit::OnOK()
         OnCancel();
         return;
     }
-    m_saved = true;
     saveControls();
     // A pending person's place is the one chosen here; another keeps its unit
     // unless it has none yet.
@@ -417,8 +418,29 @@ void CPersonEdit::OnOK()
         m_person->unit.ID = m_unitId;
     m_person->modified = true;
     m_notes->GetData(m_person->notes, 0);
+    // A person this view loaded itself has no list behind it to write it:
+    // the view writes it, or stays open with what was typed.
+    if (m_owned && !writeLoadedPerson()) {
+        ht::PromptService::show(tr("The person could not be saved. Your changes are still shown."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        return;
+    }
+    m_saved = true;
     emit closeRequested();
     ht::closeViewWindow(this);
+}
+
+bool CPersonEdit::writeLoadedPerson()
+{
+    if (!m_db)
+        return false;
+    ht::TransactionScope scope(*m_db);
+    m_person->SetDB(m_db);
+    // The row's own fields: the person stays in the tenancy it is stored in.
+    m_person->filter = 0;
+    if (!m_person->WriteData() || !m_notes->WriteData())
+        scope.fail();
+    return scope.commit();
 }
 
 void CPersonEdit::OnCancel()

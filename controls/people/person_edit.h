@@ -1,7 +1,7 @@
 #pragma once
 // The view in which one person of a tenancy is edited: the caller's PEOPLEINFO
 // in place (OK leaves it changed, Cancel restores it), or a person it loads
-// by id. Its "Notes" tab shows the person's notes (table id 13); letters
+// by id (OK writes it, since no caller will). Its "Notes" tab shows the person's notes (table id 13); letters
 // written there take their merge fields from the person's unit and property.
 
 #include "controls/documents/merge_data_source.h"
@@ -125,6 +125,8 @@ private:
     void loadApplication();
     void openCreditCheck();
     void openBankInformation();
+    // Writes a person the view loaded itself, with its notes, in one transaction.
+    bool writeLoadedPerson();
 
     PEOPLEINFO* m_person = nullptr;
     std::unique_ptr<PEOPLEINFO> m_owned;

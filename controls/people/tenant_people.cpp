@@ -210,6 +210,17 @@ std::vector<PEOPLEINFO> CTenantPeople::persons() const
     return persons;
 }
 
+int CTenantPeople::GetItemData(int row) const
+{
+    const ht::HeldKey key = GetItemKey(row);
+    if (key.isNull())
+        return -1;
+    for (size_t i = 0; i < m_persons.size(); ++i)
+        if (m_persons[i].person.present && occupantKey(m_persons[i].person, m_persons[i].serial).names(key))
+            return int(i);
+    return -1;
+}
+
 CTenantPeople::HeldPerson* CTenantPeople::heldPerson(const ht::HeldKey& key)
 {
     HeldPerson* found = ht::findHeld(m_persons, key,
@@ -515,8 +526,8 @@ bool CTenantPeople::OnCommand(int id)
     switch (id) {
     case kEdit: edit(); return true;
     case kDelete: removeSelected(); return true;
-    case kAddPerson: NewPerson(0); return true;
-    case kAddCommercial: NewPerson(1); return true;
+    case kAddPerson: OnSubmenuNew(); return true;
+    case kAddCommercial: OnSubmenuNewCommercial(); return true;
     case kAddPending: addPending(); return true;
     default: return false;
     }

@@ -47,7 +47,12 @@ public:
 
     void SetReadOnly(int mode) { m_readOnly = mode; }
     int GetPrimary(PEOPLEINFO& out) const;
+    // The index in persons() of the person shown on `row`; -1 when there is no such row. Read it
+    // against persons() at once: a reload or an addition changes both.
+    int GetItemData(int row) const;
     void NewPerson(int kind);
+    void OnSubmenuNew() { NewPerson(0); }
+    void OnSubmenuNewCommercial() { NewPerson(1); }
     void AddExisting(long personId);
 
     int mode() const { return m_mode; }

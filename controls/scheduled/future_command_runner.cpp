@@ -97,11 +97,14 @@ bool copyRecurringLines(ht::TransactionScope& scope, int recordType, int documen
 
 }  // namespace
 
-bool FutureCommandRunner::run(const QString& commands, const COleDateTime& itemDate)
+bool FutureCommandRunner::run(const QString& commands, const COleDateTime& itemDate, Kinds kinds)
 {
     const bool dated = itemDate.GetStatus() == COleDateTime::valid && itemDate.m_dt != 0.0;
     bool all = true;
     for (const FutureCommand& command : splitFutureCommands(commands)) {
+        const bool statement = command.kind == QLatin1Char('1');
+        if ((kinds == Kinds::Statements && !statement) || (kinds == Kinds::AllButStatements && statement))
+            continue;
         switch (command.kind.unicode()) {
         case '1': all = runStatement(command.payload) && all; break;
         case '2':

@@ -13,7 +13,9 @@
 // their ";" as the descriptor's code (transaction_descriptor.h), so a note
 // never ends a kind-3 command: its payload is read back by GetTransaction.
 // Commands run one after another without a transaction around them: one that
-// fails is reported by the session and the rest still run. A kind-5 to 7 copy
+// fails is reported by the session and the rest still run. A caller may run
+// the statements alone inside its own transaction, where one that fails
+// fails it, and the other kinds once it has ended. A kind-5 to 7 copy
 // is written in one transaction of its own, all of it or nothing, run whole
 // again when its commit lost to another client's (on a cluster, another node
 // that took the same number of the series).
@@ -60,12 +62,15 @@ public:
     {
     }
 
-    // Runs every command of `commands`. `itemDate` is the scheduled item's
+    // Which commands of a string run: every one, the statements (kind 1) alone, or all but those.
+    enum class Kinds { All, Statements, AllButStatements };
+
+    // Runs every command of `commands` of `kinds`. `itemDate` is the scheduled item's
     // date, which kinds 5 to 7 give their copies; a null date (a deleted
     // item's DeleteSql) runs no command of those kinds. False when any
     // command failed: a statement, a refused posting, a module or copy that
     // could not be made; the others still ran.
-    bool run(const QString& commands, const COleDateTime& itemDate);
+    bool run(const QString& commands, const COleDateTime& itemDate, Kinds kinds = Kinds::All);
 
     // Each copies one recurring row dated `date`; false when nothing was written.
     bool copyPayment(int recurId, const COleDateTime& date);

@@ -344,11 +344,16 @@ void CFutureList::DeleteTodo(int row)
     const bool deleted = m_db->GetAffectedRows() == 1;
     if (workOrder && !scope.run(ht::sql("DELETE FROM Bills WHERE TodoID = ?", id)))
         return;
+    // The item's statements undo what it made: they stand or fall with its delete, so a
+    // failing one keeps the item, to be deleted again. The module calls may ask, report
+    // or open windows: they run once the row's lock is gone.
+    FutureCommandRunner runner(m_db, this);
+    if (deleted && !runner.run(commands, ht::nullDate(), FutureCommandRunner::Kinds::Statements))
+        return;
     if (!scope.commit())
         return;
-    // The commands may ask, report or open windows: they run once the row's lock is gone.
     if (deleted)
-        RunCommands(commands, -1);
+        runner.run(commands, ht::nullDate(), FutureCommandRunner::Kinds::AllButStatements);
     // The commands may have shown windows that moved the rows.
     for (int r = GetFixedRowCount(); r < GetRowCount(); ++r)
         if (GetItemData(r, 0) == key) {

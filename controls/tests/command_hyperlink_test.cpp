@@ -131,10 +131,10 @@ TEST(FieldsCommandLinks, FunctionLinkHandsItsCommandWithoutAmpersands)
     EXPECT_EQ(QStringLiteral("Post Rent"), read[0].label);
     EXPECT_EQ(QStringLiteral("PostRent"), read[0].function);
 
-    // A hidden link stays hidden when it gets a command.
+    // A hidden link shows again with its new command.
     link->hide();
     link->SetURL(command);
-    EXPECT_TRUE(link->isHidden());
+    EXPECT_FALSE(link->isHidden());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QFocusEvent>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using ht::test::SessionTest;
@@ -296,6 +297,41 @@ TEST_F(DbCBoxTest, TypingCompletesAndTabOrEnterCommits)
     QTest::keyClicks(box, "apricot");
     EXPECT_EQ(box->currentIndex(), 1);
     EXPECT_EQ(count(CDBList::CBN_SELCHANGE), 1);
+}
+
+// Two records may read alike: the row the user picked stays the pick through
+// Tab, Enter and leaving the box, and gives its own record.
+TEST_F(DbCBoxTest, OfTwoRowsThatReadAlikeThePickedOneStays)
+{
+    db().exec("INSERT INTO fields_fruit (Name, Kind, Shop) VALUES ('x: Quince', 'tree', 5), ('Quince', 'tree: x', 5)");
+    CDBCBox<LABELLED_FRUIT> alike(&window);
+    alike.setEditable(true);
+    alike.show();
+    Restrictions five = shopOf(5);
+    alike.SetData(&session, five, false);
+    ASSERT_EQ(alike.count(), 2);
+    ASSERT_EQ(alike.itemText(0), alike.itemText(1));
+    const QString second = dbValue("SELECT ID FROM fields_fruit WHERE Name = 'Quince'");
+    const struct {
+        const char* end;
+        std::function<void()> done;
+    } cases[] = {
+        {"Tab", [&] { QTest::keyClick(&alike, Qt::Key_Tab); }},
+        {"Enter", [&] { QTest::keyClick(&alike, Qt::Key_Return); }},
+        {"leaving",
+         [&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QCoreApplication::sendEvent(&alike, &out);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        alike.setCurrentIndex(1);
+        emit alike.activated(1);
+        c.done();
+        EXPECT_EQ(alike.currentIndex(), 1);
+        EXPECT_EQ(QString::number(alike.GetData()), second);
+    }
 }
 
 TEST_F(DbCBoxTest, LeavingResolvesTheTextExceptInSilentMode)

@@ -420,8 +420,9 @@ TEST_F(FutureListTest, DeleteRunsTheItemsDeleteCommandsAfterTheRowIsGone)
 }
 
 // What another client did after the list was loaded decides: the stored
-// commands run, and only when this delete took the row. They run once the
-// delete is committed, so a failing command is told but undoes no delete.
+// commands run, and only when this delete took the row. Its statements stand
+// or fall with the delete: one that fails is told and keeps the item, its
+// bill and every other statement's work undone, so the delete can be retried.
 TEST_F(FutureListTest, DeleteTakesTheStoredCommandsInOneTransaction)
 {
     const struct {
@@ -431,22 +432,26 @@ TEST_F(FutureListTest, DeleteTakesTheStoredCommandsInOneTransaction)
         const char* items;
         const char* bills;
         int rows;
+        const char* told;  // what the report of a failed statement names; empty: nothing told
     } cases[] = {
         {"commands changed",
          "UPDATE futureitems SET DeleteSql = '1INSERT INTO workorder_log (entry, todoid) VALUES (''stored'', 3);'",
          {{"stored"}},
          "0",
          "0",
-         1},
-        {"already deleted", "DELETE FROM futureitems WHERE ID = 3", {}, "0", "0", 1},
+         1,
+         ""},
+        {"already deleted", "DELETE FROM futureitems WHERE ID = 3", {}, "0", "0", 1, ""},
         {"a command fails",
          "UPDATE futureitems SET DeleteSql = '1INSERT INTO workorder_log (entry, todoid) VALUES (''first'', 3);"
          "1INSERT INTO no_such_table VALUES (1);'",
-         {{"first"}},
-         "0",
-         "0",
-         1},
+         {},
+         "1",
+         "1",
+         2,
+         "no_such_table"},
     };
+    recordProblemReports();
     for (const auto& c : cases) {
         db().execAll({QStringLiteral("DELETE FROM futureitems"), QStringLiteral("DELETE FROM bills"),
                       QStringLiteral("DELETE FROM workorder_log"),
@@ -462,11 +467,17 @@ TEST_F(FutureListTest, DeleteTakesTheStoredCommandsInOneTransaction)
         EXPECT_EQ(QString::fromLatin1(c.items), count(QStringLiteral("futureitems"))) << c.name;
         EXPECT_EQ(QString::fromLatin1(c.bills), count(QStringLiteral("bills"))) << c.name;
         EXPECT_EQ(c.rows, list->GetRowCount()) << c.name;
+        const QStringList told = problemReports();
+        ASSERT_EQ(*c.told ? 1 : 0, told.size()) << c.name;
+        if (*c.told) {
+            EXPECT_TRUE(told[0].contains(QLatin1String(c.told))) << told[0].toStdString();
+        }
     }
 }
 
-// A deleted item's commands may ask or tell the user, or open windows: they run once the delete's transaction,
-// and its lock on the item, is over. Two sessions deleting the item run its commands once.
+// A deleted item's module calls may ask or tell the user, or open windows: they run once the delete's
+// transaction, and its lock on the item, is over; its statements run inside that transaction. Two sessions
+// deleting the item run its commands once.
 TEST_F(FutureListTest, DeleteCommandsRunAfterTheCommitAndOnce)
 {
     db().execAll({
@@ -486,7 +497,7 @@ TEST_F(FutureListTest, DeleteCommandsRunAfterTheCommitAndOnce)
     ASSERT_EQ(2, second->GetRowCount());
     first->DeleteTodo(1);
     second->DeleteTodo(1);
-    EXPECT_EQ((std::vector<QStringList>{{"in a transaction: 0"}}),
+    EXPECT_EQ((std::vector<QStringList>{{"in a transaction: 1"}}),
               db().rows(QStringLiteral("SELECT entry FROM workorder_log ORDER BY id")));
     EXPECT_EQ(1u, prompts.shown().size());  // the missing function is told once
     EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("bills")));

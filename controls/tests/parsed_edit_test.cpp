@@ -98,6 +98,42 @@ TEST(ParsedEdit, TypingRules)
     }
 }
 
+// A character typed with Alt or AltGr (Control with Alt) is typed like any other and meets the same rules;
+// Control alone makes a command, which neither types nor is refused, on the keypad too. Format and private-use
+// characters are typed characters.
+TEST(ParsedEdit, CharactersTypedWithAltFollowTheRules)
+{
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        QChar ch;
+        QString after;
+        int beeps;
+    } cases[] = {
+        {"Alt, second point", Qt::AltModifier, Qt::Key_Period, '.', "12.5", 1},
+        {"AltGr, second point", Qt::ControlModifier | Qt::AltModifier, Qt::Key_Period, '.', "12.5", 1},
+        {"Alt, letter", Qt::AltModifier, Qt::Key_A, 'a', "12.5", 1},
+        {"Alt with Shift, letter", Qt::AltModifier | Qt::ShiftModifier, Qt::Key_A, 'A', "12.5", 1},
+        {"Alt, digit with room", Qt::AltModifier, Qt::Key_3, '3', "12.53", 0},
+        {"Control, letter: a command", Qt::ControlModifier, Qt::Key_B, 'b', "12.5", 0},
+        {"Control, keypad digit: a command", Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_5, '5', "12.5", 0},
+        {"Control with Shift, keypad digit: a command", Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier,
+         Qt::Key_7, '7', "12.5", 0},
+        {"format character", Qt::NoModifier, Qt::Key_unknown, QChar(0x200C), "12.5", 1},
+        {"private-use character", Qt::NoModifier, Qt::Key_unknown, QChar(0xE000), "12.5", 1},
+    };
+    for (const auto& c : cases) {
+        CountingEdit edit;
+        edit.SetType(CParsedEdit::Amount);
+        edit.setText(QStringLiteral("12.5"));
+        edit.setCursorPosition(4);
+        QTest::sendKeyEvent(QTest::Click, &edit, c.key, QString(c.ch), c.modifiers);
+        EXPECT_EQ(edit.text(), c.after) << c.what;
+        EXPECT_EQ(edit.beeps, c.beeps) << c.what;
+    }
+}
+
 // Delete and Backspace edit every kind of box, as the platform sends them: Delete carries U+007F as its text,
 // Backspace U+0008. Neither is a typed character, so neither is refused.
 TEST(ParsedEdit, DeleteAndBackspaceEditEveryKindOfBox)

@@ -13,7 +13,7 @@
 #include "tests/support/menu_script.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/session_test.h"
+#include "tests/support/sql_session_test.h"
 #include "tests/support/test_modules.h"
 #include "tests/support/test_picture.h"
 
@@ -30,13 +30,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using ht::test::SessionTest;
+using ht::test::SqlSessionTest;
 
-class PersonEditTest : public SessionTest {
+class PersonEditTest : public SqlSessionTest {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SqlSessionTest::SetUp();
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         person.reset();
         person.ID = 0;
@@ -313,6 +313,44 @@ TEST_F(PersonEditTest, LoadsAPersonByIdAndShowsItsNotes)
     EXPECT_EQ(QStringLiteral("Brandt"), view.lastNameEdit()->text());
     EXPECT_EQ(QStringLiteral("Child"), view.typeCombo()->currentText());
     EXPECT_EQ(77, view.notesTabs()->GetTenantID());
+}
+
+// A person the view loaded by id (as the find view opens an occupant) has no
+// list to write it: OK writes what it accepted, in its tenancy as stored, or
+// says it could not and stays open with the typed values for another try.
+TEST_F(PersonEditTest, APersonLoadedByIdIsWrittenAtOk)
+{
+    sql("DELETE FROM people");
+    sql("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, WorkPhone) VALUES "
+        "(78, 5, 'Brandt', 'Ilse', 'Child', '')");
+    EXPORTMENU entry;
+    entry.record_id = 78;
+    CPersonEdit view;
+    view.OnUpdate(ht::ViewInterface::OpenedHint, nullptr, &entry);
+    view.OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+    QSignalSpy closed(&view, &CPersonEdit::closeRequested);
+    view.lastNameEdit()->selectAll();
+    QTest::keyClicks(view.lastNameEdit(), QStringLiteral("Brandt-Weiss"));
+    view.phoneTypeCombo()->setCurrentIndex(2);
+    QTest::keyClicks(view.phoneEdit(), QStringLiteral("6475550111"));
+    const QString stored = QStringLiteral("SELECT CONCAT_WS('/', TenantID, LastName, FirstName, Type, WorkPhone) FROM "
+                                          "people WHERE ID = 78");
+
+    recordProblemReports();
+    failOn(QStringLiteral("people"), QStringLiteral("UPDATE"));
+    QTest::mouseClick(view.okButton(), Qt::LeftButton);
+    EXPECT_EQ(QStringList{QStringLiteral("The person could not be saved. Your changes are still shown.")},
+              prompts.texts());
+    EXPECT_EQ(0, closed.count());
+    EXPECT_EQ(QStringLiteral("5/Brandt/Ilse/Child/"), value(stored));
+    EXPECT_EQ(QStringLiteral("Brandt-Weiss"), view.lastNameEdit()->text());
+
+    clearFailures();
+    prompts.clear();
+    QTest::mouseClick(view.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ(1, closed.count());
+    EXPECT_EQ(QStringLiteral("5/Brandt-Weiss/Ilse/Child/6475550111"), value(stored));
 }
 
 // A pending person picks the property and unit applied for; "[None]" clears

@@ -378,22 +378,26 @@ TEST_F(TenantHistoryTest, TheDateColumnHoldsItsDates)
     }
 }
 
-// The widths kept, or the defaults chosen for a smaller font, widen to the rows shown; a hidden column stays hidden.
-TEST_F(TenantHistoryTest, DescriptionsAndTypesShowWhole)
+// The amounts show whole, widened past the widths kept; descriptions and types keep theirs, the kept or the
+// defaults, however long their texts; a hidden column stays hidden.
+TEST_F(TenantHistoryTest, AmountsShowWholeAndTextColumnsKeepTheirWidths)
 {
     ledgerRow(1, "2026-12-01", 1, 1250);
     ledgerRow(2, "2026-12-02", 3, -1250, "Certified Cheque");
     db().exec(QStringLiteral("UPDATE tenanthistory SET Notes='December rent for unit 101 with parking' WHERE ID=1"));
     const QString key = ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList0");
+    ht::SettingsStore::writeDword(key, QStringLiteral("2"), 10);
     ht::SettingsStore::writeDword(key, QStringLiteral("5"), 30);
     ht::SettingsStore::writeDword(key, QStringLiteral("6"), 0);
     const auto grid = load(0);
     ASSERT_EQ(3, grid->GetRowCount());
     ASSERT_TRUE(column(*grid, 4).contains(QStringLiteral("December rent for unit 101 with parking")));
-    EXPECT_EQ(QStringList(), gridtest::cutTexts(*grid, {2, 3, 4, 5}));
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(*grid, {2, 3}));
+    EXPECT_EQ(95, grid->GetColumnWidth(4));
+    EXPECT_EQ(30, grid->GetColumnWidth(5));
     EXPECT_EQ(0, grid->GetColumnWidth(6));
-    ht::SettingsStore::remove(key, QStringLiteral("5"));
-    ht::SettingsStore::remove(key, QStringLiteral("6"));
+    for (const char* column : {"2", "5", "6"})
+        ht::SettingsStore::remove(key, QString::fromLatin1(column));
 }
 
 TEST_F(TenantHistoryTest, OwnSetCheckTellsNoOne)
@@ -426,9 +430,9 @@ public:
     }
 };
 
-// A long ledger's description and type columns widen to its rows as they are shown: the rows painted first are
-// whole, and so is a longer text further down once it is scrolled to; every text read is whole.
-TEST_F(TenantHistoryTest, TextColumnsWidenToTheRowsAsTheyAreShown)
+// A long ledger makes a row's texts when the row is first shown: scrolled to, a row further down has its texts;
+// the description and type columns keep their widths however long the texts shown.
+TEST_F(TenantHistoryTest, RowTextsAreMadeAsTheRowsAreShown)
 {
     std::vector<TRANSACTION> rows;
     for (int i = 0; i < 300; ++i) {
@@ -442,32 +446,55 @@ TEST_F(TenantHistoryTest, TextColumnsWidenToTheRowsAsTheyAreShown)
         t.Type = QStringLiteral("Cash");
         rows.push_back(t);
     }
-    rows[4].Notes = QStringLiteral("December rent for unit 101 with its parking space");
-    rows[4].Type = QStringLiteral("Certified Cheque");
     rows[290].Notes = QStringLiteral("Rent for the covered parking space behind building 7, December and January");
     rows[290].Type = QStringLiteral("Bank draft from the tenant's employer");
     TenantHistoryLoaded grid(rows);
     grid.resize(900, 300);
     grid.ShowData();
-    const int defaultWidth = grid.GetColumnWidth(4);
+    const int description = grid.GetColumnWidth(4);
+    const int type = grid.GetColumnWidth(5);
 
     grid.grab();
-    // The grid rows painted: the header and the data rows down to the last one in the viewport.
-    const int shown = grid.GetFixedRowCount() + grid.rowAt(grid.viewport()->height() - 1) + 1;
-    ASSERT_GT(shown, 6);
-    ASSERT_LT(shown, 291);
-    EXPECT_EQ(QStringList(), gridtest::cutTexts(grid, {4, 5}, shown));
-    EXPECT_GT(grid.GetColumnWidth(4), defaultWidth);
-
-    // Scrolled to, the longer texts further down widen their columns as they are painted.
     ASSERT_TRUE(grid.IsRowTextsPending(291));
     grid.scrollToBottom();
     grid.grab();
     ASSERT_FALSE(grid.IsRowTextsPending(291));
-    const QFontMetrics metrics = grid.fontMetrics();
-    EXPECT_LE(metrics.horizontalAdvance(rows[290].Notes) + 8, grid.GetColumnWidth(4));
-    EXPECT_LE(metrics.horizontalAdvance(rows[290].Type) + 8, grid.GetColumnWidth(5));
-    EXPECT_EQ(QStringList(), gridtest::cutTexts(grid, {4, 5}));
+    EXPECT_EQ(rows[290].Notes, grid.GetItemText(291, 4));
+    EXPECT_EQ(rows[290].Type, grid.GetItemText(291, 5));
+    EXPECT_EQ(description, grid.GetColumnWidth(4));
+    EXPECT_EQ(type, grid.GetColumnWidth(5));
+}
+
+// A ledger of payments to tick sizes its check column to every row's date, and reads and sets its ticks, without
+// making the texts of the rows not shown: its width is the one measuring every made text gives.
+TEST_F(TenantHistoryTest, ACheckableLedgerMakesOnlyTheTextsItShows)
+{
+    std::vector<TRANSACTION> rows;
+    for (int i = 0; i < 300; ++i) {
+        TRANSACTION t;
+        t.ID = 300 - i;
+        t.Code = 1;
+        t.Amount = 10;
+        t.action = i % 2;
+        t.date = COleDateTime(2026, 1 + i % 12, 1 + i % 28, 0, 0, 0);
+        rows.push_back(t);
+    }
+    TenantHistoryLoaded grid(rows);
+    grid.SetCheckable(true);
+    grid.resize(900, 300);
+    grid.ShowData();
+    grid.grab();
+    ASSERT_TRUE(grid.IsRowTextsPending(291));
+    EXPECT_TRUE(grid.GetCheck(292));
+    EXPECT_FALSE(grid.GetCheck(291));
+    grid.SetCheck(291, true);
+    EXPECT_TRUE(grid.GetCheck(291));
+    EXPECT_TRUE(grid.IsRowTextsPending(291));
+
+    const int width = grid.GetColumnWidth(0);
+    grid.AutoSizeColumn(0);
+    EXPECT_FALSE(grid.IsRowTextsPending(291));
+    EXPECT_EQ(grid.GetColumnWidth(0), width);
 }
 
 // Amounts and balances read as the one money formatter writes them (the cent cround keeps: a half cent whose

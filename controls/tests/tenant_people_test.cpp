@@ -467,6 +467,25 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
               prompts.texts().last());
 }
 
+// A row names its person's index among the held persons, removed ones included.
+TEST_F(TenantPeopleTest, ARowNamesItsPersonsIndexAmongTheHeld)
+{
+    CTenantPeople* list = makeList(10, 1);
+    list->SetData(50, &session, 1);
+    ASSERT_EQ(2, list->topLevelItemCount());
+    EXPECT_EQ(0, list->GetItemData(0));
+    EXPECT_EQ(1, list->GetItemData(1));
+    EXPECT_EQ(-1, list->GetItemData(-1));
+    EXPECT_EQ(-1, list->GetItemData(2));
+    select(*list, 0);
+    prompts.answerNext(ht::IDYES);
+    list->OnCommand(CTenantPeople::kDelete);
+    ASSERT_EQ(1, list->topLevelItemCount());
+    const int index = list->GetItemData(0);
+    ASSERT_EQ(1, index);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), list->persons()[size_t(index)].LastName);
+}
+
 // A removal the server refuses: the person stays in the table, so the list
 // shows it again, and the write says it failed.
 TEST_F(TenantPeopleTest, ARemovalTheServerRefusesKeepsThePersonListed)

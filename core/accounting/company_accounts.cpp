@@ -53,8 +53,11 @@ const DefaultAccountName kDefaultAccountNames[] = {
     // keeps the accounts its office chose for these.
     {trustedSql("nsf"), "Fee Income::NSF Charges", false},
     {trustedSql("gst_paid"), "GST/HST Paid", false},
-    // Custom account 1, "GST": the tax a tenant's taxed charge collects.
+    // The taxes a tenant's taxed charge collects, on the account slots the
+    // provinces' tax types name: custom account 1 ("GST") for GST and HST in
+    // every province, custom account 2 for Quebec's QST.
     {trustedSql("prop_custom1"), "GST/HST Collected", false},
+    {trustedSql("prop_custom2"), "QST Collected", false},
 };
 
 // One "<column>=(SELECT ...)" per default-account column the match re-points.

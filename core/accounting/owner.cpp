@@ -22,7 +22,7 @@ const ht::RecordColumns& OWNER::Columns() const
                                                  .text("fax", &OWNER::fax)
                                                  .text("email", &OWNER::email)
                                                  .text("website", &OWNER::website)
-                                                 .decimal("percent", &OWNER::percent, 2)
+                                                 .decimal("percent", &OWNER::percent, 4)
                                                  .decimal("fix_fee", &OWNER::fix_fee, 2)
                                                  .text("phone2", &OWNER::phone2)
                                                  .text("phone3", &OWNER::phone3)

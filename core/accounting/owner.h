@@ -115,8 +115,7 @@ protected:
                         const COleDateTime& periodStart, const COleDateTime& periodEnd, bool force);
     // The owner's monthly disbursement of the management payment `paymentId`
     // that paid `invoiceIds` (an id list, ht::idList); false when a statement
-    // failed (the transaction is then failed). Needs @gst of the run's
-    // invoices on the connection.
+    // failed (the transaction is then failed).
     bool MakeChequeToOwner(ht::TransactionScope& scope, const COleDateTime& invoiceDate, const OWNER_INCOME& owner,
                            int paymentId, const ht::SqlFragment& invoiceIds, int companyId, int disbursementAccountId);
     // Carries the prepaid rent of the owner's buildings that post it to an

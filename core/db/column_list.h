@@ -11,6 +11,7 @@ class CColumnList {
 public:
     // Index of the first column of that name, letter case ignored; -1 when none.
     int operator()(const QString& name) const;
+    int operator()(QLatin1StringView name) const;
     // Name of the column at `index`; std::invalid_argument outside the list.
     QString operator()(int index) const;
     COLUMN GetColumnInformation(int index) const;  // std::invalid_argument outside the list

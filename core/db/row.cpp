@@ -193,6 +193,23 @@ CValue CRow::operator()(const QString& name) const
     return index < 0 ? CValue() : (*this)(index);
 }
 
+CValue CRow::operator()(const char* name) const
+{
+    // An ASCII name, as every name the program spells is, is looked up as it is, without making a string of it.
+    const QByteArrayView bytes(name);
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return (*this)(QLatin1StringView(bytes));
+    return (*this)(QString::fromUtf8(bytes));
+}
+
+CValue CRow::operator()(QLatin1StringView name) const
+{
+    if (!m_record)
+        return CValue();
+    const int index = m_block->columns(name);
+    return index < 0 ? CValue() : (*this)(index);
+}
+
 bool CRow::IsNull(int index) const
 {
     if (index < 0 || index >= GetCount())

@@ -31,7 +31,8 @@ public:
     // std::invalid_argument for a negative index.
     CValue operator()(int index) const;
     CValue operator()(const QString& name) const;
-    CValue operator()(const char* name) const { return (*this)(QString::fromUtf8(name)); }
+    CValue operator()(const char* name) const;  // UTF-8
+    CValue operator()(QLatin1StringView name) const;
 
     bool IsNull(int index) const;
     unsigned long GetLength(int index) const;

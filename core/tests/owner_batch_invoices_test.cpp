@@ -156,18 +156,18 @@ TEST_F(OwnerBatchInvoicesTest, RunInvoicesPaysAndDisbursesInOneBatch)
                   "invoices)) FROM expenseentry e, payments p WHERE e.recordtype = 1 AND e.recordid = "
                   "p.id AND p.payment_type = 0 GROUP BY e.chartid")));
 
-    // Disbursements, net less fee and tax: Alpha (by transfer) Maple 850 - 113
-    // = 737 and unit 101 900 - 79.10 = 820.90; Beta (by cheque) Maple 737.
+    // Disbursements, net less fee: Alpha (by transfer) Maple 850 - 100 = 750
+    // and unit 101 900 - 70 = 830; Beta (by cheque) Maple 750.
     EXPECT_EQ((QStringList{"11|Alpha Holdings Ltd|EFT||903|2010-07-01", "12|Beta||1|903|2010-07-01"}),
               rows(QStringLiteral("SELECT VendorID, name, IFNULL(itemnumber, ''), IFNULL(unique_cheque, ''), chartid, "
                                   "period FROM payments WHERE payment_type = 3 ORDER BY VendorID")));
-    EXPECT_EQ((QStringList{"11|860|737|0|21|0", "11|903|-737|-1|21|0", "11|860|820.9|0|22|31", "11|903|-820.9|-1|22|31",
-                           "12|860|737|0|21|0", "12|903|-737|-1|21|0"}),
+    EXPECT_EQ((QStringList{"11|860|750|0|21|0", "11|903|-750|-1|21|0", "11|860|830|0|22|31", "11|903|-830|-1|22|31",
+                           "12|860|750|0|21|0", "12|903|-750|-1|21|0"}),
               rows(QStringLiteral(
                   "SELECT p.VendorID, e.chartid, CAST(e.amount AS DOUBLE), e.recordid2, e.buildingid, e.unitid FROM "
                   "expenseentry e, payments p WHERE e.recordtype = 1 AND e.recordid = p.id AND "
                   "p.payment_type = 3 AND e.description = 'Monthly Disbursement' ORDER BY e.id")));
-    EXPECT_EQ((QStringList{"1|11|-1557.9|2010-07-31|001|00011|1234567|Ontario Co|Alpha Holdings|1"}),
+    EXPECT_EQ((QStringList{"1|11|-1580|2010-07-31|001|00011|1234567|Ontario Co|Alpha Holdings|1"}),
               rows(QStringLiteral(
                   "SELECT d.recordtype, d.recordid, CAST(d.amount AS DOUBLE), d.post_date, d.cust_institution, "
                   "d.cust_branch, d.cust_account, d.sundry, d.name, d.ref_id = p.id FROM direct_banking "

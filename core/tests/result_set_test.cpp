@@ -169,6 +169,34 @@ TEST(ResultSetTest, NameLookupIgnoresLetterCaseAndTakesTheFirstMatch)
     EXPECT_EQ(columns(QStringLiteral("missing")), -1);
 }
 
+// Every way of naming a column finds it alike: a QString, UTF-8 bytes, Latin-1 text.
+TEST(ResultSetTest, NamesMatchIgnoringLetterCaseOnly)
+{
+    const CColumnList columns = columnsOf({"ID", "N@", "Unité", "sum2", "sum4"});
+    const CRow row = makeRow({QByteArray("1"), QByteArray("2"), QByteArray("3"), QByteArray("4"), QByteArray("5")},
+                             columns);
+    struct Case {
+        const char* name;  // UTF-8
+        int index;
+    };
+    // '@' and '`' differ by the bit that makes a letter's case, but are no letters.
+    const Case cases[] = {
+        {"id", 0},     {"N@", 1},   {"n@", 1},    {"n`", -1},  {"UNITÉ", 2}, {"unité", 2},
+        {"Unite", -1}, {"SUM4", 4}, {"sum3", -1}, {"sum", -1}, {"", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(columns(name), c.index);
+        const QString expected = c.index < 0 ? QString() : QString::number(c.index + 1);
+        EXPECT_EQ(row(name).str(), expected);
+        EXPECT_EQ(row(c.name).str(), expected);
+        const QByteArray latin1 = name.toLatin1();
+        EXPECT_EQ(columns(QLatin1StringView(latin1)), c.index);
+        EXPECT_EQ(row(QLatin1StringView(latin1)).str(), expected);
+    }
+}
+
 TEST(ResultSetTest, NullValuesReadAsEmptyZeroAndFalse)
 {
     const CRow row = makeRow({QByteArray("1"), std::nullopt, QByteArray("x"), QByteArray("4"), QByteArray("5")},

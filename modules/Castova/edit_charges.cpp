@@ -8,6 +8,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
 #include "core/text/number.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -80,7 +81,7 @@ CEditCharges::CEditCharges(DBPERM* session, QWidget* parent) : QWidget(parent), 
     propertyList->setSortingEnabled(true);
     removeButton = new QPushButton(tr("Remove"), this);
     saveButton = new QPushButton(tr("&Save"), this);
-    saveButton->setDefault(true);
+    ht::setDefaultButton(this, saveButton);
     deleteButton = new QPushButton(tr("Delete"), this);
     deleteButton->setEnabled(false);
 
@@ -256,7 +257,9 @@ void CEditCharges::ShowChargeType()
 {
     UpdateControls();
     const auto it = m_types.find(m_selected);
-    if (!lmrCheck->isEnabled() || it == m_types.end()) {
+    // A new type shows the record's defaults while it waits for its name: the
+    // type shown before would otherwise be saved again under the new name.
+    if ((!lmrCheck->isEnabled() && m_selected != 0) || it == m_types.end()) {
         LockUnreadPropertyList();
         return;
     }
@@ -279,7 +282,7 @@ void CEditCharges::ShowChargeType()
     selectAccount(receivablesList, type.debit_id);
     selectAccount(incomeList, type.credit_id);
     activeCheck->setChecked(type.active);
-    percentEdit->setText(CNumber::doubleToString(type.tax_amount));
+    percentEdit->SetWindowTextNum(type.tax_amount, 4);
     includeOtherCheck->setChecked(type.include_other);
     priorityCheck->setChecked(type.priority);
     excludeProvCheck->setChecked(type.exclude_from_prov);
@@ -325,11 +328,8 @@ void CEditCharges::OnOK()
     type.increase = increaseCheck->isChecked();
     type.onincrease = onIncreaseCheck->isChecked();
     type.separate = separateCheck->isChecked();
-    // The rate shows two decimals: one left as shown is the one stored (9.975 % stays so).
-    const auto stored = m_types.find(m_selected);
-    const bool shownAsStored = m_selected > 0 && stored != m_types.end()
-        && percentText == CNumber::doubleToString(stored->second.tax_amount);
-    type.tax_amount = shownAsStored ? stored->second.tax_amount : CNumber::parseDouble(percentText);
+    // The box shows the rate to the four places it is stored with.
+    type.tax_amount = CNumber::parseDouble(percentText);
     type.include_other = includeOtherCheck->isChecked();
     type.priority = priorityCheck->isChecked();
     type.exclude_from_prov = excludeProvCheck->isChecked();

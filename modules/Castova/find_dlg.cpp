@@ -1,6 +1,7 @@
 #include "modules/Castova/find_dlg.h"
 
 #include "controls/db_list.h"
+#include "controls/list_view_styles.h"
 #include "controls/people/person_edit.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
@@ -13,6 +14,7 @@
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
 #include "modules/Castova/castova_exports.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 
@@ -70,8 +72,9 @@ CFindDlg::CFindDlg(QWidget* parent) : QWidget(parent)
     resultList->setHeaderLabels({tr("Property"), tr("Unit"), tr("Tenant Name"), tr("Status")});
     resultList->header()->setSectionsMovable(true);
     resultList->setContextMenuPolicy(Qt::CustomContextMenu);
+    ht::showGridLines(resultList);
     findButton = new QPushButton(tr("&Find"), this);
-    findButton->setDefault(true);
+    ht::setDefaultButton(this, findButton);
     cancelButton = new QPushButton(tr("Cancel"), this);
 
     auto* layout = new QGridLayout(this);
@@ -87,7 +90,6 @@ CFindDlg::CFindDlg(QWidget* parent) : QWidget(parent)
     layout->setRowStretch(2, 1);
 
     connect(findButton, &QPushButton::clicked, this, [this] { OnFind(); });
-    connect(searchEdit, &QLineEdit::returnPressed, this, [this] { OnFind(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(resultList, &QWidget::customContextMenuRequested, this, [this] { OnResultRightClick(); });
 }

@@ -163,7 +163,8 @@ void CLockerDlg::ShowLocker()
                 "tenantinfo.id) left outer join people on Lockers.tenantid = people.tenantid left outer join "
                 "apts on Lockers.tenantid = apts.tenantid WHERE Lockers.ID = ?",
                 m_lockerId));
-    if (const CRow first = result.GetNextRow()) {
+    const CRow first = result.GetNextRow();
+    if (first) {
         priceEdit->setText(first(0).str());
         const CValue tenant = first(QStringLiteral("tenantid"));
         if (!tenant.isNull())
@@ -177,7 +178,10 @@ void CLockerDlg::ShowLocker()
         includedCheck->setChecked(!first(1).isNull() && first(1).longVal() != 0);
     }
     result.Reset();
-    sharing->addStoredShares(*m_pDB, kLockerLinks, m_lockerId, m_nBuildingID);
+    // A locker not read whole is not what the form shows: saving it would
+    // write its empty boxes, or take it off every property whose link was not read.
+    if (!first || !sharing->addStoredShares(*m_pDB, kLockerLinks, m_lockerId, m_nBuildingID))
+        sharing->holdUnread({priceEdit, includedCheck, tenantBox}, saveButton);
 }
 
 void CLockerDlg::OnDelete()

@@ -214,16 +214,12 @@ void CParking::ShowSpot()
     }
     result.Reset();
     nameEdit->blockSignals(false);
-    if (!first) {
-        // Not read (a failed read, or a spot deleted meanwhile): the empty form
-        // is not the spot, and saving it would blank the stored one.
-        for (QWidget* w : std::initializer_list<QWidget*>{nameEdit, priceEdit, includedCheck, locationBox, shareBox,
-                                                          addShareButton, sharedList})
-            w->setEnabled(false);
-        saveButton->setEnabled(false);
+    // A spot not read whole is not what the form shows: saving it would blank
+    // the stored one, or take it off every property whose link was not read.
+    if (!first || !sharing->addStoredShares(*m_db, kParkingLinks, m_spotId, m_buildingId)) {
+        sharing->holdUnread({nameEdit, priceEdit, includedCheck, locationBox}, saveButton);
         return;
     }
-    sharing->addStoredShares(*m_db, kParkingLinks, m_spotId, m_buildingId);
     saveButton->setEnabled(true);
 }
 

@@ -37,16 +37,27 @@ void SharedPropertiesList::addShared(int id, const QString& name)
     item->setData(Qt::UserRole, id);
 }
 
-void SharedPropertiesList::addStoredShares(DBPERM& session, const SharingLinks& links, int itemId, int except)
+bool SharedPropertiesList::addStoredShares(DBPERM& session, const SharingLinks& links, int itemId, int except)
 {
     CResultSet shares = session.MakeResultSet(
         ht::sql("SELECT buildings.name, ? from buildings, ? WHERE ?.?=buildings.id AND ?.? = ? AND buildings.id != ? "
                 "ORDER BY buildings.name",
                 links.buildingColumn, links.table, links.table, links.buildingColumn, links.table, links.itemColumn,
                 itemId, except));
+    if (!shares)
+        return false;
     while (const CRow share = shares.GetNextRow())
         addShared(int(share(links.buildingColumn.toString()).longVal()), share(QStringLiteral("name")).str());
     shares.Reset();
+    return true;
+}
+
+void SharedPropertiesList::holdUnread(std::initializer_list<QWidget*> fields, QPushButton* save)
+{
+    for (QWidget* w : fields)
+        w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{shareBox, addShareButton, sharedList, removeShareButton, save})
+        w->setEnabled(false);
 }
 
 void SharedPropertiesList::followName(QLineEdit* name, std::vector<QWidget*> fields)

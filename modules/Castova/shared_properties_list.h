@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class DBPERM;
@@ -46,8 +47,13 @@ public:
     void setKeep(std::function<bool(int id)> keep) { m_keep = std::move(keep); }
 
     void addShared(int id, const QString& name);
-    // The properties linked to the item, `except` left out, by name.
-    void addStoredShares(DBPERM& session, const SharingLinks& links, int itemId, int except);
+    // The properties linked to the item, `except` left out, by name; false
+    // when they could not be read.
+    bool addStoredShares(DBPERM& session, const SharingLinks& links, int itemId, int except);
+    // The item shown was not read whole (its row or its shares: a failed
+    // read, or an item deleted meanwhile): `fields`, this list and `save` are
+    // disabled, so what the form shows is never saved over the stored item.
+    void holdUnread(std::initializer_list<QWidget*> fields, QPushButton* save);
     // The listed properties, for the item's `buildings`.
     std::vector<BUILDING> buildings() const;
 

@@ -10,7 +10,7 @@ namespace {
 // 9 Income, 12 Other Current Asset, 13 Other Current Liability, 14 Other
 // Expense, 15 Other Income. Every company default account that a posting
 // takes has its account here (core/accounting/company_accounts.cpp).
-constexpr std::array<DefaultAccount, 80> kDefaultAccounts{{
+constexpr std::array<DefaultAccount, 81> kDefaultAccounts{{
     {"1000", "Bank Account", nullptr, 3},
     {"1800", "Accounts Receivables", nullptr, 2},
     {"1500", "Rent Receivables", nullptr, 2},
@@ -21,6 +21,7 @@ constexpr std::array<DefaultAccount, 80> kDefaultAccounts{{
     {"2030", "EI Clearing", nullptr, 1},
     {"2040", "Union Dues Clearing", nullptr, 1},
     {"2050", "GST/HST Collected", nullptr, 13},
+    {"2060", "QST Collected", nullptr, 13},
     {"349", "Beginning Balance Equity", nullptr, 6},
     {"3100", "Retained Earnings", nullptr, 6},
     {"3330", "Drawings", nullptr, 6},

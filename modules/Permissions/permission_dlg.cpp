@@ -31,6 +31,9 @@ CPermissionDlg::CPermissionDlg(QWidget* parent)
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->header()->setSectionsMovable(true);
     ht::showGridLinesAndInfoTips(list);
+    // The look of one-click activation only: a click selects rows for
+    // "&Edit" and "&Delete", and no click opens anything.
+    ht::activateOnOneClick(list);
 
     auto* side = new QVBoxLayout;
     side->addWidget(newButton);
@@ -45,8 +48,6 @@ CPermissionDlg::CPermissionDlg(QWidget* parent)
     editButton->setEnabled(false);
     deleteButton->setEnabled(false);
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { onSelectionChanged(); });
-    connect(list, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { openEditor(item->data(0, Qt::UserRole).toInt()); });
     connect(newButton, &QPushButton::clicked, this, [this] { openEditor(0); });
     connect(editButton, &QPushButton::clicked, this, [this] {
         const QList<QTreeWidgetItem*> selected = list->selectedItems();

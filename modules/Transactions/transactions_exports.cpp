@@ -90,7 +90,9 @@ HT_MODULE_EXPORT bool PayTenantTransaction(TRANSACTION* payment, COleDateTime pe
 
 HT_MODULE_EXPORT void FixBalances(DBPERM* session, QWidget* /*frame*/, int buildingId, int /*recordId*/)
 {
-    if (!session)
+    // The repair rewrites ledger rows and balances: it needs the right to
+    // change the ledger, not only to see it.
+    if (!ht::hasRight(session, ht::Right::ViewLedger) || !ht::hasRight(session, ht::Right::EditLedger))
         return;
     // A ledger row stored with id 0 gets a real one.
     ht::SqlConditions property;

@@ -1,7 +1,7 @@
 // The module "Future Items": a plain editor of a task or work order (OK saves
 // the item with TODOPARAM::WriteData; a refused save keeps the dialog open),
-// the general journal's page for a recurring journal entry, and the to-do
-// list over the scheduled-items grid.
+// the payment, journal or sales page for a recurring cheque, journal entry or
+// sale, and the to-do list over the scheduled-items grid.
 
 #include "core/property/future_items_exports.h"
 #include "controls/date_edit.h"
@@ -33,35 +33,63 @@ QDate futureEditDay(const COleDateTime& date)
 
 COleDateTime futureEditDate(const QDate& day) { return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0); }
 
-// The type of the scheduled item that runs a recurring journal entry.
-constexpr const char* kRecurringJournal = "7";
-// The general journal's first number that asks for a recurring template.
-constexpr int kJournalTemplate = -5;
-
 constexpr const char* kTodoList = "FutureItemsList";
+// The posting pages' first number that asks for a recurring template.
+constexpr int kTemplateMarker = -5;
 
-// Opens the general journal on the template that `item` runs, in a window of
-// the main frame, where it is changed and saved as a template: the item
-// itself is not written here. The to-do list it was opened from closes, as
-// it would keep the main window out of reach.
-void openRecurringJournal(DBPERM* session, QWidget* parent, const TODOPARAM& item)
+// A scheduled item that runs a recurring template: the page that edits the
+// template, and the query of the item's template.
+struct RecurringTemplate {
+    const char* type;
+    const ht::ModuleExport<AccountingEditorFn>* page;
+    ht::SqlFragment (*templateOf)(int futureId);
+    const char* what;
+};
+
+const RecurringTemplate kRecurringTemplates[] = {
+    {"6", &ht::accounting::kPayments,
+     [](int futureId) { return ht::sql("SELECT payment_id FROM futureitems_payment WHERE future_id = ?", futureId); },
+     "recurring cheque"},
+    {"7", &ht::accounting::kGenJournal,
+     [](int futureId) {
+         return ht::sql("SELECT journal_id FROM futureitems_generalledger WHERE future_id = ?", futureId);
+     },
+     "recurring journal entry"},
+    {"8", &ht::accounting::kSalesInvoicing,
+     [](int futureId) { return ht::sql("SELECT sales_id FROM futureitems_sales WHERE future_id = ?", futureId); },
+     "recurring sale"},
+};
+
+const RecurringTemplate* recurringTemplateOf(const TODOPARAM& item)
+{
+    for (const RecurringTemplate& kind : kRecurringTemplates)
+        if (item.Type == QLatin1String(kind.type))
+            return &kind;
+    return nullptr;
+}
+
+// Opens the page of the template that `item` runs, in a window of the main
+// frame, where it is changed and saved as a template: the item itself is not
+// written here. The to-do list it was opened from closes, as it would keep
+// the main window out of reach.
+void openRecurringTemplate(DBPERM* session, QWidget* parent, const TODOPARAM& item, const RecurringTemplate& kind)
 {
     if (!session)
         return;
-    CResultSet link = session->MakeResultSet(
-        ht::sql("SELECT journal_id FROM futureitems_generalledger WHERE future_id = ?", item.ID));
+    CResultSet link = session->MakeResultSet(kind.templateOf(item.ID));
     const CRow row = link.GetNextRow();
     if (!link || !row) {
-        ht::PromptService::show(link ? QStringLiteral("The recurring journal entry of this item is no longer stored.")
-                                     : QStringLiteral("The recurring journal entry of this item could not be read. "
-                                                      "Please try again."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+        const QString what = QLatin1String(kind.what);
+        ht::PromptService::show(
+            link ? QStringLiteral("The %1 of this item is no longer stored.").arg(what)
+                 : QStringLiteral("The %1 of this item could not be read. Please try again.").arg(what),
+            ht::PromptButtons::Ok, ht::PromptIcon::Warning);
         return;
     }
     // The page lives on in the frame's window after this call: the module stays loaded.
-    ht::BoundExport journal(QStringLiteral("Accounting"), ht::accounting::kGenJournal);
-    journal.keepLoaded();
-    journal.callIfBound(session, nullptr, kJournalTemplate, row(0).longVal());
+    ht::BoundExport page(QStringLiteral("Accounting"), *kind.page);
+    page.keepLoaded();
+    page.callIfBound(session, nullptr, kTemplateMarker, row(0).longVal());
     if (auto* todo = qobject_cast<QDialog*>(parent ? parent->window() : nullptr);
         todo && todo->objectName() == QLatin1String(kTodoList))
         todo->reject();
@@ -73,8 +101,8 @@ HT_MODULE_EXPORT int EditFuture(DBPERM* session, QWidget* parent, TODOPARAM* ite
 {
     if (!item)
         return 0;
-    if (item->Type == QLatin1String(kRecurringJournal)) {
-        openRecurringJournal(session, parent, *item);
+    if (const RecurringTemplate* recurring = recurringTemplateOf(*item)) {
+        openRecurringTemplate(session, parent, *item, *recurring);
         return 0;
     }
     const bool workOrder = item->Type == QLatin1String(TODOPARAM::kWorkOrder);
@@ -149,9 +177,10 @@ HT_MODULE_EXPORT int FutureItems(DBPERM* session, QWidget* link)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     list->Attach();
     // What is still open from today on: to-do items, tasks, work orders and
-    // recurring journal entries (the one list that leads back to a template).
+    // recurring cheques, journal entries and sales (the one list that leads
+    // back to a template).
     TODOPARAM filter = TODOPARAM::openFromToday();
-    filter.Type = QStringLiteral("0, 1, 4, 7");
+    filter.Type = QStringLiteral("0, 1, 4, 6, 7, 8");
     list->SetData(filter);
     dialog.resize(700, 400);
     dialog.exec();

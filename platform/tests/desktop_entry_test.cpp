@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,7 +56,7 @@ TEST_F(DesktopEntryTest, WritesTheEntryAndTheDefaultsAndFollowsAMovedProgram)
     EXPECT_EQ(QStringLiteral("[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=Habitrack\n"
-                             "Exec=\"/opt/habitrack/Habitrack\" %u\n"
+                             "Exec=/opt/habitrack/Habitrack %u\n"
                              "Terminal=false\n"
                              "NoDisplay=true\n"
                              "MimeType=x-scheme-handler/habitrack;application/x-habitrack-report;\n"),
@@ -66,10 +69,14 @@ TEST_F(DesktopEntryTest, WritesTheEntryAndTheDefaultsAndFollowsAMovedProgram)
     EXPECT_TRUE(package.contains(QStringLiteral("<mime-type type=\"application/x-habitrack-report\">")));
     EXPECT_TRUE(package.contains(QStringLiteral("<glob pattern=\"*.htr\" case-sensitive=\"true\"/>")));
 
-    // The next start from another folder, with blanks in its path.
+    // The next start from another folder, with blanks in its path: the entry
+    // runs a plain link to it.
     ASSERT_TRUE(DesktopEntry::registerProgram(QStringLiteral("/home/ann/My Programs/Habitrack")));
     const QString moved = desktopFileText(data("applications/habitrack.desktop"));
-    EXPECT_TRUE(moved.contains(QStringLiteral("\nExec=\"/home/ann/My Programs/Habitrack\" %u\n")));
+    EXPECT_TRUE(moved.contains(QStringLiteral("\nExec=") + data("habitrack/Habitrack") + QStringLiteral(" %u\n")))
+        << moved.toStdString();
+    EXPECT_EQ(QStringLiteral("/home/ann/My Programs/Habitrack"),
+              QFileInfo(data("habitrack/Habitrack")).symLinkTarget());
     EXPECT_FALSE(moved.contains(QStringLiteral("/opt/habitrack")));
     EXPECT_EQ(1, desktopFileText(config("mimeapps.list")).count(QStringLiteral("x-scheme-handler/habitrack=")));
 }
@@ -105,14 +112,50 @@ TEST_F(DesktopEntryTest, FailsWhenAFolderCannotBeMade)
     EXPECT_TRUE(desktopFileText(config("mimeapps.list")).contains(QStringLiteral("habitrack.desktop")));
 }
 
-// The program path is one quoted argument whatever it holds; the link is %u, outside the quotes.
-TEST(DesktopEntryExec, QuotesTheProgramPath)
+// xdg-open without a desktop (Debian's, as a new office has it) opens a link
+// with the entry's program, the link its one argument: from a plain folder,
+// and from one whose name the Exec rules would quote.
+TEST_F(DesktopEntryTest, XdgOpenRunsTheProgramWithTheLink)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    ASSERT_FALSE(xdgOpen.isEmpty()) << "scripts/setup installs xdg-utils";
+    const QString received = m_dir.filePath(QStringLiteral("received"));
+    const QString link = QStringLiteral("habitrack:open?id=7&unit=2 B");
+    for (const char* folder : {"bin", "My Programs (2)"}) {
+        SCOPED_TRACE(folder);
+        const QString program = m_dir.filePath(QLatin1String(folder)) + QStringLiteral("/Habitrack");
+        writeText(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(received));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(received);
+        ASSERT_TRUE(DesktopEntry::registerProgram(program));
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                    "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "BROWSER"})
+            environment.remove(QLatin1String(desktop));
+        // A display to open on; xdg-open does not connect to it for a link with a handler.
+        if (environment.value(QStringLiteral("DISPLAY")).isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+        QProcess open;
+        open.setProcessEnvironment(environment);
+        open.start(xdgOpen, {link});
+        ASSERT_TRUE(open.waitForFinished(30000));
+        EXPECT_EQ(0, open.exitCode()) << open.readAllStandardError().toStdString();
+        EXPECT_EQ(link + QLatin1Char('\n'), desktopFileText(received));
+    }
+}
+
+// A plain path is written bare; any other is one quoted argument whatever it
+// holds. The link is %u, outside the quotes.
+TEST(DesktopEntryExec, QuotesTheProgramPathWhereTheRulesNeedIt)
 {
     const struct {
         const char* program;
         const char* exec;
     } cases[] = {
-        {"/opt/habitrack/Habitrack", R"("/opt/habitrack/Habitrack" %u)"},
+        {"/opt/habitrack/Habitrack", R"(/opt/habitrack/Habitrack %u)"},
+        {"/opt/habitrack-2.0/bin_x/Habitrack", R"(/opt/habitrack-2.0/bin_x/Habitrack %u)"},
+        {"/home/ann/a'b/Habitrack", R"("/home/ann/a'b/Habitrack" %u)"},
         {"/home/ann/My Programs/Habitrack", R"("/home/ann/My Programs/Habitrack" %u)"},
         {"/home/ann/a\"b/Habitrack", R"("/home/ann/a\\"b/Habitrack" %u)"},
         {"/home/ann/$HOME`x`/Habitrack", R"("/home/ann/\\$HOME\\`x\\`/Habitrack" %u)"},

@@ -237,19 +237,41 @@ TEST(Dialog, DialogsAndPagesAreFilledFormViewsKeepTheSystemBackground)
     }
 }
 
-TEST(Dialog, EscapeInAFormViewClosesItsWindow)
+// A view that takes Escape for itself, as a posting page does.
+class CancellingView : public QWidget {
+public:
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        else
+            QWidget::keyPressEvent(event);
+    }
+};
+
+TEST(Dialog, EscapeInAFormViewClosesItsWindowUnlessTheViewTakesIt)
 {
-    QMdiArea area;
-    auto* view = new QWidget;
-    auto* window = area.addSubWindow(view);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    Dialog::applyLook(view, Dialog::Look::FormView);
-    area.show();
-    QPointer<QMdiSubWindow> alive(window);
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(view, &escape);
-    EXPECT_TRUE(escape.isAccepted());
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(alive.isNull());
+    for (const bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "the view takes Escape" : "a plain view");
+        QMdiArea area;
+        QWidget* view = takes ? new CancellingView : new QWidget;
+        auto* cancelling = dynamic_cast<CancellingView*>(view);
+        auto* edit = new QLineEdit(view);
+        auto* window = area.addSubWindow(view);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        Dialog::applyLook(view, Dialog::Look::FormView);
+        area.show();
+        QPointer<QMdiSubWindow> alive(window);
+        // As the key comes: to the focused control, which leaves it to the view.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(edit, &escape);
+        EXPECT_TRUE(escape.isAccepted());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!takes, alive.isNull());
+        EXPECT_EQ(takes ? 1 : 0, cancelling ? cancelling->escapes : 0);
+    }
 }

@@ -21,6 +21,7 @@
 #include "shell/module_host.h"
 #include "shell/my_doc_manager.h"
 #include "shell/tests/program_frame_test.h"
+#include "shell/tests/shown_windows.h"
 #include "tests/support/run_until_idle.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@
 #include <set>
 
 namespace command_rights_test {
+
+using ht::test::ShownWindows;
 
 // The commands open to every user, as "module/label": their rows and
 // commands name no right. Any other command must be refused.
@@ -59,41 +62,6 @@ const std::set<QString> kNothingToOpenYet = {
 };
 
 QString commandName(const EXPORTMENU& entry) { return entry.module + QLatin1Char('/') + entry.label; }
-
-// Records every window and dialog that shows, and closes it again at once
-// (a modal one ends its own loop with that).
-class ShownWindows : public QObject {
-public:
-    explicit ShownWindows(QWidget* frame) : m_frame(frame) { qApp->installEventFilter(this); }
-    ~ShownWindows() override { qApp->removeEventFilter(this); }
-
-    QStringList take()
-    {
-        QStringList shown;
-        shown.swap(m_shown);
-        return shown;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::Show || !widget || widget == m_frame || !widget->isWindow()
-            || (widget->windowType() != Qt::Window && widget->windowType() != Qt::Dialog))
-            return false;
-        m_shown << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->windowTitle();
-        QPointer<QWidget> shown = widget;
-        QTimer::singleShot(0, this, [shown] {
-            if (shown)
-                shown->close();
-        });
-        return false;
-    }
-
-private:
-    QWidget* m_frame;
-    QStringList m_shown;
-};
 
 class ShellCommandRights : public ht::test::ProgramFrameTest {
 protected:

@@ -188,8 +188,8 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
              QStringList made = madeReportFiles();
              for (const QString& old : *madeBefore)
                  made.removeAll(old);
-             const QString style = session()->options.value(QStringLiteral("cheque_style_name"));
-             const QStringList saved = chosenAs(style, *chosenBefore);
+             // A cheque run's file is named by the cheques it holds.
+             const QStringList saved = chosenAs(QStringLiteral("Cheque 1001"), *chosenBefore);
              const bool open = visibleWidget("CPrintChequeDlg", mainWindow) != nullptr;
              if (open || made.isEmpty() || saved.isEmpty()) {
                  if (!waited->isValid())

@@ -82,23 +82,23 @@ TEST_F(EditChargesTest, NewTypeWaitsForANameThenSavesWithAccountsAndProperties)
     EXPECT_FALSE(view->saveButton->isEnabled());
     EXPECT_FALSE(view->lmrCheck->isEnabled());
     EXPECT_FALSE(view->deleteButton->isEnabled());
-    // Nothing shown before: the form keeps its first values.
-    EXPECT_FALSE(view->lmrCheck->isChecked());
-    EXPECT_FALSE(view->allPropertiesCheck->isChecked());
+    // A new type shows the record's defaults.
+    EXPECT_TRUE(view->lmrCheck->isChecked());
+    EXPECT_TRUE(view->allPropertiesCheck->isChecked());
     EXPECT_EQ(QStringLiteral("Rent Rec."), view->receivablesList->currentText());
     EXPECT_EQ(QStringLiteral("Rent Income"), view->incomeList->currentText());
 
     typeName("Parking Fee");
     EXPECT_TRUE(view->saveButton->isEnabled());
     EXPECT_TRUE(view->lmrCheck->isEnabled());
+    view->lmrCheck->click();
     view->separateCheck->click();
     EXPECT_TRUE(view->receivablesList->isVisible());
     choose(view->receivablesList, "Other Rec.");
     choose(view->incomeList, "Parking");
     choose(view->useForList, "Parking");
     view->allPropertiesCheck->click();
-    EXPECT_FALSE(view->propertyBox->isEnabled());
-    view->allPropertiesCheck->click();
+    EXPECT_TRUE(view->propertyBox->isEnabled());
     addProperty(72);
     EXPECT_FALSE(view->addPropertyButton->isEnabled());
     view->percentEdit->setText("2.5");
@@ -132,7 +132,7 @@ TEST_F(EditChargesTest, ExistingTypeShowsItsValuesAndSavesItsChanges)
     EXPECT_TRUE(view->separateCheck->isChecked());
     EXPECT_EQ(QStringLiteral("Other Rec."), view->receivablesList->currentText());
     EXPECT_EQ(QStringLiteral("Other Income"), view->incomeList->currentText());
-    EXPECT_EQ(QStringLiteral("1.25"), view->percentEdit->text());
+    EXPECT_EQ(QStringLiteral("1.2500"), view->percentEdit->text());
     ASSERT_EQ(1, view->propertyList->count());
     EXPECT_EQ(QStringLiteral("Elm Court"), view->propertyList->item(0)->text());
     EXPECT_TRUE(view->deleteButton->isEnabled());
@@ -145,27 +145,63 @@ TEST_F(EditChargesTest, ExistingTypeShowsItsValuesAndSavesItsChanges)
     EXPECT_EQ("0", value("SELECT count(*) FROM chargelist_building"));
 }
 
-// The rate shows two decimals: a Save that leaves it as shown keeps a rate of
-// 9.975 % as stored, and a rate typed is stored as typed, to four places.
-TEST_F(EditChargesTest, ARateShownRoundedIsSavedAsStoredAndATypedOneAsTyped)
+// A new type starts from the record's defaults, whatever type was shown and
+// saved before it (a save empties the name alone): a tax type shown first is
+// not saved again under the new name.
+TEST_F(EditChargesTest, ANewTypeStartsFromTheDefaultsNotTheTypeShownBefore)
+{
+    sql("INSERT INTO chargelist (Name, special_type, prov_tax, separate, debit_id, credit_id, InLMR, Increase, "
+        "tax_amount, include_other, priority, exclude_from_prov, show_all_buildings, include_discount) VALUES "
+        "('HST', 1, 1, 1, 3, 8, 0, 0, 13, 1, 1, 1, 0, 1)");
+    sql("INSERT INTO chargelist_building (chargeid, buildingid) SELECT ID, 71 FROM chargelist WHERE Name = 'HST'");
+    refillPane();
+    pick("HST");
+    ASSERT_TRUE(view->separateCheck->isChecked());
+    QTest::mouseClick(view->saveButton, Qt::LeftButton);
+    refillPane();
+    pick("<Add New...>");
+    EXPECT_EQ(QStringLiteral("None"), view->useForList->currentText());
+    EXPECT_EQ(0, view->propertyList->count());
+    typeName("Storage");
+    QTest::mouseClick(view->saveButton, Qt::LeftButton);
+
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    const QString columns = "CONCAT_WS('|', IFNULL(special_type, '-'), prov_tax, separate, debit_id, credit_id, InLMR, "
+                            "Increase, tax_amount, include_other, priority, exclude_from_prov, show_all_buildings, "
+                            "include_discount)";
+    EXPECT_EQ("-|0|0|1|0|1|1|0.0000|0|0|0|1|0", value("SELECT " + columns + " FROM chargelist WHERE Name = 'Storage'"));
+    EXPECT_EQ("0",
+              value("SELECT count(*) FROM chargelist_building WHERE chargeid = "
+                    + QString::number(chargeId("Storage"))));
+    EXPECT_EQ("1", value("SELECT count(*) FROM chargelist WHERE prov_tax = 1"));
+}
+
+// The rate shows the four places it is stored with; Save stores the rate the
+// box holds, as shown or as typed.
+TEST_F(EditChargesTest, TheRateShowsAsStoredAndIsSavedAsTyped)
 {
     sql("INSERT INTO chargelist (Name, tax_amount, InLMR) VALUES ('QST', 9.975, 0)");
     refillPane();
     pick("QST");
-    EXPECT_EQ(QStringLiteral("9.97"), view->percentEdit->text());
+    EXPECT_EQ(QStringLiteral("9.9750"), view->percentEdit->text());
     view->lmrCheck->click();
     QTest::mouseClick(view->saveButton, Qt::LeftButton);
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
     EXPECT_EQ("9.9750|1", value("SELECT CONCAT_WS('|', tax_amount, InLMR) FROM chargelist WHERE Name = 'QST'"));
 
-    refillPane();
-    pick("QST");
-    view->autoPercentCheck->click();
-    ASSERT_TRUE(view->percentEdit->isEnabled());
-    view->percentEdit->clear();
-    QTest::keyClicks(view->percentEdit, "8.9125");
-    QTest::mouseClick(view->saveButton, Qt::LeftButton);
-    EXPECT_EQ("8.9125", value("SELECT tax_amount FROM chargelist WHERE Name = 'QST'"));
+    for (const char* typed : {"9.97", "8.9125", "9.975"}) {
+        SCOPED_TRACE(typed);
+        refillPane();
+        pick("QST");
+        if (!view->autoPercentCheck->isChecked())
+            view->autoPercentCheck->click();
+        ASSERT_TRUE(view->percentEdit->isEnabled());
+        view->percentEdit->clear();
+        QTest::keyClicks(view->percentEdit, typed);
+        QTest::mouseClick(view->saveButton, Qt::LeftButton);
+        EXPECT_EQ(QString::number(QByteArray(typed).toDouble(), 'f', 4),
+                  value("SELECT tax_amount FROM chargelist WHERE Name = 'QST'"));
+    }
 }
 
 TEST_F(EditChargesTest, PropertiesThatCouldNotBeReadAreKeptBySave)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -145,6 +146,20 @@ TEST_F(FindDlgTest, EveryWordMustOccurEachInAnyField)
         EXPECT_EQ(c.rows, search(QString::fromUtf8(c.text)));
     }
     EXPECT_EQ(0, session.LastError());
+}
+
+// Enter in the search box runs the search; the result list edges every cell with a grid line.
+TEST_F(FindDlgTest, EnterFindsAndTheResultsShowInAGrid)
+{
+    view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+    view->searchEdit->setText(QStringLiteral("smith"));
+    QTest::keyClick(view->searchEdit, Qt::Key_Return);
+    ASSERT_EQ(QStringList({kFindSmith, kFindHardware}), shown());
+    const QImage shot = view->resultList->viewport()->grab().toImage();
+    const QRect cell = view->resultList->visualRect(view->resultList->model()->index(0, 1));
+    const QRgb line = view->resultList->palette().color(QPalette::Mid).rgb();
+    EXPECT_EQ(line, shot.pixel(cell.right(), cell.center().y()));
+    EXPECT_EQ(line, shot.pixel(cell.center().x(), cell.bottom()));
 }
 
 TEST_F(FindDlgTest, VacantInItsThreeStatesAndDeletedUnitsNeverVacant)

@@ -229,6 +229,30 @@ TEST_F(LockerDlgTest, ARenameFromTheListWritesTheNameAlone)
     EXPECT_EQ(QStringLiteral("K5A"), dialog->lockerBox->currentText());
 }
 
+// A locker not read whole cannot be saved: not when its row was not read
+// (Save would write its empty boxes: no tenant, "Price included in rent" off),
+// nor when its shares were not (Save would take it off the other property).
+TEST_F(LockerDlgTest, ALockerNotReadWholeCannotBeSaved)
+{
+    sql("INSERT INTO lockers (ID, Name, building_id, tenantid, price, included) VALUES (5, 'K5', 71, 901, 30, 1)");
+    sql("INSERT INTO lockers_buildings (locker_id, building_id) VALUES (5, 71), (5, 72)");
+    const QString stored = QStringLiteral("SELECT CONCAT_WS('/', price, included) FROM lockers");
+    recordProblemReports();
+    for (const char* table : {"lockers", "lockers_buildings"}) {
+        SCOPED_TRACE(table);
+        open(71);
+        sql(QStringLiteral("RENAME TABLE %1 TO not_read").arg(QLatin1String(table)));
+        chooseLocker("K5");
+        sql(QStringLiteral("RENAME TABLE not_read TO %1").arg(QLatin1String(table)));
+        EXPECT_FALSE(dialog->saveButton->isEnabled());
+        EXPECT_FALSE(dialog->tenantBox->isEnabled());
+        EXPECT_FALSE(dialog->addShareButton->isEnabled());
+        save();
+        EXPECT_EQ(QStringList{"K5/71/901/71,72"}, lockers());
+        EXPECT_EQ(QStringLiteral("30.00/1"), value(stored));
+    }
+}
+
 // A locker another user deleted after the list was loaded shows nothing to save.
 TEST_F(LockerDlgTest, ALockerGoneSinceTheListWasLoadedCannotBeSaved)
 {

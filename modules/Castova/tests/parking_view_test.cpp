@@ -257,6 +257,27 @@ TEST_F(ParkingViewTest, ASpotNotReadCannotBeSavedAndOneDeletedMeanwhileIsRefused
     EXPECT_EQ(QStringLiteral("45"), view->priceEdit->text());
 }
 
+// A spot whose shares were not read shows its own property alone: saving it
+// would take it off the others, so it cannot be saved either.
+TEST_F(ParkingViewTest, ASpotWhoseSharesWereNotReadCannotBeSaved)
+{
+    sql("INSERT INTO parking (ID, Name, BuildingID, TenantID, Price, Location) VALUES (8, 'P8', 71, 901, 40, "
+        "'Covered')");
+    sql("INSERT INTO parking_building (buildingid, parkingid) VALUES (71, 8), (72, 8)");
+    open(71);
+    QTreeWidget list;
+    view->FillList(&list);
+    recordProblemReports();
+    sql("RENAME TABLE parking_building TO parking_building_away");
+    view->OnListPane(1, paneValue(list, "P8"));
+    sql("RENAME TABLE parking_building_away TO parking_building");
+    EXPECT_FALSE(view->saveButton->isEnabled());
+    EXPECT_FALSE(view->priceEdit->isEnabled());
+    EXPECT_FALSE(view->addShareButton->isEnabled());
+    save();
+    EXPECT_EQ(QStringList{"P8/71/901/40.00/Covered///71,72"}, spots());
+}
+
 TEST_F(ParkingViewTest, WithoutAPropertyThePaneAsksForOne)
 {
     open(0);

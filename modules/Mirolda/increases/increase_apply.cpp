@@ -2,7 +2,6 @@
 
 #include "controls/documents/send_note_as_email.h"
 #include "core/accounting/lmr_interest.h"
-#include "core/accounting/lookups.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/loaded_row.h"
@@ -15,6 +14,7 @@
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
+#include "modules/Mirolda/lmr/lmr_interest_credit.h"
 
 #include <cmath>
 
@@ -101,18 +101,8 @@ bool IncreaseApplier::post(int code, double amount, const ALLINFO& tenant, const
     t.invoice_owner = 1;
     t.OccupantID = tenant.occupant_id;
     t.DepositID = 0;
-    if (withInterestLines) {
-        // Out of the rent receivable, into the LMR credit.
-        EXPENSEENTRY receivable;
-        receivable.amount = -amount;
-        receivable.chartid = GetDefaultAccount(0, 1, tenant.tenant_id, 2, true, &m_session);
-        receivable.quantity = 1;
-        EXPENSEENTRY credit;
-        credit.amount = amount;
-        credit.chartid = GetDefaultAccount(7, 1, tenant.tenant_id, 2, false, &m_session);
-        credit.quantity = 1;
-        t.items = {receivable, credit};
-    }
+    if (withInterestLines)
+        t.items = lmrInterestCreditLines(m_session, tenant.tenant_id, amount);
     const std::optional<int> posted = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
                                                       ht::transactions::kExecuteTransaction)
                                           .callIfBound(&m_session, m_parent, &t);

@@ -1,6 +1,7 @@
 #include "modules/Mirolda/increases/increase_list_view.h"
 
 #include "controls/documents/tenancy_merge_fields.h"
+#include "controls/list_view_styles.h"
 #include "controls/month_box.h"
 #include "controls/parsed_edit.h"
 #include "controls/wnd_hyperlink.h"
@@ -70,6 +71,7 @@ CIncreaseDlgParent::CIncreaseDlgParent(const QString& mainCaption, DBPERM* sessi
                              {tr("Bldg/Apt"), tr("Last Name"), tr("Bdrm"), tr("Old Total"), tr("New Rent"),
                               tr("New Pkg"), tr("New Oth"), tr("New Total"), tr("%")},
                              {120, 85, 40, 65, 65, 65, 65, 65, 40});
+    ht::activateOnOneClick(tenantList);
     tenantList->header()->setSectionsClickable(false);
     selectAllLink = new CWndHyperlink(this);
     selectAllLink->setText(tr("Select All"));

@@ -2,8 +2,6 @@
 
 #include "controls/documents/send_note_as_email.h"
 #include "core/accounting/code.h"
-#include "core/accounting/expense_entry.h"
-#include "core/accounting/lookups.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
@@ -18,6 +16,8 @@
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Mirolda/increases/listed_units.h"
+#include "modules/Mirolda/lmr/lmr_interest_credit.h"
+#include "platform/prompt_service.h"
 
 #include <array>
 #include <cmath>
@@ -47,6 +47,29 @@ LmrRow* lmrRowOfTenant(std::vector<LmrRow>& rows, int tenantId)
         if (row.info.tenant_id == tenantId)
             return &row;
     return nullptr;
+}
+
+// What applying a tenant did, as the run tells it.
+QString appliedText(const LmrOutcome& outcome)
+{
+    const LMRINFO& info = outcome.row.info;
+    const int action = info.action;
+    QStringList done;
+    if (std::abs(outcome.figures.interest) >= kLmrCent) {
+        const QString interest = ht::moneyText(outcome.figures.interest);
+        if (action == kLmrIncrease)
+            done << QStringLiteral("interest of $%1 kept in the LMR").arg(interest);
+        else
+            done << QStringLiteral("interest of $%1 credited to the balance").arg(interest);
+        if (action == kLmrCheque && outcome.figures.cheque_amount >= kLmrCent)
+            done << QStringLiteral("a cheque of $%1 issued").arg(ht::moneyText(outcome.figures.cheque_amount));
+    } else {
+        done << QStringLiteral("no interest");
+    }
+    if (std::abs(outcome.transfer) >= kLmrCent)
+        done << QStringLiteral("$%1 moved from the LMR to the balance").arg(ht::moneyText(outcome.transfer));
+    done << QStringLiteral("LMR $%1, now $%2").arg(ht::moneyText(outcome.oldCredit), ht::moneyText(outcome.newCredit));
+    return QStringLiteral("%1 %2: %3.").arg(info.unit, info.last_name, done.join(QStringLiteral("; ")));
 }
 
 }  // namespace
@@ -110,30 +133,26 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
     };
     // Every change of the deposit is a ledger row of code 10 or 11, whose
     // amount the database adds to the stored credit: the credit then ends
-    // where the letter says whether or not it is also written directly.
+    // where the letter says whether or not it is also written directly. The
+    // codes' own accounts move the deposit held with it, as on every other
+    // road that moves a deposit between the tenant and the landlord.
     if (action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque) {
         // The change of the deposit before the transfer, which posts on its own.
         const double change = figures.new_lmr + transfer - oldCredit;
-        if (std::abs(change) > kLmrCent) {
-            const int sign = change > 0 ? 1 : -1;
-            add({QStringLiteral("LMR Adjustment"),
-                 change > 0 ? 11 : 10,
-                 change > 0 ? 11 : 10,
-                 std::abs(change),
-                 info.interest_to,
-                 {{0, sign}, {7, -sign}}});
-        }
+        if (std::abs(change) > kLmrCent)
+            add({QStringLiteral("LMR Adjustment"), change > 0 ? 11 : 10, change > 0 ? 11 : 10, std::abs(change),
+                 info.interest_to});
     }
-    // Kept in the deposit, the interest is credited and charged into it at once: the balance stays.
-    // The landlord's cost comes off rent income; no money reaches the bank.
+    // The interest is credited to the balance; kept in the deposit, it is
+    // charged into it at once by the adjustment, and the balance stays.
     if (updatesTenant)
-        add({QStringLiteral("LMR Interest credit"), 3, 3, figures.interest, info.interest_to, {{0, -1}, {1, 1}}});
+        add({QStringLiteral("LMR Interest credit"), 3, 3, figures.interest, info.interest_to, true});
     // Paid out as a cheque to the tenant, with its bank and payable lines.
     if (action == kLmrCheque)
-        add({QStringLiteral("LMR Interest cheque"), 0, kTenantChequeSystemId, figures.cheque_amount, chequeDate, {}});
+        add({QStringLiteral("LMR Interest cheque"), 0, kTenantChequeSystemId, figures.cheque_amount, chequeDate});
     // Out of the deposit into the balance.
     if (updatesTenant)
-        add({QStringLiteral("Transfer from LMR"), 10, 10, transfer, info.interest_to, {{0, -1}, {7, 1}}});
+        add({QStringLiteral("Transfer from LMR"), 10, 10, transfer, info.interest_to});
 }
 
 std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until, int letter)
@@ -239,13 +258,8 @@ bool LmrApplier::post(ht::TransactionScope& scope, const LmrPosting& posting, co
     t.invoice_owner = 1;
     t.DepositID = 0;
     t.OccupantID = info.occupant_id;
-    for (const LmrPosting::Line& line : posting.lines) {
-        EXPENSEENTRY entry;
-        entry.amount = line.sign * posting.amount;
-        entry.chartid = GetDefaultAccount(line.accountType, 1, info.tenant_id, 2, line.sign < 0, &m_session);
-        entry.quantity = 1;
-        t.items.push_back(entry);
-    }
+    if (posting.interestCredit)
+        t.items = lmrInterestCreditLines(m_session, info.tenant_id, posting.amount);
     const std::optional<int> posted = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
                                                       ht::transactions::kExecuteTransaction)
                                           .callIfBound(&m_session, m_parent, &t);
@@ -297,9 +311,11 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
         : 0;
     if (letter > 0) {
         m_letters.push_back(letter);
+        ++m_lettersWritten;
         if (sendAsEmail && !info.email.isEmpty())
             SendNoteAsEmail(&m_session, letter, info.email);
     }
+    m_applied << appliedText(outcome);
     return RowApplied::Done;
 }
 
@@ -318,6 +334,16 @@ bool LmrApplier::applyTicked(LmrRows& rows)
         m_parent);
     if (!m_letters.empty() && batch::CreateBatches(&m_session, m_letters, 4))
         m_letters.clear();
+    if (!m_applied.isEmpty()) {
+        QString told = QStringLiteral("The LMR update was applied to %1 tenant(s), with interest at the rates of "
+                                      "their province:\n\n%2")
+                           .arg(QString::number(m_applied.size()), m_applied.join(QLatin1Char('\n')));
+        told += m_lettersWritten > 0 ? QStringLiteral("\n\n%1 letter(s) written.").arg(m_lettersWritten)
+                                     : QStringLiteral("\n\nNo letter was written.");
+        ht::PromptService::show(told, ht::PromptButtons::Ok, ht::PromptIcon::Information, m_parent);
+        m_applied.clear();
+        m_lettersWritten = 0;
+    }
     return whole;
 }
 

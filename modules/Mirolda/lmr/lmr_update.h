@@ -61,16 +61,15 @@ QString lmrAmountText(double amount);
 
 // One ledger posting of a tenant.
 struct LmrPosting {
-    struct Line {
-        int accountType = 0;  // of GetDefaultAccount: 0 rent receivable, 1 rent income, 5 bank, 7 LMR credit
-        int sign = 1;         // +1 debit, -1 credit: the receivable moves as the row moves the balance
-    };
     QString notes;
     int code = 0;
     int systemId = 0;
     double amount = 0.0;
     COleDateTime date;
-    std::vector<Line> lines;
+    // The interest credit books the landlord's interest expense against the
+    // receivable; every other posting takes its code's own accounts: the
+    // deposit held and the receivable for codes 10 and 11, the cheque's own.
+    bool interestCredit = false;
 };
 
 // What applying one row does, worked out before anything is written.
@@ -127,7 +126,8 @@ public:
     // Applies every ticked row in list order and drops it from the list. A
     // row that fails stops the run: it stays ticked and the user is told; a
     // row that moved stays ticked and the others go on. The letters written
-    // are filed as one print batch either way. False when the run stopped.
+    // are filed as one print batch either way. The user is told what each
+    // applied tenant got. False when the run stopped.
     bool applyTicked(LmrRows& rows);
     const std::vector<int>& letters() const { return m_letters; }
 
@@ -140,6 +140,9 @@ private:
     // it is written as well, to the amount the postings brought it to.
     bool m_writesCredit = true;
     std::vector<int> m_letters;
+    // What the run applied, one line a tenant, and the letters it wrote.
+    QStringList m_applied;
+    int m_lettersWritten = 0;
 };
 
 }  // namespace mirolda

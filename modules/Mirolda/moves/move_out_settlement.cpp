@@ -1,8 +1,8 @@
 #include "modules/Mirolda/moves/move_out_settlement.h"
 
 #include "controls/scheduled/future_command_runner.h"
+#include "core/accounting/code.h"
 #include "core/accounting/lmr_interest.h"
-#include "core/accounting/lookups.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
@@ -15,6 +15,7 @@
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
+#include "modules/Mirolda/lmr/lmr_interest_credit.h"
 #include "platform/prompt_service.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,8 @@ namespace {
 // Transaction codes of the deposit's postings.
 constexpr int kLmrInterestCode = 3;
 constexpr int kLmrAppliedCode = 10;
-// Account kinds of the property: rent income and bank.
-constexpr int kRentIncomeAccount = 1;
-constexpr int kBankAccount = 5;
+// The system id of the "Cheque to Tenant" code.
+constexpr int kTenantChequeSystemId = 100;
 // The table id under which a tenant's letters are filed.
 constexpr int kLetterTable = 12;
 
@@ -139,12 +139,28 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
             scope.fail();
     };
     std::vector<int> todos;
+    // "Issue cheque" moving out now: the deposit goes back to the tenant as a
+    // cheque, so the balance is where it was before the deposit was applied.
+    const bool chequeNow = depositNow && choice.action == 1 && credit.held >= 0.005;
     if (depositNow) {
         TRANSACTION applied = depositPosting(tenant, kLmrAppliedCode, credit.held, COleDateTime::GetCurrentTime(),
                                              "LMR");
         applied.action = ht::transactions::ACTION_ADD;
         applied.DepositID = 0;
         post(applied);
+        if (chequeNow && scope.ok()) {
+            const std::optional<PostingCode> code = findPostingCode(scope, 0, kTenantChequeSystemId);
+            if (!code || code->id <= 0) {
+                scope.fail();
+            } else {
+                TRANSACTION cheque = depositPosting(tenant, code->id, credit.held, COleDateTime::GetCurrentTime(),
+                                                    "LMR cheque");
+                cheque.system_id = kTenantChequeSystemId;
+                cheque.action = ht::transactions::ACTION_ADD;
+                cheque.DepositID = 0;
+                post(cheque);
+            }
+        }
     } else if (depositLater) {
         QString commands;
         if (choice.letter > 0)
@@ -162,14 +178,7 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
             earned.DepositID = 0;
             earned.text2 = QStringLiteral("LMR Interest Credit for %1-%2. \r\nAmount: $%3. Notes: %4")
                                .arg(unitText, propertyText, ht::moneyText(interest), earned.Notes);
-            for (const auto& [kind, sign] : {std::pair{kRentIncomeAccount, -1.0}, std::pair{kBankAccount, 1.0}}) {
-                EXPENSEENTRY line;
-                line.chartid = GetDefaultAccount(kind, 1, tenant, 2, false, &m_session);
-                line.amount = sign * interest;
-                line.quantity = 1;
-                line.unitprice = 0;
-                earned.items.push_back(line);
-            }
+            earned.items = lmrInterestCreditLines(m_session, tenant, interest);
             post(earned);
         }
         const bool cheque = choice.action == 1;
@@ -193,8 +202,8 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
                                                    "LMR");
             remainder.DepositID = -1;
             addTodo(MakeTransaction(remainder), choice.credit,
-                    settlementText("LMR transfer of $%1 to ").arg(ht::moneyText(rest)) + name + settlementText(" of unit ")
-                        + unitText + settlementText(" of ") + propertyText);
+                    settlementText("LMR transfer of $%1 to ").arg(ht::moneyText(rest)) + name
+                        + settlementText(" of unit ") + unitText + settlementText(" of ") + propertyText);
         }
     }
 
@@ -236,6 +245,16 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
         ht::PromptService::show(settlementText("The move-out could not be completed; nothing was changed."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, m_parent);
         return false;
+    }
+    if (depositNow) {
+        QString told =
+            settlementText("The LMR of $%1 was applied to the account of %2.").arg(ht::moneyText(credit.held), name);
+        if (chequeNow)
+            told += QLatin1Char(' ')
+                + settlementText("A cheque of $%1 to %2 was issued on the property's bank account; it is listed in "
+                                 "Print Cheques.")
+                      .arg(ht::moneyText(credit.held), name);
+        ht::PromptService::show(told, ht::PromptButtons::Ok, ht::PromptIcon::Information, m_parent);
     }
     if (printNote)
         printNote(&m_session, m_parent, choice.letter, tenant, 1, kLetterTable);

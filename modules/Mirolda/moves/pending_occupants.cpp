@@ -36,14 +36,13 @@ namespace mirolda {
 
 std::optional<PEOPLEINFO> selectedPerson(const CTenantPeople& list)
 {
-    const int row = list.GetSelectedItem();
-    if (row < 0)
+    const int index = list.GetItemData(list.GetSelectedItem());
+    if (index < 0)
         return std::nullopt;
-    const ht::HeldKey key = list.GetItemKey(row);
-    for (const PEOPLEINFO& person : list.persons())
-        if (person.present && key.id > 0 && person.ID == key.id)
-            return person;
-    return std::nullopt;
+    const PEOPLEINFO person = list.persons()[size_t(index)];
+    if (person.ID <= 0)
+        return std::nullopt;
+    return person;
 }
 
 }  // namespace mirolda

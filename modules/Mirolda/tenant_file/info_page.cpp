@@ -17,6 +17,7 @@
 #include "core/util/phone.h"
 #include "modules/Mirolda/tenant_file/commercial_page.h"
 #include "modules/Mirolda/tenant_file/lease_tab.h"
+#include "modules/Mirolda/tenant_file/posted_receipt.h"
 #include "modules/Mirolda/tenant_file/residential_page.h"
 #include "platform/prompt_service.h"
 
@@ -337,6 +338,7 @@ bool CTenantInfo1::postQueued(int primaryPerson)
         return false;
     }
     const size_t posted = m_queued.size();
+    std::vector<ht::shell::ReceiptInfo> receipts;
     for (const TRANSACTION& queued : m_queued) {
         TRANSACTION copy = queued;
         copy.TenantID = m_nTenant;
@@ -344,14 +346,22 @@ bool CTenantInfo1::postQueued(int primaryPerson)
         copy.action &= ~ht::transactions::ACTION_NONE;
         copy.items.clear();
         copy.flag1 = 1;
+        CResultSet before = m_pDB->MakeResultSet(ht::sql("SELECT Balance FROM tenantinfo WHERE ID = ?", m_nTenant));
+        const CRow balance = before.GetNextRow();
         // A refused posting fails the save: the file would be kept without it.
-        if (execute(m_pDB, this, &copy) != 1)
+        if (!balance || execute(m_pDB, this, &copy) != 1)
             return false;
+        if (std::optional<ht::shell::ReceiptInfo> receipt = mirolda::postedReceipt(*m_pDB, copy.ID,
+                                                                                   balance(0).doubleVal()))
+            receipts.push_back(*receipt);
     }
     QPointer<CTenantInfo1> page(this);
-    ht::TransactionScope::whenCommitted(*m_pDB, [page, posted] {
+    // A payment's receipt follows its committed posting, once the save is over.
+    ht::TransactionScope::whenCommitted(*m_pDB, [page, posted, receipts] {
         if (page)
             page->m_queued.erase(page->m_queued.begin(), page->m_queued.begin() + qsizetype(posted));
+        for (const ht::shell::ReceiptInfo& receipt : receipts)
+            mirolda::printPostedReceipt(receipt);
     });
     return true;
 }
@@ -380,9 +390,9 @@ bool CTenantInfo1::OnInitDialog()
 void CTenantInfo1::OnSetActive()
 {
     enableForMode();
-    if (m_pDB && propertyBox->GetData() != m_nBuilding) {
+    if (m_pDB && (propertyBox->GetData() != m_nBuilding || unitListOutdated())) {
         propertyBox->SetCurSelData(m_nBuilding, 0);
-        CTenantPage::OnBuildingChanged();  // the unit box lists that property's units
+        CTenantPage::OnBuildingChanged();  // the unit box lists that property's units, as the mode lists them
     }
     if (unitBox->GetData() != m_nUnit)
         unitBox->SetCurSelData(m_nUnit, 0);
@@ -540,7 +550,8 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
     add(unitMenu, QStringLiteral("Rent Charge"), QStringLiteral("&Rent Charge"), ht::moneyText(totals.rent));
     add(unitMenu, QStringLiteral("Parking Charge"), QStringLiteral("&Parking Charge"), ht::moneyText(totals.parking));
     add(unitMenu, QStringLiteral("Other Charge"), QStringLiteral("&Other Charge"), ht::moneyText(totals.other));
-    add(unitMenu, QStringLiteral("Current Total Amount"), QStringLiteral("&Current Total Amount"), ht::moneyText(current));
+    add(unitMenu, QStringLiteral("Current Total Amount"), QStringLiteral("&Current Total Amount"),
+        ht::moneyText(current));
     add(unitMenu, QStringLiteral("Current Discounted Amount"), QStringLiteral("C&urrent Discounted Amount"),
         // The share as the tenancy stores it, read as every other letter reads the stored one.
         ht::discountedAmountText(m_rentTab->discountShare(), current));
@@ -573,7 +584,8 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
     for (const PEOPLEINFO& person : m_occupants->persons())
         if (person.present)
             (person.onLease == 1 ? leaseholders : others) << person.FirstName + QLatin1Char(' ') + person.LastName;
-    add(unitMenu, QStringLiteral("Leaseholders"), QStringLiteral("&Leaseholders"), leaseholders.join(QLatin1Char('\n')));
+    add(unitMenu, QStringLiteral("Leaseholders"), QStringLiteral("&Leaseholders"),
+        leaseholders.join(QLatin1Char('\n')));
     add(unitMenu, QStringLiteral("Nonlease occupants"), QStringLiteral("Non-lease &Occupants"),
         others.join(QLatin1Char('\n')));
     add(unitMenu, QStringLiteral("Leaseholders comma"), QStringLiteral("Leaseholders on one line"),

@@ -380,7 +380,7 @@ void CTenantInfo3::OnSetActive()
     UpdateData(false);
     m_parkingEdit->setEnabled(!m_followsSpots);
     enableForMode();
-    if (m_pDB && propertyBox->GetData() != m_nBuilding) {
+    if (m_pDB && (propertyBox->GetData() != m_nBuilding || unitListOutdated())) {
         propertyBox->SetCurSelData(m_nBuilding, 0);
         OnBuildingChanged();
     }

@@ -81,6 +81,7 @@ bool CTenantPage::OnInitDialog()
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_nBuilding)},
                                             {QStringLiteral("inunit"), unitsFilter()}};
     unitBox->SetData(m_pDB, restrictions, false);
+    m_unitsListed = unitsFilter();
     propertyBox->SetCurSelData(m_nBuilding, 0);
     if (unitBox->GetData() != m_nUnit)
         unitBox->SetCurSelData(m_nUnit, 0);
@@ -102,15 +103,17 @@ void CTenantPage::OnBuildingChanged()
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(propertyBox->GetData())},
                                             {QStringLiteral("inunit"), unitsFilter()}};
     unitBox->SetData(m_pDB, restrictions, false);
+    m_unitsListed = unitsFilter();
 }
 
 void CTenantPage::OnUnitChanged()
 {
     if (unitBox->currentIndex() < 0 || !unitBox->GetCurData() || unitBox->GetData() == m_nUnit || !sheet)
         return;
-    const int answer = ht::PromptService::show(
-        tr("Would you like to save the changes you made to unit %1 ?").arg(m_sUnitName), ht::PromptButtons::YesNoCancel,
-        ht::PromptIcon::Question, sheet->sheetWindow(), tr("Question"));
+    const int answer =
+        ht::PromptService::show(tr("Would you like to save the changes you made to unit %1 ?").arg(m_sUnitName),
+                                ht::PromptButtons::YesNoCancel, ht::PromptIcon::Question, sheet->sheetWindow(),
+                                tr("Question"));
     if (answer == ht::IDCANCEL)
         return;
     // A save that was not written leaves this unit loaded, with what the user typed.

@@ -108,6 +108,9 @@ public:
 protected:
     // The "inunit" restriction of the unit box for the page's mode.
     QString unitsFilter() const;
+    // The unit box was filled for another mode than the page's now (the sheet
+    // switched modes): it lists the wrong units until filled again.
+    bool unitListOutdated() const { return m_unitsListed != unitsFilter(); }
     // The wizard header's title, in bold, next in the page's layout.
     void addHeaderTitle(QVBoxLayout* layout, const QString& title);
     // The property and unit boxes of a page behind the mode page load another
@@ -121,4 +124,5 @@ protected:
 
 private:
     bool m_created = false;
+    QString m_unitsListed;  // the "inunit" restriction the unit box was last filled with
 };

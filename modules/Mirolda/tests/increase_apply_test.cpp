@@ -12,6 +12,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,7 +164,8 @@ TEST_F(IncreaseApplyTest, TheNewChargesAreWrittenWithTheKeptDiscountAndNoted)
               changeNotes());
     // No top-up and no interest for action 4.
     EXPECT_EQ(std::vector<QStringList>(), ledgerOf(tenant));
-    EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    EXPECT_EQ(QStringLiteral("0.00"),
+              value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
 }
 
 TEST_F(IncreaseApplyTest, TheRentClauseFollowsTheDecreaseType)
@@ -212,7 +215,8 @@ TEST_F(IncreaseApplyTest, ParkingSpotsAndRoommatesFollowTheIncrease)
     // Parking 0 and every charge 0: neither is touched.
     sql(QStringLiteral("UPDATE parking SET Price = 20"));
     ALLINFO nothing = info;
-    nothing.charges = {increaseLine(0, "0.00", 1, "0"), increaseLine(1, "0.00", 1, "0"), increaseLine(2, "0.00", 1, "0")};
+    nothing.charges = {increaseLine(0, "0.00", 1, "0"), increaseLine(1, "0.00", 1, "0"),
+                       increaseLine(2, "0.00", 1, "0")};
     storeAsListed(nothing);
     ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(nothing, unit));
     EXPECT_EQ((std::vector<QStringList>{{"20.00"}, {"20.00"}}),
@@ -249,8 +253,9 @@ TEST_F(IncreaseApplyTest, TheDepositIsToppedUpAndOldServersWriteTheCreditThemsel
         ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(one, unit));
         // The new rent and parking, 515.00 + 5.00, less the deposit: charged to the tenant as a transfer to
         // the deposit, dated the day it is applied.
-        EXPECT_EQ((std::vector<QStringList>{{"11", "20.00", QDate::currentDate().toString(Qt::ISODate)}}),
-                  rows(QStringLiteral("SELECT Code, Amount, `Date` FROM tenanthistory WHERE TenantID = %1").arg(tenant)));
+        EXPECT_EQ(
+            (std::vector<QStringList>{{"11", "20.00", QDate::currentDate().toString(Qt::ISODate)}}),
+            rows(QStringLiteral("SELECT Code, Amount, `Date` FROM tenanthistory WHERE TenantID = %1").arg(tenant)));
         EXPECT_EQ(QStringLiteral("20.00"),
                   value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
         EXPECT_EQ(QString::fromLatin1(c.credit),
@@ -319,6 +324,50 @@ TEST_F(IncreaseApplyTest, TheLettersOfARunFormOnePrintBatch)
                                         {batch, "4", QString::number(written[1])}}),
               rows(QStringLiteral("SELECT batch_id, recordtype, recordid FROM batches ORDER BY recordid")));
     EXPECT_TRUE(apply.letters().empty());
+}
+
+// The deposit topped up and its interest credited, in the books of a company
+// made with the default accounts: the top-up moves from the tenant's
+// receivable into the deposit held, and the interest is the landlord's
+// expense taken off the receivable.
+TEST_F(IncreaseApplyTest, TheTopUpReachesTheDepositHeldAndTheInterestIsAnExpense)
+{
+    const int company = booksInDefaultAccounts(property, QDate(2025, 1, 1));
+    ASSERT_GT(company, 0);
+    sql(QStringLiteral("UPDATE apts SET province = 8 WHERE ID = %1").arg(unit));
+    sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 0 WHERE ID = %1").arg(tenant));
+    ASSERT_TRUE(depositPaid(tenant, 500, QDate(2025, 4, 1)));
+    info.province = 8;
+    info.last_lmr_date = COleDateTime(2025, 5, 1, 0, 0, 0);
+    info.lmr_increase_type = 2 | 8;  // the interest credited, the tenant charged to update the deposit
+    storeAsListed(info);
+    ASSERT_NEAR(-500.0, accountHolds(company, QStringLiteral("Security Deposits")), 0.005);
+
+    mirolda::IncreaseApplier apply = applier();
+    ALLINFO applied = info;
+    ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(applied, unit));
+    // Past the deposit paid in: the interest credit and the top-up, each on its accounts by its own amount.
+    const std::vector<QStringList> booked = bookedLines(tenant);
+    ASSERT_EQ(4u, booked.size());
+    int interest = 0, topUp = 0;
+    for (size_t row = 2; row < booked.size(); ++row) {
+        const QStringList& line = booked[row];
+        const double amount = line[1].toDouble();
+        const QString a = QString::number(std::abs(amount), 'f', 2);
+        if (line[0] == QLatin1String("LMR Interest credit")) {
+            ++interest;
+            EXPECT_LT(amount, 0.0);
+            EXPECT_EQ("Interest Expense::LMR Credit:" + a + " Rent Receivables:-" + a, line[2]);
+        } else {
+            ++topUp;
+            EXPECT_GT(amount, 0.0);
+            EXPECT_EQ("Rent Receivables:" + a + " Security Deposits:-" + a, line[2]);
+        }
+    }
+    EXPECT_EQ(1, interest);
+    EXPECT_EQ(1, topUp);
+    EXPECT_NEAR(-lmrCreditsOf(property), accountHolds(company, QStringLiteral("Security Deposits")), 0.005);
+    EXPECT_NEAR(0.0, accountHolds(company, QStringLiteral("Rental Income")), 0.005);
 }
 
 TEST_F(IncreaseApplyTest, ARunAppliesTheTickedRowsAndStopsAtATenantThatFails)
@@ -417,13 +466,17 @@ TEST_F(IncreaseApplyTest, ATenantAnotherClientChangedSinceTheListWasLoadedIsRefu
         std::vector<QStringList> stored;
     };
     const Case cases[] = {
-        {"the rent", "UPDATE tenantinfo SET MaximumRent = 525 WHERE ID = %1",
+        {"the rent",
+         "UPDATE tenantinfo SET MaximumRent = 525 WHERE ID = %1",
          {{"525.00", "0.00", "500.00", "2026-01-01", ""}}},
-        {"the deposit", "INSERT INTO tenanthistory (TenantID, Code, Amount, `Date`) VALUES (%1, 11, 60, '2027-04-01')",
+        {"the deposit",
+         "INSERT INTO tenanthistory (TenantID, Code, Amount, `Date`) VALUES (%1, 11, 60, '2027-04-01')",
          {{"500.00", "0.00", "560.00", "2026-01-01", ""}}},
-        {"where its interest starts", "UPDATE tenantinfo SET LastLMRDate = '2027-04-01' WHERE ID = %1",
+        {"where its interest starts",
+         "UPDATE tenantinfo SET LastLMRDate = '2027-04-01' WHERE ID = %1",
          {{"500.00", "0.00", "500.00", "2027-04-01", ""}}},
-        {"an extra charge", "UPDATE chargetenant SET Amount = 42 WHERE TenantID = %1",
+        {"an extra charge",
+         "UPDATE chargetenant SET Amount = 42 WHERE TenantID = %1",
          {{"500.00", "0.00", "500.00", "2026-01-01", ""}}},
     };
     for (const Case& c : cases) {

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -199,6 +200,9 @@ TEST_F(IncreaseViewTest, ANameTooLongForItsColumnShowsWholeInATip)
     open(property, 4, 2025);
     form->tenantList->setColumnWidth(CIncreaseDlgParent::kLastNameColumn, 10);
     EXPECT_EQ(QStringLiteral("Lee"), cellTip(form->tenantList, 0, CIncreaseDlgParent::kLastNameColumn));
+    // A row activates on one click.
+    EXPECT_TRUE(
+        form->tenantList->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, form->tenantList));
 }
 
 TEST_F(IncreaseViewTest, TheMonthBoxNamesTheMonthsAsItListsThemWhateverTheDesktopLanguage)

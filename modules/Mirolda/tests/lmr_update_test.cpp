@@ -7,17 +7,17 @@
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
-#include "core/util/month_arithmetic.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/lmr/lmr_details_dlg.h"
 #include "modules/Mirolda/lmr/lmr_increase_view.h"
 #include "modules/Mirolda/lmr/lmr_update.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
-#include "tests/support/cell_tip.h"
 #include "platform/ribbon_bar.h"
 #include "platform/settings_store.h"
+#include "tests/support/cell_tip.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -72,38 +72,18 @@ protected:
                            "letter', COMPRESS('interest <<[LMR Interest]>> new <<[New LMR Credit]>>'))"));
         property = addProperty(QStringLiteral("Elm Court"));
         // The postings go through the real engine into the books of the property's company.
-        sql(QStringLiteral("INSERT INTO companies (Name, cash_accounting) VALUES ('Hart Holdings', 0)"));
-        sql(QStringLiteral("UPDATE buildings SET CompanyID = (SELECT MAX(ID) FROM companies), rentrecid = %1, "
-                           "rentincomeid = %2, otherrecid = 203, otherincomeid = 204, bankid = %3, lmracctid = 206, "
-                           "lmrcreditid = %4, rentcreditid = 208, ap_id = %5 WHERE ID = %6")
-                .arg(kReceivable)
-                .arg(kRentIncome)
-                .arg(kBank)
-                .arg(kLmrCredit)
-                .arg(kPayable)
-                .arg(property));
-        session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
-        session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2000-01-01");
+        company = booksInDefaultAccounts(property, QDate(2008, 1, 1));
+        ASSERT_GT(company, 0);
         unit = addUnit(property, QStringLiteral("101"));
         tenant = tenantOf(unit, QStringLiteral("Hart"));
     }
 
-    // The property's accounts the postings reach.
-    static constexpr int kReceivable = 201;
-    static constexpr int kRentIncome = 202;
-    static constexpr int kBank = 205;
-    static constexpr int kLmrCredit = 207;
-    static constexpr int kPayable = 209;
-
-    // Each ledger row of the tenant with its accounting lines: notes, signed
-    // amount, then account:amount of each line.
-    std::vector<QStringList> booked(int id)
+    // The id of the company's account named `name`.
+    QString account(const char* name)
     {
-        return rows(QStringLiteral("SELECT h.Notes, h.Amount, GROUP_CONCAT(CONCAT(e.ChartID, ':', e.Amount) ORDER BY "
-                                 "e.ChartID SEPARATOR ' ') FROM tenanthistory h LEFT JOIN expenseentry e ON "
-                                 "e.RecordType = 10 AND e.RecordID = h.ID WHERE h.TenantID = %1 GROUP BY h.ID ORDER BY "
-                                 "h.ID")
-                        .arg(id));
+        return value(QStringLiteral("SELECT ID FROM chartofaccounts WHERE CompanyID = %1 AND Name = '%2'")
+                         .arg(company)
+                         .arg(QLatin1String(name)));
     }
     void clearPostings()
     {
@@ -146,9 +126,10 @@ protected:
 
     std::vector<QStringList> ledger(int id)
     {
-        return rows(QStringLiteral("SELECT Notes, Code, Amount, DATE(`Date`) FROM tenanthistory WHERE TenantID = %1 ORDER "
-                                   "BY ID")
-                        .arg(id));
+        return rows(
+            QStringLiteral("SELECT Notes, Code, Amount, DATE(`Date`) FROM tenanthistory WHERE TenantID = %1 ORDER "
+                           "BY ID")
+                .arg(id));
     }
     std::vector<QStringList> tenantFigures(int id)
     {
@@ -156,6 +137,7 @@ protected:
     }
 
     std::optional<ht::test::NotesStandIn> notes;
+    int company = 0;
     int property = 0;
     int unit = 0;
     int tenant = 0;
@@ -172,12 +154,13 @@ TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate
             .arg(tenant));
     sql(QStringLiteral("UPDATE tenantinfo SET Balance = 50 WHERE ID = %1").arg(tenant));
     sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, ChartID, Amount, `date`) SELECT 10, MAX(ID), "
-                       "%1, 50, '2009-01-01' FROM tenanthistory UNION ALL SELECT 10, MAX(ID), 206, -50, '2009-01-01' "
+                       "%1, 50, '2009-01-01' FROM tenanthistory UNION ALL SELECT 10, MAX(ID), %2, -50, '2009-01-01' "
                        "FROM tenanthistory")
-            .arg(kReceivable));
+            .arg(account("Rent Receivables"), account("Security Deposits")));
     sql(QStringLiteral("INSERT INTO chargelist (ID, Name, InLMR) VALUES (7, 'Cable', 1), (8, 'Locker', 0)"));
-    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Name, Amount) VALUES (%1, 7, 'Cable', 40), (%1, 8, "
-                       "'Locker', 25)")
+    sql(QStringLiteral(
+            "INSERT INTO chargetenant (TenantID, ChargeID, Name, Amount) VALUES (%1, 7, 'Cable', 40), (%1, 8, "
+            "'Locker', 25)")
             .arg(tenant));
     const int second = addUnit(property, QStringLiteral("102"));
     const int lund = tenantOf(second, QStringLiteral("Lund"));
@@ -197,8 +180,7 @@ TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate
     // Without a last update the interest runs from the tenancy's start.
     EXPECT_EQ(QStringLiteral("2008-06-01"), list.rows[1].info.interest_from.Format(QStringLiteral("%Y-%m-%d")));
 
-    const mirolda::LmrOutcome outcome(list.rows[0], mirolda::LmrDefaults{mirolda::kLmrIncrease, 0, 0},
-                                      COleDateTime());
+    const mirolda::LmrOutcome outcome(list.rows[0], mirolda::LmrDefaults{mirolda::kLmrIncrease, 0, 0}, COleDateTime());
     // 14.71 on the 1000.00, and 72 days at 1.8 % on the 50.00.
     EXPECT_NEAR(14.71 + 0.18, outcome.figures.interest, 0.005);
 }
@@ -280,86 +262,98 @@ TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
     };
     // Where the credit is also written directly, and on the hosted service where the postings alone keep it.
     for (const bool hosted : {false, true})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("action %1, transfer '%2'%3")
-                         .arg(c.action)
-                         .arg(QLatin1String(c.transfer), hosted ? QStringLiteral(", hosted") : QString())
-                         .toStdString());
-        ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
-                                       hosted ? session.GetHost() : QString());
-        clearPostings();
-        sql(QStringLiteral("DELETE FROM notes WHERE ID <> 900"));
-        sql(QStringLiteral("DELETE FROM batches"));
-        sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID "
-                           "= %1")
-                .arg(tenant));
-        LmrListed list = listed();
-        ASSERT_EQ(1, list.count());
-        list.rows[0].info.transfer = QString::fromLatin1(c.transfer);
-        mirolda::LmrApplier apply = applier(c.action);
-        EXPECT_TRUE(apply.applyTicked(list));
-        EXPECT_EQ(0, list.count());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("action %1, transfer '%2'%3")
+                             .arg(c.action)
+                             .arg(QLatin1String(c.transfer), hosted ? QStringLiteral(", hosted") : QString())
+                             .toStdString());
+            ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
+                                           hosted ? session.GetHost() : QString());
+            clearPostings();
+            sql(QStringLiteral("DELETE FROM notes WHERE ID <> 900"));
+            sql(QStringLiteral("DELETE FROM batches"));
+            sql(QStringLiteral(
+                    "UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID "
+                    "= %1")
+                    .arg(tenant));
+            LmrListed list = listed();
+            ASSERT_EQ(1, list.count());
+            list.rows[0].info.transfer = QString::fromLatin1(c.transfer);
+            mirolda::LmrApplier apply = applier(c.action);
+            EXPECT_TRUE(apply.applyTicked(list));
+            EXPECT_EQ(0, list.count());
 
-        EXPECT_EQ(c.ledger, ledger(tenant));
-        EXPECT_EQ((Rows{{c.credit, c.balance, "2009-03-15"}}), tenantFigures(tenant));
-        const Rows note{{"<b>Old Amount</b>: $1000.00<br /><b>New Amount</b>: $" + QString::fromLatin1(c.credit)
-                         + "\\par}"}};
-        EXPECT_EQ(c.noted ? note : Rows{},
-                  rows(QStringLiteral("SELECT UNCOMPRESS(Note) FROM notes WHERE TableID = 14 AND RecordID = %1 AND "
-                                      "Description = 'Changed LMR'")
-                           .arg(tenant)));
-        // The letter is stored for the tenant and filed as the run's print batch.
-        const QString letter =
-            value(QStringLiteral("SELECT ID FROM notes WHERE TableID = 12 AND RecordID = %1").arg(tenant));
-        EXPECT_FALSE(letter.isEmpty());
-        EXPECT_EQ((Rows{{"4", letter}}), rows(QStringLiteral("SELECT recordtype, recordid FROM batches")));
-    }
+            EXPECT_EQ(c.ledger, ledger(tenant));
+            EXPECT_EQ((Rows{{c.credit, c.balance, "2009-03-15"}}), tenantFigures(tenant));
+            const Rows note{
+                {"<b>Old Amount</b>: $1000.00<br /><b>New Amount</b>: $" + QString::fromLatin1(c.credit) + "\\par}"}};
+            EXPECT_EQ(c.noted ? note : Rows{},
+                      rows(QStringLiteral("SELECT UNCOMPRESS(Note) FROM notes WHERE TableID = 14 AND RecordID = %1 AND "
+                                          "Description = 'Changed LMR'")
+                               .arg(tenant)));
+            // The letter is stored for the tenant and filed as the run's print batch.
+            const QString letter =
+                value(QStringLiteral("SELECT ID FROM notes WHERE TableID = 12 AND RecordID = %1").arg(tenant));
+            EXPECT_FALSE(letter.isEmpty());
+            EXPECT_EQ((Rows{{"4", letter}}), rows(QStringLiteral("SELECT recordtype, recordid FROM batches")));
+        }
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"), QString());
 }
 
-TEST_F(LmrUpdateTest, ThePostingsCarryTheirLedgerLines)
+// Each posting's lines, by the accounts of a company made with the default
+// accounts: the deposit moves between the tenant's receivable and the
+// deposit held ("Security Deposits"), as on every road that moves it, and the
+// interest is the landlord's cost, credited against the receivable.
+TEST_F(LmrUpdateTest, ThePostingsBookTheDepositHeldAndTheInterestExpense)
 {
-    // The lines of each posting, by the account types they take: a lowered deposit first.
-    mirolda::LmrRow lowered = listed().rows[0];
-    lowered.info.total_rent = 900;
-    const mirolda::LmrOutcome lowering(lowered, mirolda::LmrDefaults{mirolda::kLmrCredit, 0, 0}, COleDateTime());
-    ASSERT_EQ(2u, lowering.postings.size());
-    const mirolda::LmrPosting& adjustment = lowering.postings[0];
-    EXPECT_EQ(QStringLiteral("LMR Adjustment"), adjustment.notes);
-    EXPECT_EQ(10, adjustment.code);
-    EXPECT_NEAR(100.0, adjustment.amount, 0.005);
-    ASSERT_EQ(2u, adjustment.lines.size());
-    EXPECT_EQ(0, adjustment.lines[0].accountType);
-    EXPECT_EQ(-1, adjustment.lines[0].sign);
-    EXPECT_EQ(7, adjustment.lines[1].accountType);
-    EXPECT_EQ(1, adjustment.lines[1].sign);
-
-    // What the engine writes: each row's lines move the receivable as the row moves the balance.
-    const auto line = [](int account, const char* amount) {
-        return QStringLiteral("%1:%2").arg(account).arg(QLatin1String(amount));
+    using Rows = std::vector<QStringList>;
+    struct Case {
+        const char* name;
+        double rent;
+        const char* transfer;
+        Rows booked;  // notes, amount, then each line as "account:amount"
+        const char* credit;
     };
-    LmrListed list = listed();
-    list.rows[0].info.transfer = QStringLiteral("100");
-    mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
-    ASSERT_TRUE(apply.applyTicked(list));
-    EXPECT_EQ((std::vector<QStringList>{
-                  {"LMR Adjustment", "14.71", line(kReceivable, "14.71") + " " + line(kLmrCredit, "-14.71")},
-                  {"LMR Interest credit", "-14.71", line(kReceivable, "-14.71") + " " + line(kRentIncome, "14.71")},
-                  {"Transfer from LMR", "-100.00", line(kReceivable, "-100.00") + " " + line(kLmrCredit, "100.00")}}),
-              booked(tenant));
-    EXPECT_EQ((std::vector<QStringList>{{"914.71", "-100.00", "2009-03-15"}}), tenantFigures(tenant));
+    const Case cases[] = {
+        {"raised, with a transfer",
+         1000,
+         "100",
+         {{"LMR Adjustment", "14.71", "Rent Receivables:14.71 Security Deposits:-14.71"},
+          {"LMR Interest credit", "-14.71", "Interest Expense::LMR Credit:14.71 Rent Receivables:-14.71"},
+          {"Transfer from LMR", "-100.00", "Security Deposits:100.00 Rent Receivables:-100.00"}},
+         "914.71"},
+        // The rent fell: the deposit gives back what the rent no longer needs.
+        {"lowered",
+         900,
+         "",
+         {{"LMR Adjustment", "-100.00", "Security Deposits:100.00 Rent Receivables:-100.00"},
+          {"LMR Interest credit", "-14.71", "Interest Expense::LMR Credit:14.71 Rent Receivables:-14.71"}},
+         "900.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPostings();
+        // The deposit was paid into the deposit held before the period, and the tenant owes nothing.
+        sql(QStringLiteral("UPDATE tenantinfo SET MaximumRent = %1, LMRCredit = 0, Balance = 0, LastLMRDate = "
+                           "'2008-03-15' WHERE ID = %2")
+                .arg(c.rent)
+                .arg(tenant));
+        ASSERT_TRUE(depositPaid(tenant, 1000, QDate(2008, 3, 1)));
+        ASSERT_NEAR(-1000.0, accountHolds(company, QStringLiteral("Security Deposits")), 0.005);
+        ASSERT_EQ((Rows{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(tenant));
 
-    // Lowered: the deposit gives back what the rent no longer needs.
-    clearPostings();
-    sql(QStringLiteral("UPDATE tenantinfo SET MaximumRent = 900, LMRCredit = 1000, Balance = 0, LastLMRDate = "
-                       "'2008-03-15' WHERE ID = %1")
-            .arg(tenant));
-    LmrListed lower = listed();
-    ASSERT_TRUE(applier(mirolda::kLmrCredit).applyTicked(lower));
-    EXPECT_EQ((std::vector<QStringList>{
-                  {"LMR Adjustment", "-100.00", line(kReceivable, "-100.00") + " " + line(kLmrCredit, "100.00")},
-                  {"LMR Interest credit", "-14.71", line(kReceivable, "-14.71") + " " + line(kRentIncome, "14.71")}}),
-              booked(tenant));
+        LmrListed list = listed();
+        list.rows[0].info.transfer = QString::fromLatin1(c.transfer);
+        ASSERT_TRUE(applier(mirolda::kLmrCredit).applyTicked(list));
+        Rows booked = bookedLines(tenant);
+        ASSERT_EQ(c.booked.size() + 2, booked.size());
+        EXPECT_EQ(c.booked, Rows(booked.begin() + 2, booked.end()));
+        EXPECT_EQ(QString::fromLatin1(c.credit), tenantFigures(tenant)[0][0]);
+        // The deposit held is what the tenant's credit says, and the interest is an expense.
+        EXPECT_NEAR(-lmrCreditsOf(property), accountHolds(company, QStringLiteral("Security Deposits")), 0.005);
+        EXPECT_NEAR(14.71, accountHolds(company, QStringLiteral("Interest Expense::LMR Credit")), 0.005);
+        EXPECT_NEAR(0.0, accountHolds(company, QStringLiteral("Rental Income")), 0.005);
+    }
 }
 
 // "Issue cheque, send letter": the interest beyond the deposit is paid out
@@ -377,19 +371,19 @@ TEST_F(LmrUpdateTest, AnInterestChequeIsPaidOutOfTheBankToTheTenant)
               ledger(tenant));
     // Credited once and paid once: the balance is back where it was, the deposit kept.
     EXPECT_EQ((std::vector<QStringList>{{"1000.00", "0.00", "2009-03-15"}}), tenantFigures(tenant));
-    const QString receivable = QString::number(kReceivable);
     EXPECT_EQ((std::vector<QStringList>{
-                  {"LMR Interest credit", "-14.71", receivable + ":-14.71 " + QString::number(kRentIncome) + ":14.71"},
-                  {"LMR Interest cheque", "14.71", receivable + ":14.71 " + QString::number(kPayable) + ":-14.71"}}),
-              booked(tenant));
+                  {"LMR Interest credit", "-14.71", "Interest Expense::LMR Credit:14.71 Rent Receivables:-14.71"},
+                  {"LMR Interest cheque", "14.71", "Rent Receivables:14.71 Accounts Payable:-14.71"}}),
+              bookedLines(tenant));
     // The cheque: on the bank, made out to the tenant, with its bank and payable lines.
-    EXPECT_EQ((std::vector<QStringList>{{QString::number(kBank), "2009-03-20", "Hart, Ida", "LMR Interest cheque"}}),
-              rows(QStringLiteral("SELECT p.chartid, DATE(p.`date`), p.name, p.memo FROM payments p JOIN "
-                                  "tenant_payment tp ON tp.payment_id = p.id JOIN tenanthistory h ON h.ID = "
-                                  "tp.tenanthistory_id WHERE h.TenantID = %1")
+    EXPECT_EQ((std::vector<QStringList>{{"Bank Account", "2009-03-20", "Hart, Ida", "LMR Interest cheque"}}),
+              rows(QStringLiteral("SELECT a.Name, DATE(p.`date`), p.name, p.memo FROM payments p JOIN "
+                                  "chartofaccounts a ON a.ID = p.chartid JOIN tenant_payment tp ON tp.payment_id = "
+                                  "p.id JOIN tenanthistory h ON h.ID = tp.tenanthistory_id WHERE h.TenantID = %1")
                        .arg(tenant)));
-    EXPECT_EQ((std::vector<QStringList>{{QString::number(kBank), "-14.71"}, {QString::number(kPayable), "14.71"}}),
-              rows(QStringLiteral("SELECT ChartID, Amount FROM expenseentry WHERE RecordType = 1 ORDER BY ChartID")));
+    EXPECT_EQ((std::vector<QStringList>{{"Accounts Payable", "14.71"}, {"Bank Account", "-14.71"}}),
+              rows(QStringLiteral("SELECT a.Name, e.Amount FROM expenseentry e JOIN chartofaccounts a ON a.ID = "
+                                  "e.ChartID WHERE e.RecordType = 1 ORDER BY a.Name")));
 }
 
 TEST_F(LmrUpdateTest, ALoweredDepositEndsAtTheNewLmr)
@@ -480,8 +474,10 @@ TEST_F(LmrUpdateTest, ARowThatFailsLeavesTheDatabaseAsItWasAndStopsTheRun)
     const int second = addUnit(property, QStringLiteral("102"));
     const int lund = tenantOf(second, QStringLiteral("Lund"));
     recordProblemReports();
-    const std::pair<const char*, const char*> failing[] = {
-        {"tenanthistory", "INSERT"}, {"tenantinfo", "UPDATE"}, {"notes", "INSERT"}, {"batches", "INSERT"}};
+    const std::pair<const char*, const char*> failing[] = {{"tenanthistory", "INSERT"},
+                                                           {"tenantinfo", "UPDATE"},
+                                                           {"notes", "INSERT"},
+                                                           {"batches", "INSERT"}};
     for (const auto& [table, event] : failing) {
         SCOPED_TRACE(table);
         prompts.clear();
@@ -531,7 +527,8 @@ TEST_F(LmrUpdateTest, ATenantAnotherClientChangedSinceTheListWasLoadedIsRefusedA
          {{"1100.00", "0.00", "2008-03-15"}},
          "1"},
         // The same update applied there: the credit stayed, the interest period moved on.
-        {"the update applied elsewhere", "UPDATE tenantinfo SET LastLMRDate = '2009-03-15' WHERE ID = %1",
+        {"the update applied elsewhere",
+         "UPDATE tenantinfo SET LastLMRDate = '2009-03-15' WHERE ID = %1",
          {{"1000.00", "0.00", "2009-03-15"}},
          "0"},
     };
@@ -555,10 +552,13 @@ TEST_F(LmrUpdateTest, ATenantAnotherClientChangedSinceTheListWasLoadedIsRefusedA
                   value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE RecordID = %1 AND TableID IN (12, 14)")
                             .arg(tenant)));
         EXPECT_EQ((std::vector<QStringList>{{"1000.00", "-14.71", "2009-03-15"}}), tenantFigures(lund));
-        // Told once the rows' transactions ended.
-        ASSERT_EQ(1, prompts.texts().size());
+        // Told once the rows' transactions ended: the one left out, then what was applied.
+        ASSERT_EQ(2, prompts.texts().size());
         EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("101"))) << prompts.texts()[0].toStdString();
         EXPECT_FALSE(prompts.texts()[0].contains(QStringLiteral("102"))) << prompts.texts()[0].toStdString();
+        EXPECT_TRUE(prompts.texts()[1].contains(QStringLiteral("102 Lund: interest of $14.71 credited")))
+            << prompts.texts()[1].toStdString();
+        EXPECT_FALSE(prompts.texts()[1].contains(QStringLiteral("101"))) << prompts.texts()[1].toStdString();
     }
 }
 
@@ -642,8 +642,7 @@ TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefault
     EXPECT_EQ(QStringLiteral("None Selected"), lmr->letterEdit->text());
     const QString lastUpdate = QDate(2008, 3, 15).toString(ht::shortDatePattern(QLatin1Char('/')));
     // The first load already credits the interest beyond the rent, as the box shows.
-    EXPECT_EQ((QStringList{"101", "Hart", "1000.00", "0.00", "1000.00", lastUpdate, "-14.71", "1000.00"}),
-              rowTexts(0));
+    EXPECT_EQ((QStringList{"101", "Hart", "1000.00", "0.00", "1000.00", lastUpdate, "-14.71", "1000.00"}), rowTexts(0));
     EXPECT_EQ(QStringLiteral("1 Item(s)"), lmr->itemCount->text());
     ht::test::saveScreenshot(lmr, QStringLiteral("lmr_update_view"));
 
@@ -695,18 +694,25 @@ TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionA
     EXPECT_EQ(mirolda::kLmrIncrease, lmr->rows[0].info.action);
     EXPECT_EQ(900, lmr->rows[0].letter_id);
 
+    prompts.clear();
     lmr->applyButton->click();
     EXPECT_EQ(0, lmr->tenantList->topLevelItemCount());
     EXPECT_EQ(QStringLiteral("0 Item(s)"), lmr->itemCount->text());
+    // Apply says what it did.
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "The LMR update was applied to 1 tenant(s), with interest at the rates of their province:\n\n101 "
+                  "Hart: interest of $14.71 kept in the LMR; $100.00 moved from the LMR to the balance; LMR $1000.00, "
+                  "now $914.71.\n\n1 letter(s) written.")},
+              prompts.texts());
     EXPECT_EQ((std::vector<QStringList>{{"LMR Adjustment", "11", "14.71", "2009-03-14"},
                                         {"LMR Interest credit", "3", "-14.71", "2009-03-14"},
                                         {"Transfer from LMR", "10", "-100.00", "2009-03-14"}}),
               ledger(tenant));
     EXPECT_EQ((std::vector<QStringList>{{"914.71", "-100.00", "2009-03-15"}}), tenantFigures(tenant));
     // The letter announces the deposit the tenant now holds.
-    EXPECT_EQ(QStringLiteral("interest 14.71 new 914.71"),
-              value(QStringLiteral("SELECT UNCOMPRESS(Note) FROM notes WHERE TableID = 12 AND RecordID = %1")
-                        .arg(tenant)));
+    EXPECT_EQ(
+        QStringLiteral("interest 14.71 new 914.71"),
+        value(QStringLiteral("SELECT UNCOMPRESS(Note) FROM notes WHERE TableID = 12 AND RecordID = %1").arg(tenant)));
     ASSERT_EQ(1u, notesScript()->mergedFields.size());
     const QMap<QString, QString>& fields = notesScript()->mergedFields[0];
     EXPECT_EQ(QStringLiteral("Hart"), fields.value(QStringLiteral("Last Name")));

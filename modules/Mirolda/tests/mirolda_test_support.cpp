@@ -1,6 +1,11 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 
+#include "core/accounting/company.h"
+#include "core/accounting/transaction.h"
+#include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
+#include "core/modules/module_call.h"
+#include "core/property/building.h"
 #include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "tests/support/test_modules.h"
@@ -72,6 +77,79 @@ std::vector<QStringList> MiroldaSessionTest::ledgerOf(int tenant)
                     .arg(tenant));
 }
 
+int MiroldaSessionTest::booksInDefaultAccounts(int property, const QDate& yearStart)
+{
+    COMPANY company;
+    company.SetDB(&session);
+    company.PutID(-1);
+    company.PutName(QStringLiteral("Books of %1").arg(property));
+    company.year_start = COleDateTime(yearStart.year(), yearStart.month(), yearStart.day(), 0, 0, 0);
+    company.restrictions = {{QStringLiteral("copy_company"), QStringLiteral("-1")},
+                            {QStringLiteral("copy_vendors"), QStringLiteral("0")},
+                            {QStringLiteral("copy_accounts"), QStringLiteral("0")}};
+    if (!company.WriteData())
+        return 0;
+    BUILDING building;
+    building.SetDB(&session);
+    building.PutID(property);
+    if (!CDBItem::GetItem(&building))
+        return 0;
+    building.company.PutID(company.GetID());
+    building.use_building_defaults = true;
+    if (!building.WriteData())
+        return 0;
+    session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
+    session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2000-01-01");
+    return company.GetID();
+}
+
+bool MiroldaSessionTest::depositPaid(int tenant, double amount, const QDate& date)
+{
+    const ht::BoundExport execute(QString::fromLatin1(ht::transactions::kModule),
+                                  ht::transactions::kExecuteTransaction);
+    // Charged into the deposit (code 11), then paid (code 1).
+    for (const int code : {11, 1}) {
+        TRANSACTION posting;
+        posting.TenantID = tenant;
+        posting.Code = posting.system_id = code;
+        posting.Amount = amount;
+        posting.Type = QStringLiteral("None");
+        posting.Notes = code == 11 ? QStringLiteral("LMR Deposit") : QStringLiteral("Payment");
+        posting.date = COleDateTime(date.year(), date.month(), date.day(), 0, 0, 0);
+        posting.action = ht::transactions::ACTION_ADD;
+        posting.OccupantID = -1;
+        if (execute.callIfBound(&session, &host, &posting).value_or(0) != 1)
+            return false;
+    }
+    return true;
+}
+
+double MiroldaSessionTest::accountHolds(int company, const QString& name)
+{
+    return value(QStringLiteral("SELECT IFNULL(SUM(e.Amount), 0) FROM expenseentry e JOIN chartofaccounts a ON a.ID = "
+                                "e.ChartID WHERE a.CompanyID = %1 AND a.Name = '%2'")
+                     .arg(company)
+                     .arg(name))
+        .toDouble();
+}
+
+double MiroldaSessionTest::lmrCreditsOf(int property)
+{
+    return value(QStringLiteral("SELECT IFNULL(SUM(t.LMRCredit), 0) FROM tenantinfo t JOIN apts a ON a.ID = t.AptID "
+                                "WHERE a.BuildingID = %1")
+                     .arg(property))
+        .toDouble();
+}
+
+std::vector<QStringList> MiroldaSessionTest::bookedLines(int tenant)
+{
+    return rows(QStringLiteral("SELECT h.Notes, h.Amount, GROUP_CONCAT(CONCAT(IFNULL(a.Name, e.ChartID), ':', "
+                               "e.Amount) ORDER BY e.Amount DESC SEPARATOR ' ') FROM tenanthistory h LEFT JOIN "
+                               "expenseentry e ON e.RecordType = 10 AND e.RecordID = h.ID LEFT JOIN chartofaccounts a "
+                               "ON a.ID = e.ChartID WHERE h.TenantID = %1 GROUP BY h.ID ORDER BY h.ID")
+                    .arg(tenant));
+}
+
 int MiroldaSessionTest::addProperty(const QString& name)
 {
     sql(QStringLiteral("INSERT INTO buildings (Name, InDatabase) VALUES ('%1', 1)").arg(name));
@@ -93,7 +171,8 @@ int MiroldaSessionTest::addUnit(int property, const QString& name, int styleType
 
 int MiroldaSessionTest::moveIn(int unit, const QString& lastName, const QString& firstName, double rent)
 {
-    sql(QStringLiteral("INSERT INTO tenantinfo (AptID, MovedIn, StartDate, RentCharge) VALUES (%1, 1, '2026-01-01', %2)")
+    sql(QStringLiteral(
+            "INSERT INTO tenantinfo (AptID, MovedIn, StartDate, RentCharge) VALUES (%1, 1, '2026-01-01', %2)")
             .arg(unit)
             .arg(rent, 0, 'f', 2));
     const int tenant = value(QStringLiteral("SELECT MAX(ID) FROM tenantinfo")).toInt();

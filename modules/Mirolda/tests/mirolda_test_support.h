@@ -9,6 +9,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/sql_session_test.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -54,6 +55,22 @@ protected:
     // The tenant file opened from its command on `property`, `unit` picked and
     // Next pressed, as the user opens it; null when no file opened.
     CTenantSheet* openTenantFile(int property, int unit);
+
+    // Keeps `property`'s books in a new company made as the office makes one
+    // with "Default Accounts", its years from `yearStart`, the property on its
+    // defaults, under integrated accounting since 2000: the company's id, or 0.
+    int booksInDefaultAccounts(int property, const QDate& yearStart);
+    // The tenant's last month's rent deposit of `amount` charged and paid on
+    // `date` through the posting module: held, and the balance where it was.
+    bool depositPaid(int tenant, double amount, const QDate& date);
+    // What the account named `name` of `company` holds: the sum of its lines.
+    double accountHolds(int company, const QString& name);
+    // The LMR credits of the tenancies of `property`, current and former, summed.
+    double lmrCreditsOf(int property);
+    // The accounting lines of each ledger row of `tenant`, oldest first: the
+    // row's notes and amount, then "account name:amount" of each line, the
+    // largest amount first.
+    std::vector<QStringList> bookedLines(int tenant);
 
     // The tenant's ledger rows, oldest first: "code|amount|type|occupant".
     std::vector<QStringList> ledgerOf(int tenant);

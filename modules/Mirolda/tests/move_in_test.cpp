@@ -18,15 +18,16 @@
 #include "core/db/function_rights.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/moves/move_in_wizard.h"
+#include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/tenant_file/other_info_page.h"
 #include "modules/Mirolda/tenant_file/parking_page.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/view_interface.h"
-#include "tests/support/screenshot.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/recording_stand_in.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 #include "tests/support/transaction_sheet.h"
 
@@ -59,6 +60,7 @@ struct MoveInEntry {
     bool prorateRent = false, prorateParking = false, prorateOther = false;
     std::optional<QDate> on;  // "Move in &on" this day, else now
     QStringList plates;       // free spots of the property given to the tenant, with these licence plates
+    bool primary = false;     // the occupant entered is the primary tenant, on the lease
 };
 
 class MoveInTest : public mirolda::test::MiroldaSessionTest {
@@ -85,7 +87,9 @@ protected:
                 .arg(name)
                 .arg(property));
         const int id = value(QStringLiteral("SELECT MAX(ID) FROM parking")).toInt();
-        sql(QStringLiteral("INSERT INTO parking_building (buildingid, parkingid) VALUES (%1, %2)").arg(property).arg(id));
+        sql(QStringLiteral("INSERT INTO parking_building (buildingid, parkingid) VALUES (%1, %2)")
+                .arg(property)
+                .arg(id));
         return id;
     }
 
@@ -121,8 +125,12 @@ protected:
         ASSERT_NE(nullptr, info);
         if (entry.typeCharges) {
             info->rentTab()->findChild<QLineEdit*>(QStringLiteral("rentCharge"))->setText(QString::number(entry.rent));
-            info->rentTab()->findChild<QLineEdit*>(QStringLiteral("parkingCharge"))->setText(QString::number(entry.parking));
-            info->rentTab()->findChild<QLineEdit*>(QStringLiteral("otherCharge"))->setText(QString::number(entry.other));
+            info->rentTab()
+                ->findChild<QLineEdit*>(QStringLiteral("parkingCharge"))
+                ->setText(QString::number(entry.parking));
+            info->rentTab()
+                ->findChild<QLineEdit*>(QStringLiteral("otherCharge"))
+                ->setText(QString::number(entry.other));
         }
         CTenantPeople* list = info->occupants();
         list->clearSelection();
@@ -132,6 +140,8 @@ protected:
         editor.OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
         editor.lastNameEdit()->setText(entry.lastName);
         editor.firstNameEdit()->setText(QStringLiteral("Ann"));
+        editor.primaryCheck()->setChecked(entry.primary);
+        editor.onLeaseCheck()->setChecked(entry.primary);
         editor.OnOK();
         if (!entry.plates.isEmpty()) {
             sheet->showPage(sheet->tabs()->indexOf(sheet->parking));
@@ -179,7 +189,13 @@ TEST_F(MoveInTest, AMoveInNowTakesTheUnitOpensOneTenancyAndPostsTheProratedCharg
         const char* balance;
     };
     const Case cases[] = {
-        {"2026-04-15", 900, 60, 30, true, true, true,
+        {"2026-04-15",
+         900,
+         60,
+         30,
+         true,
+         true,
+         true,
          {{"Prorated 1st month rent", "480.00"},
           {"Prorated 1st month parking", "32.00"},
           {"Prorated 1st month other charge", "16.00"}},
@@ -218,9 +234,10 @@ TEST_F(MoveInTest, AMoveInNowTakesTheUnitOpensOneTenancyAndPostsTheProratedCharg
         std::vector<QStringList> ledger;
         for (const QStringList& row : c.ledger)
             ledger.push_back({QStringLiteral("4"), row[0], row[1], QLatin1String(c.start), "Charge"});
-        EXPECT_EQ(ledger, rows(QStringLiteral("SELECT Code, Notes, Amount, `Date`, Type FROM tenanthistory WHERE "
-                                              "TenantID = %1 ORDER BY ID")
-                                   .arg(tenant)));
+        EXPECT_EQ(ledger,
+                  rows(QStringLiteral("SELECT Code, Notes, Amount, `Date`, Type FROM tenanthistory WHERE "
+                                      "TenantID = %1 ORDER BY ID")
+                           .arg(tenant)));
         EXPECT_EQ(QLatin1String(c.balance), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = ") + id));
     }
 }
@@ -300,9 +317,9 @@ TEST_F(MoveInTest, AMoveInOnALaterDateIsStoredRunFromTheListOrUndoneWithItsSched
     EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT MovedIn+0 FROM tenantinfo WHERE ID = ") + id));
     EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("parking"), QStringLiteral("TenantID IS NOT NULL")));
     EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("tenanthistory")));
-    const std::vector<QStringList> moveIn = rows(
-        QStringLiteral("SELECT `Date`, DueDate, Description, BuildingID, AptID, FutureItems.SQL, DeleteSql FROM "
-                       "futureitems WHERE Type = 3"));
+    const std::vector<QStringList> moveIn =
+        rows(QStringLiteral("SELECT `Date`, DueDate, Description, BuildingID, AptID, FutureItems.SQL, DeleteSql FROM "
+                            "futureitems WHERE Type = 3"));
     ASSERT_EQ(1u, moveIn.size());
     EXPECT_EQ((QStringList{"2030-04-15", "2030-04-15", "Move Lee into unit", QString::number(property),
                            QString::number(entry.unit)}),
@@ -334,8 +351,9 @@ TEST_F(MoveInTest, AMoveInOnALaterDateIsStoredRunFromTheListOrUndoneWithItsSched
     sql(QStringLiteral("INSERT INTO futureitems (Type, `Date`, DueDate, FutureItems.SQL, Description) VALUES "
                        "(0, '2030-05-10', '2030-05-10', '3")
         + QString::number(gone) + QStringLiteral("7,4,10.00,Charge;', 'other tenant')"));
-    EXPECT_EQ(QStringLiteral("1"), count(QStringLiteral("futureitems"),
-                                         QStringLiteral("Type = 0 AND FutureItems.SQL LIKE '3%1,%'").arg(gone)));
+    EXPECT_EQ(QStringLiteral("1"),
+              count(QStringLiteral("futureitems"),
+                    QStringLiteral("Type = 0 AND FutureItems.SQL LIKE '3%1,%'").arg(gone)));
 
     CMoveIn* page = sheet->moveInPage;
     emit page->showListLink->notifyParent(1);
@@ -502,8 +520,8 @@ TEST_F(MoveInTest, AStatementMadeToFailLeavesTheDatabaseAsItWasAndTheSaveCanBeRe
             std::vector<QStringList> all;
             for (const char* table : {"tenantinfo", "people", "tenant_unit", "tenanthistory", "futureitems"})
                 all.push_back({QLatin1String(table), count(QLatin1String(table))});
-            all.push_back(rows(QStringLiteral("SELECT IFNULL(TenantID, 'none') FROM apts WHERE ID = %1").arg(entry.unit))
-                              .at(0));
+            all.push_back(
+                rows(QStringLiteral("SELECT IFNULL(TenantID, 'none') FROM apts WHERE ID = %1").arg(entry.unit)).at(0));
             all.push_back({count(QStringLiteral("parking"), QStringLiteral("TenantID IS NOT NULL"))});
             return all;
         };
@@ -524,11 +542,13 @@ TEST_F(MoveInTest, AStatementMadeToFailLeavesTheDatabaseAsItWasAndTheSaveCanBeRe
         sheet->finishButton()->click();
         EXPECT_EQ(QStringList(), prompts.texts());
         EXPECT_EQ(0, sheet->tabs()->currentIndex());
-        EXPECT_EQ(QStringLiteral("1"), count(QStringLiteral("tenant_unit"), QStringLiteral("unitid = %1").arg(entry.unit)));
+        EXPECT_EQ(QStringLiteral("1"),
+                  count(QStringLiteral("tenant_unit"), QStringLiteral("unitid = %1").arg(entry.unit)));
         EXPECT_EQ(c.later ? QStringLiteral("0") : QStringLiteral("1"),
-                  count(QStringLiteral("tenanthistory"), QStringLiteral("Notes = 'Prorated 1st month rent' AND "
-                                                                        "Amount = 480 AND TenantID = %1")
-                                                             .arg(sheet->tenantId())));
+                  count(QStringLiteral("tenanthistory"),
+                        QStringLiteral("Notes = 'Prorated 1st month rent' AND "
+                                       "Amount = 480 AND TenantID = %1")
+                            .arg(sheet->tenantId())));
     }
 }
 
@@ -591,8 +611,88 @@ TEST_F(MoveInTest, APostingEnteredBeforeAnotherUnitIsPickedGoesOnlyWhenTheUserSa
         ASSERT_GT(tenant, 0);
         EXPECT_EQ((std::vector<QStringList>{{QString::number(tenant), "4", "500.00"}}),
                   rows(QStringLiteral("SELECT TenantID, Code, Amount FROM tenanthistory")));
-        EXPECT_EQ(QStringLiteral("500.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
+        EXPECT_EQ(QStringLiteral("500.00"),
+                  value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
     }
+}
+
+// A payment entered during the move-in is recorded only when the tenant is
+// saved: no receipt stands for it before, none once the move-in is cancelled,
+// and once saved its receipt is that of the posted payment, after the charge
+// entered before it.
+TEST_F(MoveInTest, AMoveInPaymentsReceiptFollowsItsPosting)
+{
+    const ht::test::RecordingStandIn printer{QStringLiteral("receipt_printer"),
+                                             QStringLiteral("ht_test_receipt_printer")};
+    printer.calls().clear();
+    MoveInEntry entry;
+    entry.unit = units[2];
+    entry.primary = true;
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "cancelled");
+        CTenantSheet* sheet = openWizard();
+        ASSERT_NE(nullptr, sheet);
+        ASSERT_TRUE(chooseUnit(sheet, entry));
+        auto* info = dynamic_cast<CTenantInfo1*>(sheet->informationPage());
+        ASSERT_NE(nullptr, info);
+        // The page names the unit moved into.
+        EXPECT_EQ(units[2], info->unitBox->GetData());
+        EXPECT_EQ(QStringLiteral("103"), info->unitBox->currentText());
+        auto* button = info->findChild<CTransactionButton*>(QStringLiteral("addTransaction"));
+        ASSERT_NE(nullptr, button);
+        button->resize(120, 24);
+        for (const char* code : {"Rent", "Payment"}) {
+            const ht::test::TransactionSheetAnswer sheetAnswer(
+                ht::test::TransactionSheetAnswer::enter(QStringLiteral("500.00")));
+            FooButton::setPopupHandler(
+                [code](QMenu& menu) { return ht::test::chooseMenuPath(menu, QString::fromLatin1(code)); });
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 12));
+        }
+        ASSERT_EQ(2u, info->queuedTransactions().size());
+        EXPECT_TRUE(printer.calls().empty());
+        if (!saved) {
+            delete sheet;
+            EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("tenanthistory")));
+            EXPECT_TRUE(printer.calls().empty());
+            continue;
+        }
+        fillTenant(sheet, entry);
+        sheet->finishButton()->click();
+        const int tenant = sheet->tenantId();
+        ASSERT_GT(tenant, 0);
+        const std::vector<QStringList> payment =
+            rows(QStringLiteral("SELECT ID, Type FROM tenanthistory WHERE TenantID = %1 AND Code = 1").arg(tenant));
+        ASSERT_EQ(1u, payment.size());
+        ASSERT_EQ(1u, printer.calls().size());
+        const RecordedCall& receipt = printer.calls()[0];
+        EXPECT_EQ(payment[0][0].toInt(), receipt.recordId);
+        EXPECT_EQ(units[2], receipt.mode);
+        // Owing the rent before it, from the tenant on the lease, on the unit moved into.
+        EXPECT_EQ((QStringList{"500.00", "500.00", "Elm Court", "103", "Lee, Ann", payment[0][1]}), receipt.texts);
+    }
+}
+
+// The tenant file opened on a current tenant, then switched to a move-in from
+// its list pane: the pages behind the move-in page list every unit of the
+// property again and show the vacant unit moved into.
+TEST_F(MoveInTest, AMoveInBegunInAFileOpenedForACurrentTenantShowsItsUnit)
+{
+    moveIn(units[0], QStringLiteral("Hart"), QStringLiteral("Ida"), 500);
+    CTenantSheet* sheet = openTenantFile(property, units[0]);
+    ASSERT_NE(nullptr, sheet);
+    CTenantPage* info = sheet->informationPage();
+    ASSERT_EQ(info, sheet->tabs()->currentWidget());
+    sheet->showPage(sheet->tabs()->indexOf(sheet->parking));
+    sheet->OnListPane(1, 0);
+    ASSERT_EQ(sheet->moveInPage, sheet->tabs()->currentWidget());
+    MoveInEntry entry;
+    entry.unit = units[1];
+    ASSERT_TRUE(chooseUnit(sheet, entry));
+    EXPECT_EQ(int(units.size()), info->unitBox->count());
+    EXPECT_EQ(units[1], info->unitBox->GetData());
+    EXPECT_EQ(QStringLiteral("102"), info->unitBox->currentText());
+    sheet->showPage(sheet->tabs()->indexOf(sheet->parking));
+    EXPECT_EQ(QStringLiteral("102"), sheet->parking->unitBox->currentText());
 }
 
 TEST_F(MoveInTest, Screenshot)

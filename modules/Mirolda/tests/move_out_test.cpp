@@ -11,9 +11,9 @@
 #include "core/accounting/transaction_descriptor.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
-#include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/moves/move_out_dlg.h"
 #include "modules/Mirolda/moves/move_out_settlement.h"
+#include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/locale_scope.h"
@@ -373,6 +373,18 @@ TEST_F(MoveOutTest, MovingOutNowPostsTheDepositReleasesTheUnitAndPrintsTheLetter
 {
     const QDate today = QDate::currentDate();
     const QString pm = value(QStringLiteral("SELECT PlusMinus FROM codes WHERE ID = 10"));
+    const QString chequeCode = value(QStringLiteral("SELECT ID FROM codes WHERE system_id = 100"));
+    // The cheque is drawn on the property's bank and owed through its payables: both real accounts.
+    sql(QStringLiteral("INSERT INTO companies (Name) VALUES ('Elm Books')"));
+    const QString books = value(QStringLiteral("SELECT MAX(ID) FROM companies"));
+    sql(QStringLiteral("INSERT INTO chartofaccounts (Name, AccountNumber, CompanyID) VALUES ('Bank', '1000', %1), "
+                       "('Payables', '2000', %1)")
+            .arg(books));
+    sql(QStringLiteral("UPDATE buildings SET companyid = %1, bankid = (SELECT ID FROM chartofaccounts WHERE CompanyID "
+                       "= %1 AND AccountNumber = '1000'), ap_id = (SELECT ID FROM chartofaccounts WHERE CompanyID = "
+                       "%1 AND AccountNumber = '2000') WHERE id = %2")
+            .arg(books)
+            .arg(property));
     for (const int action : {CMoveOut::kIssueCredit, CMoveOut::kIssueCheque, CMoveOut::kDoNothing}) {
         SCOPED_TRACE(action);
         noteCalls().clear();
@@ -391,11 +403,15 @@ TEST_F(MoveOutTest, MovingOutNowPostsTheDepositReleasesTheUnitAndPrintsTheLetter
             EXPECT_TRUE(noteCalls().empty());
             continue;
         }
-        // The whole deposit is applied today.
-        EXPECT_EQ((std::vector<QStringList>{
-                      {"10", QString::number(900.0 * pm.toInt(), 'f', 2), "LMR", isoDate(today), "0"}}),
-                  ledger());
-        EXPECT_EQ(QString::number(900.0 * pm.toInt(), 'f', 2), balance());
+        // The whole deposit is applied today; a cheque gives it back to the tenant.
+        std::vector<QStringList> posted{
+            {"10", QString::number(900.0 * pm.toInt(), 'f', 2), "LMR", isoDate(today), "0"}};
+        if (action == CMoveOut::kIssueCheque)
+            posted.push_back({chequeCode, "900.00", "LMR cheque", isoDate(today), "0"});
+        EXPECT_EQ(posted, ledger());
+        EXPECT_EQ(action == CMoveOut::kIssueCheque ? QStringLiteral("0.00")
+                                                   : QString::number(900.0 * pm.toInt(), 'f', 2),
+                  balance());
         ASSERT_EQ(2u, noteCalls().size());
         EXPECT_EQ("PrintNote", noteCalls()[1].function);
         EXPECT_EQ(letter, noteCalls()[1].mode);
@@ -556,7 +572,8 @@ TEST_F(MoveOutTest, InterestIsScheduledAtTheCreditDateWithItsAccounts)
     EXPECT_TRUE(interest[0][1].endsWith(". Notes: LMR Interest Credit")) << interest[0][1].toStdString();
     // Filed through the posting module for the credit date: the interest credit with its two lines, nothing posted.
     const TRANSACTION filed = GetTransaction(
-        value(QStringLiteral("SELECT `SQL` FROM futureitems WHERE Description LIKE 'LMR Interest Credit for%'")).mid(1));
+        value(QStringLiteral("SELECT `SQL` FROM futureitems WHERE Description LIKE 'LMR Interest Credit for%'"))
+            .mid(1));
     EXPECT_EQ(3, filed.Code);
     EXPECT_EQ(tenant, filed.TenantID);
     ASSERT_EQ(2u, filed.items.size());
@@ -566,6 +583,67 @@ TEST_F(MoveOutTest, InterestIsScheduledAtTheCreditDateWithItsAccounts)
     EXPECT_TRUE(ledger().empty());
     // Not linked: deleting the move-out keeps it.
     EXPECT_EQ("2", value(QStringLiteral("SELECT COUNT(*) FROM futureitems_moveout")));
+}
+
+// The settlement in the books of a company made with the default accounts:
+// the deposit applied leaves the deposit held, a cheque pays it back to the
+// tenant out of the bank, and the interest, once its scheduled credit posts,
+// is the landlord's interest expense taken off the tenant's receivable.
+TEST_F(MoveOutTest, TheBooksFollowTheDepositTheChequeAndTheScheduledInterest)
+{
+    using Rows = std::vector<QStringList>;
+    const int company = booksInDefaultAccounts(property, QDate(2026, 1, 1));
+    ASSERT_GT(company, 0);
+    const auto depositHeld = [&] { return accountHolds(company, QStringLiteral("Security Deposits")); };
+    const auto lastBooked = [&](size_t count) {
+        const Rows all = bookedLines(tenant);
+        return all.size() < count ? all : Rows(all.end() - std::ptrdiff_t(count), all.end());
+    };
+
+    // Out now, the deposit paid back by cheque.
+    tenancy(QStringLiteral("101"), 0);
+    ASSERT_TRUE(depositPaid(tenant, 900, QDate(2026, 1, 1)));
+    ASSERT_NEAR(-900.0, depositHeld(), 0.005);
+    ASSERT_NEAR(900.0, lmrCreditsOf(property), 0.005);
+    prompts.clear();
+    moveOut(openPage(), {QDate::currentDate(), true, CMoveOut::kIssueCheque, false, false});
+    EXPECT_EQ((Rows{{"LMR", "-900.00", "Security Deposits:900.00 Rent Receivables:-900.00"},
+                    {"LMR cheque", "900.00", "Rent Receivables:900.00 Accounts Payable:-900.00"}}),
+              lastBooked(2));
+    EXPECT_EQ("0.00", balance());
+    EXPECT_NEAR(-lmrCreditsOf(property), depositHeld(), 0.005);
+    EXPECT_NEAR(0.0, depositHeld(), 0.005);
+    // The cheque on the bank, made out to the tenant; the deposit paid in has gone back out.
+    EXPECT_EQ((Rows{{"Hart, Ida", "LMR cheque"}}),
+              rows(QStringLiteral("SELECT p.name, p.memo FROM payments p JOIN tenant_payment tp ON tp.payment_id = "
+                                  "p.id WHERE tp.tenantid = %1")
+                       .arg(tenant)));
+    EXPECT_NEAR(0.0, accountHolds(company, QStringLiteral("Bank Account")), 0.005);
+    const QStringList told = prompts.texts();
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const QString& text) {
+        return text.contains(QStringLiteral("A cheque of $900.00 to Hart, Ida was issued"));
+    })) << told.join(QStringLiteral(" | ")).toStdString();
+
+    // Out later with interest: the credit posts on its date.
+    tenancy(QStringLiteral("102"), 0);
+    ASSERT_TRUE(depositPaid(tenant, 900, QDate(2026, 1, 1)));
+    sql(QStringLiteral("UPDATE apts SET province = 1 WHERE ID = %1").arg(unit));
+    sql(QStringLiteral("UPDATE tenantinfo SET lastlmrdate = '2020-01-01' WHERE ID = %1").arg(tenant));
+    moveOut(openPage(), {nextThirtyDayMonth().addDays(14), false, CMoveOut::kIssueCredit, true, false});
+    const QString scheduled =
+        value(QStringLiteral("SELECT `SQL` FROM futureitems WHERE Description LIKE 'LMR Interest Credit for%'"));
+    const double interest = GetTransaction(scheduled.mid(1)).Amount;
+    ASSERT_GT(interest, 0.005);
+    const double balanceBefore = balance().toDouble();
+    FutureCommandRunner(&session, nullptr).run(scheduled, COleDateTime::GetCurrentTime());
+    const QString amount = QString::number(interest, 'f', 2);
+    EXPECT_EQ((Rows{{"LMR Interest Credit", "-" + amount,
+                     "Interest Expense::LMR Credit:" + amount + " Rent Receivables:-" + amount}}),
+              lastBooked(1));
+    EXPECT_NEAR(balanceBefore - interest, balance().toDouble(), 0.005);
+    EXPECT_NEAR(interest, accountHolds(company, QStringLiteral("Interest Expense::LMR Credit")), 0.005);
+    EXPECT_NEAR(0.0, accountHolds(company, QStringLiteral("Rental Income")), 0.005);
+    EXPECT_NEAR(-lmrCreditsOf(property), depositHeld(), 0.005);
 }
 
 TEST_F(MoveOutTest, NamesWithQuotesAndAccentsStandInTheScheduledRowsAsTheyAre)

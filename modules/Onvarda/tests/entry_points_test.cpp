@@ -86,7 +86,10 @@ TEST_F(OnvardaEntryPoints, StartupRegistersTheProgramWithTheDesktop)
     QFile entry(ht::DesktopEntry::entryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(entry.readAll())
-                    .contains(QStringLiteral("\nExec=\"") + ht::programFolder() + QStringLiteral("/Habitrack\" %u\n")));
+                    .contains(QStringLiteral("\nExec=")
+                              + ht::DesktopEntry::execLine(
+                                  ht::DesktopEntry::launchPath(ht::programFolder() + QStringLiteral("/Habitrack")))
+                              + QLatin1Char('\n')));
     QFile apps(ht::DesktopEntry::mimeAppsPath());
     ASSERT_TRUE(apps.open(QIODevice::ReadOnly));
     EXPECT_TRUE(apps.readAll().contains("x-scheme-handler/habitrack=habitrack.desktop\n"));

@@ -62,11 +62,8 @@ const char* const kCompanyLinks[][2] = {
 
 // A company Finish made also takes these, as a new company does.
 const char* const kNewCompanyLinks[][2] = {
-    {"bank_ap", "Bank Account"},
-    {"parking_income", "Rental Income"},
-    {"nsf", "Fee Income::NSF Charges"},
-    {"gst_paid", "GST/HST Paid"},
-    {"prop_custom1", "GST/HST Collected"},
+    {"bank_ap", "Bank Account"},  {"parking_income", "Rental Income"},   {"nsf", "Fee Income::NSF Charges"},
+    {"gst_paid", "GST/HST Paid"}, {"prop_custom1", "GST/HST Collected"}, {"prop_custom2", "QST Collected"},
 };
 
 // Property column and the company column it copies.
@@ -76,7 +73,9 @@ const char* const kBuildingLinks[][2] = {
     {"rentcreditid", "rent_credit"}, {"lmrcreditid", "lmr_credit"},
 };
 // And the properties of a company Finish made.
-const char* const kNewCompanyBuildingLinks[][2] = {{"nsfid", "nsf"}, {"prop_custom1", "prop_custom1"}};
+const char* const kNewCompanyBuildingLinks[][2] = {{"nsfid", "nsf"},
+                                                   {"prop_custom1", "prop_custom1"},
+                                                   {"prop_custom2", "prop_custom2"}};
 
 struct WizardAnswers {
     bool integration = true;
@@ -311,7 +310,7 @@ TEST_F(WizardDefaultAccounts, GivesEachCompanyTheDefaultChart)
         EXPECT_EQ(expectedDefaultAccounts(company.toInt()), storedAccounts(db(), company.toInt()));
         expectLinks(company);
     }
-    EXPECT_EQ(QStringLiteral("160"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
+    EXPECT_EQ(QStringLiteral("162"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
 }
 
 // The first NSF fee of a property whose company Finish made reaches the books: posted by the
@@ -438,8 +437,8 @@ TEST_F(WizardSignedAmounts, EachAmountTakesTheSignOfItsCodeOnce)
                       .arg(++id)
                       .arg(row.code)
                       .arg(QLatin1String(row.amount)));
-        expected << QStringLiteral("%1|%2|%3").arg(QLatin1String(row.what), QLatin1String(row.signedAmount),
-                                                   QLatin1String(row.balance));
+        expected << QStringLiteral("%1|%2|%3")
+                        .arg(QLatin1String(row.what), QLatin1String(row.signedAmount), QLatin1String(row.balance));
     }
     EXPECT_EQ(IDOK, finish({true, false, true, QStringLiteral("Elm Court Co")}));
     ASSERT_EQ(kCongratulations, prompts.texts().last());

@@ -79,6 +79,7 @@ ht::SqlFragment buildingAccountsStatement(const UPGRADE_CHOICES& choices)
     if (choices.no_current_accounting) {
         assignments.push_back(ht::sql("Buildings.nsfid=Companies.nsf"));
         assignments.push_back(ht::sql("Buildings.prop_custom1=Companies.prop_custom1"));
+        assignments.push_back(ht::sql("Buildings.prop_custom2=Companies.prop_custom2"));
     }
     return ht::sql("UPDATE Companies, Buildings SET ? WHERE companies.id = buildings.companyid",
                    ht::joined(assignments, ","));

@@ -471,6 +471,7 @@ void CPayrolEntryDlg::UpdateTotals()
     grossEdit->setText(twoDecimals(gross));
     m_calculationTimer.stop();
     if (useDefaultsCheck->isChecked()) {
+        m_deductionsCalculated = false;
         m_calculationTimer.start();
         return;
     }
@@ -481,6 +482,7 @@ void CPayrolEntryDlg::UpdateTotals()
 void CPayrolEntryDlg::CalculateDeductions()
 {
     m_calculationTimer.stop();
+    m_deductionsCalculated = false;
     if (!readFields() || !employeeSelected())
         return;
     statHolidayEdit->setText(twoDecimals(payroll::StatutoryHolidayPay(m_pDB, payroll::holidayPayInputOf(m_entry))));
@@ -488,6 +490,7 @@ void CPayrolEntryDlg::CalculateDeductions()
     payroll::CalculatorAmounts amounts;
     if (!calculator.calculate(payroll::calculatorInputOf(m_entry), amounts, this))
         return;
+    m_deductionsCalculated = true;
     m_showing = true;
     fedTaxesEdit->setText(twoDecimals(amounts.federalTax));
     provTaxesEdit->setText(twoDecimals(amounts.provincialTax));
@@ -502,8 +505,10 @@ void CPayrolEntryDlg::OnUseDefaults()
 {
     m_calculationTimer.stop();
     const bool automatic = useDefaultsCheck->isChecked();
-    if (automatic && employeeSelected())
+    if (automatic && employeeSelected()) {
+        m_deductionsCalculated = false;
         m_calculationTimer.start();
+    }
     for (QWidget* edit : std::initializer_list<QWidget*>{
              eiEdit, cppEdit, rrspEdit, mbonEdit, prescribedEdit, childcareEdit, addTaxEdit, labFedEdit, labProvEdit,
              fedMedicalEdit, alimonyEdit, unionDuesEdit, cppYtdEdit, eiYtdEdit, fedTaxesEdit, provTaxesEdit})
@@ -651,6 +656,20 @@ int CPayrolEntryDlg::SaveEntry()
     if (!readFields()) {
         tell(this, QStringLiteral("You have an error in your data. Please check all fields."));
         return 0;
+    }
+    // Deductions the calculator did not give would be posted as none: the
+    // whole gross paid out, no taxes withheld.
+    if (useDefaultsCheck->isChecked()) {
+        if (calculationPending())
+            CalculateDeductions();
+        if (!m_deductionsCalculated) {
+            tell(this,
+                 QStringLiteral("The deductions of this pay were not calculated: without the payroll "
+                                "calculator no taxes, EI or CPP would be taken from the gross pay. The pay "
+                                "was not saved.\n\nTo save it without the calculator, uncheck \"Use "
+                                "Defaults\" and enter the deductions."));
+            return 0;
+        }
     }
     if (!holidayHoursCheck->isChecked())
         m_entry.vacation_hours = 0.0;

@@ -165,6 +165,9 @@ private:
     bool m_onePayment = false;
     bool m_showing = false;  // the fields are being filled: no totals meanwhile
     QTimer m_calculationTimer;
+    // The calculator gave the deductions of the figures shown: with "Use
+    // Defaults" checked a pay is saved only then.
+    bool m_deductionsCalculated = false;
     // Each amount edit with the entry's field it shows.
     std::vector<std::pair<CParsedEdit*, double CPayrollEntry::*>> m_amountFields;
 };

@@ -278,10 +278,14 @@ void CEmployeeDlg::OnDelete()
         return;
     if (m_current > 0 && m_cache.count(m_current)) {
         EMPLOYEE& employee = m_cache.at(m_current);
-        employee.SetDB(m_db);
-        if (!employee.Delete())
-            ht::PromptService::show(tr("This employee has pay entries and cannot be deleted."), ht::PromptButtons::Ok,
-                                    ht::PromptIcon::Warning, this);
+        const EmployeeSave::Removed removed = EmployeeSave(*m_db).remove(employee);
+        if (removed.outcome != EmployeeSave::Removal::Removed)
+            ht::PromptService::show(removed.outcome == EmployeeSave::Removal::HasPayEntries
+                                        ? tr("This employee has pay entries and cannot be deleted.")
+                                        : removed.serverError.isEmpty()
+                                        ? tr("The employee could not be deleted.")
+                                        : tr("The employee could not be deleted: %1").arg(removed.serverError),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
     }
     LoadForm();
     askForListPane();

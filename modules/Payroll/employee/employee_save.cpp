@@ -2,6 +2,8 @@
 
 #include "core/crypto/bank_info_fields.h"
 #include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/row.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/people/employee.h"
@@ -66,5 +68,26 @@ EmployeeSave::Result EmployeeSave::save(EMPLOYEE& employee, const BANKINFO& bank
                      : error == ht::kDuplicateKeyError ? Outcome::Duplicate
                                                        : Outcome::Failed;
     result.serverError = message;
+    return result;
+}
+
+EmployeeSave::Removed EmployeeSave::remove(EMPLOYEE& employee)
+{
+    Removed result;
+    ht::TransactionScope scope(m_db);
+    employee.SetDB(&m_db);
+    // Counted apart from the delete, so that a refusal is told for what it is.
+    CResultSet entries =
+        scope.select(ht::sql("SELECT COUNT(*) FROM payroll_entry WHERE employee_id = ? FOR UPDATE", employee.GetID()));
+    const CRow row = entries.GetNextRow();
+    if (scope.ok() && row && row(0).longVal() > 0) {
+        result.outcome = Removal::HasPayEntries;
+        return result;
+    }
+    if (scope.ok() && row && employee.Delete() && scope.commit()) {
+        result.outcome = Removal::Removed;
+        return result;
+    }
+    result.serverError = m_db.LastErrorMessage();
     return result;
 }

@@ -36,6 +36,15 @@ public:
     Result save(EMPLOYEE& employee, const BANKINFO& bank, const QString& password, bool splitLoaded,
                 const std::map<int, double>& split);
 
+    // Deletes the employee unless pay entries name it; Failed, with the
+    // server's text, when a statement failed (nothing is then deleted).
+    enum class Removal { Removed, HasPayEntries, Failed };
+    struct Removed {
+        Removal outcome = Removal::Failed;
+        QString serverError;
+    };
+    Removed remove(EMPLOYEE& employee);
+
 private:
     DBPERM& m_db;
 };

@@ -24,7 +24,8 @@ bool HoursEdit::OnChar(QChar ch)
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     after.replace(start, selectedText().size(), ch);
     static const QRegularExpression stored(QStringLiteral("^\\d*(\\.\\d{0,2})?$"));
-    if (ch.isDigit() && stored.match(after).hasMatch())
+    // The point is taken: refused, the digits after it would multiply the hours.
+    if ((ch.isDigit() || ch == QLatin1Char('.')) && stored.match(after).hasMatch())
         return CParsedEdit::OnChar(ch);
     OnBadInput();
     return false;

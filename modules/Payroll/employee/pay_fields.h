@@ -12,10 +12,9 @@ namespace payroll {
 // An amount edit (two decimals unless `type` says otherwise).
 CParsedEdit* amountEdit(QWidget* parent, unsigned long type = 0x04);
 
-// An edit of hours that takes whole hours typed: digits only, refused as the
-// typed edits refuse a character (balloon, notification, beep). Hours stored
-// with a fraction (37.50, from older or imported data) are shown as stored;
-// digits typed after their point stay within two decimals, as they are stored.
+// An edit of hours as they are stored: digits and one point with at most two
+// decimals ("37.5"); any other character is refused as the typed edits refuse
+// one (balloon, notification, beep).
 class HoursEdit : public CParsedEdit {
     Q_OBJECT
 

@@ -324,7 +324,7 @@ TEST_F(EmployeeDlgTest, TheDefaultPropertiesAreASplitOverPropertiesThatThePayPos
 
 TEST_F(EmployeeDlgTest, HoursStoredWithAFractionStayAsStoredUntilTheUserTypesOthers)
 {
-    // Hours from older data: the edits show them as stored, and take whole hours typed.
+    // Hours stored with a fraction: the edits show them as stored.
     const struct {
         const char* name;
         const char* regular;   // typed into the regular hours, nothing when null
@@ -379,7 +379,9 @@ TEST_F(EmployeeDlgTest, TheHoursEditsTakeOnlyWhatIsStoredAndTellTheRest)
         const char* saved;
     } cases[] = {
         {"whole hours", 37.5, true, "40", "40", false, "800.00", "40.00"},
-        {"a point is refused", 37.5, true, "37.", "37", true, "740.00", "37.00"},
+        {"hours with a fraction", 0, true, "37.5", "37.5", false, "750.00", "37.50"},
+        {"two decimals", 40, true, "7.25", "7.25", false, "145.00", "7.25"},
+        {"a second point is refused", 37.5, true, "37.5.", "37.5", true, "750.00", "37.50"},
         {"a letter is refused", 37.5, true, "3a", "3", true, "60.00", "3.00"},
         {"a second decimal after a stored fraction", 37.5, false, "5", "37.55", false, "751.00", "37.55"},
         {"no third decimal", 37.25, false, "5", "37.25", true, "745.00", "37.25"},
@@ -547,6 +549,19 @@ TEST_F(EmployeeDlgTest, AnEmployeeWithPayEntriesIsNotDeleted)
     EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM employees WHERE ID = 8"));
     EXPECT_FALSE(paneRows(view).contains(QStringLiteral("Cole|")));
     EXPECT_EQ(2, split(kBo).size());
+}
+
+// A delete that fails is told as what happened, not blamed on pay entries.
+TEST_F(EmployeeDlgTest, AFailedDeleteIsToldAsSuch)
+{
+    CEmployeeDlg& view = open(kBo);
+    paneRows(view);
+    prompts.answerNext(ht::IDYES);
+    failOn(QStringLiteral("employees"), QStringLiteral("DELETE"));
+    view.deleteButton->click();
+    clearFailures();
+    EXPECT_EQ(QStringLiteral("The employee could not be deleted: refused by the test"), prompts.texts().value(1));
+    EXPECT_EQ(QStringLiteral("1"), value("SELECT COUNT(*) FROM employees WHERE ID = 8"));
 }
 
 TEST_F(EmployeeDlgTest, TheLedgerIsTheEmployeesReport)

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -267,6 +268,41 @@ TEST_F(PayrollEntryDlgTest, APayRunSavedReopenedSavedAgainPrintedAndDeleted)
     EXPECT_EQ(QStringLiteral("6"), count("deleted_expenseentry"));
     EXPECT_EQ(0, dialog.entryNumber());
     EXPECT_EQ(-1, dialog.employeeBox->currentIndex());
+}
+
+// Without the calculator, a pay on "Use Defaults" would post the whole gross
+// with no deductions: it is neither saved nor printed. Unchecked, the
+// deductions are the user's, and the pay is saved as entered.
+TEST_F(PayrollEntryDlgTest, APayTheCalculatorDidNotCalculateIsNeitherSavedNorPrinted)
+{
+    QTemporaryDir noCalculator;
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
+                                   noCalculator.path());
+    CPayrolEntryDlg& dialog = bosPay(kPayDay, QStringLiteral("502"));
+    EXPECT_EQ(QStringLiteral("0.00"), dialog.fedTaxesEdit->text());
+    const QString refused = QStringLiteral(
+        "The deductions of this pay were not calculated: without the payroll calculator no taxes, EI or CPP would be "
+        "taken from the gross pay. The pay was not saved.\n\nTo save it without the calculator, uncheck \"Use "
+        "Defaults\" and enter the deductions.");
+    prompts.clear();
+    dialog.saveButton->click();
+    EXPECT_EQ(QStringList{refused}, prompts.texts());
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    dialog.printChequeAction->trigger();
+    EXPECT_EQ(refused, prompts.texts().value(1));
+    EXPECT_TRUE(reportCalls().empty());
+    EXPECT_EQ(QStringLiteral("0"), count("payments"));
+    EXPECT_EQ(kBo, dialog.employeeBox->GetData());
+
+    prompts.clear();
+    dialog.useDefaultsCheck->click();
+    type(dialog.fedTaxesEdit, QStringLiteral("140"));
+    dialog.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    const int payment = value(QStringLiteral("SELECT ID FROM payments")).toInt();
+    EXPECT_EQ((QStringList{"55|1000.00|0|0|Salary", "41|-140.00|0|0|Federal Taxes", "10|-860.00|0|-1|Payroll Payment"}),
+              lines(payment));
 }
 
 TEST_F(PayrollEntryDlgTest, ADeleteNotConfirmedOrOfANewEntryDeletesNothing)

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStyle>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -78,6 +80,37 @@ TEST_F(PermissionDlgTest, ANameTooLongForItsColumnShowsWholeInATip)
     CPermissionDlg& d = open();
     d.list->setColumnWidth(0, 12);
     EXPECT_EQ(QStringLiteral("ann"), cellTip(d.list, 0, 0));
+    // A row activates on one click.
+    EXPECT_TRUE(d.list->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, d.list));
+}
+
+// A click on a row selects it for "&Edit" and "&Delete" (Control adds rows);
+// neither a click nor a double click opens anything or ends the list.
+TEST_F(PermissionDlgTest, ClicksSelectRowsAndOpenNothing)
+{
+    sql(QStringLiteral("INSERT INTO users (ID, UserName, LastName, FirstName) VALUES (4, 'ann', 'Lee', 'Ann'), "
+                       "(5, 'bob', 'Roy', 'Bob')"));
+    CPermissionDlg& d = open();
+    const auto rowPoint = [&d](int row) { return d.list->visualItemRect(d.list->topLevelItem(row)).center(); };
+    int activations = 0;
+    QObject::connect(d.list, &QTreeWidget::itemActivated, &d, [&activations] { ++activations; });
+
+    QTest::mouseClick(d.list->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(QList<QTreeWidgetItem*>{d.list->topLevelItem(0)}, d.list->selectedItems());
+    EXPECT_TRUE(d.editButton->isEnabled());
+    EXPECT_TRUE(d.deleteButton->isEnabled());
+
+    QTest::mouseClick(d.list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(1));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(2, d.list->selectedItems().size());
+    EXPECT_FALSE(d.editButton->isEnabled());
+    EXPECT_TRUE(d.deleteButton->isEnabled());
+
+    QTest::mouseDClick(d.list->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    EXPECT_TRUE(d.isVisible());
+    // The list did activate its rows: only nothing answers.
+    EXPECT_LT(0, activations);
 }
 
 TEST_F(PermissionDlgTest, DeletesTheChosenUsersButNeverTheAdministrator)

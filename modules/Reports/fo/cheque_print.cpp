@@ -2,13 +2,43 @@
 
 #include "controls/documents/pdf_print.h"
 #include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/row.h"
 #include "core/pdf/launch_acrobat.h"
 #include "core/people/payroll_labels.h"
+#include "core/records/sql_statement.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Reports/fo/fo_processor.h"
 #include "modules/Reports/fo/report_document.h"
 #include "modules/Reports/fo/report_document_builder.h"
 #include "platform/prompt_service.h"
+
+namespace {
+
+// What the print is called, and so the PDF file offered in place of a
+// missing printer: payments' cheques by their numbers ("Cheques 1001-1004"),
+// so that each run's file has a name of its own; anything else by its report.
+QString printTitle(DBPERM* session, const CReportParam& param)
+{
+    const QString report = param.value(QStringLiteral("Report Name"));
+    const QString item = param.value(QStringLiteral("Item ID"));
+    if (param.value(QStringLiteral("Item Type")).compare(QLatin1String("Payment"), Qt::CaseInsensitive) != 0)
+        return report;
+    CResultSet numbers = session->MakeResultSet(
+        ht::sql("SELECT itemnumber FROM payments WHERE id IN (?) AND IFNULL(itemnumber, '') != '' ORDER BY "
+                "CAST(itemnumber AS UNSIGNED), itemnumber",
+                ht::reports::itemIds(&item)));
+    QStringList found;
+    for (CRow row = numbers.GetNextRow(); row; row = numbers.GetNextRow())
+        found << row(0).str();
+    if (found.isEmpty())
+        return report;
+    if (found.size() == 1)
+        return QStringLiteral("Cheque %1").arg(found.front());
+    return QStringLiteral("Cheques %1-%2").arg(found.front(), found.back());
+}
+
+}  // namespace
 
 CChequePrint::CChequePrint(DBPERM* db) : session(db) {}
 
@@ -56,7 +86,7 @@ void CChequePrint::Print()
     }
     // A print that did not start has been told by the print road.
     QString problem;
-    if (!ht::PdfPrint::print(run.pdf, &problem, param.value(QStringLiteral("Report Name"))) && !problem.isEmpty())
+    if (!ht::PdfPrint::print(run.pdf, &problem, printTitle(session, param)) && !problem.isEmpty())
         ht::PromptService::show(QStringLiteral("The report could not be printed.\n\n") + problem, ht::PromptButtons::Ok,
                                 ht::PromptIcon::Error, parent);
 }

@@ -41,23 +41,6 @@ QString sortText(int selector)
     }
 }
 
-// The payment ids of "[Item ID]" as a list of numbers; NULL when it names none.
-SqlFragment itemIds(const QString* item)
-{
-    std::vector<int> ids;
-    if (item) {
-        static const QRegularExpression number(QStringLiteral("-?\\d+"));
-        for (const QRegularExpressionMatch& match : number.globalMatch(*item)) {
-            bool ok = false;
-            const int id = match.captured().toInt(&ok);
-            if (!ok)
-                continue;
-            ids.push_back(id);
-        }
-    }
-    return ids.empty() ? trustedSql("NULL") : idList(ids);
-}
-
 // The company's logo of the paid items, else the manager's; empty when neither.
 QString writeLogo(ReportDocumentBuilder& b)
 {
@@ -155,6 +138,22 @@ QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, in
         return QString();
     }
     return base;
+}
+
+SqlFragment itemIds(const QString* item)
+{
+    std::vector<int> ids;
+    if (item) {
+        static const QRegularExpression number(QStringLiteral("-?\\d+"));
+        for (const QRegularExpressionMatch& match : number.globalMatch(*item)) {
+            bool ok = false;
+            const int id = match.captured().toInt(&ok);
+            if (!ok)
+                continue;
+            ids.push_back(id);
+        }
+    }
+    return ids.empty() ? trustedSql("NULL") : idList(ids);
 }
 
 }  // namespace ht::reports

@@ -3,6 +3,8 @@
 // document (options, then the selected records), in new files of the run's
 // folder that share one base name.
 
+#include "core/records/sql_fragment.h"
+
 #include <QString>
 
 namespace ht::reports {
@@ -14,5 +16,8 @@ class ReportDocumentBuilder;
 // left, when the report does not exist or no file could be made. `sort` and
 // `fontSize` are the selectors of the options "Sort" and "FontSize".
 QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, int fontSize);
+
+// The payment ids of an "Item ID" value as a list of numbers; NULL when it names none.
+SqlFragment itemIds(const QString* item);
 
 }  // namespace ht::reports

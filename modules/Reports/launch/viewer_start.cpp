@@ -8,6 +8,7 @@
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
+#include "platform/launch_token.h"
 #include "platform/prompt_service.h"
 #include "platform/zip_package.h"
 
@@ -98,8 +99,11 @@ QString CJasperPrinter::Run(bool generate)
         return QString();
     }
 
+    // The request's own pairs win over values an earlier request left;
     // "reportid" is always the report's own id, whatever the request said.
     ReportVariables::instance().update([&](ReportVariables::Map& variables) {
+        for (const auto& [name, value] : param.parameters)
+            variables[name] = value;
         variables[QStringLiteral("reportid")] = QString::number(param.report_id);
         variables[QStringLiteral("api_key")] = session ? session->options.value(QStringLiteral("api_key")) : QString();
     });
@@ -120,6 +124,9 @@ QString CJasperPrinter::Run(bool generate)
     for (const auto& [name, value] : param.parameters)
         given << name;
     command.environment.insert(QString::fromLatin1(kReportGivenVariable), given.join(u';'));
+    // Ties the viewer's window to the user's click: a window manager that
+    // prevents focus stealing keeps an untied window behind the program's.
+    ht::addStartupId(command.environment, QStringLiteral("htviewer"));
 
     std::function<bool(const ViewerCommand&)> starter;
     {

@@ -14,10 +14,13 @@ const QString kDirectPrint = QStringLiteral("HT_DirectPrint");
 
 void toViewer(DBPERM* session, QWidget* parent, const CReportParam& param, bool print)
 {
-    ReportVariables& variables = ReportVariables::instance();
-    // The request's own pairs win over values an earlier request left.
-    variables.setAll(param.parameters);
-    launchViewer(ViewerLaunch{session, parent, param, print, variables.snapshot()});
+    // The variables as the viewer will read them: the request's own pairs win
+    // over values an earlier request left. The viewer's start publishes them
+    // once the report is unpacked, so a missing report changes nothing.
+    ReportVariables::Map seen = ReportVariables::instance().snapshot();
+    for (const auto& [name, value] : param.parameters)
+        seen[name] = value;
+    launchViewer(ViewerLaunch{session, parent, param, print, std::move(seen)});
 }
 
 void runRequest(DBPERM* session, QWidget* parent, const QString& request, bool print)
@@ -34,8 +37,8 @@ void runRequest(DBPERM* session, QWidget* parent, const QString& request, bool p
     // An absent name counts as empty and travels as an empty pair.
     const QString name = param.parameters[kReportName];
     const bool chequeStyle = name == session->options.value(QStringLiteral("cheque_style_name"));
-    const bool chequeItems = name.contains(QLatin1String("cheque"), Qt::CaseInsensitive) &&
-                             param.value(QStringLiteral("Item ID")) == QLatin1String("-1");
+    const bool chequeItems = name.contains(QLatin1String("cheque"), Qt::CaseInsensitive)
+        && param.value(QStringLiteral("Item ID")) == QLatin1String("-1");
     if (chequeStyle || (print && chequeItems)) {
         DocumentPrint job{session, parent, param, print};
         bool number = false;
@@ -50,9 +53,15 @@ void runRequest(DBPERM* session, QWidget* parent, const QString& request, bool p
 
 }  // namespace
 
-void printReport(DBPERM* session, QWidget* parent, const QString& request) { runRequest(session, parent, request, true); }
+void printReport(DBPERM* session, QWidget* parent, const QString& request)
+{
+    runRequest(session, parent, request, true);
+}
 
-void viewReport(DBPERM* session, QWidget* parent, const QString& request) { runRequest(session, parent, request, false); }
+void viewReport(DBPERM* session, QWidget* parent, const QString& request)
+{
+    runRequest(session, parent, request, false);
+}
 
 void viewReportById(DBPERM* session, QWidget* parent, int reportId)
 {

@@ -10,11 +10,14 @@
 #include "modules/Onvarda/shipped_reports.h"
 #include "modules/Reports/tests/reports_test_support.h"
 #include "platform/desktop_services.h"
+#include "platform/file_chooser.h"
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/recording_stand_in.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -232,6 +235,30 @@ TEST_F(ChequePrintTest, ChequesShowPayeeDateAmountInWordsAndTheStubsLines)
 // (the tax part first, as the smaller one is paid first), the invoice's own
 // tax or payables line may come before its first part, and under cash
 // accounting the invoice's lines wait in extraexpenseentry.
+// With no printer the cheques go into a PDF file the user chooses; each run
+// of the day is offered a name of its own, its cheques' numbers.
+TEST_F(ChequePrintTest, WithNoPrinterEachRunIsOfferedAFileNamedByItsCheques)
+{
+    ht::PrintStart::setSetUp({});
+    QStringList offered;
+    ht::FileChooser::setHandler([&](const ht::FileChooserRequest& request) {
+        offered << QFileInfo(request.directory).fileName();
+        return folder.filePath(offered.back());
+    });
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const char* ids : {"8,7", "9", "10,12,11"})
+        PrintReport(&session, nullptr,
+                    QStringLiteral("Report Name=%1;Item ID=%2;Item Type=Payment;order=4")
+                        .arg(session.options.value(QStringLiteral("cheque_style_name")), QLatin1String(ids)));
+    ht::FileChooser::setHandler({});
+    EXPECT_EQ(prompts.texts(), QStringList());
+    const QStringList expected{"Cheques 1007-1008 " + today + ".pdf", "Cheque 1009 " + today + ".pdf",
+                               "Cheques 1010-1012 " + today + ".pdf"};
+    EXPECT_EQ(offered, expected);
+    for (const QString& name : expected)
+        EXPECT_TRUE(QFileInfo(folder.filePath(name)).size() > 0) << name.toStdString();
+}
+
 TEST_F(ChequePrintTest, TheStubNamesAnInvoiceByItsOwnTextNotItsTaxLabel)
 {
     const struct {

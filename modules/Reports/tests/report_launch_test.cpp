@@ -17,10 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -60,7 +64,8 @@ protected:
         sql(QStringLiteral("INSERT INTO reports (ID, Name, IndividualRecord, reportfile) VALUES (%1, '%2', 4, %3)")
                 .arg(id)
                 .arg(name)
-                .arg(package.isEmpty() ? QStringLiteral("''") : QStringLiteral("X'%1'").arg(QString::fromLatin1(package.toHex()))));
+                .arg(package.isEmpty() ? QStringLiteral("''")
+                                       : QStringLiteral("X'%1'").arg(QString::fromLatin1(package.toHex()))));
     }
 
     std::vector<ViewerCommand> commands;
@@ -151,22 +156,27 @@ TEST_F(ReportLaunchTest, TheLauncherLoadsTheReportByIdAndGivesTheMainFilesName)
 TEST_F(ReportLaunchTest, TheViewerFolderSettingChoosesTheProgram)
 {
     const QTemporaryDir folder;
-    ht::SettingsStore::writeString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"), QStringLiteral("Viewer"),
-                                   folder.path());
+    ht::SettingsStore::writeString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"),
+                                   QStringLiteral("Viewer"), folder.path());
     EXPECT_EQ(QDir(folder.path()).filePath(QStringLiteral("htviewer")), ht::reports::viewerProgram());
-    ht::SettingsStore::writeString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"), QStringLiteral("Viewer"),
-                                   QString());
+    ht::SettingsStore::writeString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"),
+                                   QStringLiteral("Viewer"), QString());
     EXPECT_EQ(QDir(ht::programFolder()).filePath(QStringLiteral("Viewer/htviewer")), ht::reports::viewerProgram());
 }
 
+// Nor does it change the report variables.
 TEST_F(ReportLaunchTest, AMissingReportIsToldAndNothingStarts)
 {
     storeReport(41, QStringLiteral("Empty File"), QByteArray());
+    auto& variables = ht::reports::ReportVariables::instance();
+    variables.set(QStringLiteral("HT_BuildingList"), QStringLiteral("9"));
+    const auto before = variables.snapshot();
     for (const char* request : {"Report Name=No Such Report", "Report Name=Empty File", "HT_BuildingList=3"}) {
         SCOPED_TRACE(request);
         prompts.clear();
         ViewReport(&session, nullptr, QString::fromUtf8(request));
         EXPECT_EQ(QStringList{QStringLiteral("Error 113: The selected report cannot be found.")}, prompts.texts());
+        EXPECT_TRUE(before == variables.snapshot());
     }
     EXPECT_TRUE(commands.empty());
 }
@@ -183,7 +193,8 @@ TEST_F(ReportLaunchTest, APackageThatWouldWriteOutsideItsFolderIsRefusedWhole)
         {"entry climbing out",
          ht::test::zipWithAnyNames({{"Main.jrxml", kStatement}, {"../escaped.txt", "x"}}, "Main.jrxml"),
          "The report cannot be opened: unsafe entry name ../escaped.txt"},
-        {"entry from the root", ht::test::zipWithAnyNames({{"Main.jrxml", kStatement}, {"/tmp/escaped.txt", "x"}}, "Main.jrxml"),
+        {"entry from the root",
+         ht::test::zipWithAnyNames({{"Main.jrxml", kStatement}, {"/tmp/escaped.txt", "x"}}, "Main.jrxml"),
          "The report cannot be opened: unsafe entry name /tmp/escaped.txt"},
         {"main file outside", ht::test::zipWithAnyNames({{"Main.jrxml", kStatement}}, "../escaped.txt"),
          "The report cannot be opened: unsafe main file name ../escaped.txt"},
@@ -197,7 +208,8 @@ TEST_F(ReportLaunchTest, APackageThatWouldWriteOutsideItsFolderIsRefusedWhole)
         PrintReport(&session, nullptr, QStringLiteral("Report Name=Crafted %1").arg(id));
         ++id;
         ASSERT_EQ(1, prompts.texts().size());
-        EXPECT_TRUE(prompts.texts().first().startsWith(QString::fromUtf8(c.told))) << prompts.texts().first().toStdString();
+        EXPECT_TRUE(prompts.texts().first().startsWith(QString::fromUtf8(c.told)))
+            << prompts.texts().first().toStdString();
         EXPECT_FALSE(QFile::exists(outside));
     }
     EXPECT_TRUE(commands.empty());
@@ -207,8 +219,8 @@ TEST_F(ReportLaunchTest, AViewerThatDoesNotStartIsTold)
 {
     ht::reports::setViewerStarter({});
     const QTemporaryDir empty;
-    ht::SettingsStore::writeString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"), QStringLiteral("Viewer"),
-                                   empty.path());
+    ht::SettingsStore::writeString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"),
+                                   QStringLiteral("Viewer"), empty.path());
     storeReport(42, QStringLiteral("Monthly Statement"),
                 ht::test::zipWithAnyNames({{"MonthlyStatement.jrxml", kStatement}}, "MonthlyStatement.jrxml"));
     ViewReport(&session, nullptr, QStringLiteral("Report Name=Monthly Statement"));
@@ -216,6 +228,40 @@ TEST_F(ReportLaunchTest, AViewerThatDoesNotStartIsTold)
                                          "printed.")
                               .arg(QDir(empty.path()).filePath(QStringLiteral("htviewer")))},
               prompts.texts());
+}
+
+// The viewer is handed the time of the click that asked for the report, in
+// the startup id of the launch: a window manager that prevents focus stealing
+// lets a window tied to the user's last action come to the front.
+TEST_F(ReportLaunchTest, TheViewerIsHandedTheTimeOfTheClickThatAskedForIt)
+{
+    storeReport(40, QStringLiteral("Monthly Statement"),
+                ht::test::zipWithAnyNames({{"MonthlyStatement.jrxml", kStatement}}, "MonthlyStatement.jrxml"));
+    struct ClickTime : QObject {
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonRelease)
+                time = static_cast<QInputEvent*>(event)->timestamp();
+            return QObject::eventFilter(receiver, event);
+        }
+        quint64 time = 0;
+    } clicked;
+    QPushButton view(QStringLiteral("View"));
+    view.installEventFilter(&clicked);
+    QObject::connect(&view, &QPushButton::clicked,
+                     [this] { ViewReport(&session, nullptr, QStringLiteral("Report Name=Monthly Statement")); });
+    view.show();
+    QTest::mouseClick(&view, Qt::LeftButton);
+    QTest::mouseClick(&view, Qt::LeftButton);
+    ASSERT_EQ(2u, commands.size());
+    ASSERT_NE(0u, clicked.time);
+    const QRegularExpression id(
+        QStringLiteral("^htviewer-%1-\\d+_TIME%2$").arg(QCoreApplication::applicationPid()).arg(clicked.time));
+    const QString first = commands[0].environment.value(QStringLiteral("DESKTOP_STARTUP_ID"));
+    const QString second = commands[1].environment.value(QStringLiteral("DESKTOP_STARTUP_ID"));
+    EXPECT_TRUE(id.match(second).hasMatch()) << second.toStdString();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("htviewer-"))) << first.toStdString();
+    EXPECT_NE(first, second);
 }
 
 }  // namespace

@@ -23,7 +23,11 @@ void ReportsSessionTest::SetUp()
     session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
     grantEverything(session);
     ht::reports::ReportVariables::instance().clear();
-    ht::reports::setViewerLauncher([this](const ht::reports::ViewerLaunch& launch) { launches.push_back(launch); });
+    // A viewer whose report is found: its start publishes the variables it reads.
+    ht::reports::setViewerLauncher([this](const ht::reports::ViewerLaunch& launch) {
+        launches.push_back(launch);
+        ht::reports::ReportVariables::instance().setAll(launch.variables);
+    });
     ht::reports::setDocumentPrinter([this](const ht::reports::DocumentPrint& print) { prints.push_back(print); });
 }
 
@@ -34,6 +38,5 @@ void ReportsSessionTest::TearDown()
     ht::reports::ReportVariables::instance().clear();
     SqlSessionTest::TearDown();
 }
-
 
 }  // namespace reports::test

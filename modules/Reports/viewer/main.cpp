@@ -6,6 +6,7 @@
 // The data server's token comes in the environment variable HT_REPORT_TOKEN,
 // the names of the request's own pairs in HT_REPORT_GIVEN (";" between them).
 
+#include "modules/Reports/viewer/launch_window.h"
 #include "modules/Reports/viewer/report_printing.h"
 #include "modules/Reports/viewer/viewer_run.h"
 #include "modules/Reports/viewer/viewer_window.h"
@@ -17,6 +18,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The window system takes the launch's startup id at its start.
+    ht::reports::keepStartupId(qgetenv("DESKTOP_STARTUP_ID"));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("htviewer"));
     QString error;

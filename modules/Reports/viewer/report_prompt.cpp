@@ -1,5 +1,6 @@
 #include "modules/Reports/viewer/report_prompt.h"
 
+#include "modules/Reports/viewer/launch_window.h"
 #include "modules/Reports/viewer/report_query.h"
 
 #include <QDate>
@@ -88,6 +89,7 @@ ReportPrompt dialogPrompt()
     return [](const QString& title,
               const std::vector<PromptedValue>& values) -> std::optional<std::vector<PromptedValue>> {
         ReportPromptDialog dialog(title, values);
+        tieToLaunch(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.values();

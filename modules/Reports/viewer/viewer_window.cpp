@@ -1,6 +1,7 @@
 #include "modules/Reports/viewer/viewer_window.h"
 
 #include "controls/documents/pdf_location.h"
+#include "modules/Reports/viewer/launch_window.h"
 #include "modules/Reports/viewer/report_printing.h"
 #include "modules/Reports/viewer/viewer_run.h"
 #include "platform/prompt_service.h"
@@ -25,6 +26,7 @@ void ViewerWindow::present()
         raise();
         activateWindow();
     };
+    tieToLaunch(this);
     show();
     toFront();
     QTimer::singleShot(0, this, toFront);

@@ -1,6 +1,7 @@
 #include "modules/Transactions/charge_run/charge_passes.h"
 
 #include "core/accounting/entry_tables.h"
+#include "core/accounting/line_accounts.h"
 #include "core/accounting/posting_dates.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
@@ -22,7 +23,8 @@ ht::SqlFragment chargeAccountCase()
     return trustedSql(
         "WHEN 0 THEN buildings.rentincomeid WHEN 1 THEN buildings.rentrecid WHEN 2 THEN buildings.otherincomeid "
         "WHEN 3 THEN buildings.otherrecid WHEN 4 THEN buildings.lmracctid WHEN 5 THEN buildings.lmrcreditid "
-        "WHEN 6 then buildings.rentcreditid WHEN 8 THEN buildings.prop_custom1 WHEN 9 THEN buildings.prop_custom2 "
+        "WHEN 6 then buildings.rentcreditid WHEN 7 THEN buildings.bankid WHEN 8 THEN buildings.prop_custom1 WHEN 9 "
+        "THEN buildings.prop_custom2 "
         "WHEN 10 THEN buildings.prop_custom3 WHEN 11 THEN buildings.prop_custom4 WHEN 12 THEN buildings.prop_custom5 "
         "WHEN 13 THEN buildings.ap_id WHEN 14 THEN buildings.parkingincomeid WHEN 15 THEN buildings.prop_custom6 "
         "WHEN 16 THEN buildings.prop_custom7 WHEN 17 THEN buildings.prop_custom8 WHEN 18 THEN buildings.prop_custom9 "
@@ -32,13 +34,44 @@ ht::SqlFragment chargeAccountCase()
         "27 THEN buildings.prop_custom18 WHEN 28 THEN buildings.prop_custom19 WHEN 29  THEN buildings.prop_custom20 "
         "WHEN 30 THEN buildings.prop_custom21 WHEN 31 THEN buildings.prop_custom22 WHEN 32 THEN "
         "buildings.prop_custom23 WHEN 33 THEN buildings.prop_custom24 WHEN 34 THEN buildings.prop_custom25 WHEN 35 "
-        "THEN buildings.prop_custom26 WHEN 36 THEN buildings.prop_custom27 WHEN 37 THEN buildings.prop_custom28 END");
+        "THEN buildings.prop_custom26 WHEN 36 THEN buildings.prop_custom27 WHEN 37 THEN buildings.prop_custom28 WHEN "
+        "39 "
+        "THEN buildings.nsfid END");
+}
+
+bool linesBookable(ht::TransactionScope& scope, CHARGERUNPARAM& run, const ht::SqlFragment& lines)
+{
+    const std::optional<ht::MissingAccount> missing = ht::missingLineAccount(scope, lines);
+    if (!scope.ok())
+        return false;
+    if (missing) {
+        run.refusal = ht::missingAccountText(*run.db, *missing);
+        scope.fail();
+        return false;
+    }
+    return true;
 }
 
 ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run)
 {
     // No property: a list that matches none.
     return run.building_ids.empty() ? trustedSql("NULL") : ht::idList(run.building_ids);
+}
+
+std::optional<int> firstRunJournalNumber(ht::TransactionScope& scope, const ht::SqlFragment& ids)
+{
+    const ht::SqlFragment companies = ht::sql("companyid IN (SELECT companyid FROM buildings WHERE id IN (?))", ids);
+    const int largestPlusOne = ht::nextNumber(scope, ht::NumberSeries::Journal, companies);
+    if (!scope.ok())
+        return std::nullopt;
+    CResultSet result = scope.select(ht::sql("SELECT MAX(?) IS NULL FROM generalledger WHERE ?",
+                                             ht::numberOfRow(ht::NumberSeries::Journal), companies));
+    const CRow row = result ? result.GetNextRow() : CRow();
+    if (!row) {
+        scope.fail();
+        return std::nullopt;
+    }
+    return row(0).longVal() != 0 ? 2 : largestPlusOne;
 }
 
 ht::SqlFragment chargeRowDate(const CHARGERUNPARAM& run)
@@ -94,9 +127,9 @@ bool linesWanted(const CHARGERUNPARAM& run) { return ht::accountingCovers(*run.d
 // exactly the rows this step made, never rows another client posted meanwhile.
 // The notes are staged as TEXT in utf8mb4: the ledger's own column decides
 // where a note ends, in characters, whatever the database's default.
-bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& select, long& posted)
+bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& select, long& staged, int& firstSeq)
 {
-    posted = 0;
+    staged = 0;
     if (!scope.run(ht::sql(
             "CREATE TEMPORARY TABLE IF NOT EXISTS charge_run_rows (seq INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
             "th_id INT NULL, `date` DATE NULL, tenantid INT NOT NULL, code INT NOT NULL, amount DOUBLE(10,2) NOT "
@@ -107,10 +140,14 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
                               "charge_id, credit_slot) ?",
                               select)))
         return false;
-    const long staged = static_cast<long>(db.GetAffectedRows());
-    if (staged == 0)
-        return true;
-    const int firstSeq = db.LastInsertID();
+    staged = static_cast<long>(db.GetAffectedRows());
+    firstSeq = staged > 0 ? db.LastInsertID() : 0;
+    return true;
+}
+
+// The staged rows into the ledger, each learning its ledger id.
+bool postStaged(ht::TransactionScope& scope, DBPERM& db, long staged, int firstSeq)
+{
     if (!scope.run(ht::sql("INSERT INTO TenantHistory (`date`, TenantID, Code, Amount, Type, ChangedBy, "
                            "OccupantID, notes) SELECT `date`, tenantid, code, amount, type, "
                            "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), occupant, notes FROM charge_run_rows ORDER BY seq")))
@@ -127,7 +164,6 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
         scope.fail();
         return false;
     }
-    posted = staged;
     return true;
 }
 
@@ -146,14 +182,55 @@ bool takeBatch(ht::TransactionScope& scope, CHARGERUNPARAM& run)
     return run.batch != 0;
 }
 
+// One side of a step's lines: the account, and what names it to the user
+// when it is missing (the account slot, or for an account of no slot `what`).
+struct Side {
+    SqlFragment account;
+    SqlFragment slot;
+    QString what;
+};
+
+// A fixed property account of slot `slot`.
+Side slotColumn(const SqlFragment& column, int slot) { return {column, ht::sqlNumber(slot), QString()}; }
+
 // How a step's rows meet their accounts.
 struct Lines {
-    SqlFragment debit;
-    SqlFragment credit;
-    SqlFragment joins;             // further joins after the row, its unit, property and company
+    Side debit;
+    Side credit;
+    SqlFragment joins;             // further joins after the row's unit, property and company
     SqlFragment accrualCondition;  // the accrual ledger's further condition; empty for none
     bool described = false;        // the lines carry the row's notes
 };
+
+// The staged rows with their unit, property and company, for the lines of
+// the companies of one basis (the accrual ones under `accrualOnly`'s further
+// condition). Read from the stage alone, so that the accounts can be asked
+// before the rows are posted.
+SqlFragment linesFrom(const Lines& lines, bool cashBasis, bool accrualOnly)
+{
+    const SqlFragment condition = accrualOnly && !cashBasis && !lines.accrualCondition.isEmpty()
+        ? ht::sql(" AND ?", lines.accrualCondition)
+        : SqlFragment();
+    return ht::sql("JOIN apts ON apts.TenantID = r.tenantid JOIN buildings ON buildings.id = apts.BuildingID JOIN "
+                   "companies ON companies.id = buildings.companyid ? WHERE companies.cash_accounting = ??",
+                   lines.joins, cashBasis ? 1 : 0, condition);
+}
+
+// Whether every staged row's lines would name a real account. The rows of a
+// property whose two accounts are one get no accrual lines, yet the run must
+// be able to book them: every row is asked. A missing account is kept in the
+// run's refusal and fails the step.
+bool linesHaveAccounts(ht::TransactionScope& scope, CHARGERUNPARAM& run, const Lines& lines)
+{
+    for (const bool cashBasis : {false, true})
+        for (const Side* side : {&lines.debit, &lines.credit})
+            if (!linesBookable(scope, run,
+                               ht::sql("SELECT ? AS account, buildings.companyid AS company, buildings.Name AS "
+                                       "property, ? AS slot, ? AS what FROM charge_run_rows r ?",
+                                       side->account, side->slot, side->what, linesFrom(lines, cashBasis, false))))
+                return false;
+    return true;
+}
 
 // The debit line (the row's amount) and the credit line (its negation) of
 // each staged row, in the ledger of its company's basis.
@@ -161,21 +238,15 @@ bool writeLines(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const Li
 {
     for (const bool cashBasis : {false, true}) {
         for (const bool debit : {true, false}) {
-            const SqlFragment accrualOnly = !cashBasis && !lines.accrualCondition.isEmpty()
-                ? ht::sql(" AND ?", lines.accrualCondition)
-                : SqlFragment();
             if (!scope.run(ht::sql(
                     "INSERT INTO ? (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, unitid, `date`, "
                     "CompanyID, period, changedby?) SELECT 10, t.ID, ?, ?, buildings.id, apts.id, t.Date, "
                     "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1)? FROM charge_run_rows r JOIN "
-                    "TenantHistory t ON t.ID = r.th_id JOIN apts ON apts.TenantID = t.TenantID JOIN buildings ON "
-                    "buildings.id = apts.BuildingID JOIN companies ON companies.id = buildings.companyid ? WHERE "
-                    "companies.cash_accounting = ??",
+                    "TenantHistory t ON t.ID = r.th_id ?",
                     ht::entryLinesTable(cashBasis), lines.described ? trustedSql(", description") : SqlFragment(),
                     debit ? trustedSql("0, t.Amount") : trustedSql("-1, t.Amount * -1"),
-                    debit ? lines.debit : lines.credit, chargePeriod(run),
-                    lines.described ? trustedSql(", t.notes") : SqlFragment(), lines.joins, cashBasis ? 1 : 0,
-                    accrualOnly)))
+                    debit ? lines.debit.account : lines.credit.account, chargePeriod(run),
+                    lines.described ? trustedSql(", t.notes") : SqlFragment(), linesFrom(lines, cashBasis, true))))
                 return false;
         }
     }
@@ -200,34 +271,41 @@ bool moveBalances(ht::TransactionScope& scope, DBPERM& db, int* tenancies)
 // One step of a pass: the rows `select` stages, filed under the run's batch,
 // with their lines when integrated accounting covers the run, and the
 // balances moved by them. The batch is the rent pass's; a pass run
-// without it takes the number itself.
+// without it takes the number itself. Rows whose lines would name no real
+// account are not posted: the step fails before it writes anything.
 bool chargeStep(CHARGERUNPARAM& run, const SqlFragment& select, const Lines& lines, int* tenancies = nullptr)
 {
     ht::TransactionScope scope(*run.db);
-    long posted = 0;
+    long staged = 0;
+    int firstSeq = 0;
     if (tenancies)
         *tenancies = 0;
-    if (!stageRows(scope, *run.db, select, posted))
+    if (!stageRows(scope, *run.db, select, staged, firstSeq))
         return false;
-    if (posted > 0 && run.batch == 0 && !takeBatch(scope, run))
+    if (staged == 0)
+        return scope.commit();
+    const bool lined = linesWanted(run);
+    if ((lined && !linesHaveAccounts(scope, run, lines)) || !postStaged(scope, *run.db, staged, firstSeq))
         return false;
-    if (posted > 0
-        && (!fileInBatch(scope, run) || (linesWanted(run) && !writeLines(scope, run, lines))
-            || !moveBalances(scope, *run.db, tenancies)))
+    if (run.batch == 0 && !takeBatch(scope, run))
+        return false;
+    if (!fileInBatch(scope, run) || (lined && !writeLines(scope, run, lines))
+        || !moveBalances(scope, *run.db, tenancies))
         return false;
     return scope.commit();
 }
 
-SqlFragment slot(const SqlFragment& expression, const CHARGERUNPARAM& run)
+// The account of the slot `expression` names, with that slot.
+Side slot(const SqlFragment& expression, const CHARGERUNPARAM& run)
 {
-    return ht::sql("CASE ? ?", expression, run.account_case);
+    return {ht::sql("CASE ? ?", expression, run.account_case), expression, QString()};
 }
 
 // The lines of rows posted under a charge type's own code: that type's slots.
 Lines byChargeType(const CHARGERUNPARAM& run)
 {
     return {slot(trustedSql("cl.debit_id"), run), slot(trustedSql("cl.credit_id"), run),
-            trustedSql("JOIN codes c ON c.id = t.Code JOIN chargelist cl ON cl.id = c.ledger_id"),
+            trustedSql("JOIN codes c ON c.id = r.code JOIN chargelist cl ON cl.id = c.ledger_id"),
             trustedSql("cl.debit_id != cl.credit_id")};
 }
 
@@ -254,10 +332,13 @@ int ChargeMonthlyRent(CHARGERUNPARAM* run)
         "TenantInfo.ID = Apts.TenantID WHERE ? AND People.TenantID = TenantInfo.ID AND People.Charge != 0 AND "
         "TenantInfo.Roommates = 1) u ORDER BY u.kind, u.occ",
         chargeRowDate(*run), primaryOf(*run), chargeRowDate(*run), startedIn(*run));
-    const Lines lines{trustedSql("buildings.rentrecid"),
-                      trustedSql("IF(us.type = 1, buildings.commercial_rent_income, buildings.rentincomeid)"),
+    // A commercial unit's rent goes to the commercial rent income, an account of no slot.
+    const Lines lines{slotColumn(trustedSql("buildings.rentrecid"), 1),
+                      {trustedSql("IF(us.type = 1, buildings.commercial_rent_income, buildings.rentincomeid)"),
+                       trustedSql("IF(us.type = 1, NULL, 0)"), QStringLiteral("Commercial Rent")},
                       trustedSql("LEFT JOIN unit_style us ON apts.bedroom = us.id"),
-                      trustedSql("buildings.rentrecid != buildings.rentincomeid"), true};
+                      trustedSql("buildings.rentrecid != buildings.rentincomeid"),
+                      true};
     int units = 0;
     if (!chargeStep(*run, rows, lines, &units))
         return -1;
@@ -277,7 +358,8 @@ bool ChargeCAM(CHARGERUNPARAM* run)
         ht::sql("SELECT ?, TenantInfo.ID, 4, extracharge, 'Charge', MIN(People.ID), 'CAM Charge', NULL, NULL ? LEFT "
                 "JOIN chargelist cl ON cl.special_type = 3 WHERE ? AND cl.id IS NULL ?",
                 chargeRowDate(*run), common, primaryOf(*run), commercial);
-    const Lines untypedLines{trustedSql("buildings.rentrecid"), trustedSql("buildings.prop_custom5"), SqlFragment(),
+    const Lines untypedLines{slotColumn(trustedSql("buildings.rentrecid"), 1),
+                             slotColumn(trustedSql("buildings.prop_custom5"), 12), SqlFragment(),
                              trustedSql("buildings.rentrecid != buildings.prop_custom5")};
     // With a CAM charge type posted apart: under that type's code.
     const SqlFragment typed =
@@ -301,8 +383,8 @@ bool ChargePromptPaymentDiscount(CHARGERUNPARAM* run)
                 "Buildings.ID = Apts.BuildingID WHERE ? AND discountuse = 1 AND ? > 0 GROUP BY TenantInfo.ID",
                 chargeRowDate(*run), discount, primaryOf(*run), base);
     return chargeStep(*run, rows,
-                      {trustedSql("buildings.rentrecid"), trustedSql("buildings.rentincomeid"), SqlFragment(),
-                       SqlFragment()});
+                      {slotColumn(trustedSql("buildings.rentrecid"), 1),
+                       slotColumn(trustedSql("buildings.rentincomeid"), 0), SqlFragment(), SqlFragment()});
 }
 
 bool ChargeOtherCharges(CHARGERUNPARAM* run)
@@ -362,7 +444,8 @@ bool ChargeParking(CHARGERUNPARAM* run)
         ht::sql("SELECT ?, TenantInfo.ID, 4, parkingcharge, ? LEFT JOIN chargelist cl ON cl.special_type = 2 WHERE ? "
                 "AND cl.id IS NULL ?",
                 chargeRowDate(*run), common, primaryOf(*run), separate);
-    const Lines untypedLines{trustedSql("buildings.rentrecid"), trustedSql("buildings.parkingincomeid"), SqlFragment(),
+    const Lines untypedLines{slotColumn(trustedSql("buildings.rentrecid"), 1),
+                             slotColumn(trustedSql("buildings.parkingincomeid"), 14), SqlFragment(),
                              trustedSql("buildings.rentrecid != buildings.parkingincomeid")};
     const SqlFragment typed =
         ht::sql("SELECT ?, TenantInfo.ID, ?, TenantInfo.parkingcharge, ? JOIN ChargeList ON ChargeList.special_type "

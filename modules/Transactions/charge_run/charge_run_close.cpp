@@ -2,7 +2,6 @@
 #include "modules/Transactions/charge_run/charge_passes.h"
 
 #include "core/db/dbperm.h"
-#include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 
@@ -10,9 +9,6 @@ using ht::SqlFragment;
 using ht::trustedSql;
 
 namespace {
-
-// Journal numbers wait this long for another client's journal to be written.
-constexpr int kJournalLockSeconds = 30;
 
 // A tenancy in credit: its ledger, counting codes that move the balance,
 // dated before the charge date, sums below 0.
@@ -32,23 +28,24 @@ SqlFragment postsPrepaid()
 // One journal per company of the run's properties that post prepaid rent
 // and have a tenancy in credit, dated `date` in `period`, with the lines
 // moving each such tenancy's balance: `sign` 1 from rent income into prepaid
-// rent, -1 back. Each journal takes its company's next number; a company
-// without journals starts at 2, its numbers counting from 1.
-bool prepaidJournal(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const COleDateTime& date, int sign)
+// rent, -1 back. The journals take the numbers from `next` on, in company
+// order, and `next` moves past them.
+bool prepaidJournal(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const COleDateTime& date, int sign,
+                    int& next)
 {
     DBPERM& db = *run.db;
     const QString period = date.Format(QStringLiteral("%Y-%m-1"));
     if (!scope.run(ht::sql("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period, "
-                           "changedby) SELECT (SELECT IFNULL(MAX(g.itemnumber+0), 1) + 1 FROM generalledger g WHERE "
-                           "g.companyid = b.companyid), ?, 0, 'Prepaid Rents', b.companyid, ?, "
-                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM buildings b, apts a, tenantinfo t WHERE b.id IN "
-                           "(?) AND ? AND a.buildingid = b.id AND a.id = t.aptid AND ? GROUP BY b.companyid ORDER BY "
-                           "b.companyid",
-                           ht::date(date), period, chargeRunProperties(run), postsPrepaid(), inCredit(run))))
+                           "changedby) SELECT ? + ROW_NUMBER() OVER (ORDER BY b.companyid), ?, 0, 'Prepaid Rents', "
+                           "b.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM buildings b, apts a, tenantinfo "
+                           "t WHERE b.id IN (?) AND ? AND a.buildingid = b.id AND a.id = t.aptid AND ? GROUP BY "
+                           "b.companyid ORDER BY b.companyid",
+                           next - 1, ht::date(date), period, chargeRunProperties(run), postsPrepaid(), inCredit(run))))
         return false;
     const long journals = static_cast<long>(db.GetAffectedRows());
     if (journals == 0)
         return true;
+    next += int(journals);
     const int first = db.LastInsertID();
     // This statement's journals: under the journal lock no other prepaid
     // journal of these companies is written meanwhile.
@@ -75,10 +72,24 @@ bool AdjustPrepaidRents(CHARGERUNPARAM* run)
     if (run->status)
         run->status(QStringLiteral("Adjusting prepaid rents..."));
     ht::TransactionScope scope(*run->db);
-    if (!ht::holdNumberLock(scope, ht::NumberSeries::Journal, kJournalLockSeconds))
+    const std::optional<int> first = firstRunJournalNumber(scope, chargeRunProperties(*run));
+    if (!first)
         return false;
+    // Rent income and prepaid rent of each property that moves a tenancy's credit: both real accounts.
+    const auto accounts = [run](const SqlFragment& account, const SqlFragment& slot, const char* what) {
+        return ht::sql("SELECT ? AS account, b.companyid AS company, b.Name AS property, ? AS slot, ? AS what FROM "
+                       "buildings b WHERE b.id IN (?) AND ? AND EXISTS (SELECT 1 FROM apts a, tenantinfo t WHERE "
+                       "a.buildingid = b.id AND a.id = t.aptid AND ?)",
+                       account, slot, QString::fromUtf8(what), chargeRunProperties(*run), postsPrepaid(),
+                       inCredit(*run));
+    };
+    if (!linesBookable(scope, *run,
+                       ht::sql("? UNION ALL ?", accounts(trustedSql("b.rentincomeid"), trustedSql("0"), ""),
+                               accounts(trustedSql("b.prepaidrentid"), trustedSql("NULL"), "Prepaid Rent"))))
+        return false;
+    int next = *first;
     const COleDateTime dayBefore(run->charge_date.m_dt - 1.0);
-    return prepaidJournal(scope, *run, dayBefore, 1) && prepaidJournal(scope, *run, run->charge_date, -1)
+    return prepaidJournal(scope, *run, dayBefore, 1, next) && prepaidJournal(scope, *run, run->charge_date, -1, next)
         && scope.commit();
 }
 

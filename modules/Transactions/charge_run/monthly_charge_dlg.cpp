@@ -8,12 +8,12 @@
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
-#include "core/reports/reports_exports.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
+#include "core/reports/reports_exports.h"
 #include "modules/Transactions/charge_run/charge_run_close.h"
 #include "modules/Transactions/charge_run/rent_update.h"
 #include "platform/host_frame.h"
@@ -38,10 +38,7 @@ namespace {
 constexpr int kLastChargeRole = Qt::UserRole + 1;
 
 // Dates in questions read as "Jun 01, 2026" whatever the user's locale.
-QString chargeQuestionDate(const QDate& date)
-{
-    return QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy"));
-}
+QString chargeQuestionDate(const QDate& date) { return QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy")); }
 
 std::function<void(const char*)> g_chargeRunTestHook;
 
@@ -79,16 +76,16 @@ bool chargeRunAttempt(ht::TransactionScope& scope, CHARGERUNPARAM* run, const st
     }
     if (!outcome.changed.isEmpty() || !scope.ok())
         return false;
-    bool done = chargeRunStep("rent update", UpdateRents(run)) && chargeRunStep("prepaid rents", AdjustPrepaidRents(run));
+    run->refusal.clear();
+    bool done = chargeRunStep("rent update", UpdateRents(run))
+        && chargeRunStep("prepaid rents", AdjustPrepaidRents(run));
     if (done) {
         outcome.units = ChargeMonthlyRent(run);
         done = chargeRunStep("rent", outcome.units >= 0);
     }
-    done = done && chargeRunStep("CAM", ChargeCAM(run))
-        && chargeRunStep("discount", ChargePromptPaymentDiscount(run))
+    done = done && chargeRunStep("CAM", ChargeCAM(run)) && chargeRunStep("discount", ChargePromptPaymentDiscount(run))
         && chargeRunStep("other charges", ChargeOtherCharges(run)) && chargeRunStep("tax", ChargeTax(run))
-        && chargeRunStep("parking", ChargeParking(run))
-        && chargeRunStep("vacancy loss", AddVacancyLoss(run));
+        && chargeRunStep("parking", ChargeParking(run)) && chargeRunStep("vacancy loss", AddVacancyLoss(run));
     if (done) {
         const FutureItemsOutcome items = RunFutureItems(run, QStringLiteral("5,9"));
         outcome.heldItems = items.held;
@@ -98,6 +95,7 @@ bool chargeRunAttempt(ht::TransactionScope& scope, CHARGERUNPARAM* run, const st
     done = done && chargeRunStep("debits", QueueMonthlyDebits(run))
         && chargeRunStep("batch procedures", RunChargeBatchProcedures(run))
         && chargeRunStep("last charge", RecordLastCharge(run));
+    outcome.refusal = run->refusal;
     return done;
 }
 
@@ -402,6 +400,10 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
     } else {
         statusText->clear();
         QString text = tr("The monthly charges could not be completed; nothing was charged.");
+        if (!outcome.refusal.isEmpty())
+            text += QLatin1Char(' ') + outcome.refusal
+                + tr(" Please set up the account under Accounting | Setup | Company Defaults, or in the property's "
+                     "accounting defaults, and click 'Go' again.");
         if (!outcome.failedItem.isEmpty())
             text += tr(" The future item '%1' could not be posted.").arg(outcome.failedItem);
         ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);

@@ -7,8 +7,8 @@
 // dialog queued on the UI thread; the user is told only once it has ended.
 
 #include "controls/modeless_dialog.h"
-#include "modules/Transactions/charge_run/charge_passes.h"
 #include "controls/worker_thread.h"
+#include "modules/Transactions/charge_run/charge_passes.h"
 
 #include <QDate>
 #include <QString>
@@ -35,6 +35,8 @@ struct ChargeRunOutcome {
     // whose posting failed (the run then wrote nothing): their descriptions.
     QStringList heldItems;
     QString failedItem;
+    // The account a line of the run would have lacked, named (the run then wrote nothing).
+    QString refusal;
 };
 
 // How a pass over the future items went; `ok` false once an item failed.

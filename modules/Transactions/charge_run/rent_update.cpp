@@ -2,11 +2,8 @@
 #include "modules/Transactions/charge_run/charge_passes.h"
 
 #include "core/db/dbperm.h"
-#include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
-
-#include <algorithm>
 
 using ht::SqlFragment;
 using ht::trustedSql;
@@ -74,13 +71,22 @@ bool AddVacancyLoss(CHARGERUNPARAM* run)
     const ht::SqlDate day = ht::date(run->charge_date);
     const QString period = vacancyPeriod(*run);
     ht::TransactionScope scope(db);
-    // One counter over the run's companies, numbered from 2 when they have
-    // no journal yet, as the vacancy-loss journals always were.
-    const int next = ht::nextNumber(scope, ht::NumberSeries::Journal,
-                                    ht::sql("companyid IN (SELECT companyid FROM buildings WHERE id IN (?))", ids));
-    if (next == 0)
+    // Rent income and vacancy loss of each property with a vacant unit that has a rent: both real accounts.
+    const auto accounts = [&](const SqlFragment& account, const SqlFragment& slot, const char* what) {
+        return ht::sql("SELECT ? AS account, b.companyid AS company, b.Name AS property, ? AS slot, ? AS what FROM "
+                       "buildings b WHERE b.id IN (?) AND b.vacancylossid > 0 AND b.vacancylossid != b.rentincomeid "
+                       "AND EXISTS (SELECT 1 FROM apts v WHERE v.buildingid = b.id AND (v.tenantid IS NULL OR "
+                       "v.tenantid = 0) AND v.rent > 0)",
+                       account, slot, QString::fromUtf8(what), ids);
+    };
+    if (!linesBookable(scope, *run,
+                       ht::sql("? UNION ALL ?", accounts(trustedSql("b.rentincomeid"), trustedSql("0"), ""),
+                               accounts(trustedSql("b.vacancylossid"), trustedSql("NULL"), "Vacancy Loss"))))
         return false;
-    const int first = std::max(next, 2);
+    const std::optional<int> number = firstRunJournalNumber(scope, ids);
+    if (!number)
+        return false;
+    const int first = *number;
     if (!scope.run(ht::sql("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period, "
                            "changedby) SELECT ? + ROW_NUMBER() OVER (ORDER BY b.id), ?, b.id, CONCAT('Vacancy Loss "
                            "for ', b.name), b.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM buildings b "

@@ -20,6 +20,8 @@
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/payments/monthly_payments_grid.h"
+#include "platform/default_button.h"
+#include "modules/Transactions/posting/posting.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
@@ -65,7 +67,7 @@ CRentPaid::CRentPaid(DBPERM* session, int property, QWidget* parent)
     setObjectName(QStringLiteral("CRentPaid"));
     setWindowTitle(tr("Tenant Payments"));
     grid->Attach();
-    applyButton->setDefault(true);
+    ht::setDefaultButton(this, applyButton);
     propertyBox->setSorted(true);
     groupBox->setSorted(true);
     depositBox->setSorted(true);
@@ -339,8 +341,10 @@ void CRentPaid::OnNextDepositSlip()
 
 int CRentPaid::selectedDepositId()
 {
-    const int row = depositBox->FindStringExact(depositBox->currentText());
-    if (depositBox->currentText().trimmed().isEmpty() || row < 0)
+    // Two deposits may read alike: the one picked is the one meant.
+    const QString text = depositBox->currentText();
+    const int row = text.trimmed().isEmpty() ? -1 : depositBox->rowOfText(text);
+    if (row < 0)
         return 0;
     depositBox->setCurrentIndex(row);
     return std::max(depositBox->GetData(), 0);
@@ -383,11 +387,13 @@ void CRentPaid::OnApplyPayments()
 
     std::vector<int> deposits;
     std::vector<int> posted;
+    QString takenNumber;
     // Run whole again when its commit lost to another client's (a tenant's
     // balance, the deposit series' row); told below when it could not be posted.
     const bool saved = ht::retryingConflicts(*m_pDB, [&](ht::TransactionScope& scope) {
         deposits = {selected};
         posted.clear();
+        takenNumber.clear();
         for (const Request& request : requests) {
             int deposit = selected;
             if (request.company >= 0) {
@@ -399,8 +405,21 @@ void CRentPaid::OnApplyPayments()
                 made.companyid = request.company;
                 made.depositid = GetDefaultAccount(5, 2, request.company, 5, true, m_pDB);
                 if (!ht::keepProposedNumber(scope, ht::NumberSeries::Deposits,
-                                            ht::sql("companyid = ?", request.company), -1, m_proposedSlip, made.name)
-                    || !made.WriteData())
+                                            ht::sql("companyid = ?", request.company), -1, m_proposedSlip, made.name))
+                    return false;
+                // A typed number of a deposit already made names that deposit,
+                // not a second one: it is chosen from the list.
+                CResultSet used = scope.select(
+                    ht::sql("SELECT COUNT(*) FROM deposits WHERE itemnumber = ? AND companyid = ? FOR UPDATE",
+                            made.name, request.company));
+                const CRow count = used ? used.GetNextRow() : CRow();
+                if (count && count(0).longVal() > 0)
+                    takenNumber = made.name;
+                if (!count || !takenNumber.isEmpty()) {
+                    scope.fail();
+                    return false;
+                }
+                if (!made.WriteData())
                     return false;
                 deposit = made.ID;
                 deposits.push_back(deposit);
@@ -419,8 +438,9 @@ void CRentPaid::OnApplyPayments()
                                  ids));
     });
     if (!saved) {
-        ht::PromptService::show(tr("The payments could not be posted; nothing was posted."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::Warning, this);
+        const QString why = takenNumber.isEmpty() ? tr("The payments could not be posted; nothing was posted.")
+                                                  : depositTakenMessage(takenNumber, QStringLiteral("these payments"));
+        ht::PromptService::show(why, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         return;
     }
     grid->RemovePayments(posted);

@@ -2,6 +2,7 @@
 #include "modules/Transactions/posting/posting.h"
 
 #include "core/accounting/entry_tables.h"
+#include "core/accounting/line_accounts.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
@@ -48,8 +49,9 @@ bool LoadBuildingAccounts(DBPERM* db, int mode, long id)
     if (mode == 0 && id > 0)
         where = ht::sql("WHERE ID = ?", key);
     else if (mode == 1)
-        where = ht::sql(
-            "WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = ?))", key);
+        where =
+            ht::sql("WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = ?))",
+                    key);
     else if (mode == 2)
         where = ht::sql("WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = "
                         "(SELECT tenantid FROM tenanthistory WHERE ID = ?)))",
@@ -86,25 +88,30 @@ bool LoadBuildingAccounts(DBPERM* db, int mode, long id)
     return true;
 }
 
-bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
+bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t, QString* refusal)
 {
     const bool noLines = t->action & ht::transactions::ACTION_NO_LINES;
+    // The account slot each default line takes, by side: what names the account when it is missing.
+    const auto codeSlot = [t](bool credit) {
+        return ht::sql("(SELECT ? FROM codes WHERE id = ?)",
+                       credit ? trustedSql("credit_type") : trustedSql("debit_type"), t->Code);
+    };
     bool defaults = false;
+    std::vector<ht::SqlFragment> itemSlots;  // by item: the slot of a default line, NULL for the caller's
     if (t->items.size() < 2) {
         t->items.clear();
+        // A default account that is not set up stays on its line: the guard below names it.
         const int credit = GetDefaultAccount(t->Code, 0, t->TenantID, 2, true, db);
-        if (credit <= 0)
-            return false;
         t->items.push_back(line(-t->Amount, credit, t->Notes));
+        itemSlots.push_back(codeSlot(true));
         if (t->DepositID <= 0) {
             const int debit = GetDefaultAccount(t->Code, 0, t->TenantID, 2, false, db);
-            if (debit <= 0)
-                return false;
             t->items.push_back(line(t->Amount, debit, t->Notes));
+            itemSlots.push_back(codeSlot(false));
         }
         defaults = true;
     }
-    if (defaults && t->items.size() == 2 && t->items[0].chartid == t->items[1].chartid)
+    if (defaults && t->items.size() == 2 && t->items[0].chartid == t->items[1].chartid && t->items[0].chartid > 0)
         return true;
 
     const auto id = t->ID;
@@ -126,9 +133,20 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
                        "cash_accounting = ?",
                        t->TenantID, basis);
     };
+    // Each line's account as the guard reads it, with what names it.
+    std::vector<ht::SqlFragment> accounts;
+    const auto propertyAccount = [&accounts, t](int account, const ht::SqlFragment& slot, const QString& what) {
+        accounts.push_back(
+            ht::sql("SELECT ? AS account, buildings.companyid AS company, ? AS property, ? AS slot, ? AS what FROM "
+                    "(tenantinfo, buildings, apts) WHERE tenantinfo.id = ? AND tenantinfo.aptid = apts.id AND "
+                    "buildings.id = apts.buildingid",
+                    account, slot.isEmpty() ? trustedSql("NULL") : trustedSql("buildings.Name"),
+                    slot.isEmpty() ? trustedSql("NULL") : slot, what, t->TenantID));
+    };
     double sum = 0.0;
     if (!noLines) {
-        for (const EXPENSEENTRY& item : t->items) {
+        for (std::size_t i = 0; i < t->items.size(); ++i) {
+            const EXPENSEENTRY& item = t->items[i];
             if (item.recordid2 > 0 || !std::isfinite(item.amount) || std::abs(item.amount) <= 0.005)
                 continue;
             append([&](int basis) {
@@ -137,34 +155,38 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
                                id, item.recordid2, item.chartid, ht::money(item.amount), date, period,
                                sqlLiteral(item.description), owner, fromTenancy(basis));
             });
+            propertyAccount(item.chartid, i < itemSlots.size() ? itemSlots[i] : ht::SqlFragment(),
+                            QStringLiteral("line %1 of this transaction").arg(i + 1));
             sum += item.amount;
         }
     }
     if (t->DepositID > 0 && !noLines) {
         // The deposit takes what the lines leave.
         append([&](int basis) {
-                return ht::sql(
-                    "SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ?, "
-                    "deposits.`date`, deposits.companyid, deposits.period, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
-                    "'', ? FROM (tenantinfo, buildings, apts, deposits, tenanthistory, companies) WHERE tenantinfo.id "
-                    "= tenanthistory.tenantid AND tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND "
-                    "deposits.id = tenanthistory.depositid AND tenanthistory.id = ? AND companies.id = "
-                    "buildings.companyid AND cash_accounting = ?",
-                    ht::money(-sum), owner, id, basis);
-            });
+            return ht::sql(
+                "SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ?, "
+                "deposits.`date`, deposits.companyid, deposits.period, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
+                "'', ? FROM (tenantinfo, buildings, apts, deposits, tenanthistory, companies) WHERE tenantinfo.id "
+                "= tenanthistory.tenantid AND tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND "
+                "deposits.id = tenanthistory.depositid AND tenanthistory.id = ? AND companies.id = "
+                "buildings.companyid AND cash_accounting = ?",
+                ht::money(-sum), owner, id, basis);
+        });
+        accounts.push_back(ht::sql("SELECT depositid AS account, companyid AS company, NULL AS property, NULL AS slot, "
+                                   "'the deposit' AS what FROM deposits WHERE id = ?",
+                                   t->DepositID));
         sum = 0.0;
     } else {
         t->DepositID = -1;
     }
     if (std::abs(sum) > 0.005) {
         const int credit = GetDefaultAccount(t->Code, 0, t->TenantID, 2, true, db);
-        if (credit <= 0)
-            return false;
         append([&](int basis) {
             return ht::sql("SELECT buildings.id, apts.id, ?, 10, 0, ?, ?, ?, buildings.companyid, ?, "
                            "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 'Unbalanced fix', ? ?",
                            id, credit, ht::money(-sum), date, period, owner, fromTenancy(basis));
         });
+        propertyAccount(credit, codeSlot(true), QString());
     }
     if (selects[0].empty())
         return true;
@@ -181,6 +203,18 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
                        "CompanyID, period, changedby, description, invoice_owner) ?",
                        table, ht::joined(selects[basis], " UNION ALL "));
     };
+    // A line on no real account is written by none: the posting is refused whole.
+    {
+        ht::TransactionScope guard(*db);
+        const auto missing = ht::missingLineAccount(guard, ht::joined(accounts, " UNION ALL "));
+        if (!guard.commit())
+            return false;
+        if (missing) {
+            if (refusal)
+                *refusal = ht::missingAccountText(*db, *missing);
+            return false;
+        }
+    }
     ht::TransactionScope scope(*db);
     // A failed statement fails the posting's scope, and with it the posting.
     scope.run(statement(ht::entryLinesTable(false), 0));

@@ -122,17 +122,21 @@ void CBatchTransactionDlg::OnOK()
     pattern.action = ht::transactions::ACTION_ADD;
     pattern.DepositID = 0;
     pattern.invoice_owner = 1;
-    pattern.charge_tax() = 0;
     pattern.direct_debit() = 0;
     pattern.Notes = descriptionEdit->text();
 
     // Run whole again when its commit lost to another client's (a tenant's balance).
     const bool saved = ht::retryingConflicts(*m_db, [&](ht::TransactionScope& scope) {
-        CResultSet tenancies = scope.select(
-            ht::sql("SELECT tenantid,rentcharge,parkingcharge,extracharge from apts inner join tenantinfo on "
-                    "tenantinfo.id = apts.tenantid where buildingid = ? and indatabase>=0 and tenantid is not null and "
-                    "tenantid != 0",
-                    property));
+        // A tenancy whose file charges the provincial tax pays it on this
+        // charge too, unless the charge's type is kept out of that tax: the
+        // posting adds the tax row after the charge, as for one entered alone.
+        CResultSet tenancies = scope.select(ht::sql(
+            "SELECT tenantid,rentcharge,parkingcharge,extracharge, EXISTS(SELECT 1 FROM chargetenant ct, chargelist "
+            "cl WHERE ct.tenantid = tenantinfo.id AND cl.id = ct.chargeid AND cl.prov_tax = 1) AND NOT EXISTS(SELECT "
+            "1 FROM codes c, chargelist cl WHERE c.id = ? AND cl.id = c.ledger_id AND cl.exclude_from_prov = 1) AS "
+            "taxed from apts inner join tenantinfo on tenantinfo.id = apts.tenantid where buildingid = ? and "
+            "indatabase>=0 and tenantid is not null and tenantid != 0",
+            code, property));
         for (CRow row = tenancies.GetNextRow(); row && scope.ok(); row = tenancies.GetNextRow()) {
             // A posting hands back its own lines and deposit mark: each tenancy starts from the pattern.
             TRANSACTION transaction = pattern;
@@ -143,6 +147,7 @@ void CBatchTransactionDlg::OnOK()
             transaction.TenantID = row(0).intVal();
             transaction.OccupantID = 0;
             transaction.Type = QStringLiteral("None");
+            transaction.charge_tax() = row(4).intVal() != 0 ? 1 : 0;
             if (std::abs(transaction.Amount) > 0.005 && ExecuteTransaction(m_db, this, &transaction) != 1)
                 return false;
         }

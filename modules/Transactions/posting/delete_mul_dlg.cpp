@@ -6,8 +6,8 @@
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
-#include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/posting/code_day_fields.h"
+#include "modules/Transactions/posting/posting.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 
@@ -122,7 +122,6 @@ void CDeleteMulDlg::OnOK()
     const COleDateTime date(m_date->date().startOfDay());
     performButton->setEnabled(false);
     closeButton->setEnabled(false);
-    progressText->clear();
     DBPERM* db = m_db;
     m_worker.start(
         [db, property, code, date, toDialog = m_worker.toOwner(), this] {

@@ -138,14 +138,11 @@ bool CMoveTransactionsDlg::OnInitDialog()
 
 int CMoveTransactionsDlg::selectedTenant(const CTenantPeople& list)
 {
-    const int row = list.GetSelectedItem();
-    if (row < 0)
+    const int index = list.GetItemData(list.GetSelectedItem());
+    if (index < 0)
         return 0;
-    const ht::HeldKey key = list.GetItemKey(row);
-    for (const PEOPLEINFO& person : list.persons())
-        if (person.present && key.id > 0 && person.ID == key.id)
-            return person.TenantID;
-    return 0;
+    const PEOPLEINFO person = list.persons()[size_t(index)];
+    return person.ID > 0 ? person.TenantID : 0;
 }
 
 void CMoveTransactionsDlg::emptyList(CTenantPeople* list)

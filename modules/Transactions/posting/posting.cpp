@@ -4,6 +4,7 @@
 #include "modules/Transactions/posting/retrying_save.h"
 
 #include "core/accounting/code.h"
+#include "core/accounting/line_accounts.h"
 #include "core/accounting/posting_dates.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
@@ -12,7 +13,6 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
-#include "platform/prompt_service.h"
 
 #include <cmath>
 
@@ -40,6 +40,16 @@ bool carriesTax(const PostingCode& code)
         && code.systemId != kTenantCheque;
 }
 
+// The tax code, rate and system id of the province's default tax for `tenant`.
+ht::SqlFragment provincialTaxOf(int tenant)
+{
+    return ht::sql("SELECT c.id, tt.percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, tax_types_group ttg "
+                   "WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS percent, system_id FROM chargelist "
+                   "ch, codes c, tax_types tt, tenantinfo t, apts a WHERE prov_tax = 1 AND c.ledger_id = ch.id AND "
+                   "plusminus = 1 AND tt.province = a.province AND a.id = t.aptid AND t.id = ? AND tt.default_type = 1",
+                   tenant);
+}
+
 void lookUpPrimaryOccupant(ht::TransactionScope& scope, TRANSACTION* t)
 {
     CResultSet primary =
@@ -49,26 +59,23 @@ void lookUpPrimaryOccupant(ht::TransactionScope& scope, TRANSACTION* t)
 }
 
 // The lines of integrated accounting, when it is on and the transaction is
-// dated from the accounting start on. False when the defaults are missing or
-// a line the caller gave names no account: nothing is written then.
-bool writeAccountingLines(DBPERM* db, TRANSACTION* t)
+// dated from the accounting start on. False when a line would name no real
+// account (`refusal` names it) or the property has no company: nothing is
+// written then.
+bool writeAccountingLines(DBPERM* db, TRANSACTION* t, QString* refusal)
 {
     if (!ht::accountingCovers(*db, t->date))
         return true;
-    for (const EXPENSEENTRY& item : t->items)
-        if (item.recordid2 <= 0 && std::abs(item.amount) > 0.005 && item.chartid <= 0)
-            return false;
-    return PostTransactionAccounting(db, t);
+    return PostTransactionAccounting(db, t, refusal);
 }
 
 // A ledger row whose lines cannot reach the books is not posted: the tenant's
 // balance would move while the accounts did not. The posting's transaction
-// fails; a missing account (not a failed statement) is told once it has been undone.
-bool refuseWithoutAccountingLines(ht::TransactionScope& scope)
+// fails; a missing account (not a failed statement) is told, by name where
+// the lines named it, once it has been undone.
+bool refuseWithoutAccountingLines(ht::TransactionScope& scope, const QString& refusal)
 {
-    if (scope.ok())
-        scope.onRollback([] { ht::PromptService::show(accountingDefaultsMessage()); });
-    scope.fail();
+    ht::refuseAndTellAfterRollback(scope, accountingDefaultsMessage(refusal));
     return false;
 }
 
@@ -91,6 +98,22 @@ bool writeChequeLines(ht::TransactionScope& scope, DBPERM* db, const TRANSACTION
             return false;
     }
     return true;
+}
+
+// Whether the cheque's bank and payable lines name real accounts of the
+// property's company; `refusal` names the one that is not.
+bool chequeAccountsReal(ht::TransactionScope& scope, DBPERM* db, const TRANSACTION& t, QString* refusal)
+{
+    const std::optional<ht::MissingAccount> missing = ht::missingLineAccount(
+        scope,
+        ht::sql("SELECT IF(l.slot = 7, buildings.bankid, buildings.ap_id) AS account, buildings.companyid AS "
+                "company, buildings.Name AS property, l.slot AS slot, NULL AS what FROM (tenantinfo, buildings, "
+                "apts, (SELECT 7 AS slot UNION ALL SELECT 13) l) WHERE tenantinfo.id = ? AND tenantinfo.aptid "
+                "= apts.id AND buildings.id = apts.buildingid",
+                t.TenantID));
+    if (missing)
+        *refusal = ht::missingAccountText(*db, *missing);
+    return !missing && scope.ok();
 }
 
 // The cheque made out to everybody on the lease, linked to the row. False
@@ -170,9 +193,12 @@ bool editTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
                               change, id, edited.TenantID))
         || !scope.run(ht::sql("DELETE FROM ExpenseEntry WHERE recordtype = 10 AND recordid = ?", id)))
         return false;
-    if (!writeAccountingLines(db, &edited))
-        return refuseWithoutAccountingLines(scope);
+    QString refusal;
+    if (!writeAccountingLines(db, &edited, &refusal))
+        return refuseWithoutAccountingLines(scope, refusal);
     if (edited.system_id == 100) {
+        if (!chequeAccountsReal(scope, db, edited, &refusal))
+            return refusal.isEmpty() ? false : refuseWithoutAccountingLines(scope, refusal);
         if (!scope.run(ht::sql("DELETE FROM expenseentry WHERE recordtype = 1 AND recordid = (SELECT payment_id "
                                "FROM tenant_payment WHERE tenanthistory_id = ?)",
                                id))
@@ -224,23 +250,22 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
     if (const CRow row = balance.GetNextRow())
         added.balance = row(0).doubleVal();
 
-    if (!writeAccountingLines(db, &added))
-        return refuseWithoutAccountingLines(scope);
-    if (code->systemId == 100 && !writeTenantCheque(scope, db, added))
-        return false;
+    QString refusal;
+    if (!writeAccountingLines(db, &added, &refusal))
+        return refuseWithoutAccountingLines(scope, refusal);
+    if (code->systemId == 100) {
+        if (!chequeAccountsReal(scope, db, added, &refusal))
+            return refusal.isEmpty() ? false : refuseWithoutAccountingLines(scope, refusal);
+        if (!writeTenantCheque(scope, db, added))
+            return false;
+    }
 
     if (serverRunsRoutines(db->GetServerVersion())) {
         if (!scope.run(ht::sql("CALL add_transaction_cash(?)", added.ID))
             || !scope.run(ht::sql("CALL amount_owing_add(?)", added.ID)))
             return false;
         if (added.charge_tax() && carriesTax(*code)) {
-            CResultSet tax = scope.select(
-                ht::sql("SELECT c.id, tt.percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, tax_types_group "
-                        "ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS percent, system_id FROM "
-                        "chargelist ch, codes c, tax_types tt, tenantinfo t, apts a WHERE prov_tax = 1 AND "
-                        "c.ledger_id = ch.id AND plusminus = 1 AND tt.province = a.province AND a.id = t.aptid AND "
-                        "t.id = ? AND tt.default_type = 1",
-                        tenant));
+            CResultSet tax = scope.select(provincialTaxOf(tenant));
             if (const CRow row = tax.GetNextRow()) {
                 TRANSACTION taxRow = added;
                 taxRow.ID = 0;
@@ -256,6 +281,8 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
                 taxRow.items.clear();
                 if (!DispatchTransaction(db, nullptr, &taxRow, TRANSACTION()))
                     return false;
+                // The balance handed back is the tenant's after both rows.
+                added.balance = taxRow.balance;
             }
         }
         if (added.direct_debit()
@@ -278,12 +305,34 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
 
 }  // namespace
 
-QString accountingDefaultsMessage()
+double chargedTaxPercent(DBPERM* db, int tenant, int code, int systemId)
 {
+    if (!db)
+        return 0.0;
+    ht::TransactionScope scope(*db);
+    const std::optional<PostingCode> posting = findPostingCode(scope, code, systemId);
+    if (!posting || !carriesTax(*posting))
+        return 0.0;
+    CResultSet tax = scope.select(provincialTaxOf(tenant));
+    const CRow row = tax ? tax.GetNextRow() : CRow();
+    return row ? row(1).doubleVal() : 0.0;
+}
+
+QString depositTakenMessage(const QString& number, const QString& added)
+{
+    return QStringLiteral("There is already a deposit %1. To add %2 to it, pick it from the list if it is shown there; "
+                          "otherwise type another number.")
+        .arg(number, added);
+}
+
+QString accountingDefaultsMessage(const QString& missing)
+{
+    const QString reason = missing.isEmpty() ? QString() : QLatin1Char(' ') + missing;
     return QStringLiteral(
-        "Your accounting defaults are not set up correctly, so this transaction was not posted. Please go to "
-        "Accounting | Setup | Company Defaults to set accounting defaults for this transaction type. Then post "
-        "this transaction again.");
+               "Your accounting defaults are not set up correctly, so this transaction was not posted.%1 Please go to "
+               "Accounting | Setup | Company Defaults to set accounting defaults for this transaction type. Then post "
+               "this transaction again.")
+        .arg(reason);
 }
 
 bool serverRunsRoutines(const QString& serverVersion)

@@ -43,6 +43,11 @@ std::optional<Deleted> DeleteTenantTransaction(DBPERM* db, QWidget* parent, long
 // none. `parent` owns the wait indicator the read may show.
 bool LoadTenantTransaction(DBPERM* db, TRANSACTION* t, QWidget* parent = nullptr);
 
+// The rate (percent) of the tax row a charge of `code` to `tenant` posted with
+// "Charge Taxes" adds: the province's default tax; 0 when the code carries no
+// tax or the province has none.
+double chargedTaxPercent(DBPERM* db, int tenant, int code, int systemId);
+
 // Whether the server runs the ledger's bookkeeping routines (version 5 on).
 bool serverRunsRoutines(const QString& serverVersion);
 
@@ -51,5 +56,10 @@ bool serverRunsRoutines(const QString& serverVersion);
 COleDateTime accountingPeriod(DBPERM* db, const COleDateTime& date);
 
 // The message shown, once the posting has been undone, when its accounting
-// lines could not be written for lack of default accounts.
-QString accountingDefaultsMessage();
+// lines could not be written for lack of default accounts; `missing` is the
+// sentence naming the account (empty when none was named).
+QString accountingDefaultsMessage(const QString& missing = QString());
+
+// The refusal of a typed deposit number that a deposit of the company already
+// has; `added` names what was to go into it ("this transaction").
+QString depositTakenMessage(const QString& number, const QString& added);

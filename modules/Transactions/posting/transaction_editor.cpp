@@ -17,6 +17,7 @@
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
+#include "core/util/rounding.h"
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/posting.h"
 #include "platform/prompt_service.h"
@@ -174,6 +175,7 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     connect(codeList, &QComboBox::currentIndexChanged, this, [this] { codeChanged(); });
     connect(paymentTypeList, &QComboBox::currentIndexChanged, this, [this] { paymentTypeChanged(); });
     connect(amountEdit, &QLineEdit::textEdited, this, [this] { amountChanged(); });
+    connect(chargeTaxesBox, &QCheckBox::toggled, this, [this] { showBalance(); });
     connect(recurBox, &QCheckBox::clicked, this, [this] { recurClicked(); });
     connect(useDefaultsBox, &QCheckBox::clicked, this, [this] { showLines(); });
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] {
@@ -524,10 +526,8 @@ bool CNewTransaction::typedDepositIsNew()
     }
     if (!taken)
         return true;
-    ht::PromptService::show(QStringLiteral("There is already a deposit %1. To add this transaction to it, pick it from "
-                                           "the list if it is shown there; otherwise type another number.")
-                                .arg(typed),
-                            ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+    ht::PromptService::show(depositTakenMessage(typed, QStringLiteral("this transaction")), ht::PromptButtons::Ok,
+                            ht::PromptIcon::Warning, this);
     depositList->setFocus();
     return false;
 }
@@ -557,13 +557,30 @@ void CNewTransaction::showDepositOrTaxes()
         depositList->setCurrentIndex(-1);
     // Taxes are charged on charges only, and only a new one posts its tax row.
     chargeTaxesBox->setVisible(!payment && (transaction.action & tx::ACTION_ADD));
+    showBalance();
+}
+
+void CNewTransaction::showBalance()
+{
+    const CodeEntry* code = selectedCode();
+    const double typed = amountEdit->GetWindowTextNum();
+    double moved = typed * (code ? code->plusminus : 0);
+    // A tax row posted after the charge moves the balance the same way.
+    if (code && !chargeTaxesBox->isHidden() && chargeTaxesBox->isChecked()) {
+        auto rate = m_taxPercents.find(code->id);
+        if (rate == m_taxPercents.end())
+            rate = m_taxPercents
+                       .emplace(code->id, chargedTaxPercent(m_session, transaction.TenantID, code->id, code->systemId))
+                       .first;
+        moved += code->plusminus * cround(typed * rate->second / 100.0, 0.01, 0);
+    }
+    balanceLabel->setText(ht::moneyText(transaction.balance + moved));
 }
 
 void CNewTransaction::amountChanged()
 {
-    const CodeEntry* code = selectedCode();
+    showBalance();
     const double typed = amountEdit->GetWindowTextNum();
-    balanceLabel->setText(ht::moneyText(transaction.balance + typed * (code ? code->plusminus : 0)));
     if (!linesShown())
         return;
     // Lines that carried the old amount carry the new one, each on its own side.

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <vector>
 
 class CGenJournalGrid;
@@ -100,6 +101,8 @@ private:
     bool linesShown() const;
     bool checkLines();
     void amountChanged();
+    // The balance after the posting: the amount typed, and its tax row with "Charge Taxes".
+    void showBalance();
     void paymentTypeChanged();
     void recurClicked();
     // The property company's deposits dated within a week of `day`, or the
@@ -120,6 +123,8 @@ private:
     int m_applyFlag = 1;
     std::vector<CodeEntry> m_codes;
     int m_unitId = 0;
+    // The tax rate "Charge Taxes" adds for each code shown, read once per code.
+    std::map<int, double> m_taxPercents;
     QTimer* m_depositTimer = nullptr;
     COleDateTime m_periodStart;
     COleDateTime m_periodEnd;

@@ -59,6 +59,15 @@ protected:
                                    "tenanthistory ORDER BY TenantID, ID"));
     }
 
+    // Per ledger row, in tenancy order: `columns` of the row, then account:amount of each of its lines.
+    QStringList booked(const QString& columns)
+    {
+        return rows(QStringLiteral("SELECT %1, GROUP_CONCAT(CONCAT(e.ChartID, ':', e.Amount) ORDER BY e.ChartID "
+                                   "SEPARATOR ' ') FROM tenanthistory h LEFT JOIN expenseentry e ON e.RecordType = 10 "
+                                   "AND e.RecordID = h.ID GROUP BY h.ID ORDER BY h.TenantID, h.ID")
+                        .arg(columns));
+    }
+
     std::unique_ptr<CBatchTransactionDlg> dialog;
 };
 
@@ -128,12 +137,46 @@ TEST_F(BatchEntryTest, EachTenancyGetsTheLinesOfItsOwnAmountAndStaysOpenForADepo
         SCOPED_TRACE(c.name);
         performAfresh(kProperty, c.code, "10", true);
         EXPECT_EQ(QStringList{QStringLiteral("Transactions successfully added.")}, prompts.texts());
-        EXPECT_EQ(c.booked,
-                  rows(QStringLiteral("SELECT h.TenantID, h.Amount, h.DepositID, GROUP_CONCAT(CONCAT(e.ChartID, ':', "
-                                      "e.Amount) ORDER BY e.ChartID SEPARATOR ' ') FROM tenanthistory h LEFT JOIN "
-                                      "expenseentry e ON e.RecordType = 10 AND e.RecordID = h.ID GROUP BY h.ID ORDER "
-                                      "BY h.TenantID")));
+        EXPECT_EQ(c.booked, booked(QStringLiteral("h.TenantID, h.Amount, h.DepositID")));
     }
+}
+
+// A tenancy whose file charges the provincial tax (its HST charge) gets the
+// tax row after its charge, on the tax code's accounts, with the balance of
+// both; the others, and a charge whose type is kept out of the tax, get none.
+TEST_F(BatchEntryTest, ATenancyWhoseFileChargesTheTaxGetsItsTaxRow)
+{
+    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (5, 9, 104)"));
+    sql(QStringLiteral("INSERT INTO chargelist (ID, Name, exclude_from_prov) VALUES (12, 'Storage', 1)"));
+    sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
+                       "system_id) VALUES (82, 'Storage', 1, 1, 2, 3, 12, 0)"));
+    const struct {
+        const char* name;
+        int code;
+        QStringList booked;  // tenant, code, amount, account:amount of each line
+        const char* balances;
+    } cases[] = {
+        {"a rent charge",
+         kRent,
+         {"5|4|100.00|101:100.00 104:-100.00", "5|90|13.00|102:13.00 105:-13.00", "6|4|100.00|101:100.00 104:-100.00",
+          "10|4|100.00|101:100.00 104:-100.00"},
+         "5:113.00,6:100.00,8:0.00,9:0.00,10:100.00"},
+        {"a charge kept out of the tax",
+         82,
+         {"5|82|100.00|102:100.00 105:-100.00", "6|82|100.00|102:100.00 105:-100.00",
+          "10|82|100.00|102:100.00 105:-100.00"},
+         "5:100.00,6:100.00,8:0.00,9:0.00,10:100.00"},
+    };
+    integrateAccounting();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        performAfresh(kProperty, c.code, "100.00", false);
+        EXPECT_EQ(QStringList{QStringLiteral("Transactions successfully added.")}, prompts.texts());
+        EXPECT_EQ(c.booked, booked(QStringLiteral("h.TenantID, h.Code, h.Amount")));
+        EXPECT_EQ(QLatin1String(c.balances), balances());
+    }
+    // The suite's other tests charge no tax.
+    sql(QStringLiteral("DELETE FROM chargetenant"));
 }
 
 TEST_F(BatchEntryTest, AFailedPostingPostsNothingSaysSoAndARetryChargesEachTenancyOnce)

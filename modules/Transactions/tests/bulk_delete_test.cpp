@@ -9,9 +9,9 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -41,9 +41,9 @@ protected:
         sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (12, 9, 0)"));
         sql(QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (46, 12, "
                            "'Vale', 'Fy', 'Primary', 1)"));
-        for (const auto& [key, tenant, code, day] : {std::tuple{"5", 5, kRent, 2}, std::tuple{"6", 6, kRent, 2},
-                                                     std::tuple{"8", 8, kRent, 2}, std::tuple{"day", 5, kRent, 3},
-                                                     std::tuple{"code", 6, kPayment, 2}, std::tuple{"left", 12, kRent, 2}}) {
+        for (const auto& [key, tenant, code, day] :
+             {std::tuple{"5", 5, kRent, 2}, std::tuple{"6", 6, kRent, 2}, std::tuple{"8", 8, kRent, 2},
+              std::tuple{"day", 5, kRent, 3}, std::tuple{"code", 6, kPayment, 2}, std::tuple{"left", 12, kRent, 2}}) {
             TRANSACTION t = transaction(code, 100.0);
             t.TenantID = tenant;
             t.date = COleDateTime(2026, 3, day, 0, 0, 0);
@@ -117,18 +117,51 @@ TEST_F(BulkDeleteTest, TheRowsOfTheCodeAndDayGoWithTheirBalanceAndArchiveLockedR
         const char* message;
         const char* balances;
     } cases[] = {
-        {"all properties", -1, kRent, nullptr, {"5", "6", "8"}, {"day", "code", "left"}, "Removed 3 of 3",
-         "Transactions successfully removed.", "5:100.00,6:-100.00,8:0.00,9:0.00,10:0.00,12:100.00"},
-        {"one property", kProperty, kRent, nullptr, {"5", "6"}, {"8", "day", "code", "left"}, "Removed 2 of 2",
-         "Transactions successfully removed.", "5:100.00,6:-100.00,8:100.00,9:0.00,10:0.00,12:100.00"},
-        {"the other property", kSecondProperty, kRent, nullptr, {"8"}, {"5", "6", "day", "code", "left"},
-         "Removed 1 of 1", "Transactions successfully removed.",
+        {"all properties",
+         -1,
+         kRent,
+         nullptr,
+         {"5", "6", "8"},
+         {"day", "code", "left"},
+         "Removed 3 of 3",
+         "Transactions successfully removed.",
+         "5:100.00,6:-100.00,8:0.00,9:0.00,10:0.00,12:100.00"},
+        {"one property",
+         kProperty,
+         kRent,
+         nullptr,
+         {"5", "6"},
+         {"8", "day", "code", "left"},
+         "Removed 2 of 2",
+         "Transactions successfully removed.",
+         "5:100.00,6:-100.00,8:100.00,9:0.00,10:0.00,12:100.00"},
+        {"the other property",
+         kSecondProperty,
+         kRent,
+         nullptr,
+         {"8"},
+         {"5", "6", "day", "code", "left"},
+         "Removed 1 of 1",
+         "Transactions successfully removed.",
          "5:200.00,6:0.00,8:0.00,9:0.00,10:0.00,12:100.00"},
-        {"a locked row is kept and counted", -1, kRent, "6", {"5", "8"}, {"6", "day", "code", "left"},
-         "Removed 3 of 3", "Transactions successfully removed.\n\n1 locked transaction was kept.",
+        {"a locked row is kept and counted",
+         -1,
+         kRent,
+         "6",
+         {"5", "8"},
+         {"6", "day", "code", "left"},
+         "Removed 3 of 3",
+         "Transactions successfully removed.\n\n1 locked transaction was kept.",
          "5:100.00,6:0.00,8:0.00,9:0.00,10:0.00,12:100.00"},
-        {"no row of the code on the day", -1, kHeld, nullptr, {}, {"5", "6", "8", "day", "code", "left"}, "",
-         "Transactions successfully removed.", "5:200.00,6:0.00,8:100.00,9:0.00,10:0.00,12:100.00"},
+        {"no row of the code on the day",
+         -1,
+         kHeld,
+         nullptr,
+         {},
+         {"5", "6", "8", "day", "code", "left"},
+         "",
+         "Transactions successfully removed.",
+         "5:200.00,6:0.00,8:100.00,9:0.00,10:0.00,12:100.00"},
     };
     // Each case starts from the rows SetUp made.
     const QString start = snapshot();
@@ -162,6 +195,17 @@ TEST_F(BulkDeleteTest, TheRowsOfTheCodeAndDayGoWithTheirBalanceAndArchiveLockedR
     // Idle again, "&Close" closes.
     dialog->closeButton->click();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(BulkDeleteTest, ARunThatFindsNoRowsLeavesThePreviousProgress)
+{
+    open(-1, kRent);
+    ASSERT_TRUE(perform());
+    EXPECT_EQ(QStringLiteral("Removed 3 of 3"), dialog->progressText->text());
+    // The same day and code again: nothing is left to remove.
+    ASSERT_TRUE(perform());
+    EXPECT_EQ(idsOf({"day", "code", "left"}), left());
+    EXPECT_EQ(QStringLiteral("Removed 3 of 3"), dialog->progressText->text());
 }
 
 TEST_F(BulkDeleteTest, AFailedDeleteUndoesTheWholeSetAndIsNeverToldAsSuccess)
@@ -214,7 +258,8 @@ TEST_F(BulkDeleteTest, TheExportRunsTheDialogOnlyWithTheRightToEditTheLedger)
         const char* name;
         int right;
         const char* shown;
-    } cases[] = {{"with right 69", 1, "Delete Multiple Transactions"}, {"without it: nothing opens, nothing said", 0, ""}};
+    } cases[] = {{"with right 69", 1, "Delete Multiple Transactions"},
+                 {"without it: nothing opens, nothing said", 0, ""}};
     const QString before = snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -313,6 +313,56 @@ TEST_F(ChargePassTest, EachChargePostedApartGetsItsOwnChargesAccounts)
     }
 }
 
+// A charge type's slots turn into the property's accounts as the codes'
+// slots do: the NSF account (39) and the bank (7) too, never no account.
+TEST_F(ChargePassTest, AChargeOnTheBankAndNsfSlotsPostsToThosePropertyAccounts)
+{
+    integrateAccounting();
+    sql(QStringLiteral("UPDATE buildings SET nsfid = 110 WHERE ID = 3"));
+    sql(QStringLiteral("UPDATE chargetenant SET credit_id = 39 WHERE ID = 2"));
+    sql(QStringLiteral("UPDATE chargetenant SET debit_id = 1, credit_id = 7 WHERE ID = 4"));
+    CHARGERUNPARAM r = run({3});
+    r.batch = 8;
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(ChargeOtherCharges(&r)) << r.refusal.toStdString();
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(lines("expenseentry"),
+              (QStringList{"5|30.00|0|102|30.00|3|7|2026-06-01|1|2026-06-01",
+                           "5|30.00|-1|110|-30.00|3|7|2026-06-01|1|2026-06-01",
+                           "5|12.00|0|101|12.00|3|7|2026-06-01|1|2026-06-01",
+                           "5|12.00|-1|106|-12.00|3|7|2026-06-01|1|2026-06-01"}));
+}
+
+// A company made with the default accounts in Quebec: its tax, GST/QST, is
+// a group of the GST (custom account 1) and the QST (custom account 2); both
+// reach an account of the company's chart, each of its own name.
+TEST_F(ChargePassTest, QuebecTaxesOfACompanyMadeWithTheDefaultAccountsReachTheirOwnAccounts)
+{
+    integrateAccounting();
+    const int company = makeDefaultAccountsCompany(session, QStringLiteral("Rive Sud"));
+    ASSERT_NE(0, company);
+    // Cedar Court, in Quebec, moves to the company and follows its defaults.
+    ASSERT_TRUE(followCompanyDefaults(session, 4, company));
+    // Quebec's taxes as the program ships them.
+    sql(QStringLiteral("UPDATE tax_types SET name = 'GST', percent = 5, chartid = 8 WHERE id = 2"));
+    sql(QStringLiteral("UPDATE tax_types SET name = 'QST', percent = 9.975, chartid = 9 WHERE id = 3"));
+    sql(QStringLiteral("UPDATE tax_types SET name = 'GST/QST', percent = 0, chartid = 8 WHERE id = 4"));
+    // Owed on the other receivables, as the tax's code names them.
+    sql(QStringLiteral("UPDATE chargetenant SET Amount = 149.75, tax_amount = 14.975, debit_id = 3 WHERE ID = 5"));
+
+    CHARGERUNPARAM r = run({4});
+    r.batch = 8;
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(ChargeTax(&r)) << r.refusal.toStdString();
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(rows(QStringLiteral("SELECT t.Notes, a.Name, e.Amount FROM expenseentry e JOIN tenanthistory t ON t.ID "
+                                  "= e.RecordID JOIN chartofaccounts a ON a.ID = e.ChartID AND a.CompanyID = %1 WHERE "
+                                  "e.RecordType = 10 AND e.CompanyID = %1 ORDER BY t.ID, e.RecordID2 DESC")
+                       .arg(company)),
+              (QStringList{"Sales Tax: GST|Accounts Receivables|50.00", "Sales Tax: GST|GST/HST Collected|-50.00",
+                           "Sales Tax: QST|Accounts Receivables|99.75", "Sales Tax: QST|QST Collected|-99.75"}));
+}
+
 TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
 {
     integrateAccounting();

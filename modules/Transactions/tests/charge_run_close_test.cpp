@@ -7,9 +7,9 @@
 #include "core/records/sql_values.h"
 #include "tests/support/admin_connection.h"
 
+#include "tests/support/books_check.h"
 #include <gtest/gtest.h>
 #include <thread>
-#include "tests/support/books_check.h"
 
 namespace transactions::test {
 namespace {
@@ -61,8 +61,8 @@ TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
     EXPECT_TRUE(AdjustPrepaidRents(&r));
     ASSERT_TRUE(scope.commit());
     EXPECT_EQ(m_status, QStringList{QStringLiteral("Adjusting prepaid rents...")});
-    // The day before in the month before, then the charge date; each the
-    // company's next number.
+    // The day before in the month before, then the charge date; numbered
+    // after the largest journal number of the run's companies.
     EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, `date`, BuildingID, Memo, companyid, period FROM generalledger "
                                   "ORDER BY ID")),
               (QStringList{"41|2026-05-31|0|Prepaid Rents|1|2026-05-01", "7|2026-05-31|0|Prepaid Rents|2|2026-05-01",
@@ -108,15 +108,49 @@ TEST_F(ChargeRunCloseTest, JournalsNumberedAfterAnotherClientsJournal)
               (QStringList{"41|2026-05-31|0", "42|2026-06-30|0", "43|2026-06-30|2", "44|2026-07-01|2"}));
 }
 
-TEST_F(ChargeRunCloseTest, ACompanyWithoutJournalsStartsAtTwo)
+// One counter numbers the journals of every company of the run, both passes,
+// after the largest number any of those companies has (2 when none has one;
+// a journal numbered 0, or by a text, counts as 0).
+TEST_F(ChargeRunCloseTest, OneCounterNumbersTheJournalsOfTheRunsCompanies)
 {
-    sql(QStringLiteral("DELETE FROM generalledger WHERE companyid = 1"));
-    CHARGERUNPARAM r = july();
-    ht::TransactionScope scope(session);
-    EXPECT_TRUE(AdjustPrepaidRents(&r));
-    ASSERT_TRUE(scope.commit());
-    EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, `date` FROM generalledger WHERE companyid = 1 ORDER BY ID")),
-              (QStringList{"2|2026-06-30", "3|2026-07-01"}));
+    const struct {
+        const char* name;
+        const char* change;    // after the fixture's journals 41 (company 1) and 7 (company 2)
+        QStringList journals;  // number|company|date of the run's journals
+    } cases[] = {
+        {"both companies post",
+         "UPDATE buildings SET post_prepaid = 1 WHERE ID = 4",
+         {"42|1|2026-06-30", "43|2|2026-06-30", "44|1|2026-07-01", "45|2|2026-07-01"}},
+        {"after the other company's largest",
+         "DELETE FROM generalledger WHERE companyid = 1",
+         {"8|1|2026-06-30", "9|1|2026-07-01"}},
+        {"no journal yet", "DELETE FROM generalledger", {"2|1|2026-06-30", "3|1|2026-07-01"}},
+        {"journals numbered 0 or by a text",
+         "UPDATE generalledger SET ItemNumber = IF(companyid = 1, '0', 'PR')",
+         {"1|1|2026-06-30", "2|1|2026-07-01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("DELETE FROM generalledger"));
+        sql(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period) "
+                           "VALUES ('41', '2026-05-31', 0, 'Prepaid Rents', 1, '2026-05-01'), ('7', '2026-05-31', 0, "
+                           "'Prepaid Rents', 2, '2026-05-01')"));
+        sql(QStringLiteral("UPDATE buildings SET post_prepaid = 0 WHERE ID = 4"));
+        sql(QString::fromLatin1(c.change));
+        CHARGERUNPARAM r = july();
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(AdjustPrepaidRents(&r));
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, companyid, `date` FROM generalledger WHERE `date` > "
+                                      "'2026-05-31' ORDER BY ID")),
+                  c.journals);
+        // Each journal's lines are of its own company.
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry e JOIN generalledger g ON g.ID = "
+                                       "e.recordid WHERE g.companyid != e.companyid")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")), QString::number(2 * c.journals.size()));
+    }
 }
 
 TEST_F(ChargeRunCloseTest, NoTenancyInCreditWritesNoJournal)

@@ -3,9 +3,12 @@
 
 #include "modules/Transactions/payments/pay_charges.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
+#include "modules/Transactions/transactions_ribbon.h"
+#include "platform/ribbon_bar.h"
 
 #include "core/db/function_rights.h"
 #include "core/db/next_number.h"
+#include "core/menu/export_menu.h"
 #include "core/records/sql_values.h"
 #include "tests/support/admin_connection.h"
 
@@ -359,6 +362,38 @@ TEST_F(FixBalancesTest, BalancesAreRecomputedFromTheLedgerAndLinksRepaired)
     FixBalances(&session, nullptr, 0, 0);
     EXPECT_EQ(before, snapshot());
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// The repair rewrites ledger rows and balances: a user who may not change the
+// ledger (or see it) runs nothing and is told nothing, as the ribbon offers it
+// runs it only with both rights.
+TEST_F(FixBalancesTest, WithoutTheRightsToSeeAndChangeTheLedgerNothingIsRepaired)
+{
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID) VALUES (5, 4, 100, "
+                       "'2026-03-01', 41)"));
+    const struct {
+        const char* name;
+        ht::Right missing;
+    } cases[] = {{"no right to change the ledger", ht::Right::EditLedger},
+                 {"no right to see it", ht::Right::ViewLedger}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.rights.assign(600, 1);
+        session.rights[size_t(c.missing)] = 0;
+        const QString before = snapshot();
+        FixBalances(&session, nullptr, kProperty, 0);
+        EXPECT_EQ(before, snapshot());
+        EXPECT_TRUE(prompts.texts().isEmpty());
+
+        CommandMap commands;
+        ht::RibbonBar ribbon;
+        transactions::addMenuItems(&session, &ribbon, &commands, 300, nullptr);
+        for (const auto& [id, entry] : commands)
+            EXPECT_TRUE(entry.label != QLatin1String("Fix Tenant Balances") || !ht::entryAllowed(&session, entry));
+    }
+    session.rights.assign(600, 1);
+    FixBalances(&session, nullptr, kProperty, 0);
+    EXPECT_EQ(QStringLiteral("100.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
 }
 
 }  // namespace

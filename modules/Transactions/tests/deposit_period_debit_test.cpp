@@ -74,16 +74,16 @@ TEST_F(DepositLineTest, ADepositedPaymentIsDebitedToTheDepositsAccountInItsDateA
         {"the caller's lines balanced by the deposit",
          kDeposit,
          0,
-         {{201, -50.0}, {202, -30.0}},
-         {"150|80.00|2026-02-27|2026-02-01|12", "201|-50.00|2026-02-27|2026-02-01|0",
-          "202|-30.00|2026-02-27|2026-02-01|0"},
+         {{111, -50.0}, {112, -30.0}},
+         {"111|-50.00|2026-02-27|2026-02-01|0", "112|-30.00|2026-02-27|2026-02-01|0",
+          "150|80.00|2026-02-27|2026-02-01|12"},
          kDeposit},
         {"the caller's lines balanced already: the deposit's line of 0.00",
          kDeposit,
          0,
-         {{201, -80.0}, {202, 80.0}},
-         {"150|0.00|2026-02-27|2026-02-01|12", "201|-80.00|2026-02-27|2026-02-01|0",
-          "202|80.00|2026-02-27|2026-02-01|0"},
+         {{111, -80.0}, {112, 80.0}},
+         {"111|-80.00|2026-02-27|2026-02-01|0", "112|80.00|2026-02-27|2026-02-01|0",
+          "150|0.00|2026-02-27|2026-02-01|12"},
          kDeposit},
         {"no lines asked for: neither the code's nor the deposit's", kDeposit, tx::ACTION_NO_LINES, {}, {}, -1},
     };
@@ -102,8 +102,8 @@ TEST_F(DepositLineTest, ADepositedPaymentIsDebitedToTheDepositsAccountInItsDateA
         ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
         EXPECT_EQ(c.lines, lines());
         EXPECT_EQ(c.depositAfter, t.DepositID);
-        EXPECT_EQ(QString::number(c.deposit), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = %1")
-                                                         .arg(t.ID)));
+        EXPECT_EQ(QString::number(c.deposit),
+                  value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = %1").arg(t.ID)));
     }
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
@@ -132,8 +132,9 @@ TEST_F(DepositLineTest, OnTheCashBasisTheLinesGoToTheCashLedger)
     t.DepositID = kDeposit;
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
     // The accrual ledger holds only what the cash routine copied from the cash ledger.
-    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE "
-                                                        "IFNULL(extraexpenseentry_id, 0) = 0")));
+    EXPECT_EQ(QStringLiteral("0"),
+              value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE "
+                                   "IFNULL(extraexpenseentry_id, 0) = 0")));
     // The deposit line carries the deposit's date and period; only the accrual
     // ledger's lines are moved to them after.
     EXPECT_EQ((QStringList{"101|-80.00|2026-03-02|2026-03-01|0", "150|80.00|2026-02-27|2026-02-01|12"}),

@@ -149,6 +149,86 @@ TEST_F(MonthlyChargeTest, AFailedStatementAnywhereInTheRunUndoesAllOfItAndIsNeve
     }
 }
 
+// Under integrated accounting every line of the run names a real account of
+// its company's chart. A run with a row it cannot book writes nothing, and
+// the user is told which account is missing: a company made before the
+// tax-collected default has none for its tax, and a property whose
+// receivable is its income gets no accrual lines, yet both must be real.
+TEST_F(MonthlyChargeTest, ARunWithARowItCannotBookWritesNothingAndNamesTheAccount)
+{
+    integrateAccounting();
+    // Birch Hall's tax on the slot the provinces' tax types name: custom account 1, "GST".
+    sql(QStringLiteral("DELETE FROM labels WHERE recordtype = 0 AND recordid = 0"));
+    sql(QStringLiteral("INSERT INTO labels (recordtype, recordid, label) VALUES (0, 0, 'GST')"));
+    sql(QStringLiteral("UPDATE tax_types SET chartid = 8 WHERE id = 1"));
+    // Each charge posted apart owed on the account its code names: the taxes' on the other receivables, the
+    // charge under the rent's code on the rent receivables.
+    sql(QStringLiteral("UPDATE chargetenant SET debit_id = IF(ID = 4, 1, 3) WHERE ID IN (3, 4, 5)"));
+    const struct {
+        const char* name;
+        const char* setUp;
+        const char* told;
+    } cases[] = {
+        {"no tax account", "UPDATE buildings SET prop_custom1 = 0 WHERE ID = 3",
+         "The property 'Birch Hall' has no \"GST\" account."},
+        {"a tax account of another company's chart", "UPDATE buildings SET prop_custom1 = 201 WHERE ID = 3",
+         "The \"GST\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
+        {"a receivable that is the income, both none (parking in the rent)",
+         "UPDATE buildings b, tenantinfo t SET b.rentrecid = 0, b.rentincomeid = 0, t.ParkingCharge = 0 WHERE b.ID "
+         "= 4 AND t.ID = 11",
+         "The property 'Cedar Court' has no \"Rent Rec.\" account."},
+        {"prepaid rent moved to another company's account",
+         "UPDATE buildings SET post_prepaid = 1, prepaidrentid = 250 WHERE ID = 3",
+         "The \"Prepaid Rent\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
+        {"vacancy loss on an account of no chart", "UPDATE buildings SET vacancylossid = 999 WHERE ID = 4",
+         "The \"Vacancy Loss\" account of the property 'Cedar Court' is not in its company's chart of accounts."},
+    };
+    // Ann Park paid ahead in May, a payment booked on her receivable and the bank; Cedar Court's vacant unit has a rent.
+    sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, OccupantID, `Date`, Code, Amount, Type) VALUES (600, "
+                       "5, 41, '2026-05-15', 1, -100, 'Cash')"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
+                       "unitid, `date`, CompanyID, period) VALUES (10, 600, 0, -100, 101, 3, 7, '2026-05-15', 1, "
+                       "'2026-05-01'), (10, 600, 0, 100, 106, 3, 7, '2026-05-15', 1, '2026-05-01')"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = -100 WHERE ID = 5"));
+    sql(QStringLiteral("UPDATE apts SET rent = 500 WHERE ID = 11"));
+    const auto setUpAccounts = [this] {
+        sql(QStringLiteral("UPDATE buildings SET prop_custom1 = 121 WHERE ID = 3"));
+        sql(QStringLiteral("UPDATE buildings SET rentrecid = 201, rentincomeid = 204 WHERE ID = 4"));
+        sql(QStringLiteral("UPDATE buildings SET post_prepaid = 0, prepaidrentid = 0, vacancylossid = 0"));
+        sql(QStringLiteral("UPDATE tenantinfo SET ParkingCharge = 40 WHERE ID = 11"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setUpAccounts();
+        sql(QString::fromUtf8(c.setUp));
+        const QString before = everything();
+        const QString linesBefore = value(QStringLiteral("SELECT COUNT(*) FROM expenseentry"));
+        prompts.clear();
+        open({3, 4});
+        ASSERT_TRUE(go());
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")), linesBefore);
+        EXPECT_EQ(prompts.texts(),
+                  (QStringList{kFutureItemsQuestion,
+                               QStringLiteral("The monthly charges could not be completed; nothing was charged. ")
+                                   + QString::fromUtf8(c.told)
+                                   + QStringLiteral(" Please set up the account under Accounting | Setup | Company "
+                                                    "Defaults, or in the property's accounting defaults, and click "
+                                                    "'Go' again.")}));
+        EXPECT_EQ(dialog->statusText->text(), QString());
+    }
+    // With the accounts set up the same run books every row.
+    setUpAccounts();
+    prompts.clear();
+    open({3, 4});
+    ASSERT_TRUE(go());
+    EXPECT_EQ(prompts.texts(), QStringList{kFutureItemsQuestion});
+    EXPECT_EQ(ledger(), juneLedger());
+    EXPECT_EQ(QStringLiteral("145.21"),
+              value(QStringLiteral("SELECT -SUM(e.Amount) FROM expenseentry e WHERE e.RecordType = 10 AND e.ChartID "
+                                   "= 121")));
+}
+
 TEST_F(MonthlyChargeTest, TheLastChargeQuestionsComeFirstAndNoWritesNothing)
 {
     sql(QStringLiteral("UPDATE buildings SET LastCharge = NULL WHERE ID = 3"));

@@ -81,7 +81,9 @@ protected:
                  "INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (42, 6, 'Lee', 'Bo', "
                  "'Primary', 1), (43, 6, 'Lee', 'Cy', 'Other', 1), (44, 7, 'Kim', 'Al', 'Primary', 1), (45, 7, "
                  "'Kim', 'Jo', 'Other', 1), (47, 8, 'Ng', 'Di', 'Primary', 1)",
-                 "INSERT INTO companies (ID, Name, cash_accounting) VALUES (2, 'Cedar Estates', 0)",
+                 // A new deposit goes to its company's bank account.
+                 "UPDATE companies SET BankID = 106 WHERE ID = 1",
+                 "INSERT INTO companies (ID, Name, cash_accounting, BankID) VALUES (2, 'Cedar Estates', 0, 106)",
                  "INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
                  "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) VALUES (4, 'Cedar Court', 2, 101, 102, "
                  "103, 104, 105, 106, 107, 108, 109)",
@@ -815,6 +817,52 @@ TEST_F(MonthlyPaymentsTest, AReloadKeepsATypedDepositNumberButNotAPickedDepositN
     QTest::mouseClick(form->showAllBox, Qt::LeftButton);
     EXPECT_GE(form->depositBox->findText(QStringLiteral("60 ("), Qt::MatchStartsWith), 0) << "read again";
     EXPECT_EQ(QStringLiteral("Apr-B"), form->depositBox->currentText());
+}
+
+// Two deposits of one number and day, on two bank accounts, read alike in the
+// list: the payment goes into the one picked, the second, Tab or not. A typed
+// number of a deposit already made names no new deposit: it is refused, told,
+// and nothing is posted.
+TEST_F(MonthlyPaymentsTest, APaymentGoesIntoThePickedOfTwoDepositsThatReadAlike)
+{
+    integrate();
+    sql("INSERT INTO deposits (ID, itemnumber, date, companyid, depositid) VALUES (61, '60', '2026-03-02', 1, 106), "
+        "(62, '60', '2026-03-02', 1, 110)");
+    open(kProperty);
+    QTest::mouseClick(form->showAllBox, Qt::LeftButton);
+    const int first = form->depositBox->findText(QStringLiteral("60 ("), Qt::MatchStartsWith);
+    ASSERT_GE(first, 0);
+    const int second = first + 1;
+    ASSERT_EQ(form->depositBox->itemText(first), form->depositBox->itemText(second));
+    form->depositBox->showPopup();
+    QAbstractItemView* popup = form->depositBox->view();
+    const QModelIndex row = popup->model()->index(second, form->depositBox->modelColumn());
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(row).center());
+    ASSERT_EQ(second, form->depositBox->currentIndex());
+    const int picked = form->depositBox->GetData();
+    ASSERT_TRUE(picked == 61 || picked == 62);
+    QTest::keyClick(form->depositBox, Qt::Key_Tab);
+    tick("Park, Ann");
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 1 selected monthly payments?"}), prompts.texts());
+    EXPECT_EQ(QString::number(picked), value("SELECT DepositID FROM tenanthistory WHERE TenantID = 5 AND Code = 1"));
+    // The bank side of the payment lies on the deposit picked.
+    EXPECT_EQ("800.00",
+              value("SELECT FORMAT(SUM(amount), 2) FROM expenseentry WHERE recordtype = 10 AND recordid2 = "
+                    + QString::number(picked)));
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM expenseentry WHERE recordid2 = " + QString::number(123 - picked)));
+
+    prompts.clear();
+    form->depositBox->lineEdit()->clear();
+    QTest::keyClicks(form->depositBox->lineEdit(), QStringLiteral("60"));
+    tick("Lee, Bo");
+    const QString before = snapshot();
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 1 selected monthly payments?",
+                           "There is already a deposit 60. To add these payments to it, pick it from the list if "
+                           "it is shown there; otherwise type another number."}),
+              prompts.texts());
+    EXPECT_EQ(before, snapshot());
 }
 
 TEST_F(MonthlyPaymentsTest, TheRibbonRowOpensTheFormByRightAndTheSlipsPrintThroughReports)

@@ -1,8 +1,6 @@
 // Posting, scheduling, editing and reading back one tenant transaction on the
 // test server.
 
-#include "core/accounting/company.h"
-#include "core/property/building.h"
 #include "core/query/query_dialog.h"
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/posting.h"
@@ -155,6 +153,8 @@ TEST_F(PostingTest, ATaxedChargeAddsTheTaxRowAndADebitIsQueued)
     EXPECT_EQ((QStringList{QStringLiteral("4|100.00"), QStringLiteral("90|13.00")}),
               rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory ORDER BY ID")));
     EXPECT_EQ(QStringLiteral("113.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    // The caller (the tenant file) is handed the balance after the tax row.
+    EXPECT_DOUBLE_EQ(113.0, t.balance);
     EXPECT_EQ((QStringList{QStringLiteral("3|5|100.00|2026-03-02|001|00022|123456|Rent Payment|101Birch Hall")}),
               rows(QStringLiteral("SELECT recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
                                   "cust_account, sundry, ref_id FROM direct_banking")));
@@ -349,12 +349,16 @@ TEST_F(PostingTest, AccountingLinesGoToTheLedgerOfTheCompanysBasis)
 }
 
 // A ledger row whose lines cannot reach the books is not posted at all: the
-// tenant's balance would otherwise hold what no account does. The user is told.
+// tenant's balance would otherwise hold what no account does. Every line
+// names a real account of its company's chart; the user is told which one a
+// line lacked.
 TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
 {
     integrateAccounting();
     // The tax code's credit side is the property's "GST" account (custom 1), which it lacks.
     sql(QStringLiteral("UPDATE codes SET credit_type = 8 WHERE ID = 90"));
+    sql(QStringLiteral("DELETE FROM labels WHERE recordtype = 0 AND recordid = 0"));
+    sql(QStringLiteral("INSERT INTO labels (recordtype, recordid, label) VALUES (0, 0, 'GST')"));
     const auto line = [](int account, double amount) {
         EXPENSEENTRY entry;
         entry.chartid = account;
@@ -367,10 +371,29 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
         const char* setUp;
         bool tax;
         std::vector<EXPENSEENTRY> items;
+        const char* told;
     } cases[] = {
-        {"the charge's own account", "UPDATE buildings SET rentincomeid = 0", false, {}},
-        {"its tax's account", "", true, {}},
-        {"a line the caller gave", "", false, {line(101, 50.0), line(0, -50.0)}},
+        {"the charge's own account",
+         "UPDATE buildings SET rentincomeid = 0",
+         false,
+         {},
+         "The property 'Birch Hall' has no \"Rent Income\" account."},
+        {"its tax's account", "", true, {}, "The property 'Birch Hall' has no \"GST\" account."},
+        {"a line the caller gave",
+         "",
+         false,
+         {line(101, 50.0), line(0, -50.0)},
+         "Line 2 of this transaction names no account."},
+        {"an account of another company's chart",
+         "",
+         false,
+         {line(201, 50.0), line(104, -50.0)},
+         "Line 1 of this transaction names an account that is not in its company's chart of accounts."},
+        {"a default account of no chart",
+         "UPDATE buildings SET rentincomeid = 999",
+         false,
+         {},
+         "The \"Rent Income\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,7 +409,7 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
         EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
-        EXPECT_EQ(QStringList{accountingDefaultsMessage()}, prompts.texts());
+        EXPECT_EQ(QStringList{accountingDefaultsMessage(QString::fromUtf8(c.told))}, prompts.texts());
         sql(QStringLiteral("UPDATE buildings SET rentincomeid = 104"));
     }
 
@@ -405,7 +428,22 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
     EXPECT_EQ(before, snapshot());
     EXPECT_EQ((QStringList{"101|50.00", "104|-50.00"}),
               rows(QStringLiteral("SELECT chartid, amount FROM expenseentry WHERE recordtype = 10 ORDER BY chartid")));
-    EXPECT_EQ(QStringList{accountingDefaultsMessage()}, prompts.texts());
+    EXPECT_EQ(QStringList{accountingDefaultsMessage(
+                  QStringLiteral("The property 'Birch Hall' has no \"Rent Income\" account."))},
+              prompts.texts());
+
+    // A cheque to the tenant writes its bank and payable lines with or without integrated accounting.
+    session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("0");
+    sql(QStringLiteral("UPDATE buildings SET ap_id = 0"));
+    prompts.clear();
+    const QString beforeCheque = snapshot();
+    TRANSACTION cheque = transaction(kCheque, 40.0);
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &cheque));
+    sql(QStringLiteral("UPDATE buildings SET ap_id = 109"));
+    EXPECT_EQ(beforeCheque, snapshot());
+    EXPECT_EQ(QStringList{accountingDefaultsMessage(
+                  QStringLiteral("The property 'Birch Hall' has no \"AP\" account."))},
+              prompts.texts());
 }
 
 // A company made with the default accounts has an account for each default a
@@ -414,23 +452,10 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
 TEST_F(PostingTest, ATaxedChargeInACompanyMadeWithTheDefaultAccountsReachesTheBooks)
 {
     integrateAccounting();
-    COMPANY company;
-    company.SetDB(&session);
-    company.PutID(-1);
-    company.PutName(QStringLiteral("Cedar Rentals"));
-    company.year_start = COleDateTime(2026, 1, 1, 0, 0, 0);
-    company.restrictions = {{QStringLiteral("copy_company"), QStringLiteral("-1")},
-                            {QStringLiteral("copy_vendors"), QStringLiteral("0")},
-                            {QStringLiteral("copy_accounts"), QStringLiteral("0")}};
-    ASSERT_TRUE(company.WriteData());
+    const int company = makeDefaultAccountsCompany(session, QStringLiteral("Cedar Rentals"));
+    ASSERT_NE(0, company);
     // The property moves to the company and follows its defaults.
-    BUILDING property;
-    property.SetDB(&session);
-    property.PutID(kProperty);
-    ASSERT_TRUE(CDBItem::GetItem(&property));
-    property.company.PutID(company.GetID());
-    property.use_building_defaults = true;
-    ASSERT_TRUE(property.WriteData());
+    ASSERT_TRUE(followCompanyDefaults(session, kProperty, company));
     // The tax charge type credits the "GST" account (custom 1) and debits other receivables.
     sql(QStringLiteral("UPDATE codes SET credit_type = 8, debit_type = 3 WHERE ID = 90"));
 
@@ -446,7 +471,7 @@ TEST_F(PostingTest, ATaxedChargeInACompanyMadeWithTheDefaultAccountsReachesTheBo
               rows(QStringLiteral("SELECT h.Code, a.Name, e.amount FROM expenseentry e JOIN tenanthistory h ON h.ID = "
                                   "e.recordid JOIN chartofaccounts a ON a.ID = e.chartid AND a.CompanyID = %1 WHERE "
                                   "e.recordtype = 10 AND e.CompanyID = %1 ORDER BY h.ID, e.amount DESC")
-                       .arg(company.GetID())));
+                       .arg(company)));
 }
 
 // Each posting is one transaction: a statement refused anywhere in it leaves
@@ -526,16 +551,16 @@ TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAc
     TRANSACTION t = transaction(kRent, 90.0);
     EXPENSEENTRY first;
     first.amount = 60.0;
-    first.chartid = 201;
+    first.chartid = 111;
     first.description = QStringLiteral("Key's fee");
     EXPENSEENTRY second = first;
     second.amount = 30.0;
-    second.chartid = 202;
+    second.chartid = 112;
     EXPENSEENTRY elsewhere = first;  // a line of another document is left alone
     elsewhere.recordid2 = 5;
     t.items = {first, second, elsewhere};
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
-    EXPECT_EQ((QStringList{"104|-90.00|Unbalanced fix", "201|60.00|Key's fee", "202|30.00|Key's fee"}),
+    EXPECT_EQ((QStringList{"104|-90.00|Unbalanced fix", "111|60.00|Key's fee", "112|30.00|Key's fee"}),
               rows(
                   QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 ORDER BY "
                                  "chartid")));

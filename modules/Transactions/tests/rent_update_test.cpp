@@ -239,15 +239,33 @@ TEST_F(RentUpdateTest, VacancyLossOnlyWhereThereIsAnAccountOfItsOwnAndAVacantUni
 }
 
 // The companies have no journal yet: the first is numbered 2, the next
-// company's follows from the same counter.
+// company's follows from the same counter. Journals numbered 0 or by a text
+// count as 0: the first is numbered 1.
 TEST_F(RentUpdateTest, FirstVacancyJournalsNumberedFromTwoAcrossCompanies)
 {
     vacancies();
-    sql(QStringLiteral("DELETE FROM generalledger WHERE companyid IN (1, 2)"));
-    EXPECT_TRUE(vacancyLoss());
-    EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, companyid FROM generalledger WHERE Memo LIKE 'Vacancy Loss%' "
-                                  "ORDER BY ID")),
-              (QStringList{"2|1", "3|2"}));
+    const struct {
+        const char* name;
+        const char* change;
+        QStringList journals;  // number|company
+    } cases[] = {
+        {"no journal yet", "DELETE FROM generalledger WHERE companyid IN (1, 2)", {"2|1", "3|2"}},
+        {"journals numbered 0 or by a text",
+         "UPDATE generalledger SET ItemNumber = IF(companyid = 1, '0', 'VL') WHERE companyid IN (1, 2)",
+         {"1|1", "2|2"}},
+    };
+    sql(QStringLiteral("CREATE TEMPORARY TABLE saved_journals SELECT * FROM generalledger"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("DELETE FROM generalledger"));
+        sql(QStringLiteral("INSERT INTO generalledger SELECT * FROM saved_journals"));
+        sql(QString::fromLatin1(c.change));
+        EXPECT_TRUE(vacancyLoss());
+        EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, companyid FROM generalledger WHERE Memo LIKE 'Vacancy "
+                                      "Loss%' ORDER BY ID")),
+                  c.journals);
+    }
 }
 
 // Two properties whose journals read alike: one name where the database

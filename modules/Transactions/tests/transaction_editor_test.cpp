@@ -494,6 +494,27 @@ TEST_F(TransactionEditorTest, TheAmountIsPostedAsTheBoxHoldsIt)
     }
 }
 
+// "Charge Taxes" on a new charge: the balance shown counts the tax row the
+// posting adds, and the caller is handed the balance after both rows.
+TEST_F(TransactionEditorTest, TheBalanceShownAndHandedBackCountTheTaxRow)
+{
+    TRANSACTION t = transaction(kRent, 0, tx::ACTION_ADD);
+    QStringList shown;
+    const int result = view(t, [&](OpenSheet& sheet) {
+        CNewTransaction& page = *sheet.page;
+        page.amountEdit->clear();
+        QTest::keyClicks(page.amountEdit, QStringLiteral("100.00"));
+        shown << page.balanceLabel->text();
+        page.chargeTaxesBox->click();
+        shown << page.balanceLabel->text();
+        sheet.click("okButton");
+    });
+    ASSERT_EQ(1, result);
+    EXPECT_EQ((QStringList{"100.00", "113.00"}), shown);
+    EXPECT_EQ((QStringList{"4|100.00", "90|13.00"}), rows("SELECT Code, Amount FROM tenanthistory ORDER BY ID"));
+    EXPECT_DOUBLE_EQ(113.0, t.balance);
+}
+
 TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
 {
     TRANSACTION t = transaction(kPayment, 0, tx::ACTION_ADD);

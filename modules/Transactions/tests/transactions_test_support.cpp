@@ -1,6 +1,36 @@
 #include "modules/Transactions/tests/transactions_test_support.h"
 
+#include "core/accounting/company.h"
+#include "core/property/building.h"
+#include "core/records/property_sql.h"
+
 namespace transactions::test {
+
+int makeDefaultAccountsCompany(DBPERM& session, const QString& name)
+{
+    COMPANY company;
+    company.SetDB(&session);
+    company.PutID(-1);
+    company.PutName(name);
+    company.year_start = COleDateTime(2026, 1, 1, 0, 0, 0);
+    company.restrictions = {{QStringLiteral("copy_company"), QStringLiteral("-1")},
+                            {QStringLiteral("copy_vendors"), QStringLiteral("0")},
+                            {QStringLiteral("copy_accounts"), QStringLiteral("0")}};
+    return company.WriteData() ? company.GetID() : 0;
+}
+
+bool followCompanyDefaults(DBPERM& session, int property, int company)
+{
+    session.listPerms[ht::kPropertiesList].all = 1;
+    BUILDING building;
+    building.SetDB(&session);
+    building.PutID(property);
+    if (!CDBItem::GetItem(&building) || building.GetID() != property || building.GetName().isEmpty())
+        return false;
+    building.company.PutID(company);
+    building.use_building_defaults = true;
+    return building.WriteData();
+}
 
 void TransactionsTest::SetUp()
 {
@@ -31,7 +61,8 @@ void TransactionsTest::SetUp()
                               "companies",
                               "chartofaccounts",
                               "parking",
-                              "deposits"})
+                              "deposits",
+                              "chartofaccounts"})
         sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     for (const char* statement : {
              "INSERT INTO companies (ID, Name, cash_accounting, BankID) VALUES (1, 'Birch Holdings', 0, 106)",
@@ -58,6 +89,15 @@ void TransactionsTest::SetUp()
              "INSERT INTO tax_types (id, name, province, percent, default_type) VALUES (1, 'HST', 1, 13, 1)",
          })
         sql(QString::fromUtf8(statement));
+    // The accounts the fixtures' properties name: 101 to 199 in the chart every company shares (company 0),
+    // 201 to 299 in Cedar Trust's own (company 2, made by the suites that want it).
+    QStringList accounts;
+    for (const int hundred : {1, 2})
+        for (int account = hundred * 100 + 1; account <= hundred * 100 + 99; ++account)
+            accounts << QStringLiteral("(%1, '%1', 'Account %1', '', 1, %2, 0)").arg(account).arg(hundred == 1 ? 0 : 2);
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description, IsActive, CompanyID, "
+                       "ListID) VALUES ")
+        + accounts.join(QStringLiteral(", ")));
     session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("0");
     sql(QStringLiteral("DELETE FROM options WHERE name = 'IntegratedAccounting'"));
     session.options[QStringLiteral("end_of_month")] = QString();

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the posting engine's suites: one property on the accrual basis
-// with all its default accounts, a unit, a tenancy with its primary
-// occupant on the lease, and the codes the cases post under.
+// with all its default accounts (each in its company's chart), a unit, a
+// tenancy with its primary occupant on the lease, and the codes the cases
+// post under.
 
 #include "core/accounting/transactions_exports.h"
 #include "tests/support/qt_printers.h"
@@ -17,7 +18,6 @@ extern "C" void FixBalances(DBPERM* session, QWidget* frame, int buildingId, int
 extern "C" void CodeDlg(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 
 #include <ostream>
-
 
 namespace transactions::test {
 
@@ -35,6 +35,13 @@ inline constexpr int kCheque = 70;
 inline constexpr int kEditorCharge = 80;
 inline constexpr int kEditorCredit = 81;
 inline constexpr int kTax = 90;
+
+// A company made as "Choose Company" makes one from the "Default Accounts",
+// its year starting January 1, 2026: its id, 0 when it was not made.
+int makeDefaultAccountsCompany(DBPERM& session, const QString& name);
+// Property `property` moved to `company` and following its default accounts,
+// saved as the property's screen saves it (the session then sees every property).
+bool followCompanyDefaults(DBPERM& session, int property, int company);
 
 // Where a failure case refuses a statement of the code under test (see failOn).
 struct FailurePoint {

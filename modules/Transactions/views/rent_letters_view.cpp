@@ -10,6 +10,7 @@
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/views/rent_letters_fields.h"
+#include "platform/default_button.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -38,7 +39,7 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
     m_roundTo->setText(QStringLiteral("0.00"));
     m_percent->setMaximumWidth(100);
     m_roundTo->setMaximumWidth(100);
-    sendButton->setDefault(true);
+    ht::setDefaultButton(this, sendButton);
 
     auto* form = new QGridLayout;
     int line = 0;

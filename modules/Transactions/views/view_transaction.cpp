@@ -86,6 +86,10 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
         edited = editor.transaction;
     }
     *t = edited;
+    // Held back, the payment is not recorded yet: its receipt follows the
+    // posting, which its caller makes (or drops, and then no receipt stands).
+    if (t->action & tx::ACTION_NONE)
+        return 1;
 
     ht::shell::ReceiptInfo receipt = editor.receipt;
     receipt.transactionId = t->ID;

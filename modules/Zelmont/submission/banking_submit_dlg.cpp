@@ -136,11 +136,10 @@ CBankingSubmitDlg::CBankingSubmitDlg(DBPERM* session, QWidget* parent)
         if (notify.code == gridkit::NM_DBLCLK) {
             OnItemDoubleClick(notify.row);
         } else if (notify.code == gridkit::GVN_ENDLABELEDIT) {
-            // Read once the cell holds the new text.
-            QMetaObject::invokeMethod(
-                this, [this, row = notify.row, column = notify.column] { OnItemEndEdit(row, column); },
-                Qt::QueuedConnection);
+            // The grid has stored the text when it tells: the item takes it at once, so a command that
+            // ended the edit (the "Preview Report" link) finds it stored.
             *result = 0;
+            OnItemEndEdit(notify.row, notify.column);
         }
     });
 }

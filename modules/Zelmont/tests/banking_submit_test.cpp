@@ -5,6 +5,7 @@
 // file written through the writer, the dialog closed once it is done.
 
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/wnd_hyperlink.h"
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
@@ -14,8 +15,9 @@
 #include "modules/Zelmont/submission/banking_queue.h"
 #include "modules/Zelmont/submission/banking_submit_dlg.h"
 #include "platform/prompt_service.h"
-#include "tests/support/scripted_files.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 #include "tests/support/sql_session_test.h"
 #include "tests/support/test_modules.h"
 
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -251,6 +254,33 @@ TEST_F(BankingSubmitTest, CorrectionsAreStoredAndTheCounterpartySealed)
     dialog->OnEditOwnAccount();
     EXPECT_EQ((std::vector<QStringList>{{"003", "00022", "778899"}}),
               rows(QStringLiteral("SELECT institution, branch, account FROM direct_banking WHERE id = %1").arg(id)));
+}
+
+// "Preview Report" is a link, which takes no focus: the amount still being typed into a cell is stored before
+// the report, which reads the queue, is asked for, with no loop turn between the click and the report.
+TEST_F(BankingSubmitTest, PreviewReportTakesTheAmountStillBeingTyped)
+{
+    const int id = queue(1, QStringLiteral("Zed Supply"));
+    ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    CGridCtrl* grid = dialog->grid;
+    grid->SetFocusCell(1, CBankingSubmitDlg::kAmount);
+    grid->KillTimer(gridkit::kEditTimerId);
+    QTest::keyClick(grid->viewport(), '1');
+    ASSERT_TRUE(grid->IsEditing());
+    QTest::keyClicks(grid->GetEditWnd(), QStringLiteral("2.5"));
+    QString storedAtPreview;
+    QObject::connect(dialog->previewLink, &CWndHyperlink::notifyParent, dialog.get(), [&] {
+        storedAtPreview = value(QStringLiteral("SELECT amount FROM direct_banking WHERE id = %1").arg(id));
+    });
+    QTest::mouseClick(dialog->previewLink, Qt::LeftButton);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(QStringLiteral("12.50"), storedAtPreview);
+    ASSERT_EQ(1u, reports.calls().size());
+    EXPECT_EQ(QStringList{"Report Name=EFT Summary;HT_Text_Batch_ID=0 ;HT_CompanyList=3"}, reports.calls()[0].texts);
 }
 
 // A correction the server refuses is taken back from the cell: the row shows

@@ -226,17 +226,20 @@ void COpenItem::OnFindNow()
     const int rows = result ? int(result.GetRowCount()) : 0;
     grid->SetRowCount(grid->GetFixedRowCount() + rows);
     int line = grid->GetFixedRowCount();
+    // The columns are found by name once, not for every row.
+    const CColumnList& columns = result.GetColumnList();
+    const int date = columns(QLatin1StringView("date")), number = columns(QLatin1StringView("ItemNumber")),
+              amountColumn = columns(QLatin1StringView("amount")), name = columns(QLatin1StringView("Name")),
+              building = columns(QLatin1StringView("building")), id = columns(QLatin1StringView("ID"));
+    // An unknown column reads as NULL, as a lookup by name gives it.
+    const auto value = [](const CRow& row, int column) { return column < 0 ? CValue() : row(column); };
     for (CRow row = result.GetNextRow(); row && line < grid->GetRowCount(); row = result.GetNextRow(), ++line) {
-        const CValue amount = row(QStringLiteral("amount"));
-        std::array<QString, 5> texts = {
-            row(QStringLiteral("date")).str(),
-            row(QStringLiteral("ItemNumber")).str(),
-            amount.isNull() ? QStringLiteral("0.00") : amount.str(),
-            row(QStringLiteral("Name")).str(),
-            row(QStringLiteral("building")).str(),
-        };
+        const CValue amount = value(row, amountColumn);
+        std::array<QString, 5> texts = {value(row, date).str(), value(row, number).str(),
+                                        amount.isNull() ? QStringLiteral("0.00") : amount.str(), value(row, name).str(),
+                                        value(row, building).str()};
         grid->SetRowTexts(line, texts);
-        grid->SetItemData(line, 0, row(QStringLiteral("ID")).intVal());
+        grid->SetItemData(line, 0, value(row, id).intVal());
     }
     grid->AutoSizeColumns();
     // Nothing is picked until the user picks it.

@@ -9,6 +9,7 @@
 #include "core/records/db_item_list.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -64,7 +65,7 @@ CJobsDlg::CJobsDlg(QWidget* parent)
     setObjectName(QStringLiteral("CJobsDlg"));
     ht::Dialog::applyLook(this, ht::Dialog::Look::FormView);
     jobBox->hide();
-    saveButton->setDefault(true);
+    ht::setDefaultButton(this, saveButton);
 
     auto* form = new QGridLayout;
     int row = 0;

@@ -341,9 +341,7 @@ bool CGenJournalDlg::DeleteItem()
 
 void CGenJournalDlg::OnPrintEntry()
 {
-    if (!askToSave(QStringLiteral("You must first save this item before printing. Would you like to save?")))
-        return;
-    if (!ValidateEntry())
+    if (!savedForPrint())
         return;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this,

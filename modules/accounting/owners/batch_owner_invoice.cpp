@@ -5,6 +5,9 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
+#include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"
@@ -158,6 +161,13 @@ void CBatchOwnerInvoice::OnCompanyChanged()
     expenseBox->SetData(m_db, company, true);
     equityBox->SetData(m_db, company, true);
     vendorBox->SetData(m_db, company, true);
+    // The manager is the user's choice: a company's only vendor may be a plumber.
+    vendorBox->setCurrentIndex(-1);
+    // The owners listed were the other company's: their figures are not this one's.
+    m_batch.clear();
+    m_listedCompany = -1;
+    grid->SetRowCount(grid->GetFixedRowCount());
+    grid->Refresh();
     for (int row = 0; row < equityBox->count(); ++row) {
         const qintptr position = equityBox->GetItemData(row);
         if (position >= 0 && equityBox->GetItemDBData(int(position)).AccountNumber == kEquityAccountNumber) {
@@ -285,6 +295,7 @@ void CBatchOwnerInvoice::OnCreate()
             OWNER run;
             run.SetDB(db);
             Outcome outcome;
+            outcome.cheques = cheques;
             outcome.firstNumber = run.CreateBatchInvoices(invoiceDate, batch, vendorId, expenseAccountId, companyId,
                                                           from, until, cheques, equityAccountId, progress,
                                                           &outcome.report);
@@ -302,7 +313,7 @@ void CBatchOwnerInvoice::finishRun(const Outcome& outcome)
     if (outcome.firstNumber < 0)
         text = tr("The invoices could not be created. Nothing was written.");
     else if (!made)
-        text = tr("No invoices were created: none of the owners selected owes a management fee.");
+        text = nothingBilledText(m_companyId, outcome.cheques);
     else
         text = tr("Invoices created successfully. The first invoice #%1.").arg(outcome.firstNumber);
     if (outcome.firstNumber >= 0 && !outcome.report.ownersLeftOut.isEmpty())
@@ -313,6 +324,24 @@ void CBatchOwnerInvoice::finishRun(const Outcome& outcome)
                             outcome.firstNumber < 0 ? ht::PromptIcon::Warning : ht::PromptIcon::None, this);
     emit runFinished();
     EndDialog(IDOK);
+}
+
+QString CBatchOwnerInvoice::nothingBilledText(int companyId, bool chequesAsked) const
+{
+    QString text = tr("No invoices were created: none of the owners selected owes a management fee.");
+    // A fee is charged only on the income of marked accounts; a new chart marks none.
+    CResultSet marked = m_db->MakeResultSet(
+        ht::sql("SELECT COUNT(*) FROM chartofaccounts WHERE management_fee = 1 AND CompanyID IN (?, 0)", companyId));
+    const CRow row = m_db->LastError() == 0 ? marked.GetNextRow() : CRow();
+    if (row && row(0).longVal() == 0)
+        text += QLatin1Char('\n')
+            + tr("No account of this company is marked \"Use to Calculate Management Fee\": mark the income "
+                 "accounts the fee is charged on in the Chart of Accounts.");
+    if (chequesAsked)
+        text += QLatin1Char('\n')
+            + tr("No cheques to owners were written: an owner's cheque pays out what is left after the owner's "
+                 "invoice.");
+    return text;
 }
 
 void CBatchOwnerInvoice::setRunning(bool on)

@@ -73,8 +73,11 @@ protected:
 private:
     struct Outcome {
         int firstNumber = -1;
+        bool cheques = false;  // the owners' cheques were asked for
         OWNER::BatchRunReport report;
     };
+    // Why a run billed nobody: no fee owed, no account marked for the fee, no cheques.
+    QString nothingBilledText(int companyId, bool chequesAsked) const;
     void setRunning(bool on);
     void finishRun(const Outcome& outcome);
     void OnCheckChanged(int row);

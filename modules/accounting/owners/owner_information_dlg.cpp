@@ -354,6 +354,10 @@ void COwnerInformationDlg::load()
     feeMinEdit->SetWindowTextNum(owner.fee_min, 2);
     activeCheck->setChecked(owner.isActive);
     deactivateButton->setVisible(!owner.isActive);
+    // A property already shown (the only one, preselected) is this owner's
+    // choice too: its units, share and fees follow, and Add with them.
+    if (propertyBox->currentIndex() >= 0 && propertyBox->GetData() > 0)
+        OnPropertyChange();
 }
 
 void COwnerInformationDlg::OnCountryChange()
@@ -493,9 +497,12 @@ void COwnerInformationDlg::OnDelete()
     OWNER owner;
     owner.SetDB(m_db);
     owner.PutID(m_ownerId);
-    if (!OwnerSave(*m_db).remove(owner)) {
-        ht::PromptService::show(tr("The owner could not be deleted."), ht::PromptButtons::Ok, ht::PromptIcon::Warning,
-                                this);
+    const OwnerSave::Removal removal = OwnerSave(*m_db).remove(owner);
+    if (removal != OwnerSave::Removal::Removed) {
+        ht::PromptService::show(removal == OwnerSave::Removal::BilledInASale
+                                    ? tr("This owner is billed in a sale and cannot be deleted.")
+                                    : tr("The owner could not be deleted."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         return;
     }
     m_owners.erase(m_ownerId);

@@ -2,6 +2,8 @@
 
 #include "core/accounting/owner.h"
 #include "core/crypto/bank_info_fields.h"
+#include "core/db/result_set.h"
+#include "core/db/row.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
@@ -73,16 +75,28 @@ bool OwnerSave::write(OWNER& owner, const std::vector<OwnerHolding>& holdings, c
     return scope.commit();
 }
 
-bool OwnerSave::remove(OWNER& owner)
+OwnerSave::Removal OwnerSave::remove(OWNER& owner)
 {
     ht::TransactionScope scope(m_db);
     owner.SetDB(&m_db);
     const int id = owner.GetID();
+    // A sale or a recurring sale billed to the owner (customer type 0) would
+    // reopen billing no one and could not be saved again; read inside the
+    // delete's transaction.
+    for (const ht::SqlFragment& table : {ht::trustedSql("sales"), ht::trustedSql("sales_recur")}) {
+        CResultSet billed = scope.select(
+            ht::sql("SELECT COUNT(*) FROM ? WHERE CustomerID = ? AND cust_type = 0 FOR UPDATE", table, id));
+        const CRow row = billed.GetNextRow();
+        if (!scope.ok() || !row)
+            return Removal::Failed;
+        if (row(0).longVal() > 0)
+            return Removal::BilledInASale;
+    }
     if (!scope.run(ht::sql("DELETE listperms FROM listperms,owners WHERE listperms.username=owners.username AND "
                            "owners.id=? AND owners.username IS NOT NULL",
                            id))
         || !scope.run(ht::sql("DELETE o FROM owner_building o,owners WHERE owners.id=? AND owner_id=owners.id", id))
         || !owner.Delete())
-        return false;
-    return scope.commit();
+        return Removal::Failed;
+    return scope.commit() ? Removal::Removed : Removal::Failed;
 }

@@ -2,8 +2,9 @@
 // Stores an owner with everything hung off it: the owner row, the properties
 // and units the owner holds (replaced as a whole), the record rights of the
 // owner's login user on them and, when one was entered, the owner's bank
-// account. Deleting takes the owner, its holdings and those rights. Each is
-// one transaction: a failure leaves the database as it was.
+// account. Deleting takes the owner, its holdings and those rights, unless a
+// sale bills the owner. Each is one transaction: a failure leaves the
+// database as it was.
 
 #include "core/people/bank_info.h"
 
@@ -50,8 +51,10 @@ public:
                  const QString& sealedUnder = QString());
 
     // Deletes the owner, its holdings and its login user's rights on
-    // properties and units. Its bank rows stay.
-    bool remove(OWNER& owner);
+    // properties and units. Its bank rows stay. An owner billed in a sale or
+    // a recurring sale is kept.
+    enum class Removal { Removed, BilledInASale, Failed };
+    Removal remove(OWNER& owner);
 
 private:
     bool write(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank,

@@ -331,6 +331,8 @@ QString PaymentCommands::state() const
                       page.voidDateEdit->date().toString(Qt::ISODate),
                       QString::number(page.taxCombo->currentIndex()),
                       QString::number(page.recurCheck->isChecked())};
+    // A template's repeat rule sits in the sheet beside the page; the save writes it too.
+    parts << (page.m_sheet ? page.m_sheet->ruleText() : QString());
     for (const EXPENSEENTRY& line : page.expenseGrid->GetExpenseEntry())
         parts << QStringLiteral("%1:%2:%3:%4:%5:%6")
                      .arg(line.chartid)
@@ -349,7 +351,8 @@ void PaymentCommands::newPayment()
 {
     if (!m_page.saveNewButton->isEnabled())
         return;
-    if (m_page.chosenPayee() < 1) {
+    // Nothing to save: no payee, or the payment as it was loaded or saved.
+    if (m_page.chosenPayee() < 1 || state() == m_page.m_savedState) {
         m_page.Reset();
         return;
     }

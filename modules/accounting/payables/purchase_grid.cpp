@@ -89,8 +89,10 @@ void CPurchaseGrid::SetOrderLines(int invoice, int vendor, int)
             "IFNULL((SELECT SUM(b.amount) FROM expenseentry b WHERE b.recordtype = ? AND b.recordid2 = po.ID AND "
             "b.extraexpenseentry_id = e1.id ?), 0) + IFNULL((SELECT SUM(p.amount) FROM extraexpenseentry p WHERE "
             "p.recordtype = ? AND p.recordid2 = po.ID AND p.extraexpenseentry_id = e1.id ?), 0)",
-            accounting::kVendorInvoiceLines, thisInvoiceOnly ? ht::sql("AND b.recordid = ?", invoice) : ht::SqlFragment(),
-            accounting::kPendingInvoiceLines, thisInvoiceOnly ? ht::sql("AND p.recordid = ?", invoice) : ht::SqlFragment());
+            accounting::kVendorInvoiceLines,
+            thisInvoiceOnly ? ht::sql("AND b.recordid = ?", invoice) : ht::SqlFragment(),
+            accounting::kPendingInvoiceLines,
+            thisInvoiceOnly ? ht::sql("AND p.recordid = ?", invoice) : ht::SqlFragment());
     };
     const ht::SqlFragment description = ht::sql(
         "COALESCE((SELECT b.description FROM expenseentry b WHERE b.recordtype = ? AND b.recordid = ? AND b.recordid2 "
@@ -142,6 +144,10 @@ void CPurchaseGrid::SetOrderLines(int invoice, int vendor, int)
             ? row("building_name").str() + QLatin1Char('-') + row("unit_name").str()
             : ht::entry::propertyUnitText(entry.buildingid, entry.unitid, row("building_name").str(), QString());
         ReloadRow(line, false);
+        // The order line names its account and job as stored, whether or not
+        // the company's lists hold them.
+        SetItemText(r, col(kAccount), row("accountnumber").str());
+        SetItemText(r, col(kJob), row("jobname").str());
     }
     if (IsWindow())
         Refresh();

@@ -25,11 +25,12 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using Sheet = ht::recurrence::RecurrenceSheet;
 
@@ -143,8 +144,16 @@ bool CAccountingParentDlg::savedForPrint()
 {
     return ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
                QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information)
-               == ht::IDYES
-           && ValidateEntry();
+        == ht::IDYES
+        && savedKeepingEntry();
+}
+
+bool CAccountingParentDlg::savedKeepingEntry()
+{
+    if (!ValidateEntry())
+        return false;
+    m_openedState = m_itemId > 0 ? entryState() : QString();
+    return true;
 }
 
 int CAccountingParentDlg::ask(const QString& text, const QString& caption, ht::PromptButtons buttons,
@@ -203,14 +212,35 @@ void CAccountingParentDlg::showEvent(QShowEvent* event)
     // queued, as its first question must not come from inside the showing.
     if (!m_initialised && !m_initQueued) {
         m_initQueued = true;
-        QTimer::singleShot(0, this, [this] { OnInitDialog(); });
+        QTimer::singleShot(0, this, [this] { initialisePage(); });
     }
+}
+
+void CAccountingParentDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape stops here: the view window or the sheet around the page would close on it.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        OnCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool CAccountingParentDlg::loadPage(Sheet* pageSheet)
 {
     m_sheet = pageSheet;
-    return OnInitDialog();
+    return initialisePage();
+}
+
+bool CAccountingParentDlg::initialisePage()
+{
+    const bool first = !m_initialised;
+    const bool open = OnInitDialog();
+    // What a page sets up after the base opened its entry (a template's Recur box) is the entry as opened too.
+    if (first && open && !m_openedState.isNull())
+        m_openedState = entryState();
+    return open;
 }
 
 bool CAccountingParentDlg::OnInitDialog()
@@ -363,13 +393,19 @@ bool CAccountingParentDlg::LoadItem(int)
 bool CAccountingParentDlg::openEntry(int id)
 {
     const bool loaded = LoadItem(id);
-    m_openedState = m_itemId > 0 && m_itemId == id ? accounting::shownState(*this) : QString();
+    m_openedState = m_itemId > 0 && m_itemId == id ? entryState() : QString();
     return loaded;
+}
+
+QString CAccountingParentDlg::entryState() const
+{
+    // A template's repeat rule sits in the sheet beside the page, and its save writes it too.
+    return accounting::shownState(*this) + QChar(0x1f) + (m_sheet ? m_sheet->ruleText() : QString());
 }
 
 bool CAccountingParentDlg::unchangedSinceOpened() const
 {
-    return m_itemId > 0 && !m_openedState.isNull() && m_openedState == accounting::shownState(*this);
+    return m_itemId > 0 && !m_openedState.isNull() && m_openedState == entryState();
 }
 
 void CAccountingParentDlg::PrepareNextEntry()

@@ -121,6 +121,9 @@ public:
     void changeCompanyToNewEntry();
     virtual void OnSaveAndClose();
     virtual void OnCancelEntry();
+    // Escape: nothing here, and never a close of the page or the window
+    // around it; a page may clear its entry.
+    virtual void OnCancel() {}
 
     // False, after telling the user, when the date may not be posted.
     bool CheckPostingDate(const COleDateTime& date);
@@ -150,6 +153,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // A page whose user may change its company shows the company box in
     // place of the company's name; called by its constructor.
     void addCompanyCombo();
@@ -163,6 +167,9 @@ protected:
     // A page prints only what is stored: asks to save first, and saves. False
     // when the user declines or the save is refused.
     bool savedForPrint();
+    // ValidateEntry for a save after which the page keeps showing the entry
+    // (a print, say): what it shows now is the entry as stored.
+    bool savedKeepingEntry();
     // The page's DeleteItem for the stored entry's removal: true when the
     // entry is stored no more, also when another user deleted it first;
     // a failure is told with `failure`.
@@ -197,11 +204,15 @@ protected:
     COMPANY m_company;
 
 private:
+    // OnInitDialog, once, from the sheet or the view that shows the page.
+    bool initialisePage();
     void onPeriodEdited();
     void selectNone(CDBCBox<APT>* box);
 
     // The entry shown as stored, unchanged by the user since: nothing to save.
     bool unchangedSinceOpened() const;
+    // What the page's save writes, as one text: the page's controls and the rule beside it.
+    QString entryState() const;
 
     ht::recurrence::RecurrenceSheet* m_sheet = nullptr;
     QString m_openedState;  // what the page showed when it last opened a stored entry

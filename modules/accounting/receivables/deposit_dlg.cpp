@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -304,7 +303,7 @@ void CDepositDlg::UpdateDepositTotal()
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
     const double total = m_tenantTotal + other + receiptGrid->total();
-    totalLabel->setText(QString::asprintf("%.2f", total));
+    totalLabel->setText(ht::moneyText(total));
 }
 
 void CDepositDlg::SelectAllPayments()
@@ -388,7 +387,7 @@ void CDepositDlg::showStoredTotal()
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
     m_tenantTotal = m_deposit.amount - other - receiptGrid->total();
-    totalLabel->setText(QString::asprintf("%.2f", m_deposit.amount));
+    totalLabel->setText(ht::moneyText(m_deposit.amount));
 }
 
 bool CDepositDlg::OnInitDialog()
@@ -536,12 +535,8 @@ void CDepositDlg::OnPrintEntry()
                       QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(m_itemId));
 }
 
-void CDepositDlg::keyPressEvent(QKeyEvent* event)
+void CDepositDlg::OnCancel()
 {
     // Escape offers to save the deposit and clears the page; the page stays open.
-    if (event->key() == Qt::Key_Escape) {
-        OnNewEntry();
-        return;
-    }
-    CAccountingParentDlg::keyPressEvent(event);
+    OnNewEntry();
 }

@@ -53,6 +53,7 @@ public:
     bool CheckLines() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     void OpenExistingItem() override;
+    void OnCancel() override;
 
     // The receipt grid when it lists a sale, else the other-deposits grid.
     void ShowActiveGrid();
@@ -84,9 +85,6 @@ public:
     CDBCBox<CHARTOFACCOUNTS>* bankCombo = nullptr;
     QLabel* totalLabel = nullptr;
     QPushButton* hideButton = nullptr;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The total label shows the loaded deposit's stored amount.

@@ -197,7 +197,6 @@ void CDistributeCheque::ReloadLists()
     if (CNumber::parseInt(m_db->options.value(QStringLiteral("hide_buildings"))) > 0)
         properties = m_options;
     addPropertyCombo->SetData(m_db, properties, true);
-    OnAddPropertyChange();
     customerCombo->SetData(m_db, m_options, true);
     bankCombo->SetData(m_db, m_options, true);
     bankCombo->SetCurSelData(m_defaultBank, 0);
@@ -225,7 +224,6 @@ void CDistributeCheque::OnAddPropertyChange()
     addTenantCombo->addItem(m_noneText);
     addTenantCombo->SetItemData(addTenantCombo->count() - 1, -1);
     addTenantCombo->setCurrentIndex(addTenantCombo->count() - 1);
-    OnAddUnitChange();
 }
 
 void CDistributeCheque::OnAddUnitChange()
@@ -278,7 +276,7 @@ void CDistributeCheque::UpdateRemaining()
     double remaining = amountIn(totalEdit->text()) + glGrid->GetTotalSum();
     for (int row = distributionGrid->GetFixedRowCount(); row < distributionGrid->GetRowCount(); ++row)
         remaining -= amountIn(distributionGrid->GetItemText(row, kAmount));
-    remainingEdit->setText(QString::asprintf("%.2f", remaining));
+    remainingEdit->setText(ht::moneyText(remaining));
 }
 
 bool CDistributeCheque::IsEmpty()
@@ -382,7 +380,6 @@ bool CDistributeCheque::LoadItem(int id)
     propertyCombo->SetCurSelData(stored.unit.building.ID, 0);
     FillUnitList();
     unitCombo->SetCurSelData(stored.unit.ID, 0);
-    OnUnitChange();
     entryNumberEdit->setText(stored.itemnumber);
     m_postingDate = stored.period;
     periodEdit->setText(stored.period.Format(QStringLiteral("%m/%Y")));
@@ -395,7 +392,7 @@ bool CDistributeCheque::LoadItem(int id)
     double paid = 0.0;
     for (tenanthistory_sales& payment : payments) {
         appendRow(payment.unit.building.GetName(), payment.unit.GetName(), payment.unit.tenantName,
-                  CNumber::toString(payment.amount, 2), payment.tenanthistory_id, 0);
+                  ht::moneyText(payment.amount), payment.tenanthistory_id, 0);
         paid += payment.amount;
     }
     distributionGrid->AutoSizeColumns();
@@ -403,7 +400,7 @@ bool CDistributeCheque::LoadItem(int id)
     // The lines as entered: the bank counterparts and the remainder stay off the grid.
     int ownLines = 0;
     glGrid->SetData(id, kChequeLines, &ownLines);
-    totalEdit->setText(QString::asprintf("%.2f", paid - glGrid->GetTotalSum()));
+    totalEdit->setText(ht::moneyText(paid - glGrid->GetTotalSum()));
     m_periodUserSet = !periodEdit->isHidden();
     UpdateRemaining();
     return true;

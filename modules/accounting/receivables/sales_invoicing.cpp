@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -418,14 +417,10 @@ bool CSalesInvoicing::DeleteItem()
     return deletedOrGone(save.remove(m_itemId, m_entryIsTemplate), QStringLiteral("The sale could not be deleted; it is still stored as it was."));
 }
 
-void CSalesInvoicing::keyPressEvent(QKeyEvent* event)
+void CSalesInvoicing::OnCancel()
 {
     // Escape offers to save the sale and clears the page; the page stays open.
-    if (event->key() == Qt::Key_Escape) {
-        OnNewEntry();
-        return;
-    }
-    CAccountingParentDlg::keyPressEvent(event);
+    OnNewEntry();
 }
 
 void CSalesInvoicing::OnPrintEntry()

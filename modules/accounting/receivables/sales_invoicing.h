@@ -15,7 +15,6 @@
 
 class CAccountingGrid;
 class CDBList;
-class QKeyEvent;
 class QComboBox;
 class QPlainTextEdit;
 class QTabBar;
@@ -48,6 +47,7 @@ public:
     bool ValidateEntry() override;
     bool CheckLines() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
+    void OnCancel() override;
 
     void OnCustomerTypeChange();
     void OnCustomerChange();
@@ -73,9 +73,6 @@ public:
     QComboBox* taxCombo = nullptr;
     QTabBar* tabs = nullptr;
     QComboBox* shipViaCombo = nullptr;  // kept with the sale, not shown
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     accounting::Billed billed() const;

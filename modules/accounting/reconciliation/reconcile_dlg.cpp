@@ -15,6 +15,7 @@
 #include "modules/accounting/reconciliation/reconcile_finish.h"
 #include "modules/accounting/reconciliation/reconcile_grid.h"
 #include "modules/accounting/reconciliation/reconcile_progress.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/prompt_service.h"
 
@@ -23,6 +24,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -77,7 +79,7 @@ CReconcileDlg::CReconcileDlg(QWidget* parent)
     setObjectName(QStringLiteral("CReconcileDlg"));
     ht::Dialog::applyLook(this, ht::Dialog::Look::FormView);
     lastReconciliationLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    reconcileButton->setDefault(true);
+    ht::setDefaultButton(this, reconcileButton);
 
     auto* top = new QGridLayout;
     top->addWidget(companyLine, 0, 0, 1, 3);
@@ -257,7 +259,7 @@ void CReconcileDlg::showAdjustments(const accounting::ReconcileAdjustments& kept
                                                                          {errorEdit, errorAccountBox}};
     const accounting::ReconcileAdjustment values[] = {kept.serviceCharge, kept.interest, kept.bankError};
     for (size_t i = 0; i < std::size(values); ++i) {
-        fields[i].first->setText(CNumber::doubleToString(values[i].amount));
+        fields[i].first->setText(ht::moneyText(values[i].amount));
         if (fields[i].second->SetCurSelData(values[i].accountId, 0) < 0)
             fields[i].second->setCurrentIndex(-1);
     }
@@ -305,7 +307,7 @@ void CReconcileDlg::showAccountState(const COleDateTime& date)
         lastReconciliationLine->setText(tr("Last Reconciliation: ") + last.Format(GetShortDateFormat(u'/')));
     else
         lastReconciliationLine->setText(tr("No previous reconciliation"));
-    startingValue->setText(CNumber::doubleToString(account->CurrentBalance(m_db, 2, current, date)));
+    startingValue->setText(ht::moneyText(account->CurrentBalance(m_db, 2, current, date)));
 }
 
 void CReconcileDlg::showTotals(CReconcileGrid* grid)
@@ -315,20 +317,19 @@ void CReconcileDlg::showTotals(CReconcileGrid* grid)
     QLabel* countLabel = grid == depositsGrid ? depositCount : chequeCount;
     QLabel* totalLabel = grid == depositsGrid ? depositTotal : chequeTotal;
     countLabel->setText(QString::number(count));
-    totalLabel->setText(CNumber::doubleToString(total));
+    totalLabel->setText(ht::moneyText(total));
 }
 
 void CReconcileDlg::showSummary()
 {
     const double charges = CNumber::parseDouble(errorEdit->text()) + CNumber::parseDouble(serviceEdit->text());
     const double interest = CNumber::parseDouble(interestEdit->text());
-    chargesValue->setText(CNumber::doubleToString(charges));
-    interestValue->setText(CNumber::doubleToString(interest));
+    chargesValue->setText(ht::moneyText(charges));
+    interestValue->setText(ht::moneyText(interest));
     const double cleared = shownAmount(startingValue) + shownAmount(depositTotal) - shownAmount(chequeTotal)
         + shownAmount(interestValue) - shownAmount(chargesValue);
-    clearedValue->setText(CNumber::doubleToString(cleared));
-    differenceValue->setText(
-        CNumber::doubleToString(CNumber::parseDouble(endingEdit->text()) - shownAmount(clearedValue)));
+    clearedValue->setText(ht::moneyText(cleared));
+    differenceValue->setText(ht::moneyText(CNumber::parseDouble(endingEdit->text()) - shownAmount(clearedValue)));
     update();
 }
 
@@ -418,6 +419,16 @@ void CReconcileDlg::OnOK()
     }
     if (outcome == accounting::ReconcileFinish::Outcome::Finished)
         ht::closeViewWindow(this);
+}
+
+void CReconcileDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        OnCancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CReconcileDlg::OnCancel()

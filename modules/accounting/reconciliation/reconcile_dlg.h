@@ -54,7 +54,7 @@ public:
     // "&Reconcile": finishes the statement (ReconcileFinish); a refusal
     // moves the focus to the box it names; the view closes once it stood.
     void OnOK();
-    // "&Do Later": keeps the work and closes.
+    // "&Do Later", and Escape: keeps the work and closes.
     void OnCancel();
 
     // What the view shows, read back as numbers.
@@ -96,6 +96,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showTotals(CReconcileGrid* grid);

@@ -192,20 +192,23 @@ TEST_F(BatchOwnerInvoiceTest, TheListShowsEachOwnersFiguresAndTicksTheUnbilled)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
-// Another company: its own vendors and accounts at once, its owners only at
-// Calculate; until then Create is refused.
+// Another company: its own vendors and accounts at once, none chosen for the
+// user (its only vendor may not be the manager), and its owners only at
+// Calculate: the other company's are gone from the grid, and Create is refused.
 TEST_F(BatchOwnerInvoiceTest, ACompanyChangeWaitsForCalculateBeforeCreate)
 {
     const auto dialog = open();
     dialog->calculateButton->click();
     dialog->companyBox->SetCurSelData(9102, 0);
     emit dialog->companyBox->activated(dialog->companyBox->currentIndex());
+    EXPECT_EQ(-1, dialog->vendorBox->GetData());
+    EXPECT_EQ(0, dialog->grid->GetRowCount() - 1);
+    EXPECT_TRUE(dialog->batch().empty());
     EXPECT_EQ(-1, dialog->vendorBox->SetCurSelData(9701, 0));
     EXPECT_LE(0, dialog->vendorBox->SetCurSelData(9702, 0));
     EXPECT_EQ(-1, dialog->expenseBox->SetCurSelData(9501, 0));
     dialog->expenseBox->SetCurSelData(9601, 0);
     EXPECT_EQ(-1, dialog->equityBox->GetData());
-    EXPECT_EQ(3, dialog->grid->GetRowCount() - 1);
 
     dialog->createButton->click();
     EXPECT_EQ(QStringList{QStringLiteral("Press Calculate to list the owners of the company selected before creating "
@@ -266,12 +269,56 @@ TEST_F(BatchOwnerInvoiceTest, OwnerChequesWaitForAnEquityAccountToBeChosen)
     dialog->createButton->click();
     waitForTheRun(*dialog);
     EXPECT_EQ(QStringList{QStringLiteral("Invoices created successfully. The first invoice #1.")}, prompts.texts());
-    // Ann: income 1000 less her fee of 100 and its 13.00 of HST; the cheque's debit on
+    // Ann: income 1000 less her fee of 100, the Net listed; the cheque's debit on
     // the equity account, its credit on the payables bank.
-    EXPECT_EQ((std::vector<QStringList>{{"9301", "9510", "887.00"}, {"9301", "9509", "-887.00"}}),
+    EXPECT_EQ((std::vector<QStringList>{{"9301", "9510", "900.00"}, {"9301", "9509", "-900.00"}}),
               rows("SELECT p.VendorID, e.chartid, e.amount FROM payments p JOIN expenseentry e ON e.recordtype = 1 "
                    "AND e.recordid = p.ID WHERE p.payment_type = 3 ORDER BY p.VendorID, e.amount DESC"));
     EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM expenseentry WHERE chartid < 1"));
+}
+
+// Each owner's cheque pays the Net the list showed: the fee comes off, its
+// tax (booked as tax paid) does not come off a second time.
+TEST_F(BatchOwnerInvoiceTest, EachOwnersChequeIsTheNetListed)
+{
+    const auto dialog = open(QDate(2014, 4, 1));
+    dialog->calculateButton->click();
+    std::map<QString, QString> listed;
+    for (int row = dialog->grid->GetFixedRowCount(); row < dialog->grid->GetRowCount(); ++row)
+        listed[QString::number(dialog->grid->GetItemData(row, CBatchOwnerInvoice::OwnerColumn))] =
+            dialog->grid->GetItemText(row, CBatchOwnerInvoice::NetColumn);
+    dialog->chequeCheck->setChecked(true);
+    dialog->createButton->click();
+    waitForTheRun(*dialog);
+    ASSERT_EQ(QStringList{QStringLiteral("Invoices created successfully. The first invoice #1.")}, prompts.texts());
+    // Ann and Bob owe a fee; Cal, who owes none, gets no cheque.
+    const std::vector<QStringList> cheques = rows(
+        "SELECT p.VendorID, e.amount FROM payments p JOIN expenseentry e ON e.recordtype = 1 AND e.recordid = p.ID "
+        "AND e.chartid = 9510 WHERE p.payment_type = 3 ORDER BY p.VendorID");
+    ASSERT_EQ(2u, cheques.size());
+    for (const QStringList& cheque : cheques)
+        EXPECT_EQ(listed.at(cheque.value(0)), cheque.value(1)) << cheque.value(0).toStdString();
+}
+
+// A run that bills nobody says why, and that no cheque was written: in a
+// chart where no account is marked for the fee, no income is charged one.
+TEST_F(BatchOwnerInvoiceTest, ARunThatBillsNobodySaysWhy)
+{
+    sql("UPDATE chartofaccounts SET management_fee = 0");
+    const auto dialog = open();
+    dialog->calculateButton->click();
+    ASSERT_EQ((QStringList{"9301", "9303"}), selected(*dialog));
+    dialog->chequeCheck->setChecked(true);
+    dialog->createButton->click();
+    waitForTheRun(*dialog);
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "No invoices were created: none of the owners selected owes a management fee.\nNo account of this "
+                  "company is marked \"Use to Calculate Management Fee\": mark the income accounts the fee is charged "
+                  "on in the Chart of Accounts.\nNo cheques to owners were written: an owner's cheque pays out what "
+                  "is left after the owner's invoice.")},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM payments"));
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM invoices"));
 }
 
 // The run waits for another client holding the invoice numbers: meanwhile

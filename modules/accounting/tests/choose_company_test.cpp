@@ -170,7 +170,7 @@ TEST_F(ChooseCompanyTest, ANewOfficesFirstCompanyGetsTheDefaultChartAndItsDefaul
     ok();
     const QString cedar = companyId(QStringLiteral("Cedar Rentals"));
     ASSERT_FALSE(cedar.isEmpty());
-    EXPECT_EQ(QStringLiteral("80"),
+    EXPECT_EQ(QStringLiteral("81"),
               value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts WHERE CompanyID = %1").arg(cedar)));
     // Each default account of the company that a posting takes is its own
     // account of the name the default chart gives it.
@@ -202,6 +202,7 @@ TEST_F(ChooseCompanyTest, ANewOfficesFirstCompanyGetsTheDefaultChartAndItsDefaul
         {"nsf", "Fee Income::NSF Charges"},
         {"gst_paid", "GST/HST Paid"},
         {"prop_custom1", "GST/HST Collected"},
+        {"prop_custom2", "QST Collected"},
     };
     for (const auto& [column, name] : links)
         EXPECT_EQ(QString::fromLatin1(name),

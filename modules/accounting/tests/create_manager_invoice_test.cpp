@@ -200,6 +200,24 @@ TEST_F(CreateManagerInvoiceTest, TwoFeesOfOnePropertyOrUnitAreSummed)
     EXPECT_EQ(QStringLiteral("0"), value("SELECT CAST(SUM(amount) AS DOUBLE) FROM expenseentry"));
 }
 
+// The company's only vendor is not chosen for the user: nothing is billed by
+// a vendor the user did not pick.
+TEST_F(CreateManagerInvoiceTest, TheOnlyVendorIsNotChosenForTheUser)
+{
+    CCreateManagerInvoice dialog;
+    dialog.session = &session;
+    dialog.companyId = 9101;
+    dialog.total = QStringLiteral("100.00");
+    dialog.lines = {{9201, 0, 100}};
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(-1, dialog.vendorBox->GetData());
+    dialog.accountBox->SetCurSelData(9501, 0);
+    dialog.createButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("You must select a valid vendor and expense account.")}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM invoices"));
+}
+
 TEST_F(CreateManagerInvoiceTest, AMissingVendorOrAccountWritesNothing)
 {
     for (const bool vendorMissing : {true, false}) {

@@ -252,6 +252,49 @@ TEST_F(DistributeChequeTest, AddTakesATenantPropertyAndAnAmount)
     EXPECT_EQ(QStringLiteral("24.50"), page.remainingEdit->text());
 }
 
+// The remainder shows the cent a save stores: a typed half cent rounds away
+// from zero, and a remainder below half a cent is never "-0.00".
+TEST_F(DistributeChequeTest, TheRemainderShowsTheStoredCent)
+{
+    CDistributeCheque& page = openCheque();
+    const struct {
+        const char* total;
+        const char* remaining;
+    } cases[] = {{"2.675", "2.68"}, {"-0.001", "0.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        page.totalEdit->setText(QLatin1String(c.total));
+        EXPECT_EQ(QLatin1String(c.remaining), page.remainingEdit->text());
+    }
+}
+
+// What the page shows stays until the user changes it: a reopened cheque
+// shows its unit while lines added to it start from the property the unit
+// list was filled for, as the unit list left them; the tenant picked for the
+// next row, with its balance, stays while the property list is filled again
+// and while another property is chosen, until a tenant of it is picked.
+TEST_F(DistributeChequeTest, ThePageKeepsWhatItShowsUntilTheUserChangesIt)
+{
+    const int id = saveSplitCheque();
+    CDistributeCheque& page = openCheque(id);
+    EXPECT_EQ(81, page.unitCombo->GetData());
+    page.glGrid->InsertNewRow(-1);
+    EXPECT_EQ(71, page.glGrid->lines().back().buildingid);
+    EXPECT_NE(81, page.glGrid->lines().back().unitid);
+
+    pickTenant(page, 71, kBob);
+    const QString tenant = page.addTenantCombo->currentText();
+    const QString balance = page.balanceEdit->text();
+    ASSERT_FALSE(balance.isEmpty());
+    page.ReloadLists();
+    EXPECT_EQ(tenant, page.addTenantCombo->currentText());
+    EXPECT_EQ(balance, page.balanceEdit->text());
+    page.addPropertyCombo->SetCurSelData(71, 0);
+    page.OnAddPropertyChange();
+    EXPECT_EQ(QStringLiteral("[None]"), page.addTenantCombo->currentText());
+    EXPECT_EQ(balance, page.balanceEdit->text());
+}
+
 // The cheque's company is the user's to change: the page then offers that
 // company's customers and bank accounts, its default bank chosen.
 TEST_F(DistributeChequeTest, AnotherCompanyChosenOffersItsCustomersAndBank)

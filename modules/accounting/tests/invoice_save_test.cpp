@@ -9,10 +9,13 @@
 #include "modules/accounting/payables/invoice_lines.h"
 #include "modules/accounting/payables/invoice_load.h"
 #include "modules/accounting/payables/invoice_save.h"
+#include "tests/support/admin_connection.h"
 #include "tests/support/books_check.h"
 #include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -359,6 +362,28 @@ TEST_F(InvoiceSaveTest, DeletingArchivesTheInvoiceAndUnlinksItsPayments)
     EXPECT_EQ(accounting::RemovalOutcome::AlreadyGone, save.remove(id));
     sql(QStringLiteral("DELETE FROM payments"));
     sql(QStringLiteral("DELETE FROM expenseentry"));
+}
+
+// Another client deletes the invoice while this one deletes it too: this
+// delete waits for the other's commit and finds the invoice gone, rather than
+// reading it unlocked and archiving and deleting what another user removed.
+TEST_F(InvoiceSaveTest, AnInvoiceAnotherClientIsDeletingIsFoundGone)
+{
+    const int id = saved(newInvoice());
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    other.exec(QStringLiteral("DELETE FROM invoices WHERE id = %1").arg(id));
+    other.exec(QStringLiteral("DELETE FROM expenseentry WHERE recordid = %1 AND recordtype = 3").arg(id));
+    accounting::RemovalOutcome outcome = accounting::RemovalOutcome::Failed;
+    std::thread mine([&] { outcome = accounting::InvoiceSave(session).remove(id); });
+    const bool waiting = waitForARowLockWaiter();
+    other.exec(QStringLiteral("COMMIT"));
+    mine.join();
+    EXPECT_TRUE(waiting) << "the delete did not wait for the other client";
+    EXPECT_EQ(accounting::RemovalOutcome::AlreadyGone, outcome);
+    EXPECT_EQ(QStringLiteral("0|0"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM deleted_header), '|', "
+                                   "(SELECT COUNT(*) FROM deleted_expenseentry))")));
 }
 
 TEST_F(InvoiceSaveTest, AFailingStatementLeavesTheDatabaseAsItWas)

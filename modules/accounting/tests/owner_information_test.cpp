@@ -217,6 +217,19 @@ TEST_F(OwnerInformationTest, APropertyShowsTheShareOthersLeaveAndTheOwnersFees)
     EXPECT_TRUE(view->addButton->isEnabled());
 }
 
+// The only property, shown chosen when the owner opens, may be added at once
+// with the share and fees it proposes.
+TEST_F(OwnerInformationTest, TheOnlyPropertyShownMayBeAddedAtOnce)
+{
+    sql("DELETE FROM buildings WHERE ID != 9203");
+    const auto view = open(9303);
+    ASSERT_EQ(9203, view->propertyBox->GetData());
+    EXPECT_TRUE(view->addButton->isEnabled());
+    EXPECT_EQ(QStringLiteral("[All Units]"), view->unitBox->currentText());
+    view->addButton->click();
+    EXPECT_EQ((QStringList{"9203|-1|Oak Row|100.00|0.0000|0.00|0.00|"}), gridRows(*view));
+}
+
 // A whole property ("[All Units]", stored as -1) or a unit held once may not
 // be added again; a row of another unit or property may.
 TEST_F(OwnerInformationTest, AWholePropertyOrAUnitIsHeldOnlyOnce)
@@ -308,6 +321,26 @@ TEST_F(OwnerInformationTest, AFeeShownRoundedIsSavedAsItWasHeld)
     EXPECT_EQ((QStringList{"9201,-1,33.33,8.1250,25.50,150.00,1000.00", "9202,9212,100.00,4.0000,0.00,0.00,0.00",
                            "9203,-1,100.00,7.0625,20.00,150.00,0.00"}),
               holdings(9301));
+}
+
+// The owner's fee % is kept to the four decimals its box shows: the new
+// holdings of the reopened owner are billed at the rate typed.
+TEST_F(OwnerInformationTest, TheOwnersFeePercentIsSavedAsTyped)
+{
+    for (const QString& typed : {QStringLiteral("8.125"), QStringLiteral("0.0625")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto view = open(9301);
+        view->feePercentEdit->setText(typed);
+        view->saveButton->click();
+        EXPECT_TRUE(prompts.texts().isEmpty());
+        const QString stored = QString::number(typed.toDouble(), 'f', 4);
+        EXPECT_EQ(stored, value("SELECT percent FROM owners WHERE ID = 9301"));
+
+        view = open(9301);
+        EXPECT_EQ(stored, view->feePercentEdit->text());
+        choose(*view, 9203);
+        EXPECT_EQ(stored, view->rowFeePercentEdit->text());
+    }
 }
 
 TEST_F(OwnerInformationTest, AnOwnerWithoutLoginUserGetsNoRights)
@@ -549,6 +582,35 @@ TEST_F(OwnerInformationTest, DeleteTakesTheOwnerItsHoldingsAndRightsAtOnce)
     EXPECT_EQ(QStringLiteral("60.00"), value("SELECT percent FROM owner_building WHERE owner_id = 9302"));
     fillPane(*view);
     EXPECT_EQ(3, pane.topLevelItemCount());
+}
+
+// An owner billed in a sale or a recurring sale is kept, and the user told
+// why; a customer's sale that carries the owner's id does not hold the owner.
+TEST_F(OwnerInformationTest, AnOwnerBilledInASaleIsNotDeleted)
+{
+    const struct {
+        const char* sale;
+        bool deleted;
+    } cases[] = {
+        {"INSERT INTO sales (CustomerID, cust_type, sales_type) VALUES (9303, 0, 0)", false},
+        {"INSERT INTO sales_recur (CustomerID, cust_type, sales_type) VALUES (9303, 0, 0)", false},
+        {"INSERT INTO sales (CustomerID, cust_type, sales_type) VALUES (9303, 1, 0)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sale);
+        sql("DELETE FROM sales");
+        sql("DELETE FROM sales_recur");
+        sql(c.sale);
+        const auto view = open(9303);
+        prompts.clear();
+        prompts.answerNext(ht::IDYES);
+        view->deleteButton->click();
+        EXPECT_EQ(c.deleted ? QStringList{}
+                            : QStringList{QStringLiteral("This owner is billed in a sale and cannot be deleted.")},
+                  prompts.texts().mid(1));
+        EXPECT_EQ(c.deleted ? QStringLiteral("0") : QStringLiteral("1"),
+                  value("SELECT COUNT(*) FROM owners WHERE ID = 9303"));
+    }
 }
 
 TEST_F(OwnerInformationTest, FindingOwnersByProperty)

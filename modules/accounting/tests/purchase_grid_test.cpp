@@ -121,6 +121,32 @@ TEST_F(PurchaseGridTest, TheLinesListedForAVendorAndAnInvoice)
     }
 }
 
+// A line shows its account's number and its job's name as stored, also when
+// the company's lists do not hold them (another company's account, an
+// inactive job); a line without either shows blanks.
+TEST_F(PurchaseGridTest, ALineShowsItsAccountNumberAndJobName)
+{
+    sql(QStringLiteral("DELETE FROM jobs"));
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                       "VALUES (301, '6100', 'Elsewhere', 7, 1, 4)"));
+    sql(QStringLiteral("INSERT INTO jobs (ID, Name, IsActive, CompanyID) VALUES (41, 'Roof', 0, 3), (42, 'Hall', 1, "
+                       "3)"));
+    sql(QStringLiteral("UPDATE extraexpenseentry SET ChartID = 301, jobid = 41 WHERE id = 1"));
+    sql(QStringLiteral("UPDATE extraexpenseentry SET jobid = 42 WHERE id = 2"));
+    sql(QStringLiteral("UPDATE extraexpenseentry SET ChartID = 0 WHERE id = 4"));
+    grid->SetOrderLines(31, kVendor, 0);
+    std::vector<QStringList> named;
+    for (int r = 1; r < grid->GetRowCount(); r += 2)
+        named.push_back({grid->GetItemText(r, grid->col(CAccountingGrid::kAccount)),
+                         grid->GetItemText(r, grid->col(CAccountingGrid::kJob))});
+    EXPECT_EQ((std::vector<QStringList>{{"6100", "Roof"}, {"5100", "Hall"}}), named);
+    // The paint, billed by invoice 32, has neither.
+    grid->SetOrderLines(32, kVendor, 0);
+    EXPECT_EQ(QStringLiteral("6 (1)"), grid->GetItemText(3, CPurchaseGrid::kOrderLine));
+    EXPECT_EQ(QString(), grid->GetItemText(3, grid->col(CAccountingGrid::kAccount)));
+    EXPECT_EQ(QString(), grid->GetItemText(3, grid->col(CAccountingGrid::kJob)));
+}
+
 // What the user types is billed against the order line: the invoice gets it
 // with the order and the order line.
 TEST_F(PurchaseGridTest, TheBilledLinesCarryTheirOrderAndOrderLine)

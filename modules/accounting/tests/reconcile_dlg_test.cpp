@@ -176,6 +176,17 @@ TEST_F(ReconcileDlgTest, AServiceChargeAndABankErrorLowerTheClearedBalance)
     EXPECT_EQ(QStringLiteral("111.25"), view->differenceValue->text());
 }
 
+// The figures show the cent that is stored: a typed half cent rounds away
+// from zero, and an amount below half a cent is never "-0.00".
+TEST_F(ReconcileDlgTest, TheFiguresShowTheStoredCent)
+{
+    auto view = openMarch();
+    type(view->interestEdit, QStringLiteral("2.675"));
+    type(view->serviceEdit, QStringLiteral("-0.001"));
+    EXPECT_EQ(QStringLiteral("2.68"), view->interestValue->text());
+    EXPECT_EQ(QStringLiteral("0.00"), view->chargesValue->text());
+}
+
 TEST_F(ReconcileDlgTest, ShowAllItemsListsEveryOpenItemAndEveryReconciledAmount)
 {
     sql("INSERT INTO generalledger (ID, ItemNumber, Date, Memo, companyid) VALUES (602, '13', '2014-04-02', 'Later', "
@@ -218,22 +229,32 @@ TEST_F(ReconcileDlgTest, RefreshKeepsTheUsersTicksAndAnotherDateShowsTheKeptOnes
     EXPECT_EQ((QStringList{"1", "150.00", "0", "0.00", "0.00", "7.00", "143.00", "-143.00"}), summary(*view));
 }
 
+// "&Do Later", or Escape in the view, keeps the work and closes.
 TEST_F(ReconcileDlgTest, DoLaterKeepsTheWorkUnderThePickersDateAndCloses)
 {
-    auto view = openMarch();
-    view->showAllCheck->click();
-    click(view->chequesGrid, rowWith(view->chequesGrid, QStringLiteral("10.00")));
-    click(view->depositsGrid, rowWith(view->depositsGrid, QStringLiteral("500.00")));
-    type(view->interestEdit, QStringLiteral("1.25"));
-    view->interestAccountBox->SetCurSelData(kInterest, 0);
-    view->laterButton->click();
-    QApplication::processEvents();
-    EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ((QStringList{QStringLiteral("1|204|2014-03-31"), QStringLiteral("4|601|2014-03-31")}),
-              firstColumn("SELECT CONCAT_WS('|', recordtype, recordid, recon_date) FROM recon_save ORDER BY "
-                          "recordtype"));
-    EXPECT_EQ(QStringLiteral("2014-03-31|0.00|-1|1.25|104"),
-              value("SELECT CONCAT_WS('|', recon_date, service, service_id, interest, interest_id) FROM recon_adj"));
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Do Later");
+        sql("DELETE FROM recon_save");
+        sql("DELETE FROM recon_adj");
+        auto view = openMarch();
+        view->showAllCheck->click();
+        click(view->chequesGrid, rowWith(view->chequesGrid, QStringLiteral("10.00")));
+        click(view->depositsGrid, rowWith(view->depositsGrid, QStringLiteral("500.00")));
+        type(view->interestEdit, QStringLiteral("1.25"));
+        view->interestAccountBox->SetCurSelData(kInterest, 0);
+        if (escape)
+            QTest::keyClick(view->interestEdit, Qt::Key_Escape);
+        else
+            view->laterButton->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ((QStringList{QStringLiteral("1|204|2014-03-31"), QStringLiteral("4|601|2014-03-31")}),
+                  firstColumn("SELECT CONCAT_WS('|', recordtype, recordid, recon_date) FROM recon_save ORDER BY "
+                              "recordtype"));
+        EXPECT_EQ(QStringLiteral("2014-03-31|0.00|-1|1.25|104"),
+                  value("SELECT CONCAT_WS('|', recon_date, service, service_id, interest, interest_id) FROM "
+                        "recon_adj"));
+    }
 }
 
 TEST_F(ReconcileDlgTest, ADoLaterThatFailsIsToldAndTheViewStays)
@@ -280,10 +301,11 @@ TEST_F(ReconcileDlgTest, ReconcileFinishesTheTickedItemsAndCloses)
     QApplication::processEvents();
     EXPECT_TRUE(view->isVisible());
 
+    // Enter in a box presses "&Reconcile", the view's default.
     type(view->endingEdit, QStringLiteral("51.25"));
     prompts.clear();
     prompts.answerNext(ht::IDNO);
-    view->reconcileButton->click();
+    QTest::keyClick(view->endingEdit, Qt::Key_Return);
     EXPECT_EQ(QStringList{"Would you like to print a reconciliation report now?"}, prompts.texts());
     QApplication::processEvents();
     EXPECT_FALSE(view->isVisible());

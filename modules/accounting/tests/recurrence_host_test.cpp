@@ -10,30 +10,36 @@
 #include "core/modules/module_call.h"
 #include "core/property/future_items_exports.h"
 #include "core/property/recurrence_exports.h"
+#include "modules/accounting/payables/payment_commands.h"
 #include "modules/accounting/posting/page_call.h"
 #include "modules/accounting/receivables/deposit_dlg.h"
 #include "modules/accounting/receivables/distribute_cheque_dlg.h"
 #include "modules/accounting/receivables/sales_invoicing.h"
 #include "modules/accounting/tests/invoice_page_fixture.h"
-#include "shell/module_protocol.h"
+#include "modules/accounting/tests/open_item_pick.h"
+#include "platform/dialog.h"
 #include "platform/view_interface.h"
+#include "shell/module_protocol.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
-#include <QLineEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <dlfcn.h>
@@ -43,8 +49,10 @@
 extern "C" void GenJournal(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void InvoiceDlg(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void SalesInvoicing(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void Payments(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void Deposits(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void DistributeCheque(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void PaymentsNonModal(DBPERM* session, QWidget* parent, int building, int record);
 
 namespace {
 
@@ -99,6 +107,41 @@ protected:
         area->resize(1040, 800);
         area->show();
         return qobject_cast<Page*>(request.icon_object);
+    }
+
+    // A stored template of each page that makes them, with its scheduled item and
+    // rule: journal entry 12 (item 501), cheque 62 to Birch Supply (item 502) and
+    // sale 13 billed to owner Olive Grant (item 503).
+    void storeTemplates()
+    {
+        session.rights[40] = 1;
+        session.rights[50] = 1;
+        session.rights[60] = 1;
+        emptyTables({"generalledger_recur", "payments_recur", "sales_recur", "extraexpenseentry", "owners",
+                     "futureitems", "futureitems_generalledger", "futureitems_payment", "futureitems_sales"});
+        sql(QStringLiteral("INSERT INTO generalledger_recur (ID, ItemNumber, `date`, companyid) VALUES (12, '1', "
+                           "'2014-03-05', 3)"));
+        sql(QStringLiteral(
+            "INSERT INTO extraexpenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, companyid, "
+            "`date`) VALUES (4, 12, 0, 101, 75, 3, '2014-03-05'), (4, 12, 0, 102, -75, 3, "
+            "'2014-03-05'), (1, 62, 0, 101, 40, 3, '2014-03-15'), (1, 62, -1, 102, -40, 3, "
+            "'2014-03-15'), (7, 13, 0, 101, -70, 3, '2014-03-06'), (7, 13, -1, 102, 70, 3, "
+            "'2014-03-06')"));
+        sql(QStringLiteral("INSERT INTO payments_recur (ID, VendorID, payment_type, companyid, Name, ItemNumber, "
+                           "`date`, period, ChartID) VALUES (62, 22, 0, 3, 'Birch', '', '2014-03-15', '2014-03-01', "
+                           "102)"));
+        sql(QStringLiteral("INSERT INTO owners (ID, Name, isActive) VALUES (41, 'Olive Grant', 1)"));
+        sql(QStringLiteral("INSERT INTO sales_recur (ID, ItemNumber, companyid, CustomerID, cust_type, Name, `date`, "
+                           "period, ARChartID) VALUES (13, 'T-13', 3, 41, 0, 'Olive Grant', '2014-03-06', "
+                           "'2014-03-01', 0)"));
+        sql(QStringLiteral("INSERT INTO futureitems (ID, `sql`, recurrence, type, `date`, duedate, description) VALUES "
+                           "(501, '612;', 'EVERY 3 MONTH', 7, '2014-03-05', '2014-03-05', 'Recurring GJ Entry:'), "
+                           "(502, '562;', 'EVERY 2 WEEK', 6, '2014-03-15', '2014-03-15', 'Cheque to Birch'), "
+                           "(503, '713;', 'EVERY 1 YEAR', 8, '2014-03-06', '2014-03-06', "
+                           "'Recurring Sales Entry:Olive Grant')"));
+        sql(QStringLiteral("INSERT INTO futureitems_generalledger (future_id, journal_id) VALUES (501, 12)"));
+        sql(QStringLiteral("INSERT INTO futureitems_payment (future_id, payment_id) VALUES (502, 62)"));
+        sql(QStringLiteral("INSERT INTO futureitems_sales (future_id, sales_id) VALUES (503, 13)"));
     }
 
     // Whether the code of the module "recurrence" is still in memory.
@@ -272,6 +315,203 @@ TEST_F(RecurrenceHostTest, AJournalItemWithoutItsTemplateOpensNothing)
     EXPECT_EQ(QStringList{"The recurring journal entry of this item is no longer stored."}, prompts.texts());
 }
 
+// A template's save writes the rule beside its page: a change of the rule
+// alone is a change, which closing the window asks to save; a template left
+// as it opened closes without a question.
+TEST_F(RecurrenceHostTest, ClosingATemplateAsksOnlyOnceItsPageOrItsRuleChanged)
+{
+    storeTemplates();
+    const struct {
+        const char* name;
+        AccountingEditorFn command;
+        int templateId;
+        const char* question;
+    } pages[] = {
+        {"journal entry", &GenJournal, 12, "Would you like to save the current item?"},
+        {"cheque", &Payments, 62, "Would you like to save the current payment?"},
+        {"sale", &SalesInvoicing, 13, "Would you like to save the current item?"},
+    };
+    for (const auto& p : pages) {
+        for (const bool ruleChanged : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, rule %2").arg(p.name, ruleChanged ? "changed" : "kept").toStdString());
+            prompts.clear();
+            QWidget* page = open<QWidget>(p.command, accounting::kTemplateMarker, p.templateId);
+            ASSERT_NE(nullptr, page);
+            auto* recur = page->findChild<QCheckBox*>(QStringLiteral("recurCheck"));
+            ASSERT_TRUE(recur && recur->isChecked());
+            if (ruleChanged)
+                inSheet<QSpinBox>("repeatStep")->setValue(inSheet<QSpinBox>("repeatStep")->value() + 1);
+            ht::ViewInterface* hosted = ht::viewOf(sheet);
+            ASSERT_NE(nullptr, hosted);
+            prompts.answerNext(ht::IDCANCEL);
+            EXPECT_EQ(ruleChanged ? 1 : 0, hosted->queryClose());
+            EXPECT_EQ(ruleChanged ? QStringList{QString::fromLatin1(p.question)} : QStringList(), prompts.texts());
+            delete window;
+        }
+    }
+}
+
+// The road back to a recurring cheque and a recurring sale, as to a recurring
+// journal entry: the scheduled item, edited from the to-do list, opens the
+// real accounting module's page on its template, with its rule beside it; an
+// item whose template is gone opens nothing and says so.
+TEST_F(RecurrenceHostTest, RecurringChequesAndSalesAreFoundAgainFromTheirScheduledItems)
+{
+    storeTemplates();
+    ht::test::LoadedModule futureItems(QString::fromLatin1(ht::futureitems::kModule));
+    ASSERT_TRUE(futureItems);
+    const EditFutureFn edit = futureItems.get(ht::futureitems::kEditFuture);
+    const struct {
+        const char* name;
+        int item;
+        const char* type;
+        int templateId;
+        const char* shownName;  // the name the page shows for the template
+        const char* rule;
+        const char* gone;
+    } items[] = {
+        {"cheque", 502, "6", 62, "Birch", "EVERY 2 WEEK", "The recurring cheque of this item is no longer stored."},
+        {"sale", 503, "8", 13, "Olive Grant", "EVERY 1 YEAR", "The recurring sale of this item is no longer stored."},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.name);
+        TODOPARAM item;
+        item.ID = i.item;
+        item.Type = QString::fromLatin1(i.type);
+        QDialog todo;
+        todo.setObjectName(QStringLiteral("FutureItemsList"));
+        QWidget list(&todo);
+        todo.open();
+        int saved = -1;
+        prompts.clear();
+        // The plain item editor is no road back: closed, so that the test fails rather than waits.
+        QTimer::singleShot(0, [] {
+            if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                editor && editor->objectName() == QLatin1String("FutureItemEditor"))
+                editor->reject();
+        });
+        QWidget* page = openBy<QWidget>([&] { saved = edit(&session, &list, &item); });
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(0, saved);
+        EXPECT_EQ(QStringList(), prompts.texts());
+        EXPECT_EQ(QDialog::Rejected, todo.result());
+        EXPECT_EQ(accounting::kTemplateMarker, frame.requests[0].context_building_id);
+        EXPECT_EQ(i.templateId, frame.requests[0].record_id);
+        EXPECT_EQ(QString::fromLatin1(i.rule), frame.requests[0].string_arg);
+        auto* recur = page->findChild<QCheckBox*>(QStringLiteral("recurCheck"));
+        ASSERT_TRUE(recur && recur->isChecked());
+        QStringList texts;
+        for (const QLineEdit* line : page->findChildren<QLineEdit*>())
+            texts << line->text();
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(i.shownName))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QString::fromLatin1(i.rule),
+                  dynamic_cast<ht::recurrence::RecurrenceSheet*>(sheet.data())->ruleText());
+        delete window;
+
+        sql(QStringLiteral("DELETE FROM futureitems_payment WHERE future_id = %1").arg(i.item));
+        sql(QStringLiteral("DELETE FROM futureitems_sales WHERE future_id = %1").arg(i.item));
+        frame.requests.clear();
+        EXPECT_EQ(0, edit(&session, nullptr, &item));
+        EXPECT_TRUE(frame.requests.empty());
+        EXPECT_EQ(QStringList{QString::fromLatin1(i.gone)}, prompts.texts());
+    }
+}
+
+// A page holds the entry it opened, and after each save that keeps the entry
+// on the page (a print), the entry as stored: New, and then closing, ask
+// nothing, on every posting page that keeps what it saved, whether the entry
+// was opened and left or changed and saved by a print.
+TEST_F(RecurrenceHostTest, APageAsksNothingAboutWhatItJustOpenedOrSaved)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    session.rights[40] = 1;
+    session.rights[50] = 1;
+    session.rights[60] = 1;
+    const int invoice = saveInvoice(QStringLiteral("100.00"));
+    CGenJournalDlg& journalPage = openPage();
+    journalPage.dateEdit->setDate(QDate(2014, 3, 10));
+    enterLines(journalPage, QStringLiteral("75"));
+    ASSERT_TRUE(journalPage.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int journal = journalPage.itemId();
+    emptyTables({"customers", "payments_recur"});
+    sql(QStringLiteral("DELETE FROM chartofaccounts WHERE ID IN (120, 401)"));
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                       "VALUES (120, '1200', 'Receivables', 2, 1, 3), (401, '4000', 'Sales', 9, 1, 3)"));
+    sql(QStringLiteral("UPDATE companies SET other_rec = 120 WHERE ID = 3"));
+    sql(QStringLiteral("INSERT INTO customers (ID, Name, AccountID, CompanyID, IsActive) VALUES (31, 'Maple Cafe', "
+                       "401, 3, 1)"));
+    CSalesInvoicing salePage(&session, nullptr, 0, 0);
+    salePage.loadPage(&(this->JournalPageTest::sheet));
+    salePage.customerTypeCombo->setCurrentIndex(1);
+    salePage.OnCustomerTypeChange();
+    salePage.customerCombo->SetCurSelData(31, 0);
+    salePage.OnCustomerChange();
+    salePage.dateEdit->setDate(QDate(2014, 3, 10));
+    entrytest::choose(*salePage.grid, 1, CAccountingGrid::kAccount, QStringLiteral("4000"));
+    entrytest::typeInto(*salePage.grid, 1, CAccountingGrid::kAmount, QStringLiteral("45"));
+    ASSERT_TRUE(salePage.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int sale = salePage.itemId();
+    sql(QStringLiteral("INSERT INTO payments (ID, VendorID, payment_type, companyid, Name, ItemNumber, `date`, period, "
+                       "ChartID, voided, printed, reconciled, tax_id) VALUES (63, 22, 0, 3, 'Birch', '306', "
+                       "'2014-03-12', '2014-03-01', 102, 0, 0, 0, 0)"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, companyid, `date`, "
+                       "period) VALUES (1, 63, 0, 101, 40, 3, '2014-03-12', '2014-03-01'), (1, 63, -1, 102, -40, 3, "
+                       "'2014-03-12', '2014-03-01')"));
+    ASSERT_GT(invoice, 0);
+    ASSERT_GT(journal, 0);
+    ASSERT_GT(sale, 0);
+
+    const struct {
+        const char* name;
+        AccountingEditorFn command;
+        int stored;
+        int print;
+    } pages[] = {
+        {"invoice", &InvoiceDlg, invoice, CInvoiceDlg::kPrintInvoice},
+        {"journal entry", &GenJournal, journal, CAccountingParentDlg::kPrintItem},
+        {"sale", &SalesInvoicing, sale, CAccountingParentDlg::kPrintItem},
+        {"payment", &Payments, 63, accounting::PaymentCommands::kPrintPayment},
+    };
+    for (const auto& p : pages) {
+        for (const bool printed : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(p.name, printed ? "changed and printed" : "opened").toStdString());
+            // A new page, on which the user opens the stored entry.
+            QWidget* page = open<QWidget>(p.command, 0, 0);
+            ASSERT_NE(nullptr, page);
+            ht::ViewInterface* hosted = ht::viewOf(sheet);
+            ASSERT_NE(nullptr, hosted);
+            const auto seen = accounting::test::pickWhenOpen(p.stored);
+            prompts.clear();
+            hosted->OnCommand(CAccountingParentDlg::kOpenItem);
+            ASSERT_TRUE(seen->shown);
+            EXPECT_EQ(QStringList(), prompts.texts());
+            reports.calls().clear();
+            if (printed) {
+                page->findChild<QDateEdit*>(QStringLiteral("dateEdit"))->setDate(QDate(2014, 3, 11));
+                prompts.clear();
+                hosted->OnCommand(p.print);
+                // The payment's save may go on to ask about the bank's reserve.
+                EXPECT_EQ(QStringLiteral("You must first save this item before printing. Would you like to save?"),
+                          prompts.texts().value(0));
+                EXPECT_EQ(1u, reports.calls().size());
+            }
+            prompts.clear();
+            hosted->OnCommand(CAccountingParentDlg::kNewItem);
+            EXPECT_EQ(QStringList(), prompts.texts());
+            EXPECT_EQ(0, hosted->queryClose());
+            EXPECT_EQ(QStringList(), prompts.texts());
+            delete window;
+        }
+    }
+    // What the prints saved is stored.
+    EXPECT_EQ(QStringLiteral("2014-03-11"), value(QStringLiteral("SELECT `date` FROM payments WHERE ID = 63")));
+    expectBooksAgree();
+}
+
 TEST_F(RecurrenceHostTest, TheInvoicePageSavesAndClosesOrCancelsItsWindow)
 {
     auto* page = open<CInvoiceDlg>(&InvoiceDlg, 0, 0);
@@ -328,6 +568,8 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
 {
     for (int right : {47, 48, 50, 60})
         session.rights[size_t(right)] = 1;
+    emptyTables({"customers", "payments_recur"});
+    sql(QStringLiteral("DELETE FROM chartofaccounts WHERE ID IN (120, 401)"));
     sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
                        "VALUES (120, '1200', 'Receivables', 2, 1, 3), (401, '4000', 'Sales', 9, 1, 3)"));
     sql(QStringLiteral("UPDATE companies SET other_rec = 120, bankid = 102 WHERE ID = 3"));
@@ -420,6 +662,41 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
         EXPECT_TRUE(windowClosed());
     }
     expectBooksAgree();
+}
+
+// Escape in each posting page, in its window as the frame shows it (the view
+// closes its window on a key that nobody takes), leaves the page and its
+// window open, even when there is nothing to save.
+TEST_F(RecurrenceHostTest, EscapeNeverClosesAPostingPage)
+{
+    for (int right : {40, 47, 48, 50, 60})
+        session.rights[size_t(right)] = 1;
+    const struct {
+        const char* name;
+        AccountingEditorFn command;
+    } cases[] = {
+        {"general journal", &GenJournal},           {"vendor invoice", &InvoiceDlg},
+        {"sales invoice", &SalesInvoicing},         {"deposit", &Deposits},
+        {"cheque distribution", &DistributeCheque}, {"payment", &PaymentsNonModal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> page = open<QWidget>(c.command, 0, 0);
+        ASSERT_NE(nullptr, page);
+        ht::Dialog::applyLook(view, ht::Dialog::Look::FormView);
+        auto* base = qobject_cast<CAccountingParentDlg*>(page);
+        QLineEdit* edit = base ? base->entryNumberEdit : page->findChild<QLineEdit*>(QStringLiteral("memoEdit"));
+        ASSERT_NE(nullptr, edit);
+        prompts.clear();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window.isNull());
+        EXPECT_FALSE(page.isNull());
+        EXPECT_EQ(QStringList(), prompts.texts());
+        window->close();
+        EXPECT_TRUE(windowClosed());
+    }
 }
 
 }  // namespace

@@ -197,9 +197,14 @@ void CVendorDlg::OnSave()
     if (mainTab->accountBox->currentIndex() >= 0)
         if (const auto* chart = dynamic_cast<const CHARTOFACCOUNTS*>(mainTab->accountBox->GetCurData()))
             account = {chart->GetID(), chart->CompanyID};
-    const auto outcome =
-        VendorSave(*m_db).save(vendor, account, otherTab->bank(), m_db->options.value(QStringLiteral("bank_password")),
-                               [this](int id) { return notesTab->WriteData(id) && attachmentsTab->WriteData(id); });
+    const auto outcome = VendorSave(*m_db).save(vendor, account, [this](const VENDOR& saved) {
+        const VendorSave::Outcome bank = otherTab->SaveBankInfo(saved);
+        if (bank != VendorSave::Outcome::Saved)
+            return bank;
+        const int id = saved.GetID();
+        return notesTab->WriteData(id) && attachmentsTab->WriteData(id) ? VendorSave::Outcome::Saved
+                                                                        : VendorSave::Outcome::Failed;
+    });
     if (outcome == VendorSave::Outcome::Duplicate) {
         ht::PromptService::show(tr("A vendor already exists with the specified ID. Please try again."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::None, this);

@@ -4,14 +4,14 @@
 #include "controls/parsed_edit.h"
 #include "controls/people/bank_info_edit.h"
 #include "controls/t_group_box.h"
-#include "core/db/dbperm.h"
 #include "core/crypto/bank_info_fields.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/people/vendor.h"
 #include "core/records/sql_statement.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/accounting/chart/monthly_bars.h"
 #include "modules/accounting/vendors/vendor_payment_months.h"
-#include "modules/accounting/vendors/vendor_save.h"
 #include "platform/dialog.h"
 
 #include <QButtonGroup>
@@ -190,6 +190,28 @@ void CVendorTab2::OnBankInfo()
     ht::editBankInfo(
         *m_db, this, m_bank, VendorSave::kBankPerson, m_bank.id < 0,
         [this](const QString& password) { return readBank(password); }, ht::MissingBankPassword::Silent);
+}
+
+VendorSave::Outcome CVendorTab2::SaveBankInfo(VENDOR vendor)
+{
+    if (m_bank.id < 0)
+        return VendorSave::Outcome::Saved;
+    ht::TransactionScope scope(*m_db);
+    // No key, a field too wide for its column or a password replaced meanwhile: nothing of the vendor is written.
+    const BankFieldCipher cipher(*m_db, m_db->options.value(QStringLiteral("bank_password")));
+    const ht::SealedBankFields sealed = ht::sealBankFields(scope, cipher, m_bank);
+    if (sealed.outcome != ht::BankSeal::Sealed)
+        return sealed.outcome == ht::BankSeal::KeyChanged ? VendorSave::Outcome::KeyChanged
+                                                          : VendorSave::Outcome::Failed;
+    const ht::StoredBankFields& stored = sealed.fields;
+    // The columns a new row and a changed one both write.
+    const ht::SqlFragment columns =
+        ht::sql("name = ?, institution = ?, branch = ?, account = ?, person_type = ?, account_id = ?", stored.name,
+                stored.institution, stored.branch, stored.account, VendorSave::kBankPerson, vendor.GetID());
+    const bool written = m_bank.id == 0
+        ? scope.run(ht::sql("INSERT INTO bank_information SET ?", columns))
+        : scope.run(ht::sql("UPDATE bank_information SET ? WHERE ID = ?", columns, m_bank.id));
+    return written && scope.commit() ? VendorSave::Outcome::Saved : VendorSave::Outcome::Failed;
 }
 
 bool CVendorTab2::readBank(const QString& password)

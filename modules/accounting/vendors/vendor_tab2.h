@@ -7,6 +7,7 @@
 // without the password nothing is read or kept.
 
 #include "core/people/bank_info.h"
+#include "modules/accounting/vendors/vendor_save.h"
 
 #include <QWidget>
 
@@ -43,6 +44,12 @@ public:
     // (id -1: not read in this showing, nothing to write).
     int vendorShown() const { return m_vendorId; }
     const BANKINFO& bank() const { return m_bank; }
+    // After the vendor's write, inside its transaction: stores the bank
+    // account when it was read or edited in this showing (nothing when its id
+    // is -1), the holder's name as typed and the bank's numbers enciphered
+    // under the user's bank password. KeyChanged when another client changed
+    // the password since it was given.
+    VendorSave::Outcome SaveBankInfo(VENDOR vendor);
 
     QRadioButton* dayOfMonthRadio;
     QRadioButton* daysRadio;

@@ -38,7 +38,7 @@ protected:
     std::optional<ht::test::LoadedModule> m_module;
 };
 
-TEST_F(FutureItemsListTest, ShowsTheOpenToDosTasksAndWorkOrdersFromToday)
+TEST_F(FutureItemsListTest, ShowsTheOpenToDosTasksWorkOrdersAndRecurringEntriesFromToday)
 {
     db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, Done) VALUES "
                              "(1, 0, 'Post the rent', CURDATE() + INTERVAL 3 DAY, CURDATE() + INTERVAL 3 DAY, 0), "
@@ -49,7 +49,10 @@ TEST_F(FutureItemsListTest, ShowsTheOpenToDosTasksAndWorkOrdersFromToday)
                              "(6, 1, 'Overdue', CURDATE() - INTERVAL 30 DAY, CURDATE() - INTERVAL 30 DAY, 0), "
                              "(7, 7, 'Recurring GJ Entry:Snow removal', CURDATE() + INTERVAL 8 DAY, "
                              "CURDATE() + INTERVAL 8 DAY, 0), "
-                             "(8, 6, 'Recurring cheque', CURDATE() + INTERVAL 8 DAY, CURDATE() + INTERVAL 8 DAY, 0)"));
+                             "(8, 6, 'Cheque to Acme', CURDATE() + INTERVAL 8 DAY, CURDATE() + INTERVAL 8 DAY, 0), "
+                             "(9, 8, 'Recurring Sales Entry:Laundry', CURDATE() + INTERVAL 8 DAY, "
+                             "CURDATE() + INTERVAL 8 DAY, 0), "
+                             "(10, 5, 'Charge change', CURDATE() + INTERVAL 8 DAY, CURDATE() + INTERVAL 8 DAY, 0)"));
     QWidget link;
     QStringList shown;
     QString title;
@@ -69,8 +72,8 @@ TEST_F(FutureItemsListTest, ShowsTheOpenToDosTasksAndWorkOrdersFromToday)
     EXPECT_EQ(QStringLiteral("Todo"), title);
     EXPECT_EQ(&link, owner);
     shown.sort();
-    EXPECT_EQ((QStringList{"Call the plumber", "Fix the roof", "Overdue", "Post the rent",
-                           "Recurring GJ Entry:Snow removal"}),
+    EXPECT_EQ((QStringList{"Call the plumber", "Cheque to Acme", "Fix the roof", "Overdue", "Post the rent",
+                           "Recurring GJ Entry:Snow removal", "Recurring Sales Entry:Laundry"}),
               shown);
 }
 

@@ -48,6 +48,7 @@ HT_MODULE_EXPORT void CreateDefaultAccounts(DBPERM* session, QWidget* window, in
         {"4000::4004", "Fee Income::NSF Charges"},
         {"1900", "GST/HST Paid"},
         {"2050", "GST/HST Collected"},
+        {"2060", "QST Collected"},
     };
     for (const auto& account : accounts) {
         QString sql;
