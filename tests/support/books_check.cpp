@@ -169,7 +169,8 @@ QString movesOf(const Schema& schema)
 // posting engine's default lines), the bank account of the deposit it is in,
 // its charge type's, the monthly rent's roads (rent income, a commercial
 // unit's, CAM without a charge type of its own, parking without one), the
-// prompt-payment discount's (rent income), a
+// prompt-payment discount's (rent income), the LMR interest credit's (the
+// LMR credit expense), a
 // tenancy's own charge's, or the account of one of its province's taxes for
 // a tax charge.
 QString namedOtherSide(const Schema& schema, const QString& account)
@@ -181,7 +182,8 @@ QString namedOtherSide(const Schema& schema, const QString& account)
                       QStringLiteral("(x.Code = 4 AND %1 IN (buildings.rentincomeid, buildings.commercial_rent_income, "
                                      "buildings.prop_custom5, buildings.parkingincomeid))")
                           .arg(account),
-                      QStringLiteral("(x.Code = 3 AND %1 = buildings.rentincomeid)").arg(account)};
+                      QStringLiteral("(x.Code = 3 AND %1 IN (buildings.rentincomeid, buildings.lmrcreditid))")
+                          .arg(account)};
     if (schema.has("deposits"))
         roads << QStringLiteral("EXISTS (SELECT 1 FROM deposits d WHERE d.ID = x.DepositID AND d.depositid = %1)")
                      .arg(account);
@@ -270,7 +272,8 @@ void accountsHold(Check& check, const Schema& schema, const std::optional<QStrin
                   .arg(booked));
 }
 
-// Every line names an account of the chart of its document's company: a
+// Every line names an account of the chart of its document's company (its
+// own accounts and the shared chart's, company 0): a
 // ledger row's is its property's, any other document's the one it wrote.
 void realAccounts(Check& check, const Schema& schema)
 {
@@ -288,7 +291,7 @@ void realAccounts(Check& check, const Schema& schema)
         check.add(BooksRule::RealAccounts,
                   QStringLiteral("%1 line, record type, record id, account, company").arg(QLatin1String(table)),
                   QStringLiteral("SELECT l.ID, l.RecordType, l.RecordID, l.ChartID, %1 FROM %2 l%3 WHERE NOT EXISTS "
-                                 "(SELECT 1 FROM chartofaccounts ca WHERE ca.ID = l.ChartID AND ca.CompanyID = %1) "
+                                 "(SELECT 1 FROM chartofaccounts ca WHERE ca.ID = l.ChartID AND ca.CompanyID IN (%1, 0)) "
                                  "ORDER BY l.ID")
                       .arg(company, QLatin1String(table), joins));
     }

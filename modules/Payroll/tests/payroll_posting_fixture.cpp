@@ -21,12 +21,21 @@ void PayrollPostingFixture::SetUp()
              "DELETE FROM employees", "DELETE FROM payroll_entry", "DELETE FROM payments", "DELETE FROM expenseentry",
              "DELETE FROM payroll_split", "DELETE FROM companies", "DELETE FROM direct_banking",
              "DELETE FROM bank_information", "DELETE FROM deleted_header", "DELETE FROM deleted_expenseentry",
+             "DELETE FROM chartofaccounts",
              "INSERT INTO companies (ID, Name, BankID, bank_ap, BuildingID, salary, reg_pay, overtime_pay, fed_taxes, "
              "prov_taxes, ei, cpp, rrsp, union_dues) VALUES (2, 'North Rentals', 10, 10, 5, 40, 41, 47, 42, 43, 44, "
              "45, 46, 48)",
              "INSERT INTO employees (id, name, first_name, companyid, active, province, reg_rate, holiday_rate, "
              "vacation_hours, vacation_pay) VALUES (3, 'Dunn', 'Ann', 2, 1, 1, 20, 4, 80, 500)"})
         sql(QString::fromUtf8(statement));
+    // The company's chart: its bank (10), payables (20) and the pay and withholding accounts (40 to 59).
+    QStringList accounts;
+    for (int account = 10; account <= 59; ++account)
+        if (account == 10 || account == 20 || account >= 40)
+            accounts << QStringLiteral("(%1, '%1', 'Account %1', '', 1, %2)").arg(account).arg(kCompany);
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description, IsActive, CompanyID) "
+                       "VALUES ")
+        + accounts.join(QStringLiteral(", ")));
     session.options[QStringLiteral("end_of_month")] = QString();
 }
 

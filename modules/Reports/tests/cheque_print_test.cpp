@@ -84,7 +84,7 @@ protected:
             return true;
         });
 
-        for (const char* table : {"reports", "payments", "expenseentry", "invoices", "companies"})
+        for (const char* table : {"reports", "payments", "expenseentry", "invoices", "companies", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         // The cheque as the start-up puts it into a new database, from the program folder's reports; a new
         // database names it: the setting's own value, without a row of its own.
@@ -95,6 +95,10 @@ protected:
                   "28");
 
         sql("INSERT INTO companies (ID, Name) VALUES (1, 'Maple Holdings')");
+        // The accounts the cheques' lines name, in the chart every company shares.
+        sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description, IsActive, CompanyID) VALUES (50, "
+            "'1000', 'Bank', '', 1, 0), (60, '2000', 'Accounts Payable', '', 1, 0), (70, '4900', 'Discounts', '', "
+            "1, 0), (80, '5200', 'Repairs', '', 1, 0), (81, '2300', 'HST Paid', '', 1, 0)");
         sql("INSERT INTO invoices (ID, VendorID, ItemNumber, `Date`, CompanyID, Name) VALUES "
             "(301, 9, 'V-100', '2024-03-01', 1, 'Harbour Plumbing'), (302, 9, 'V-101', '2024-03-04', 1, "
             "'Harbour Plumbing')");

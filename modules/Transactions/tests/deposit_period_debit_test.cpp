@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         TransactionsTest::SetUp();
-        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, Description) VALUES (%1, "
+        sql(QStringLiteral("REPLACE INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, Description) VALUES (%1, "
                            "'1010', 'Deposits', 1, '')")
                 .arg(kDepositAccount));
         sql(QStringLiteral("INSERT INTO deposits (ID, ItemNumber, `Date`, DepositID, companyid, period) VALUES (%1, "

@@ -241,8 +241,6 @@ protected:
     ht::test::RecordingHostFrame frame;
 };
 
-HT_BOOKS_RULE_OFF(MonthlyPaymentsTest, RealAccounts, "its second company's accounts are not in its chart");
-
 TEST_F(MonthlyPaymentsTest, ThePropertysTenantsAreListedInUnitOrderWithTheirBalancesWithinTheUsersPermissions)
 {
     open(kProperty);

@@ -61,17 +61,16 @@ void TransactionsTest::SetUp()
                               "companies",
                               "chartofaccounts",
                               "parking",
-                              "deposits",
-                              "chartofaccounts"})
+                              "deposits"})
         sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     for (const char* statement : {
              "INSERT INTO companies (ID, Name, cash_accounting, BankID) VALUES (1, 'Birch Holdings', 0, 106)",
-             // The property's accounts, in its company's chart.
+             // The property's accounts, in the chart every company shares (company 0).
              "INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, Description) VALUES (101, '1200', "
-             "'Rent Receivable', 1, ''), (102, '1210', 'Other Receivable', 1, ''), (103, '2200', 'LMR Held', 1, ''), "
-             "(104, '4000', 'Rent Income', 1, ''), (105, '4100', 'Other Income', 1, ''), (106, '1000', 'Bank', 1, "
-             "''), (107, '2210', 'Rent Credit', 1, ''), (108, '5900', 'LMR Credit', 1, ''), (109, '2000', "
-             "'Accounts Payable', 1, '')",
+             "'Rent Receivable', 0, ''), (102, '1210', 'Other Receivable', 0, ''), (103, '2200', 'LMR Held', 0, ''), "
+             "(104, '4000', 'Rent Income', 0, ''), (105, '4100', 'Other Income', 0, ''), (106, '1000', 'Bank', 0, "
+             "''), (107, '2210', 'Rent Credit', 0, ''), (108, '5900', 'LMR Credit', 0, ''), (109, '2000', "
+             "'Accounts Payable', 0, '')",
              "INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
              "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) VALUES (3, 'Birch Hall', 1, 101, 102, 103, "
              "104, 105, 106, 107, 108, 109)",
@@ -89,11 +88,11 @@ void TransactionsTest::SetUp()
              "INSERT INTO tax_types (id, name, province, percent, default_type) VALUES (1, 'HST', 1, 13, 1)",
          })
         sql(QString::fromUtf8(statement));
-    // The accounts the fixtures' properties name: 101 to 199 in the chart every company shares (company 0),
-    // 201 to 299 in Cedar Trust's own (company 2, made by the suites that want it).
+    // The other accounts the fixtures' properties name: 110 to 199 in the shared chart too, 201 to 299 in
+    // Cedar Trust's own (company 2, made by the suites that want it).
     QStringList accounts;
     for (const int hundred : {1, 2})
-        for (int account = hundred * 100 + 1; account <= hundred * 100 + 99; ++account)
+        for (int account = hundred * 100 + (hundred == 1 ? 10 : 1); account <= hundred * 100 + 99; ++account)
             accounts << QStringLiteral("(%1, '%1', 'Account %1', '', 1, %2, 0)").arg(account).arg(hundred == 1 ? 0 : 2);
     sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description, IsActive, CompanyID, "
                        "ListID) VALUES ")

@@ -61,7 +61,7 @@ VALUES
   (1013, 12, 1201, '2026-11-01', 4, 980.00, 'Charge', 'November rent', 0, NULL, 0),
   (1021, 21, 2101, '2026-11-01', 4, 1100.00, 'Charge', 'November rent', 0, NULL, 0),
   (1022, 21, 2101, '2026-11-20', 1, -600.00, 'Cheque', '', 0, '77', 0),
-  (1031, 22, 2201, '2026-11-01', 2, 150.00, 'Charge', 'CAM November', 0, NULL, 0);
+  (1031, 22, 2201, '2026-11-01', 4, 150.00, 'Charge', 'CAM November', 0, NULL, 0);
 -- Each ledger row's two lines: charges on the receivable (the rent's and the other charges' alike) and
 -- the income, payments on the bank (marked with their deposit) and the receivable, the key deposit held.
 INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, Description, buildingid, unitid, date,
