@@ -784,6 +784,7 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
     // can only make the list come later, never sooner.
     bool listedAtOnce = true;
     qint64 listedAfter = -1;
+    qint64 secondChange = 0;
     view(t, [&](OpenSheet& sheet) {
         QComboBox* deposits = sheet.page->depositList;
         const auto listed = [&] { return deposits->findText("June-1 (", Qt::MatchStartsWith) >= 0; };
@@ -793,14 +794,18 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
         listedAtOnce = listed();
         while (clock.elapsed() < 250)
             wait(10);
+        secondChange = clock.elapsed();
         sheet.page->dateEdit->setDate(QDate(2026, 6, 9));
-        const qint64 secondChange = clock.elapsed();
         while (!listed() && clock.elapsed() - secondChange < 10000)
             wait(10);
         if (listed())
             listedAfter = clock.elapsed() - secondChange;
     });
     EXPECT_FALSE(listedAtOnce);
+    // A machine so busy that the first change's half second ran out before
+    // the second change was made cannot show the restart.
+    if (secondChange >= 450)
+        GTEST_SKIP() << "the second change came " << secondChange << " ms after the first";
     // The second change started the half second afresh (a timer may fire a
     // little early, hence 450).
     EXPECT_GE(listedAfter, 450);
