@@ -135,6 +135,7 @@ int CDecreaseLettersDlg::OnGetData(ht::FieldMap& fields, QMenu*)
     input.property = selectedProperty();
     input.percent = m_percent->GetWindowTextNum();
     input.roundTo = m_roundTo->GetWindowTextNum();
+    input.owner = this;
     return transactions::decreaseLetterFields(*m_db, input, fields);
 }
 
