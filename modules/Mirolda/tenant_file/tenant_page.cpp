@@ -119,6 +119,8 @@ void CTenantPage::OnUnitChanged()
     // A save that was not written leaves this unit loaded, with what the user typed.
     if (answer == ht::IDYES && !sheet->save())
         return;
+    // With no property in the box (one it does not list), the load keeps the page's own: the box's -1
+    // would mark every page as leaving the sheet.
     const int building = propertyBox->currentIndex() >= 0 ? propertyBox->GetData() : m_nBuilding;
     if (sheet->loadBuildingAndRecord(building, unitBox->GetData()) != -1)
         OnSetActive();
