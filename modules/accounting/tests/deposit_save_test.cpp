@@ -6,6 +6,8 @@
 #include "core/db/conflict_retry.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/receivables/deposit_save.h"
+#include "modules/accounting/receivables/distribute_cheque_save.h"
+#include "modules/accounting/receivables/pay_sales_grid.h"
 #include "modules/accounting/tests/deposit_fixture.h"
 #include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
@@ -291,6 +293,55 @@ TEST_F(DepositSaveTest, PaymentsAndReceiptsMoveInAndTheDeleteGivesThemBack)
     EXPECT_EQ(QStringLiteral("2"),
               value(QStringLiteral("SELECT COUNT(*) FROM deleted_expenseentry WHERE RecordType = 6")));
     EXPECT_EQ(accounting::RemovalOutcome::AlreadyGone, saver.remove(e.header.ID));
+    expectBooksAgree();
+}
+
+// A distributed cheque of 100.00, posted by its page: 25.00 of it tenant
+// 91's payment through the rent transactions module, 75.00 other income.
+// Deposited as the receipt grid hands it over, the tenant's part is booked
+// once, on the tenants' receivable by the payment, and the bank gets the
+// whole cheque.
+TEST_F(DepositSaveTest, ADepositedChequeBooksItsTenantsPartOnce)
+{
+    sql(QStringLiteral("DELETE FROM codes WHERE ID = 1"));
+    sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
+                       "system_id) VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1)"));
+    sql(QStringLiteral("UPDATE apts SET TenantID = ID + 10"));
+    sql(QStringLiteral("UPDATE people SET Type = 'Primary', onlease = 1"));
+    session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
+    accounting::DistributedCheque cheque;
+    cheque.companyId = 3;
+    cheque.buildingId = 71;
+    cheque.customerName = QStringLiteral("Harbour Housing");
+    cheque.bankAccount = 102;
+    cheque.number = QStringLiteral("3301");
+    cheque.date = COleDateTime(2014, 3, 6, 0, 0, 0);
+    cheque.postingDate = cheque.date;
+    cheque.payments = {{91, 25.0}};
+    cheque.lines = {line(401, -75.0)};
+    accounting::ChequeSave posting(session);
+    ASSERT_EQ(accounting::ChequeSave::Result::Saved, posting.save(cheque));
+    const int chequeId = posting.savedId();
+
+    CPaySales grid(&session, 3);
+    grid.Attach();
+    grid.SetData(-1);
+    ASSERT_EQ(1, grid.dataRows());
+    grid.SetCheck(1, CPaySales::kPaid, true);
+    DepositEntry e = entry(grid.GetExpenseEntry(), {});
+    e.receipts = grid.GetPaySales();
+    ASSERT_EQ(DepositSave::Result::Saved, save(e));
+    const QString id = QString::number(e.header.ID);
+    EXPECT_EQ(id, value(QStringLiteral("SELECT GROUP_CONCAT(DepositID) FROM tenanthistory WHERE TenantID = 91")));
+    EXPECT_EQ((QStringList{"102|-75.00|" + QString::number(chequeId), "102|75.00|-1"}),
+              joined(QStringLiteral("SELECT ChartID, Amount, RecordID2 FROM expenseentry WHERE RecordType = 6 ORDER "
+                                    "BY ID")));
+    EXPECT_EQ(QStringLiteral("-25.00"),
+              value(QStringLiteral("SELECT SUM(Amount) FROM expenseentry WHERE ChartID = 120")));
+    EXPECT_EQ(QStringLiteral("100.00"),
+              value(QStringLiteral("SELECT SUM(Amount) FROM expenseentry WHERE ChartID = 102 AND ((RecordType = 6 AND "
+                                   "RecordID = %1 AND RecordID2 = -1) OR (RecordType = 10 AND RecordID2 = %1))")
+                        .arg(id)));
     expectBooksAgree();
 }
 
