@@ -101,11 +101,6 @@ private:
     std::vector<std::unique_ptr<CDepositDlg>> m_pages;
 };
 
-HT_BOOKS_RULE_OFF(DepositPageTest, BothSides, "its payments' lines are set up by hand on a bank of no road");
-HT_BOOKS_RULE_OFF(DepositPageTest, AccountsHold,
-                  "its deposits are set up on the receivable without the tenants' rows they stand for");
-HT_BOOKS_RULE_OFF(DepositPageTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-
 TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
 {
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
@@ -149,10 +144,10 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
 TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
 {
     sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
-                       "VALUES (402, '4100', 'South Income', 15, 1, 4)"));
+                       "VALUES (402, '4100', 'South Income', 15, 1, 4), (122, '1200', 'South Receivables', 2, 1, 4)"));
     sql(QStringLiteral("UPDATE companies SET bankid = 104 WHERE ID = 4"));
     sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase, rentrecid, bankid) VALUES (74, "
-                       "'Harbour Row', 4, 1, 120, 104)"));
+                       "'Harbour Row', 4, 1, 122, 104)"));
     sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (83, 'H1', 74, 1)"));
     sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (93, 83, 0)"));
     sql(QStringLiteral("INSERT INTO people (ID, TenantID, FirstName, LastName) VALUES (97, 93, 'Cy', 'Moss')"));
@@ -192,7 +187,7 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     EXPECT_TRUE(page.IsEmpty());
     ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
     EXPECT_EQ(703, page.tenantGrid->GetItemData(1, 0));
-    EXPECT_EQ(std::vector<int>({104, 402}), ids(*page.bankCombo));
+    EXPECT_EQ(std::vector<int>({104, 122, 402}), ids(*page.bankCombo));
     EXPECT_EQ(104, page.bankCombo->GetData());
     EXPECT_EQ(-1, page.propertyCombo->GetData());
 
@@ -203,7 +198,8 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     EXPECT_EQ(QStringList(), prompts.texts());
     const QString id = value(QStringLiteral("SELECT ID FROM deposits"));
     EXPECT_EQ(QStringLiteral("104|4"), value(QStringLiteral("SELECT CONCAT(depositid, '|', companyid) FROM deposits")));
-    EXPECT_EQ((QStringList{QStringLiteral("402|-25.00|0|-1|0"), QStringLiteral("104|25.00|-1|-1|0")}), depositLines(id.toInt()));
+    EXPECT_EQ((QStringList{QStringLiteral("402|-25.00|0|-1|0"), QStringLiteral("104|25.00|-1|-1|0")}),
+              depositLines(id.toInt()));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
 }
 
@@ -366,7 +362,13 @@ TEST_F(DepositPageTest, ClosingAsksToSaveOnlyWhatTheUserChanged)
 
 // A deposit opens listing the payments of every property, whatever property
 // the company defaults to, and shows the amount it stored.
-TEST_F(DepositPageTest, ASavedDepositOpensWithEveryPropertyAndItsStoredAmount)
+// A deposit whose bank took more than its payments came to: the tests that
+// forge the lines to show the page holds what was posted to the bank.
+class DepositPageForgedLinesTest : public DepositPageTest {};
+HT_BOOKS_RULE_OFF(DepositPageForgedLinesTest, BothSides,
+                  "payment 701 is given a third line by hand, 10.00 of other income beside 510.00 at the bank");
+
+TEST_F(DepositPageForgedLinesTest, ASavedDepositOpensWithEveryPropertyAndItsStoredAmount)
 {
     addPayment(701, 91, 500.0);
     CDepositDlg& first = openPage();
