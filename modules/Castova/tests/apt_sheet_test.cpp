@@ -49,7 +49,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "tests/support/books_check.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,7 +90,7 @@ protected:
         sql("INSERT INTO UnitFeatureList (UnitID, FeatureID) VALUES (401, 12), (401, 21)");
         sql("INSERT INTO Notes (ID, TableID, RecordID, Description, Note) VALUES (7001, 1, 401, 'Source note', '')");
         // 102 is let: an open tenancy and an ended one.
-        sql("INSERT INTO TenantInfo (ID, AptID, Balance) VALUES (901, 402, 125.50)");
+        sql("INSERT INTO TenantInfo (ID, AptID, Balance) VALUES (901, 402, 0)");
         sql("INSERT INTO People (TenantID, LastName, FirstName, Type) VALUES (901, 'Moss', 'Ada', 'Primary')");
         sql("UPDATE Apts SET TenantID = 901 WHERE ID = 402");
         sql("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, enddate, active) VALUES "
@@ -231,8 +230,12 @@ protected:
     // Birch Hall, of unit 201 of Cedar Lane and of Birch Hall itself (no unit).
     void addUnitItems()
     {
-        for (const char* table : {"FutureItems", "Bills", "payments", "expenseentry", "appliances", "appliance_unit"})
+        for (const char* table :
+             {"FutureItems", "Bills", "payments", "expenseentry", "appliances", "appliance_unit", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + table);
+        // The payments' bank and expense, in the chart every company shares.
+        sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (100, '1000', 'Bank', 0), (500, "
+            "'5000', 'Repairs', 0)");
         sql("INSERT INTO FutureItems (ID, Type, Description, `Date`, DueDate, Done, BuildingID, AptID) VALUES "
             "(5001, 4, 'Fix the tap', '2024-05-01', '2024-05-02', 0, 81, 401), "
             "(5002, 1, 'Paint the hall', '2024-04-01', '2024-04-03', 1, 81, 401), "
@@ -245,9 +248,17 @@ protected:
             "(2, 8, 'Hydro', 'March', '', '2024-03-20', 100, 1, '1002'), "
             "(3, 9, 'Locksmith', 'lock', '', '2024-03-21', 100, 1, '1003'), "
             "(4, 10, 'Roofer', 'roof', '', '2024-03-22', 100, 1, '1004')");
+        // Each payment's expense line, and the bank's (-1) against it.
         sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, buildingid, unitid, Amount, ChartID, "
-            "Description) VALUES (1, 1, 0, 81, 401, 80.00, 500, ''), (1, 2, 0, 81, 402, 45.10, 500, ''), "
-            "(1, 3, 0, 82, 403, 120.00, 500, ''), (1, 4, 0, 81, 0, 900.00, 500, '')");
+            "Description, `date`, CompanyID) VALUES "
+            "(1, 1, 0, 81, 401, 80.00, 500, '', '2024-03-05', 1), "
+            "(1, 1, -1, 81, 401, -80.00, 100, '', '2024-03-05', 1), "
+            "(1, 2, 0, 81, 402, 45.10, 500, '', '2024-03-20', 1), "
+            "(1, 2, -1, 81, 402, -45.10, 100, '', '2024-03-20', 1), "
+            "(1, 3, 0, 82, 403, 120.00, 500, '', '2024-03-21', 1), "
+            "(1, 3, -1, 82, 403, -120.00, 100, '', '2024-03-21', 1), "
+            "(1, 4, 0, 81, 0, 900.00, 500, '', '2024-03-22', 1), "
+            "(1, 4, -1, 81, 0, -900.00, 100, '', '2024-03-22', 1)");
         sql("INSERT INTO appliances (id, name, date_bought) VALUES (1, 'Stove', '2020-01-10'), "
             "(2, 'Fridge', '2021-05-03'), (3, 'Washer', '2022-07-04'), (4, 'Spare heater', '2022-07-04')");
         sql("INSERT INTO appliance_unit (appliance_id, building_id, unit_id, date_start) VALUES "
@@ -279,12 +290,6 @@ protected:
     std::unique_ptr<QWidget> host;
     CAptSheet* sheet = nullptr;
 };
-
-HT_BOOKS_RULE_OFF(AptSheetTest, Balances, "the unit's balance is set up by hand as the sheet's input");
-
-HT_BOOKS_RULE_OFF(AptSheetTest, DocumentSums, "the unit's payments are set up as one-sided lines, the sheet's input");
-HT_BOOKS_RULE_OFF(AptSheetTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-HT_BOOKS_RULE_OFF(AptSheetTest, ZeroDates, "the unit's payments are set up as undated lines");
 
 TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomFields)
 {

@@ -21,7 +21,6 @@
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
-#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 
@@ -142,8 +141,6 @@ protected:
     int unit = 0;
     int tenant = 0;
 };
-
-HT_BOOKS_RULE_OFF(LmrUpdateTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate)
 {
@@ -629,8 +626,6 @@ protected:
 
     std::unique_ptr<CLmrIncreaseDlg> view;
 };
-
-HT_BOOKS_RULE_OFF(LmrIncreaseViewTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefaultAction)
 {

@@ -6,7 +6,6 @@
 #include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "platform/settings_store.h"
-#include "tests/support/books_check.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -539,31 +538,26 @@ namespace {
 
 using PostingOwnLinesTest = TransactionsTest;
 
-HT_BOOKS_RULE_OFF(PostingOwnLinesTest, BothSides,
-                  "the caller books a charge by hand to other accounts than its code's");
-HT_BOOKS_RULE_OFF(PostingOwnLinesTest, AccountsHold,
-                  "the caller books a charge by hand to other accounts than its code's receivable");
-HT_BOOKS_RULE_OFF(PostingOwnLinesTest, RealAccounts, "the caller's accounts are numbers of no chart");
-
 TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 {
     integrateAccounting();
     TRANSACTION t = transaction(kRent, 90.0);
+    // The receivable's side in two lines of the caller's own.
     EXPENSEENTRY first;
     first.amount = 60.0;
-    first.chartid = 111;
+    first.chartid = 101;
     first.description = QStringLiteral("Key's fee");
     EXPENSEENTRY second = first;
     second.amount = 30.0;
-    second.chartid = 112;
+    second.description = QStringLiteral("Lock change");
     EXPENSEENTRY elsewhere = first;  // a line of another document is left alone
     elsewhere.recordid2 = 5;
     t.items = {first, second, elsewhere};
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
-    EXPECT_EQ((QStringList{"104|-90.00|Unbalanced fix", "111|60.00|Key's fee", "112|30.00|Key's fee"}),
+    EXPECT_EQ((QStringList{"101|30.00|Lock change", "101|60.00|Key's fee", "104|-90.00|Unbalanced fix"}),
               rows(
                   QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 ORDER BY "
-                                 "chartid")));
+                                 "chartid, amount")));
 }
 
 TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)

@@ -11,7 +11,6 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/transaction_editor.h"
-#include "tests/support/books_check.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -817,14 +816,9 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
 namespace transactions::test {
 namespace {
 
-// The user books a transaction to other accounts than the code's, a payment
-// split over two receivables or a charge put on another receivable: the
-// tenants' ledger then no longer ties to the code's receivable, as chosen.
+// The user types a transaction's own ledger lines: a payment put in the bank
+// in two lines against the code's receivable.
 class TransactionEditorOwnLinesTest : public TransactionEditorTest {};
-HT_BOOKS_RULE_OFF(TransactionEditorOwnLinesTest, BothSides,
-                  "the user's own lines book a transaction to other accounts than its code's");
-HT_BOOKS_RULE_OFF(TransactionEditorOwnLinesTest, AccountsHold,
-                  "the user's own lines book a transaction to another receivable than its code's");
 
 TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
 {
@@ -838,15 +832,15 @@ TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTh
                   page.amountEdit->setText("250.00");
                   page.useDefaultsBox->click();
                   ASSERT_TRUE(page.linesGrid->isVisible());
-                  typeLine(*page.linesGrid, 0, "1000", 250);
-                  typeLine(*page.linesGrid, 1, "1100", -200);
-                  typeLine(*page.linesGrid, 2, "1150", -50);
+                  typeLine(*page.linesGrid, 0, "1100", -250);
+                  typeLine(*page.linesGrid, 1, "1000", 200);
+                  typeLine(*page.linesGrid, 2, "1000", 50);
                   ht::test::saveScreenshot(sheet.dialog, "transaction_editor_ledger_lines");
                   sheet.click("okButton");
               }));
     EXPECT_TRUE(hiddenAtFirst);
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
-    EXPECT_EQ("106:250.00,101:-200.00,102:-50.00", postedLines(t.ID));
+    EXPECT_EQ("101:-250.00,106:200.00,106:50.00", postedLines(t.ID));
 
     // Opened again from the ledger, the row shows its lines; a new amount moves the lines that carried the old one.
     TRANSACTION edit;
@@ -863,15 +857,15 @@ TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTh
                               + page.linesGrid->GetItemText(row, CGenJournalGrid::kCredit);
                   page.amountEdit->selectAll();
                   QTest::keyClicks(page.amountEdit, "300.00");
-                  shown << page.linesGrid->GetItemText(1, CGenJournalGrid::kDebit)
-                        << page.linesGrid->GetItemText(5, CGenJournalGrid::kCredit);
-                  entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kCredit, "250.00");
+                  shown << page.linesGrid->GetItemText(1, CGenJournalGrid::kCredit)
+                        << page.linesGrid->GetItemText(5, CGenJournalGrid::kDebit);
+                  entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kDebit, "250.00");
                   sheet.click("okButton");
               }));
-    EXPECT_EQ((QStringList{"own lines", "grid shown", "1000 250.00/", "1100 /200.00", "1150 /50.00", "300.00",
+    EXPECT_EQ((QStringList{"own lines", "grid shown", "1100 /250.00", "1000 200.00/", "1000 50.00/", "300.00",
                            "50.00"}),
               shown);
-    EXPECT_EQ("106:300.00,101:-250.00,102:-50.00", postedLines(t.ID));
+    EXPECT_EQ("101:-300.00,106:250.00,106:50.00", postedLines(t.ID));
     EXPECT_EQ("-300.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
 
     // Locked, the row opens read-only: its lines show, and with no OK nothing
@@ -881,17 +875,17 @@ TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTh
     locked.ID = t.ID;
     locked.action = tx::ACTION_EDIT;
     bool okShown = true;
-    QString credit;
+    QString debit;
     view(locked, [&](OpenSheet& sheet) {
         CNewTransaction& page = *sheet.page;
-        credit = page.linesGrid->GetItemText(3, CGenJournalGrid::kCredit);
+        debit = page.linesGrid->GetItemText(3, CGenJournalGrid::kDebit);
         okShown = sheet.button("okButton")->isVisibleTo(sheet.dialog);
-        entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kCredit, "9.00");
+        entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kDebit, "9.00");
         sheet.click("cancelButton");
     });
     EXPECT_FALSE(okShown);
-    EXPECT_EQ("250.00", credit);
-    EXPECT_EQ("106:300.00,101:-250.00,102:-50.00", postedLines(t.ID));
+    EXPECT_EQ("250.00", debit);
+    EXPECT_EQ("101:-300.00,106:250.00,106:50.00", postedLines(t.ID));
 }
 
 TEST_F(TransactionEditorTest, ApplyRefusesLedgerLinesThatDoNotFitTheTransaction)
@@ -1216,9 +1210,10 @@ void deleteLine(CGenJournalGrid& grid, int row)
     EXPECT_TRUE(chosen);
 }
 
-// A general-ledger entry of one line keeps the account chosen for it: the
-// line is posted as typed and the posting balances it on the code's credit
-// account, instead of the code's default pair replacing it.
+// A general-ledger entry of one line is kept: the line is posted as typed
+// (with no description) and the posting balances it on the code's credit
+// account, instead of the code's default pair (described by the notes)
+// replacing it.
 TEST_F(TransactionEditorOwnLinesTest, ALedgerEntryOfOneLineKeepsItsAccount)
 {
     ledgerAccounts();
@@ -1231,15 +1226,15 @@ TEST_F(TransactionEditorOwnLinesTest, ALedgerEntryOfOneLineKeepsItsAccount)
                        page.amountEdit->setText("100.00");
                        page.useDefaultsBox->click();
                        // Two lines typed, then the second taken away again: one line is left.
-                       typeLine(*page.linesGrid, 0, "1150", 100);
-                       typeLine(*page.linesGrid, 1, "1100", -100);
+                       typeLine(*page.linesGrid, 0, "1100", 100);
+                       typeLine(*page.linesGrid, 1, "1150", -100);
                        deleteLine(*page.linesGrid, 3);
                        sheet.click("okButton");
                    }))
         << prompts.texts().join(" | ").toStdString();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
-    EXPECT_EQ("102:100.00,104:-100.00", postedLines(t.ID));
-    EXPECT_EQ((QStringList{"102|100.00|", "104|-100.00|Unbalanced fix"}),
+    EXPECT_EQ("101:100.00,104:-100.00", postedLines(t.ID));
+    EXPECT_EQ((QStringList{"101|100.00|", "104|-100.00|Unbalanced fix"}),
               rows(QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 AND "
                                   "recordid = %1 ORDER BY id")
                        .arg(t.ID)));
