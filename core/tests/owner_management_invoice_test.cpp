@@ -1,5 +1,6 @@
 #include "core/accounting/owner.h"
 #include "core/tests/owner_billing_fixture.h"
+#include "tests/support/books_check.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ TEST_F(OwnerManagementInvoiceTest, SalesTaxByProvinceAndDate)
                                       "DOUBLE) FROM expenseentry_tax "
                                       "WHERE recordid = %1")
                            .arg(invoice)));
+        // The invoice, the manager's payment and the disbursement each balance, on accounts of the chart.
+        EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
     }
     EXPECT_EQ(QStringLiteral("7"), db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry_tax")));
     EXPECT_TRUE(problemReports().isEmpty());
