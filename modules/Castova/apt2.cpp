@@ -341,8 +341,9 @@ void CApt2::readControls(APT& unit) const
     unit.balconies = balconiesEdit->text().toInt();
     unit.rent = rentEdit->GetWindowTextNum();
     unit.bedroom = styleBox->GetData();
-    unit.areaType = std::max(areaTypeBox->currentIndex(), 0);
-    unit.facing = std::max(facingBox->currentIndex(), 0);
+    // -1: nothing chosen.
+    unit.areaType = areaTypeBox->currentIndex();
+    unit.facing = facingBox->currentIndex();
 }
 
 void CApt2::OnRunLink(const EXPORTMENU* command)

@@ -920,6 +920,22 @@ TEST_F(AptSheetTest, AWorkOrderAddedOnACopysPageBelongsToTheProperty)
               rows("SELECT BuildingID, AptID FROM FutureItems WHERE Description = 'Check the smoke alarm'"));
 }
 
+// An area unit or facing that names none of the choices shows nothing chosen and is stored as none.
+TEST_F(AptSheetTest, AnAreaUnitOrFacingLeftUnchosenIsStoredAsNone)
+{
+    sql("UPDATE Apts SET AreaType = -1, Facing = 9 WHERE ID = 401");
+    open(81, 401);
+    EXPECT_EQ(-1, p2()->areaTypeBox->currentIndex());
+    EXPECT_EQ(-1, p2()->facingBox->currentIndex());
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"-1", "-1"}}), rows("SELECT AreaType, Facing FROM Apts WHERE ID = 401"));
+    // Read back, nothing is chosen.
+    open(81, 401);
+    EXPECT_EQ(-1, p2()->areaTypeBox->currentIndex());
+    EXPECT_EQ(-1, p2()->facingBox->currentIndex());
+}
+
 TEST_F(AptSheetTest, PeriodCustomFieldsComeAfterTheUnitsOtherTabsOnlyWhenSwitchedOn)
 {
     const struct {
