@@ -35,9 +35,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -47,6 +47,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -834,15 +835,24 @@ TEST_F(AptSheetTest, NotesTabsHoldTheWorkOrdersAppliancesAndPaymentsOfTheUnitSho
          {"Hydro"},
          {"Fridge"}},
         {"a new unit has none", [this] { startNew("109"); }, {}, {}, {}},
-        {"a copy shows its source's, of another property",
+        {"a copy has none of its source's",
          [this] {
              startNew("110");
+             choose(p1()->copyPropertyBox, "Birch Hall");
+             choose(p1()->copyUnitBox, "101");
+         },
+         {},
+         {},
+         {}},
+        {"nor of a source of another property",
+         [this] {
+             startNew("111");
              choose(p1()->copyPropertyBox, "Cedar Lane");
              choose(p1()->copyUnitBox, "201");
          },
-         {"Replace the lock"},
-         {"Locksmith"},
-         {"Washer"}},
+         {},
+         {},
+         {}},
     };
     open(81, 0);
     EXPECT_EQ(QStringList({"Notes", "Attachments", "Work Orders/Tasks", "Appliances", "Payments"}),
@@ -888,6 +898,47 @@ TEST_F(AptSheetTest, NotesTabsHoldTheWorkOrdersAppliancesAndPaymentsOfTheUnitSho
     appliances->DeleteSelected();
     EXPECT_EQ("0", value("SELECT count(*) FROM appliances WHERE id = 1"));
     EXPECT_EQ("3", value("SELECT count(*) FROM appliances"));
+}
+
+// A work order added on the page of a copy is the property's, not its source's nor
+// of a unit ID that will never be stored.
+TEST_F(AptSheetTest, AWorkOrderAddedOnACopysPageBelongsToTheProperty)
+{
+    addUnitItems();
+    open(81, 0);
+    startNew("110");
+    choose(p1()->copyPropertyBox, "Birch Hall");
+    choose(p1()->copyUnitBox, "101");
+    next();
+    bool edited = false;
+    QTimer::singleShot(0, [&edited] {
+        auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, editor);
+        ASSERT_EQ(QStringLiteral("FutureItemEditor"), editor->objectName());
+        editor->findChild<QLineEdit*>(QStringLiteral("description"))->setText(QStringLiteral("Check the smoke alarm"));
+        editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        edited = true;
+    });
+    p2()->workOrders->OnAddNew(true);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ((std::vector<QStringList>{{"81", "0"}}),
+              rows("SELECT BuildingID, AptID FROM FutureItems WHERE Description = 'Check the smoke alarm'"));
+}
+
+// An area unit or facing that names none of the choices shows nothing chosen and is stored as none.
+TEST_F(AptSheetTest, AnAreaUnitOrFacingLeftUnchosenIsStoredAsNone)
+{
+    sql("UPDATE Apts SET AreaType = -1, Facing = 9 WHERE ID = 401");
+    open(81, 401);
+    EXPECT_EQ(-1, p2()->areaTypeBox->currentIndex());
+    EXPECT_EQ(-1, p2()->facingBox->currentIndex());
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"-1", "-1"}}), rows("SELECT AreaType, Facing FROM Apts WHERE ID = 401"));
+    // Read back, nothing is chosen.
+    open(81, 401);
+    EXPECT_EQ(-1, p2()->areaTypeBox->currentIndex());
+    EXPECT_EQ(-1, p2()->facingBox->currentIndex());
 }
 
 TEST_F(AptSheetTest, PeriodCustomFieldsComeAfterTheUnitsOtherTabsOnlyWhenSwitchedOn)
