@@ -62,7 +62,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
 {
     setObjectName(QStringLiteral("invoicePage"));
     setWindowTitle(QStringLiteral("Purchase/Receive Inventory"));
-    m_documentKind = kInvoiceKind;
+    document_type = kInvoiceKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
     periodLabel->setText(QStringLiteral("Post Period"));
     entryNumberEdit->setMaxLength(30);
@@ -243,7 +243,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
     connect(tabs, &QTabBar::currentChanged, this, [this](int tab) { selectTab(tab); });
 }
 
-void CInvoiceDlg::InitControls()
+void CInvoiceDlg::InitPage()
 {
     fillTaxList();
     discountAmountEdit->SetType(CParsedEdit::Amount | 0x20);
@@ -274,19 +274,16 @@ int CInvoiceDlg::selectedTax() const
     return taxCombo->currentIndex() < 0 ? 0 : taxCombo->currentData().toInt();
 }
 
-int CInvoiceDlg::GetItemCompany()
-{
-    return storedItemCompany(ht::trustedSql("invoices"));
-}
+int CInvoiceDlg::GetEntryCompany() { return storedItemCompany(ht::trustedSql("invoices")); }
 
 void CInvoiceDlg::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
     grid->SetCompany(id);
     orderGrid->SetCompany(id);
-    apCombo->SetData(m_db, m_options, true);
-    glCombo->SetData(m_db, m_options, true);
-    vendorCombo->SetData(m_db, m_options, true);
+    apCombo->SetData(m_db, page_options, true);
+    glCombo->SetData(m_db, page_options, true);
+    vendorCombo->SetData(m_db, page_options, true);
 }
 
 void CInvoiceDlg::ReloadLists()
@@ -297,14 +294,14 @@ void CInvoiceDlg::ReloadLists()
     apCombo->SetCurSelData(m_company.accounts[QStringLiteral("apid")], 0);
 }
 
-void CInvoiceDlg::OnUnitChange()
+void CInvoiceDlg::OnPropertyUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
     grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
 }
 
-bool CInvoiceDlg::IsEmpty() { return vendorCombo->GetData() < 1 || !vendorCombo->isEnabled(); }
+bool CInvoiceDlg::IsEntryEmpty() { return vendorCombo->GetData() < 1 || !vendorCombo->isEnabled(); }
 
 void CInvoiceDlg::OnVendorChange()
 {
@@ -314,7 +311,7 @@ void CInvoiceDlg::OnVendorChange()
     const VENDOR* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
     const int chosen = vendor && vendor->GetID() > 0 ? vendor->GetID() : 0;
     // Any pick on a saved invoice asks, the same vendor's too: it replaces the address typed on the invoice.
-    if (m_itemId > 0 && !m_loading
+    if (entry_id > 0 && !m_loading
         && ask(QStringLiteral("Are you sure you want to change the vendor on a cheque that has already been saved?"),
                QStringLiteral("Are you sure"), ht::PromptButtons::YesNo, ht::PromptIcon::Question, ht::IDNO)
             != ht::IDYES) {
@@ -332,8 +329,8 @@ void CInvoiceDlg::OnVendorChange()
         addressEdit->setPlainText(accounting::billToText(m_db, vendor->Address, vendor->Address2, vendor->City,
                                                          vendor->Province, vendor->Postal));
         grid->SetDefaultAccount(vendor->AccountID);
-        orderGrid->SetOrderLines(m_itemId, vendor->GetID(), 0);
-        if (m_itemId < 1)
+        orderGrid->SetOrderLines(entry_id, vendor->GetID(), 0);
+        if (entry_id < 1)
             selectTax(vendor->tax_id);
         UpdateTotals();
         selectTab(hasOrderRows() ? kOrdersTab : kInvoicesTab);
@@ -391,11 +388,11 @@ void CInvoiceDlg::UpdateTotals()
     const double due = total - numberIn(alreadyPaidLabel->text()) - numberIn(paidAtPurchaseEdit->text())
         - numberIn(discountUsedLabel->text());
     currentlyDueLabel->setText(money(due));
-    if (due <= 0.005 && m_itemId > 0)
+    if (due <= 0.005 && entry_id > 0)
         statusLabel->setText(QStringLiteral("Paid In Full"));
     else if (total > due)
         statusLabel->setText(QStringLiteral("Partially Paid"));
-    else if (m_itemId > 0)
+    else if (entry_id > 0)
         statusLabel->setText(QStringLiteral("Not Paid"));
     else
         statusLabel->setText(QStringLiteral("Not Posted"));
@@ -538,9 +535,9 @@ std::vector<EXPENSEENTRY> CInvoiceDlg::GetGLLines()
     return accounting::invoiceLedgerLines(source);
 }
 
-bool CInvoiceDlg::CheckLines() { return grid->CheckData(); }
+bool CInvoiceDlg::LinesHaveAccounts() { return grid->CheckData(); }
 
-void CInvoiceDlg::BeforeGLPosting(CGLPopupDlg& popup)
+void CInvoiceDlg::PrepareGLPopup(CGLPopupDlg& popup)
 {
     // Split shares carry parts of a row's tax; only a whole tax can be corrected.
     if (!m_split.empty())
@@ -555,7 +552,7 @@ void CInvoiceDlg::BeforeGLPosting(CGLPopupDlg& popup)
     }
 }
 
-void CInvoiceDlg::AfterGLPosting(CGLPopupDlg& popup)
+void CInvoiceDlg::ApplyGLPopup(CGLPopupDlg& popup)
 {
     for (const auto& [row, group] : popup.m_amounts) {
         const int line = grid->lineOfRow(row);
@@ -580,7 +577,7 @@ bool CInvoiceDlg::ValidateEntry()
 accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
 {
     accounting::VendorInvoice invoice;
-    invoice.id = m_itemId;
+    invoice.id = entry_id;
     invoice.companyId = companyId();
     invoice.vendorId = vendorCombo->GetData();
     invoice.address = addressEdit->toPlainText();
@@ -597,7 +594,7 @@ accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
     invoice.dueDate = COleDateTime::fromDate(dueDateEdit->date());
     // An empty discount is none.
     invoice.discountAmount = numberIn(discountAmountEdit->text());
-    invoice.postingDate = m_postingDate;
+    invoice.postingDate = posting_date;
     invoice.taxId = selectedTax();
     invoice.workOrders = m_workOrders;
     return invoice;
@@ -639,7 +636,7 @@ bool CInvoiceDlg::saveEntry()
     case accounting::InvoiceSave::Result::Saved:
         // A submission is no invoice: the page's entry stays what it was.
         if (!m_approvalMode)
-            m_itemId = save.savedId();
+            entry_id = save.savedId();
         return true;
     case accounting::InvoiceSave::Result::Duplicate:
         tell(QStringLiteral("An invoice from the chosen vendor already exists with the specified number. Please try "
@@ -653,21 +650,21 @@ bool CInvoiceDlg::saveEntry()
     return false;
 }
 
-bool CInvoiceDlg::LoadItem(int id)
+bool CInvoiceDlg::LoadEntry(int id)
 {
-    CAccountingParentDlg::LoadItem(id);
+    CAccountingParentDlg::LoadEntry(id);
     accounting::StoredInvoice stored;
     if (id < 1 || !accounting::loadVendorInvoice(*m_db, id, stored))
         return false;
     const accounting::VendorInvoice& invoice = stored.invoice;
     m_loading = true;
-    m_itemId = id;
+    entry_id = id;
     propertyCombo->SetCurSelData(invoice.buildingId > 0 ? invoice.buildingId : -1, 0);
     vendorCombo->SetCurSelData(invoice.vendorId, 0);
     OnVendorChange();
     FillUnitList();
     addressEdit->setPlainText(invoice.address);
-    m_postingDate = invoice.postingDate;
+    posting_date = invoice.postingDate;
     if (invoice.postingDate.GetStatus() == COleDateTime::valid)
         periodEdit->setText(invoice.postingDate.Format(QStringLiteral("%m/%Y")));
     setEntryDate(invoice.date);
@@ -677,7 +674,7 @@ bool CInvoiceDlg::LoadItem(int id)
         discountDateEdit->setDate(invoice.discountDate.toQDateTime().date());
     discountAmountEdit->setText(money(invoice.discountAmount));
     unitCombo->SetCurSelData(invoice.unitId, 0);
-    OnUnitChange();
+    OnPropertyUnitChange();
     entryNumberEdit->setText(invoice.itemNumber);
     shipViaCombo->setCurrentText(invoice.shipVia);
     alreadyPaidLabel->setText(money(stored.alreadyPaid));
@@ -689,7 +686,7 @@ bool CInvoiceDlg::LoadItem(int id)
     apCombo->SetCurSelData(invoice.apAccountId, 0);
     chequesLabel->setText(stored.cheques);
     selectTax(invoice.taxId);
-    m_periodUserSet = !periodEdit->isHidden();
+    period_typed = !periodEdit->isHidden();
     grid->SetData(id, stored.pendingLines ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
                   stored.pendingLines ? 1 : 0, 0);
     OnPaidAtPurchaseChange();
@@ -747,10 +744,11 @@ void CInvoiceDlg::PrepareNextEntry()
     vendorCombo->setFocus();
 }
 
-bool CInvoiceDlg::DeleteItem()
+bool CInvoiceDlg::DeleteRecord()
 {
     accounting::InvoiceSave save(*m_db);
-    return deletedOrGone(save.remove(m_itemId), QStringLiteral("The invoice could not be deleted; it is still stored as it was."));
+    return deletedOrGone(save.remove(entry_id),
+                         QStringLiteral("The invoice could not be deleted; it is still stored as it was."));
 }
 
 bool CInvoiceDlg::OnCommand(int id)
@@ -765,10 +763,10 @@ bool CInvoiceDlg::OnCommand(int id)
 void CInvoiceDlg::OnSubmitForApproval()
 {
     m_approvalMode = true;
-    OnSaveAndNew();
+    SaveAndNew();
 }
 
-void CInvoiceDlg::OnPrintEntry()
+void CInvoiceDlg::PrintEntry()
 {
     const int chosen = ht::entry::chooseCommand(this,
                                                 {{kPrintInvoice, QStringLiteral("Print &Invoice")},
@@ -787,5 +785,5 @@ bool CInvoiceDlg::printAfterSave(const QString& reportName)
     if (!savedForPrint())
         return false;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
-    return print.callIfBound(m_db, this, QStringLiteral("Report Name=%1;Item ID=%2;").arg(reportName).arg(m_itemId));
+    return print.callIfBound(m_db, this, QStringLiteral("Report Name=%1;Item ID=%2;").arg(reportName).arg(entry_id));
 }

@@ -39,24 +39,24 @@ public:
     // starts on the company's property, as any other does.
     CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit);
 
-    bool LoadItem(int id) override;
-    void OnUnitChange() override;
+    bool LoadEntry(int id) override;
+    void OnPropertyUnitChange() override;
     void PrepareNextEntry() override;
-    int GetItemCompany() override;
+    int GetEntryCompany() override;
     void ReloadLists() override;
-    bool DeleteItem() override;
-    bool IsEmpty() override;
-    void InitControls() override;
+    bool DeleteRecord() override;
+    bool IsEntryEmpty() override;
+    void InitPage() override;
     void SetPostingPeriodFromDate() override;
     void SetCompany(int id) override;
-    void OnPrintEntry() override;
+    void PrintEntry() override;
     bool ValidateEntry() override;
-    bool CheckLines() override;
+    bool LinesHaveAccounts() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     // The typed lines' taxes go to the ledger popup and come back as the
     // user corrected them there.
-    void BeforeGLPosting(CGLPopupDlg& popup) override;
-    void AfterGLPosting(CGLPopupDlg& popup) override;
+    void PrepareGLPopup(CGLPopupDlg& popup) override;
+    void ApplyGLPopup(CGLPopupDlg& popup) override;
     bool OnCommand(int id) override;
 
     void OnVendorChange();

@@ -45,9 +45,9 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
 {
     setObjectName(QStringLiteral("depositPage"));
     setWindowTitle(QStringLiteral("Deposits"));
-    m_documentKind = kDocumentKind;
-    m_noneText = QStringLiteral("[All Company Properties]");
-    m_warnNoProperty = false;
+    document_type = kDocumentKind;
+    none_text = QStringLiteral("[All Company Properties]");
+    warn_on_no_property = false;
     m_deposit.SetDB(db);
     m_deposit.PutID(-1);
     addCompanyCombo();
@@ -68,7 +68,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     redateCheck->setObjectName(QStringLiteral("redateCheck"));
     memoRow->addWidget(redateCheck);
     printSlipLink = new accounting::PageLink(
-        QStringLiteral("Print Deposit Slip"), [this] { OnPrintEntry(); }, this);
+        QStringLiteral("Print Deposit Slip"), [this] { PrintEntry(); }, this);
     printSlipLink->setObjectName(QStringLiteral("printSlipLink"));
     memoRow->addWidget(printSlipLink);
     page->addLayout(memoRow, 0, 0);
@@ -165,7 +165,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     connect(hideButton, &QPushButton::clicked, this, [this] { HideSelectedPayments(); });
 }
 
-void CDepositDlg::InitControls()
+void CDepositDlg::InitPage()
 {
     tabs->setCurrentIndex(kOtherTab);
     fillBankAccounts();
@@ -182,12 +182,9 @@ void CDepositDlg::InitControls()
     tenantGrid->SetColumnWidth(9, 109);
 }
 
-void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, m_options, true); }
+void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, page_options, true); }
 
-int CDepositDlg::GetItemCompany()
-{
-    return storedItemCompany(ht::trustedSql("deposits"));
-}
+int CDepositDlg::GetEntryCompany() { return storedItemCompany(ht::trustedSql("deposits")); }
 
 void CDepositDlg::SetCompany(int id)
 {
@@ -195,7 +192,7 @@ void CDepositDlg::SetCompany(int id)
     receiptGrid->SetCompany(id);
     otherGrid->SetCompany(id);
     receiptGrid->Reset();
-    receiptGrid->SetData(m_itemId > 0 ? m_itemId : -1);
+    receiptGrid->SetData(entry_id > 0 ? entry_id : -1);
     if (initialised())
         fillBankAccounts();
 }
@@ -219,7 +216,7 @@ void CDepositDlg::ReloadLists()
                                       m_company.buildingid > 0 ? property.GetName() : QString(), QString());
 }
 
-void CDepositDlg::OnUnitChange()
+void CDepositDlg::OnPropertyUnitChange()
 {
     const int property = propertyCombo->GetData();
     otherGrid->SetDefaultBuildingUnit(property, 0, propertyCombo->currentText(), QString());
@@ -248,7 +245,7 @@ void CDepositDlg::RefreshPayments()
     TRANSACTION filter;
     filter.action = 2;
     filter.number4 = companyId();
-    filter.DepositID = m_itemId > 0 ? m_itemId : 0;
+    filter.DepositID = entry_id > 0 ? entry_id : 0;
     filter.number1 = propertyCombo->GetData() > 0 ? propertyCombo->GetData() : kAllOfFilter;
     filter.number3 = groupCombo->GetData() > 0 ? groupCombo->GetData() : kAllOfFilter;
     filter.Type = paymentTypeCombo->currentText();
@@ -332,7 +329,7 @@ void CDepositDlg::SelectNoPayments()
 
 void CDepositDlg::HideSelectedPayments()
 {
-    if (m_itemId > 0) {
+    if (entry_id > 0) {
         tell(QStringLiteral("You cannot clear transactions while an existing deposit is open. Push 'New' on the "
                             "toolbar to close this deposit."));
         return;
@@ -352,16 +349,16 @@ void CDepositDlg::HideSelectedPayments()
     PrepareNextEntry();
 }
 
-bool CDepositDlg::LoadItem(int id)
+bool CDepositDlg::LoadEntry(int id)
 {
-    CAccountingParentDlg::LoadItem(id);
+    CAccountingParentDlg::LoadEntry(id);
     DEPOSIT deposit;
     deposit.SetDB(m_db);
     deposit.PutID(id > 0 ? id : -1);
     if (id < 1 || !CDBItem::GetItem(&deposit) || deposit.ID != id)
         return false;
     m_deposit = deposit;
-    m_itemId = id;
+    entry_id = id;
     m_checked.clear();
     m_unchecked.clear();
     bankCombo->SetCurSelData(deposit.depositid, 0);
@@ -370,10 +367,10 @@ bool CDepositDlg::LoadItem(int id)
     advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
     entryNumberEdit->setText(deposit.GetName());
-    m_postingDate = deposit.period;
+    posting_date = deposit.period;
     setEntryDate(deposit.date);
     periodEdit->setText(deposit.period.Format(QStringLiteral("%m/%Y")));
-    m_periodUserSet = !periodEdit->isHidden();
+    period_typed = !periodEdit->isHidden();
     receiptGrid->SetData(id);
     otherGrid->SetData(id, kOtherDepositGridLines, 0, 0);
     ShowActiveGrid();
@@ -399,7 +396,7 @@ bool CDepositDlg::OnInitDialog()
     if (first && opened && propertyCombo->currentIndex() != 0) {
         propertyCombo->setCurrentIndex(0);
         RefreshPayments();
-        if (m_itemId > 0)
+        if (entry_id > 0)
             showStoredTotal();
     }
     return opened;
@@ -410,7 +407,7 @@ void CDepositDlg::PrepareNextEntry()
     CAccountingParentDlg::PrepareNextEntry();
     // A cleared page holds a deposit not yet stored: Delete asks before it
     // throws away what the user has ticked, as for a stored one.
-    m_itemId = -1;
+    entry_id = -1;
     if (!initialised())
         return;
     m_deposit = DEPOSIT();
@@ -433,7 +430,7 @@ void CDepositDlg::PrepareNextEntry()
     RefreshPayments();
 }
 
-bool CDepositDlg::IsEmpty()
+bool CDepositDlg::IsEntryEmpty()
 {
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row)
         if (tenantGrid->GetCheck(row))
@@ -441,7 +438,7 @@ bool CDepositDlg::IsEmpty()
     return otherGrid->GetRowCount() <= 3 && m_checked.empty() && m_unchecked.empty() && receiptGrid->IsEmpty();
 }
 
-bool CDepositDlg::CheckLines() { return otherGrid->CheckData(); }
+bool CDepositDlg::LinesHaveAccounts() { return otherGrid->CheckData(); }
 
 std::vector<EXPENSEENTRY> CDepositDlg::GetGLLines()
 {
@@ -455,10 +452,10 @@ void CDepositDlg::OpenExistingItem()
     m_unchecked.clear();
 }
 
-void CDepositDlg::OnSaveAndNew()
+void CDepositDlg::SaveAndNew()
 {
     const bool numbered = advanceCheck->isChecked() && !entryNumberEdit->text().isEmpty();
-    CAccountingParentDlg::OnSaveAndNew();
+    CAccountingParentDlg::SaveAndNew();
     // The next deposit gets its number when it is posted.
     if (numbered)
         entryNumberEdit->clear();
@@ -482,12 +479,12 @@ bool CDepositDlg::saveEntry()
     DEPOSIT& header = entry.header;
     header = m_deposit;
     header.SetDB(m_db);
-    header.PutID(m_itemId > 0 ? m_itemId : -1);
+    header.PutID(entry_id > 0 ? entry_id : -1);
     entry.nextNumber = advanceCheck->isChecked();
     header.GetName() = entry.nextNumber ? QString() : entryNumberEdit->text().trimmed();
     header.companyid = companyId();
     header.memo = memoEdit->text();
-    header.period = m_postingDate;
+    header.period = posting_date;
     header.date = entryDate();
     header.depositid = bankCombo->GetData();
     entry.receipts = receiptGrid->GetPaySales();
@@ -510,33 +507,34 @@ bool CDepositDlg::saveEntry()
         return false;
     }
     m_deposit = entry.header;
-    m_itemId = m_deposit.ID;
+    entry_id = m_deposit.ID;
     UpdateEntryNumberEdit();
     entryNumberEdit->setText(m_deposit.GetName());
     return true;
 }
 
-bool CDepositDlg::DeleteItem()
+bool CDepositDlg::DeleteRecord()
 {
-    if (m_itemId < 1)
+    if (entry_id < 1)
         return true;
     accounting::DepositSave save(*m_db);
-    return deletedOrGone(save.remove(m_itemId), QStringLiteral("The deposit could not be deleted; it is still stored as it was."));
+    return deletedOrGone(save.remove(entry_id),
+                         QStringLiteral("The deposit could not be deleted; it is still stored as it was."));
 }
 
-void CDepositDlg::OnPrintEntry()
+void CDepositDlg::PrintEntry()
 {
     if (!savedForPrint())
         return;
     // The page stays on the deposit as now stored, so a later save starts from what it holds.
-    openEntry(m_itemId);
+    openEntry(entry_id);
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this,
-                      QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(m_itemId));
+                      QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(entry_id));
 }
 
 void CDepositDlg::OnCancel()
 {
     // Escape offers to save the deposit and clears the page; the page stays open.
-    OnNewEntry();
+    AskSaveCurrent();
 }

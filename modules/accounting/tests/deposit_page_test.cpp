@@ -129,14 +129,14 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     EXPECT_EQ(page.receiptGrid, page.gridPlace->currentWidget());
     EXPECT_EQ(1, page.receiptGrid->dataRows());
     EXPECT_EQ(2, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_EQ(QStringLiteral("0.00"), page.totalLabel->text());
     ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_receipts"));
 
     tick(page, 701, true);
     page.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
     EXPECT_EQ(QStringLiteral("600.00"), page.totalLabel->text());
-    EXPECT_FALSE(page.IsEmpty());
+    EXPECT_FALSE(page.IsEntryEmpty());
     enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
     EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
     EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
@@ -189,7 +189,7 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     chooseCompany(page, 4);
     EXPECT_EQ(1, prompts.texts().size());
     EXPECT_EQ(4, page.companyId());
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
     EXPECT_EQ(703, page.tenantGrid->GetItemData(1, 0));
     EXPECT_EQ(std::vector<int>({104, 402}), ids(*page.bankCombo));
@@ -269,7 +269,7 @@ TEST_F(DepositPageTest, PostsWithoutAPropertyAndWithoutAQuestion)
     EXPECT_FALSE(page.entryNumberEdit->isEnabled());
     EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
     EXPECT_EQ(0, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     expectBooksAgree();
 }
 
@@ -537,11 +537,11 @@ TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
     prompts.answerNext(ht::IDCANCEL);
     QCoreApplication::sendEvent(&page, &escape);
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
-    EXPECT_FALSE(page.IsEmpty());
+    EXPECT_FALSE(page.IsEntryEmpty());
 
     prompts.answerNext(ht::IDNO);
     QCoreApplication::sendEvent(&page, &escape);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
 
@@ -549,7 +549,7 @@ TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
     prompts.answerNext(ht::IDYES);
     QCoreApplication::sendEvent(&page, &escape);
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_EQ(QStringList(3, QStringLiteral("Would you like to save the current item?")), prompts.texts());
     EXPECT_TRUE(sheet.calls.isEmpty());
     EXPECT_TRUE(page.isVisible());
@@ -570,7 +570,7 @@ TEST_F(DepositPageTest, HidingPaymentsWantsANewDeposit)
     EXPECT_EQ((QStringList{"701|-1", "702|0"}),
               joined(QStringLiteral("SELECT ID, DepositID FROM tenanthistory ORDER BY ID")));
     EXPECT_EQ(1, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
 
     tick(page, 702, true);
     page.saveNewButton->click();
@@ -627,7 +627,7 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
     prompts.answerNext(ht::IDYES);
     page.OnCommand(CAccountingParentDlg::kDeleteItem);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_EQ(-1, page.itemId());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     expectBooksAgree();
