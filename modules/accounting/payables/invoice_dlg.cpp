@@ -240,7 +240,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
     connect(orderGrid, &CAccountingGrid::totalsChanged, this, [this] { UpdateTotals(); });
     connect(orderGrid, &CPurchaseGrid::propertyChosen, this, [this](int property) { OnSelectProperty(property); });
     // After the bar has moved: a refused tab puts it back.
-    connect(tabs, &QTabBar::currentChanged, this, [this](int tab) { selectTab(tab); });
+    connect(tabs, &QTabBar::currentChanged, this, [this](int tab) { ShowTabGrid(tab); });
 }
 
 void CInvoiceDlg::InitPage()
@@ -333,7 +333,7 @@ void CInvoiceDlg::OnVendorChange()
         if (entry_id < 1)
             selectTax(vendor->tax_id);
         UpdateTotals();
-        selectTab(hasOrderRows() ? kOrdersTab : kInvoicesTab);
+        ShowTabGrid(hasOrderRows() ? kOrdersTab : kInvoicesTab);
         ApplyVendorTerms(entryDate());
         vendorCodeEdit->setText(vendor->VendorID);
     }
@@ -401,7 +401,7 @@ void CInvoiceDlg::UpdateTotals()
         discountAmountEdit->setText(money(vendor->discount_percent * due / 100.0));
 }
 
-bool CInvoiceDlg::selectTab(int tab)
+bool CInvoiceDlg::ShowTabGrid(int tab)
 {
     // The order tab holds nothing to receive while the vendor has no open order lines.
     if (tab == kOrdersTab && !hasOrderRows()) {
@@ -456,8 +456,8 @@ void CInvoiceDlg::OnCopyLastInvoice()
 
 void CInvoiceDlg::setSplitPercentages(const std::map<int, double>& split)
 {
-    m_split = split;
-    m_unitProperties.clear();
+    split_percentages = split;
+    unit_properties.clear();
     const auto kind = split.find(0);
     if (kind == split.end() || kind->second != CSplitItem::kUnitSplit || split.size() < 2)
         return;
@@ -467,7 +467,7 @@ void CInvoiceDlg::setSplitPercentages(const std::map<int, double>& split)
     CResultSet stored =
         m_db->MakeResultSet(ht::sql("SELECT id, buildingid FROM apts WHERE id IN (?)", ht::idList(units)));
     while (const CRow row = stored.GetNextRow())
-        m_unitProperties[row("id").intVal()] = row("buildingid").intVal();
+        unit_properties[row("id").intVal()] = row("buildingid").intVal();
 }
 
 void CInvoiceDlg::OnSplit()
@@ -475,7 +475,7 @@ void CInvoiceDlg::OnSplit()
     CSplitItem dialog(this);
     dialog.m_pDB = m_db;
     dialog.m_companyId = companyId();
-    dialog.m_split = m_split;
+    dialog.m_split = split_percentages;
     if (dialog.exec() == QDialog::Accepted)
         setSplitPercentages(dialog.m_split);
 }
@@ -492,27 +492,27 @@ void CInvoiceDlg::OnWorkOrders()
     // Bound first, so that the module stays until the work orders it made are gone.
     const ht::BoundExport choose(QString::fromLatin1(ht::futureitems::kModule), ht::futureitems::kChooseWorkOrder);
     std::vector<TODOPARAM> chosen;
-    for (const int order : m_workOrders) {
+    for (const int order : work_orders) {
         chosen.emplace_back();
         chosen.back().ID = order;
     }
     if (choose.callIfBound(m_db, this, filter, &chosen).value_or(0) != 1)
         return;
-    m_workOrders.clear();
+    work_orders.clear();
     for (const TODOPARAM& order : chosen)
-        m_workOrders.push_back(order.ID);
-    updateWorkOrderLabel();
+        work_orders.push_back(order.ID);
+    UpdateWorkOrderLabel();
 }
 
-void CInvoiceDlg::updateWorkOrderLabel()
+void CInvoiceDlg::UpdateWorkOrderLabel()
 {
-    if (m_workOrders.empty()) {
+    if (work_orders.empty()) {
         workOrdersLabel->setText(QStringLiteral("No Work Orders Selected."));
         return;
     }
     QStringList refs;
     CResultSet bills = m_db->MakeResultSet(
-        ht::sql("SELECT RefNumber FROM Bills WHERE TodoID IN (?) ORDER BY TodoID", ht::idList(m_workOrders)));
+        ht::sql("SELECT RefNumber FROM Bills WHERE TodoID IN (?) ORDER BY TodoID", ht::idList(work_orders)));
     while (const CRow row = bills.GetNextRow())
         refs << row("RefNumber").str();
     workOrdersLabel->setText(QStringLiteral("Work Orders Selected: ") + refs.join(QStringLiteral(", ")));
@@ -530,8 +530,8 @@ std::vector<EXPENSEENTRY> CInvoiceDlg::GetGLLines()
     source.paidAtPurchase = numberIn(paidAtPurchaseEdit->text());
     source.paidAccount = glCombo->GetData();
     source.apAccount = apCombo->GetData();
-    source.split = m_split;
-    source.unitProperties = m_unitProperties;
+    source.split = split_percentages;
+    source.unitProperties = unit_properties;
     return accounting::invoiceLedgerLines(source);
 }
 
@@ -540,7 +540,7 @@ bool CInvoiceDlg::LinesHaveAccounts() { return grid->CheckData(); }
 void CInvoiceDlg::PrepareGLPopup(CGLPopupDlg& popup)
 {
     // Split shares carry parts of a row's tax; only a whole tax can be corrected.
-    if (!m_split.empty())
+    if (!split_percentages.empty())
         return;
     for (size_t line = 0; line < grid->lines().size(); ++line) {
         if (grid->lineTaxes(int(line)).empty())
@@ -596,7 +596,7 @@ accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
     invoice.discountAmount = numberIn(discountAmountEdit->text());
     invoice.postingDate = posting_date;
     invoice.taxId = selectedTax();
-    invoice.workOrders = m_workOrders;
+    invoice.workOrders = work_orders;
     return invoice;
 }
 
@@ -632,10 +632,10 @@ bool CInvoiceDlg::saveEntry()
     accounting::InvoiceSave save(*m_db);
     // The order lines' "Closed" ticks are written with the invoice, or not at all.
     save.writeOrderLines = [this](int) { return orderGrid->UpdateClosedLines(); };
-    switch (m_approvalMode ? save.submitForApproval(invoice) : save.save(invoice)) {
+    switch (approval_mode ? save.submitForApproval(invoice) : save.save(invoice)) {
     case accounting::InvoiceSave::Result::Saved:
         // A submission is no invoice: the page's entry stays what it was.
-        if (!m_approvalMode)
+        if (!approval_mode)
             entry_id = save.savedId();
         return true;
     case accounting::InvoiceSave::Result::Duplicate:
@@ -690,9 +690,9 @@ bool CInvoiceDlg::LoadEntry(int id)
     grid->SetData(id, stored.pendingLines ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
                   stored.pendingLines ? 1 : 0, 0);
     OnPaidAtPurchaseChange();
-    selectTab(hasOrderRows() ? kOrdersTab : kInvoicesTab);
-    m_workOrders = invoice.workOrders;
-    updateWorkOrderLabel();
+    ShowTabGrid(hasOrderRows() ? kOrdersTab : kInvoicesTab);
+    work_orders = invoice.workOrders;
+    UpdateWorkOrderLabel();
     m_loading = false;
     return true;
 }
@@ -714,7 +714,7 @@ void CInvoiceDlg::PrepareNextEntry()
     heldCheck->setChecked(false);
     orderGrid->Reset();
     grid->Reset();
-    selectTab(kInvoicesTab);
+    ShowTabGrid(kInvoicesTab);
     entryNumberEdit->clear();
     shipViaCombo->setCurrentText(QString());
     discountAmountEdit->setText(QStringLiteral("0.00"));
@@ -731,12 +731,12 @@ void CInvoiceDlg::PrepareNextEntry()
             break;
         }
     }
-    m_split.clear();
-    m_unitProperties.clear();
-    m_workOrders.clear();
-    updateWorkOrderLabel();
+    split_percentages.clear();
+    unit_properties.clear();
+    work_orders.clear();
+    UpdateWorkOrderLabel();
     m_previousVendor = 0;
-    m_approvalMode = false;
+    approval_mode = false;
     saveNewButton->setEnabled(false);
     saveCloseButton->setEnabled(false);
     approvalButton->setEnabled(false);
@@ -762,7 +762,7 @@ bool CInvoiceDlg::OnCommand(int id)
 
 void CInvoiceDlg::OnSubmitForApproval()
 {
-    m_approvalMode = true;
+    approval_mode = true;
     SaveAndNew();
 }
 

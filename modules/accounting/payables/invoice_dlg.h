@@ -70,12 +70,12 @@ public:
     void OnWorkOrders();
     void OnSplit();
     void OnSubmitForApproval();
-    bool approvalMode() const { return m_approvalMode; }
+    bool approvalMode() const { return approval_mode; }
     // The commands of the print menu.
     void OnPrintInvoice();
     void OnPrintDetails();
     // Asks the tab bar for tab 0 or 1; false when it stays.
-    bool selectTab(int tab);
+    bool ShowTabGrid(int tab);
 
     // The purchase-order lines the invoice receives: those billing something.
     std::vector<EXPENSEENTRY> orderLines();
@@ -84,9 +84,9 @@ public:
     // The order grid's one property of the lines that bill something (-1: none or mixed).
     void OnSelectProperty(int property);
 
-    const std::map<int, double>& splitPercentages() const { return m_split; }
+    const std::map<int, double>& splitPercentages() const { return split_percentages; }
     void setSplitPercentages(const std::map<int, double>& split);
-    const std::vector<int>& workOrders() const { return m_workOrders; }
+    const std::vector<int>& workOrders() const { return work_orders; }
 
     CDBCBox<VENDOR>* vendorCombo = nullptr;
     QLineEdit* vendorCodeEdit = nullptr;
@@ -126,14 +126,14 @@ private:
     void fillTaxList();
     void selectTax(int taxId);
     int selectedTax() const;
-    void updateWorkOrderLabel();
+    void UpdateWorkOrderLabel();
     accounting::VendorInvoice invoiceOnPage();
 
-    std::map<int, double> m_split;
-    std::map<int, int> m_unitProperties;
-    std::vector<int> m_workOrders;
+    std::map<int, double> split_percentages;
+    std::map<int, int> unit_properties;
+    std::vector<int> work_orders;
     int m_previousVendor = 0;
-    bool m_approvalMode = false;
+    bool approval_mode = false;
     bool m_loading = false;
     bool m_inVendorChange = false;
 };
