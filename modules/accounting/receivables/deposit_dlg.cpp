@@ -79,13 +79,13 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     tabs->addTab(QStringLiteral("Apply to Deposits"));
     page->addWidget(tabs, 1, 0);
     gridPlace = new QStackedWidget(this);
-    receiptGrid = new CPaySales(db, GetCurrentCompany(db), gridPlace);
-    receiptGrid->setObjectName(QStringLiteral("receiptGrid"));
-    receiptGrid->Attach();
+    receipt_grid = new CPaySales(db, GetCurrentCompany(db), gridPlace);
+    receipt_grid->setObjectName(QStringLiteral("receipt_grid"));
+    receipt_grid->Attach();
     otherGrid = new CAccountingGrid(db, GetCurrentCompany(db), gridPlace);
     otherGrid->setObjectName(QStringLiteral("otherGrid"));
     otherGrid->Attach();
-    gridPlace->addWidget(receiptGrid);
+    gridPlace->addWidget(receipt_grid);
     gridPlace->addWidget(otherGrid);
     gridPlace->setMinimumHeight(7 * otherGrid->GetDefaultRowHeight());
     page->addWidget(gridPlace, 2, 0);
@@ -156,7 +156,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
         if (notify.code == gridkit::GVN_CELLCHANGED && notify.column == 0)
             OnPaymentCheckChanged(notify.row);
     });
-    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(receiptGrid), static_cast<CGridCtrl*>(otherGrid)})
+    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(receipt_grid), static_cast<CGridCtrl*>(otherGrid)})
         connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
             if (notify.code == gridkit::GVN_ENDLABELEDIT || notify.code == gridkit::GVN_CELLCHANGED)
                 UpdateDepositTotal();
@@ -189,10 +189,10 @@ int CDepositDlg::GetEntryCompany() { return storedItemCompany(ht::trustedSql("de
 void CDepositDlg::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
-    receiptGrid->SetCompany(id);
+    receipt_grid->SetCompany(id);
     otherGrid->SetCompany(id);
-    receiptGrid->Reset();
-    receiptGrid->SetData(entry_id > 0 ? entry_id : -1);
+    receipt_grid->Reset();
+    receipt_grid->SetData(entry_id > 0 ? entry_id : -1);
     if (initialised())
         fillBankAccounts();
 }
@@ -225,18 +225,18 @@ void CDepositDlg::OnPropertyUnitChange()
 bool CDepositDlg::selectTab(int tab)
 {
     // Nothing to apply to while no sale is owing.
-    const bool refused = tab == kReceiptsTab && receiptGrid->dataRows() < 1;
+    const bool refused = tab == kReceiptsTab && receipt_grid->dataRows() < 1;
     const int shown = refused ? kOtherTab : tab;
     m_switchingTab = true;
     tabs->setCurrentIndex(shown);
     m_switchingTab = false;
-    receiptGrid->EndEditing();
+    receipt_grid->EndEditing();
     otherGrid->EndEditing();
-    gridPlace->setCurrentWidget(shown == kReceiptsTab ? static_cast<QWidget*>(receiptGrid) : otherGrid);
+    gridPlace->setCurrentWidget(shown == kReceiptsTab ? static_cast<QWidget*>(receipt_grid) : otherGrid);
     return !refused;
 }
 
-void CDepositDlg::ShowActiveGrid() { selectTab(receiptGrid->dataRows() > 0 ? kReceiptsTab : kOtherTab); }
+void CDepositDlg::ShowActiveGrid() { selectTab(receipt_grid->dataRows() > 0 ? kReceiptsTab : kOtherTab); }
 
 void CDepositDlg::RefreshPayments()
 {
@@ -255,9 +255,9 @@ void CDepositDlg::RefreshPayments()
     // The user's ticks outlive a change of filter.
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
         const auto id = static_cast<unsigned long>(tenantGrid->GetItemData(row, 0));
-        if (m_checked.count(id))
+        if (checked_payments.count(id))
             tenantGrid->SetCheck(row, true);
-        else if (m_unchecked.count(id))
+        else if (unchecked_payments.count(id))
             tenantGrid->SetCheck(row, false);
     }
     m_refreshing = false;
@@ -267,8 +267,8 @@ void CDepositDlg::RefreshPayments()
 void CDepositDlg::movePayment(const TRANSACTION& payment, bool checked)
 {
     const auto id = static_cast<unsigned long>(payment.ID);
-    (checked ? m_unchecked : m_checked).erase(id);
-    (checked ? m_checked : m_unchecked)[id] = payment;
+    (checked ? unchecked_payments : checked_payments).erase(id);
+    (checked ? checked_payments : unchecked_payments)[id] = payment;
 }
 
 void CDepositDlg::OnPaymentCheckChanged(int row)
@@ -283,7 +283,7 @@ void CDepositDlg::UpdateDepositTotal()
 {
     // The ticked payments listed now, and those ticked while another filter listed them.
     m_tenantTotal = 0.0;
-    std::map<unsigned long, TRANSACTION> unlisted = m_checked;
+    std::map<unsigned long, TRANSACTION> unlisted = checked_payments;
     const std::vector<TRANSACTION>& rows = tenantGrid->Rows();
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
         // By the row's own index into the loaded rows, without copying each one.
@@ -299,7 +299,7 @@ void CDepositDlg::UpdateDepositTotal()
         m_tenantTotal += payment.Amount;
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
-    const double total = m_tenantTotal + other + receiptGrid->total();
+    const double total = m_tenantTotal + other + receipt_grid->total();
     totalLabel->setText(ht::moneyText(total));
 }
 
@@ -359,8 +359,8 @@ bool CDepositDlg::LoadEntry(int id)
         return false;
     m_deposit = deposit;
     entry_id = id;
-    m_checked.clear();
-    m_unchecked.clear();
+    checked_payments.clear();
+    unchecked_payments.clear();
     bankCombo->SetCurSelData(deposit.depositid, 0);
     RefreshPayments();
     memoEdit->setText(deposit.memo);
@@ -371,7 +371,7 @@ bool CDepositDlg::LoadEntry(int id)
     setEntryDate(deposit.date);
     periodEdit->setText(deposit.period.Format(QStringLiteral("%m/%Y")));
     period_typed = !periodEdit->isHidden();
-    receiptGrid->SetData(id);
+    receipt_grid->SetData(id);
     otherGrid->SetData(id, kOtherDepositGridLines, 0, 0);
     ShowActiveGrid();
     showStoredTotal();
@@ -383,7 +383,7 @@ void CDepositDlg::showStoredTotal()
     // The deposit shows what it stored; its payments are the rest of it.
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
-    m_tenantTotal = m_deposit.amount - other - receiptGrid->total();
+    m_tenantTotal = m_deposit.amount - other - receipt_grid->total();
     totalLabel->setText(ht::moneyText(m_deposit.amount));
 }
 
@@ -416,15 +416,15 @@ void CDepositDlg::PrepareNextEntry()
     // A new deposit takes the next number unless the user types one.
     advanceCheck->setChecked(true);
     UpdateEntryNumberEdit();
-    receiptGrid->Reset();
-    receiptGrid->SetData(-1);
+    receipt_grid->Reset();
+    receipt_grid->SetData(-1);
     otherGrid->Reset();
     otherGrid->SetFocusCell(-1, -1);
     otherGrid->KillTimer(gridkit::kEditTimerId);
     ShowActiveGrid();
     memoEdit->clear();
-    m_checked.clear();
-    m_unchecked.clear();
+    checked_payments.clear();
+    unchecked_payments.clear();
     propertyCombo->setCurrentIndex(0);
     paymentTypeCombo->setCurrentIndex(0);
     RefreshPayments();
@@ -435,21 +435,23 @@ bool CDepositDlg::IsEntryEmpty()
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row)
         if (tenantGrid->GetCheck(row))
             return false;
-    return otherGrid->GetRowCount() <= 3 && m_checked.empty() && m_unchecked.empty() && receiptGrid->IsEmpty();
+    return otherGrid->GetRowCount() <= 3 && checked_payments.empty() && unchecked_payments.empty()
+        && receipt_grid->IsEmpty();
 }
 
 bool CDepositDlg::LinesHaveAccounts() { return otherGrid->CheckData(); }
 
 std::vector<EXPENSEENTRY> CDepositDlg::GetGLLines()
 {
-    return accounting::depositLines(receiptGrid->GetExpenseEntry(), otherGrid->GetExpenseEntry(), bankCombo->GetData());
+    return accounting::depositLines(receipt_grid->GetExpenseEntry(), otherGrid->GetExpenseEntry(),
+                                    bankCombo->GetData());
 }
 
 void CDepositDlg::OpenExistingItem()
 {
     CAccountingParentDlg::OpenExistingItem();
-    m_checked.clear();
-    m_unchecked.clear();
+    checked_payments.clear();
+    unchecked_payments.clear();
 }
 
 void CDepositDlg::SaveAndNew()
@@ -487,9 +489,9 @@ bool CDepositDlg::saveEntry()
     header.period = posting_date;
     header.date = entryDate();
     header.depositid = bankCombo->GetData();
-    entry.receipts = receiptGrid->GetPaySales();
-    entry.checkedPayments = m_checked;
-    entry.uncheckedPayments = m_unchecked;
+    entry.receipts = receipt_grid->GetPaySales();
+    entry.checkedPayments = checked_payments;
+    entry.uncheckedPayments = unchecked_payments;
     entry.redatePayments = redateCheck->isChecked();
     entry.lines = GetGLLines();
 

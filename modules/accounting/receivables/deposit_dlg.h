@@ -67,15 +67,15 @@ public:
     bool selectTab(int tab);
 
     double tenantTotal() const { return m_tenantTotal; }
-    const std::map<unsigned long, TRANSACTION>& checkedPayments() const { return m_checked; }
-    const std::map<unsigned long, TRANSACTION>& uncheckedPayments() const { return m_unchecked; }
+    const std::map<unsigned long, TRANSACTION>& checkedPayments() const { return checked_payments; }
+    const std::map<unsigned long, TRANSACTION>& uncheckedPayments() const { return unchecked_payments; }
 
     QLineEdit* memoEdit = nullptr;
     QCheckBox* redateCheck = nullptr;
     accounting::PageLink* printSlipLink = nullptr;
     QTabBar* tabs = nullptr;
     QStackedWidget* gridPlace = nullptr;
-    CPaySales* receiptGrid = nullptr;
+    CPaySales* receipt_grid = nullptr;
     CAccountingGrid* otherGrid = nullptr;
     CDBCBox<BUILDING_GROUP>* groupCombo = nullptr;
     QComboBox* paymentTypeCombo = nullptr;
@@ -94,8 +94,8 @@ private:
     void movePayment(const TRANSACTION& payment, bool checked);
 
     DEPOSIT m_deposit;
-    std::map<unsigned long, TRANSACTION> m_checked;
-    std::map<unsigned long, TRANSACTION> m_unchecked;
+    std::map<unsigned long, TRANSACTION> checked_payments;
+    std::map<unsigned long, TRANSACTION> unchecked_payments;
     double m_tenantTotal = 0.0;
     bool m_refreshing = false;
     bool m_switchingTab = false;

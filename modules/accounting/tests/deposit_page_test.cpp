@@ -126,15 +126,15 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     EXPECT_TRUE(page.advanceCheck->isChecked());
     EXPECT_FALSE(page.entryNumberEdit->isEnabled());
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
-    EXPECT_EQ(page.receiptGrid, page.gridPlace->currentWidget());
-    EXPECT_EQ(1, page.receiptGrid->dataRows());
+    EXPECT_EQ(page.receipt_grid, page.gridPlace->currentWidget());
+    EXPECT_EQ(1, page.receipt_grid->dataRows());
     EXPECT_EQ(2, page.tenantGrid->GetRowCount() - 1);
     EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_EQ(QStringLiteral("0.00"), page.totalLabel->text());
     ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_receipts"));
 
     tick(page, 701, true);
-    page.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    page.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     EXPECT_EQ(QStringLiteral("600.00"), page.totalLabel->text());
     EXPECT_FALSE(page.IsEntryEmpty());
     enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
@@ -217,10 +217,10 @@ TEST_F(DepositPageTest, WithoutSalesOwingTheSalesTabCannotBeChosen)
     EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
 
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
-    page.receiptGrid->SetData(-1);
+    page.receipt_grid->SetData(-1);
     page.tabs->setCurrentIndex(CDepositDlg::kReceiptsTab);
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
-    EXPECT_EQ(page.receiptGrid, page.gridPlace->currentWidget());
+    EXPECT_EQ(page.receipt_grid, page.gridPlace->currentWidget());
 }
 
 TEST_F(DepositPageTest, TicksOutliveAChangeOfFilter)
@@ -309,7 +309,7 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     addPayment(702, 92, 250.0);
     CDepositDlg& first = openPage();
     tick(first, 701, true);
-    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    first.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     enterOtherLine(first, QStringLiteral("4100"), QStringLiteral("40"));
     first.saveNewButton->click();
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
@@ -324,7 +324,7 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
     EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 702)));
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
-    EXPECT_EQ(QStringLiteral("100.00"), page.receiptGrid->GetItemText(1, CPaySales::kAmount));
+    EXPECT_EQ(QStringLiteral("100.00"), page.receipt_grid->GetItemText(1, CPaySales::kAmount));
     EXPECT_EQ(QStringLiteral("40.00"), page.otherGrid->GetItemText(1, page.otherGrid->col(CAccountingGrid::kAmount)));
 
     // Taking the payment out and saving again gives it back to the waiting list.
@@ -441,7 +441,7 @@ TEST_F(DepositPageTest, AReopenedChequeCountsItsTenantPaymentsOnce)
     sql(QStringLiteral("INSERT INTO sales_tenanthistory (sales_id, tenanthistory_id) VALUES (503, 701)"));
     CDepositDlg& first = openPage();
     EXPECT_EQ(-1, paymentRow(first, 701));
-    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    first.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     EXPECT_EQ(QStringLiteral("100.00"), first.totalLabel->text());
     first.saveNewButton->click();
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
@@ -452,7 +452,7 @@ TEST_F(DepositPageTest, AReopenedChequeCountsItsTenantPaymentsOnce)
     // The payment is inside the cheque's row: it is not offered again on its own.
     CDepositDlg& page = openPage(id);
     EXPECT_EQ(-1, paymentRow(page, 701));
-    EXPECT_EQ(QStringLiteral("100.00"), page.receiptGrid->GetItemText(1, CPaySales::kAmount));
+    EXPECT_EQ(QStringLiteral("100.00"), page.receipt_grid->GetItemText(1, CPaySales::kAmount));
     EXPECT_EQ(QStringLiteral("100.00"), page.totalLabel->text());
     page.saveCloseButton->click();
     EXPECT_EQ(QString::number(id), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
@@ -509,7 +509,7 @@ TEST_F(DepositPageTest, AfterPrintingThePageHoldsTheDepositAsStored)
     addPayment(701, 91, 500.0);
     CDepositDlg& page = openPage();
     tick(page, 701, true);
-    page.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    page.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     prompts.answerNext(ht::IDYES);
     page.printSlipLink->click();
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
@@ -518,7 +518,7 @@ TEST_F(DepositPageTest, AfterPrintingThePageHoldsTheDepositAsStored)
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
 
     // Taken back out after printing, the sale is open again once the deposit is saved.
-    page.receiptGrid->SetCheck(1, CPaySales::kPaid, false);
+    page.receipt_grid->SetCheck(1, CPaySales::kPaid, false);
     page.saveCloseButton->click();
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordType = 6")));
@@ -590,7 +590,7 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
     addPayment(701, 91, 500.0);
     CDepositDlg& first = openPage();
     tick(first, 701, true);
-    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    first.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     first.saveNewButton->click();
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
     ASSERT_GT(id, 0);
@@ -615,7 +615,7 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
     // The page lists them again for the next deposit.
-    EXPECT_EQ(1, page.receiptGrid->dataRows());
+    EXPECT_EQ(1, page.receipt_grid->dataRows());
     EXPECT_GE(paymentRow(page, 701), 1);
 
     // A deposit not yet stored is asked about as well, and Yes only clears the page.
@@ -679,12 +679,12 @@ TEST_F(DepositPageTest, ADoubleClickedReceiptAsksTheHostForItsSaleOrChequePage)
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
     addSale(503, QStringLiteral("C-1"), {{73, 0, 50.0}}, 1);
     CDepositDlg& page = openPage();
-    ASSERT_EQ(2, page.receiptGrid->dataRows());
+    ASSERT_EQ(2, page.receipt_grid->dataRows());
     ht::test::RecordingHostFrame frame;
     const auto doubleClick = [&](int saleId, int column) {
-        for (int row = 1; row < page.receiptGrid->GetRowCount(); ++row)
-            if (page.receiptGrid->GetItemData(row, CPaySales::kInvoice) == saleId)
-                page.receiptGrid->SendNotify({gridkit::NM_DBLCLK, row, column, QString(), 0});
+        for (int row = 1; row < page.receipt_grid->GetRowCount(); ++row)
+            if (page.receipt_grid->GetItemData(row, CPaySales::kInvoice) == saleId)
+                page.receipt_grid->SendNotify({gridkit::NM_DBLCLK, row, column, QString(), 0});
     };
 
     doubleClick(501, CPaySales::kInvoice);
