@@ -466,7 +466,7 @@ void CTenantInfo2::RecalcLmrToDate()
     m_lmrToDate->setText(QStringLiteral("$") + ht::moneyText(answer.new_lmr));
 }
 
-void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
+void CTenantInfo2::AddMergeFields(CRow row, MERGEMENUINFO* context)
 {
     if (!context || !context->values)
         return;
