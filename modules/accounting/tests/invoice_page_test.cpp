@@ -94,7 +94,7 @@ TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
     EXPECT_FALSE(page.paidCheck->isChecked());
     page.paidCheck->click();
     EXPECT_FALSE(page.heldCheck->isChecked());
-    EXPECT_FALSE(page.selectTab(0));
+    EXPECT_FALSE(page.ShowTabGrid(0));
     EXPECT_EQ(1, page.tabs->currentIndex());
     QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(0).center());
     EXPECT_EQ(1, page.tabs->currentIndex());
@@ -354,7 +354,7 @@ TEST_F(InvoicePageTest, AnOrderLineBilledOnTheOrderTabStaysBilledWhenOpenedAgain
     EXPECT_TRUE(again.orderGrid->GetCheck(3, CPurchaseGrid::kClosed));
     EXPECT_EQ(QStringLiteral("80.00"), again.totalInvoiceLabel->text());
     // Both tabs count: the typed lines join the order's.
-    EXPECT_TRUE(again.selectTab(1));
+    EXPECT_TRUE(again.ShowTabGrid(1));
     EXPECT_EQ(again.grid, again.grids->currentWidget());
     EXPECT_EQ(QStringLiteral("80.00"), again.totalInvoiceLabel->text());
     expectBooksAgree();
@@ -501,7 +501,7 @@ TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlo
     // An order line received and closed, and a typed line.
     entrytest::typeInto(*page.orderGrid, 1, page.orderGrid->col(CAccountingGrid::kAmount), QStringLiteral("60"));
     page.orderGrid->SetCheck(1, CPurchaseGrid::kClosed, true);
-    ASSERT_TRUE(page.selectTab(1));
+    ASSERT_TRUE(page.ShowTabGrid(1));
     enterLine(page, QStringLiteral("25"));
     setDate(page.dateEdit, 2014, 3, 12);
     page.entryNumberEdit->setText(QStringLiteral("B-7"));
