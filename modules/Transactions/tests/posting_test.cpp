@@ -1,13 +1,12 @@
 // Posting, scheduling, editing and reading back one tenant transaction on the
 // test server.
 
-#include "core/query/query_dialog.h"
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "platform/settings_store.h"
+#include "tests/support/wait_indicators.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -272,28 +271,21 @@ TEST_F(PostingTest, ALoadShowsTheWaitIndicatorOverItsCaller)
 {
     TRANSACTION stored = transaction(kRent, 100.0);
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &stored));
-    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Show Wait Dialog"), 1);
-    struct Watcher : QObject {
-        QWidget* owner = nullptr;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Show)
-                if (auto* dialog = qobject_cast<CQuery*>(watched))
-                    owner = dialog->parentWidget();
-            return false;
-        }
-    } watcher;
-    qApp->installEventFilter(&watcher);
     QWidget caller;
     TRANSACTION loaded;
     loaded.ID = stored.ID;
     loaded.action = tx::ACTION_LOAD;
-    const int result = ExecuteTransaction(&session, &caller, &loaded);
-    qApp->removeEventFilter(&watcher);
-    ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Show Wait Dialog"));
+    int result = 0;
+    QList<QWidget*> owners;
+    {
+        const ht::test::WaitIndicatorOwners watch;
+        result = ExecuteTransaction(&session, &caller, &loaded);
+        owners = watch.owners();
+    }
     EXPECT_EQ(1, result);
     EXPECT_DOUBLE_EQ(100.0, loaded.Amount);
-    EXPECT_EQ(&caller, watcher.owner);
+    ASSERT_FALSE(owners.isEmpty());
+    EXPECT_EQ(&caller, owners.last());
 }
 
 TEST_F(PostingTest, TheDispatcherRunsOneHandlerByPrecedence)

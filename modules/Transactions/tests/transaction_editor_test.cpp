@@ -69,9 +69,9 @@ protected:
 
     std::vector<RecordedCall>* receipts() { return &m_printer.calls(); }
 
-    // Runs ViewTransaction with `act` working the sheet as the user would;
-    // a sheet `act` leaves open is cancelled.
-    int view(TRANSACTION& t, const std::function<void(OpenSheet&)>& act)
+    // Runs ViewTransaction for the caller's window `parent` with `act` working
+    // the sheet as the user would; a sheet `act` leaves open is cancelled.
+    int view(TRANSACTION& t, const std::function<void(OpenSheet&)>& act, QWidget* parent = nullptr)
     {
         bool reached = false;
         // A sheet that never opened leaves no timer behind.
@@ -89,7 +89,7 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        const int result = ViewTransaction(&session, nullptr, &t);
+        const int result = ViewTransaction(&session, parent, &t);
         m_reached = reached;
         return result;
     }
@@ -657,6 +657,30 @@ TEST_F(TransactionEditorTest, AViewConfirmedWritesNothingButHandsBackTheEdits)
         EXPECT_EQ(QStringList(), prompts.texts());
         EXPECT_EQ(before, snapshot());
     }
+}
+
+// The caller's window owns the sheet: it opens over that window and stays above it.
+TEST_F(TransactionEditorTest, TheSheetIsOwnedByTheCallersWindow)
+{
+    QWidget caller;
+    caller.show();
+    TRANSACTION t = transaction(kRent, 30, tx::ACTION_VIEW);
+    QWidget* owner = nullptr;
+    bool window = false;
+    EXPECT_EQ(1,
+              view(
+                  t,
+                  [&](OpenSheet& sheet) {
+                      owner = sheet.dialog->parentWidget();
+                      window = sheet.dialog->isWindow();
+                      sheet.page->notesEdit->setText("seen");
+                      sheet.click("okButton");
+                  },
+                  &caller));
+    EXPECT_TRUE(m_reached);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(&caller, owner);
+    EXPECT_TRUE(window);
 }
 
 TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
