@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks that run the program's own code share: a private set of
-// folders for the run, and the median of timed rounds.
+// folders for the run, the shared chart's accounts, and the median of timed
+// rounds.
 
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
@@ -9,6 +10,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 
@@ -30,6 +32,19 @@ inline void isolateRun(const QString& folder)
     ht::PromptService::setHandler([](const ht::PromptRequest& request) {
         return request.buttons == ht::PromptButtons::YesNo ? int(ht::IDYES) : int(ht::IDOK);
     });
+}
+
+// The statement that puts accounts `first` to `last` into the chart every
+// company shares (company 0): the accounts a fixture's properties name, for
+// postings that only take accounts of their company's chart.
+inline QString sharedChartAccounts(int first, int last)
+{
+    QStringList rows;
+    for (int account = first; account <= last; ++account)
+        rows << QStringLiteral("(%1, '%1', 'Account %1', '', 1, 0)").arg(account);
+    return QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description, IsActive, CompanyID) "
+                          "VALUES ")
+           + rows.join(QStringLiteral(", "));
 }
 
 inline double median(std::vector<double> values)

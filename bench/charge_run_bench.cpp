@@ -82,8 +82,10 @@ void makePortfolio(const QString& database, int properties, int perProperty)
     AdminConnection db(database);
     for (const char* table :
          {"tenanthistory", "tenantinfo", "apts", "buildings", "people", "codes", "futureitems", "batches", "unit_style",
-          "chargetenant", "chargelist", "tax_types", "tax_types_group", "companies", "parking", "deposits"})
+          "chargetenant", "chargelist", "tax_types", "tax_types_group", "companies", "parking", "deposits",
+          "chartofaccounts"})
         db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
+    db.exec(ht::bench::sharedChartAccounts(101, 299));
     const int units = properties * perProperty;
     db.execAll({
         ht::sql("CREATE TEMPORARY TABLE bench_n (n int PRIMARY KEY) ENGINE=MEMORY"),

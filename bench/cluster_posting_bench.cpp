@@ -292,8 +292,9 @@ void makeFixture(const QString& database)
     DatabaseTest::cloneDatabase(g_schema, database);
     AdminConnection db(database);
     for (const char* table : {"tenanthistory", "tenantinfo", "apts", "buildings", "people", "codes", "companies",
-                              "expenseentry", "extraexpenseentry", "deposits"})
+                              "expenseentry", "extraexpenseentry", "deposits", "chartofaccounts"})
         db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
+    db.exec(ht::bench::sharedChartAccounts(101, 109));
     const int tenants = kClients * kTenantsPerClient;
     db.execAll({
         ht::sql("INSERT INTO companies (ID, Name, cash_accounting) VALUES (1, 'Birch Holdings', 0)"),
