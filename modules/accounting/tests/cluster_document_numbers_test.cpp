@@ -129,8 +129,16 @@ protected:
     void SetUp() override
     {
         ClusterTest::SetUp();
-        for (const char* table : {"generalledger", "sales", "deposits", "expenseentry", "expenseentry_tax"})
+        for (const char* table :
+             {"generalledger", "sales", "deposits", "expenseentry", "expenseentry_tax", "chartofaccounts"})
             db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        // The accounts the documents name, in the company's chart.
+        db().exec(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description, IsActive, "
+                                 "CompanyID) VALUES (%1, '1000', 'Bank', '', 1, %3), (%2, '1200', 'Receivables', '', "
+                                 "1, %3), (400, '4000', 'Sales', '', 1, %3), (401, '4100', 'Other income', '', 1, %3)")
+                      .arg(kBank)
+                      .arg(kReceivables)
+                      .arg(kCompany));
         session.options[QStringLiteral("end_of_month")] = QString();
     }
 };
