@@ -150,7 +150,8 @@ TEST(GridKit, AutosizingMeasuresEverySharedAndChangedText)
     grid.AutoSizeColumn(0);
     const int narrowWidth = grid.GetColumnWidth(0);
 
-    grid.SetItemText(last, 0, QStringLiteral("WWWW"));
+    const QString wide = QStringLiteral("WWWW");
+    grid.SetItemText(last, 0, QString(wide.constData(), wide.size()));
     grid.AutoSizeColumn(0);
     EXPECT_GT(grid.GetColumnWidth(0), narrowWidth);
     EXPECT_EQ(QStringList(), gridtest::cutTexts(grid));
