@@ -99,7 +99,7 @@ QStringList throughTheServer(RawClient& raw, const QStringList& values)
 // The program: the cipher on the way in and out, the statements through the session.
 QStringList throughTheCipher(DBPERM& session, const QStringList& values)
 {
-    const BankFieldCipher cipher(session, kPassword);
+    const CBankFieldCipher cipher(session, kPassword);
     std::vector<ht::SqlFragment> sealed;
     for (int i = 0; i < values.size(); ++i) {
         const std::optional<QString> stored = cipher.encipher(values[i]);

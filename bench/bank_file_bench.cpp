@@ -88,7 +88,7 @@ void makeDatabase()
 // The queue's counterparty details sealed as the program stores them.
 void sealQueue(DBPERM& session)
 {
-    const BankFieldCipher cipher(session, kPassword);
+    const CBankFieldCipher cipher(session, kPassword);
     CResultSet rows = session.MakeResultSet(
         ht::sql("SELECT id, name, cust_institution, cust_branch, cust_account FROM direct_banking ORDER BY id"));
     ht::TransactionScope scope(session);
@@ -114,7 +114,7 @@ QByteArray readFile(const QString& path)
 // The program: the queue loaded and opened, every item ticked, the writer to a file.
 QByteArray throughTheProgram(DBPERM& session, const QString& path)
 {
-    const BankFieldCipher cipher(session, kPassword);
+    const CBankFieldCipher cipher(session, kPassword);
     ht::zelmont::BankFileRun run;
     run.items = ht::zelmont::loadQueue(session, cipher, kCompany, ht::zelmont::QueueShow::All);
     run.formatId = kFormat;

@@ -126,7 +126,7 @@ void makeDatabase()
 // institution plain: its column is too narrow for the sealed form), the digest of A.
 void fillProgramCopy(Session& session)
 {
-    const BankFieldCipher cipher(session.db, kPasswords[0]);
+    const CBankFieldCipher cipher(session.db, kPasswords[0]);
     const auto seal = [&](const QString& text) {
         const std::optional<QString> sealed = cipher.encipher(text);
         if (!sealed)
@@ -198,7 +198,7 @@ void referenceChange(RawClient& raw, const QString& from, const QString& to)
 // Every field of the program's copy opens under `password` to its plain value.
 void checkProgramCopy(Session& session, const QString& password)
 {
-    const BankFieldCipher cipher(session.db, password);
+    const CBankFieldCipher cipher(session.db, password);
     const auto open = [&](const QString& stored, const QString& plain) {
         const BankFieldText text = cipher.decipher(stored);
         return text.text == plain && (text.state == BankFieldText::State::Opened || stored == plain);

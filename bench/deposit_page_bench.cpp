@@ -187,7 +187,7 @@ void BM_NewDepositAgainstItsStatements(benchmark::State& state)
             clock.restart();
             page.PrepareNextEntry();
             const double load = clock.nsecsElapsed() / 1e9;
-            if (sales.size() != size_t(kSales) || listedIds(*page.receiptGrid, CPaySales::kInvoice) != sales)
+            if (sales.size() != size_t(kSales) || listedIds(*page.receipt_grid, CPaySales::kInvoice) != sales)
                 throw std::runtime_error("the receipt grid does not show the statement's "
                                          + std::to_string(sales.size()) + " sales");
             if (payments.size() != size_t(kPayments) || page.tenantGrid->GetRowCount() - 1 != kPayments)
@@ -204,7 +204,7 @@ void BM_NewDepositAgainstItsStatements(benchmark::State& state)
         // Where the page's time goes, once, for whoever reads the log.
         QElapsedTimer part;
         part.start();
-        page.receiptGrid->SetData(-1);
+        page.receipt_grid->SetData(-1);
         const double receipts = part.nsecsElapsed() / 1e9;
         part.restart();
         page.RefreshPayments();

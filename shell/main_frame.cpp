@@ -591,7 +591,7 @@ void CMainFrame::openView(EXPORTMENU& entry)
         // The module "recurrence" puts the page into its sheet on the view;
         // without it the page alone is shown, and works all the same.
         const ht::BoundExport recurrence(QStringLiteral("recurrence"), ht::shell::kRecurrence2,
-                                         ht::MissingExport::Logged);
+                                         ht::MissingExport::Quiet);
         recurrence.callIfBound(entry, &entry.string_arg, doc->view(), entry.context_building_id, entry.record_id, 0);
         // The page the request carries, or the sheet holding it, lives in the new window from now on.
         if (auto* view = qobject_cast<CHabitrackView*>(doc->view()); view && entry.icon_object)

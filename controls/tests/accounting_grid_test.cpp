@@ -4,7 +4,6 @@
 #include "controls/tests/grid_text_fit.h"
 #include "core/db/transaction_scope.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "tests/support/books_check.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
@@ -49,14 +48,26 @@ protected:
         typeInto(*grid, row, col(CAccountingGrid::kAmount), QString::number(amount, 'f', 2));
     }
 
+    // The host's own side of the document the grid wrote, as a bill writes it beside the grid's lines: one line
+    // on accounts payable (recordid2 -1, which the grid never reads) that brings the document to zero.
+    void writeHostSide(int recordId, int recordType, const char* table = "expenseentry")
+    {
+        db().execAll({
+            QStringLiteral("INSERT IGNORE INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, "
+                           "CompanyID) VALUES (108, '2000', 'Accounts Payable', 1, 1, 1)"),
+            QStringLiteral(
+                "INSERT INTO %1 (RecordID, RecordType, RecordID2, ChartID, Amount, `date`, period, companyid) "
+                "SELECT RecordID, RecordType, -1, 108, -SUM(Amount), MAX(`date`), MAX(period), "
+                "MAX(companyid) FROM %1 WHERE RecordID = %2 AND RecordType = %3 GROUP BY RecordID, "
+                "RecordType")
+                .arg(QLatin1String(table))
+                .arg(recordId)
+                .arg(recordType),
+        });
+    }
+
     std::unique_ptr<CAccountingGrid> grid;
 };
-
-HT_BOOKS_RULE_OFF(AccountingGridTest, DocumentSums,
-                  "the grid writes only its own side of a document, the balancing line being the host's, and a "
-                  "reconciled line is put in one-sided by hand as its input");
-
-HT_BOOKS_RULE_OFF(AccountingGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(AccountingGridTest, NewGridShowsTheHeaderAndOneBlankLine)
 {
@@ -217,8 +228,9 @@ TEST_F(AccountingGridTest, DeleteIsOfferedOnlyOnFilledUnreconciledLinesAndMovesT
     EXPECT_DOUBLE_EQ(g.lineTaxes(0).at(92).amount, 26.0);
 
     // A reconciled line is loaded, not typed: a stored one.
-    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, ChartID, Amount, reconciled, date) "
-                             "VALUES (9, 3, 101, 10, 1, '2026-01-05')"));
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, ChartID, Amount, reconciled, date, "
+                             "companyid) VALUES (9, 3, 101, 10, 1, '2026-01-05', 1)"));
+    writeHostSide(9, 3);
     g.SetData(9, 3, 0, 0);
     g.SetFocusCell(1, 0);
     EXPECT_TRUE(g.ContextMenuCommands().empty());
@@ -398,6 +410,7 @@ TEST_F(AccountingGridTest, WrittenDocumentReadsBack)
     double total = 0;
     back.OnGetAmount(&total);
     EXPECT_DOUBLE_EQ(total, 5.0 + 100.0 + 5.0 + 25.0);
+    writeHostSide(500, 3);
 }
 
 TEST_F(AccountingGridTest, ALineKeepsItsOwnOfTwoSubAccountsNumberedAlike)
@@ -436,6 +449,7 @@ TEST_F(AccountingGridTest, ALineKeepsItsOwnOfTwoSubAccountsNumberedAlike)
     EXPECT_EQ(back.lines()[0].chartid, 114);
     ASSERT_TRUE(back.WriteData(510, 3, date, period, 0, 0));
     EXPECT_EQ(db().value(stored), QStringLiteral("114"));
+    writeHostSide(510, 3);
 }
 
 TEST_F(AccountingGridTest, NegativeRecordTypeStoresNegatedAmountsInTheExtraTable)
@@ -449,6 +463,7 @@ TEST_F(AccountingGridTest, NegativeRecordTypeStoresNegatedAmountsInTheExtraTable
     CAccountingGrid& back = open();
     back.SetData(501, -7, 1, 4);
     EXPECT_EQ(back.GetItemText(1, col(CAccountingGrid::kAmount)), QStringLiteral("40.00"));
+    writeHostSide(501, 7, "extraexpenseentry");
 }
 
 // Read back with or without a blank line to type into: every stored line in its own rows.
@@ -469,6 +484,7 @@ TEST_F(AccountingGridTest, ReadBackWithOrWithoutTheBlankLine)
         EXPECT_EQ(QStringLiteral("second"), text(3, CAccountingGrid::kDescription));
         EXPECT_EQ(QStringLiteral("20.00"), text(3, CAccountingGrid::kAmount));
     }
+    writeHostSide(520, 3);
 }
 
 TEST_F(AccountingGridTest, AFailedWriteKeepsThePreviousLines)
@@ -491,6 +507,7 @@ TEST_F(AccountingGridTest, AFailedWriteKeepsThePreviousLines)
     }
     EXPECT_EQ(db().value(QStringLiteral("SELECT GROUP_CONCAT(Description) FROM expenseentry WHERE RecordID = 502")),
               QStringLiteral("kept"));
+    writeHostSide(502, 3);
 }
 
 TEST_F(AccountingGridTest, PeriodFollowsTheEndOfMonthSetting)
@@ -523,6 +540,7 @@ TEST_F(AccountingGridTest, PeriodFollowsTheEndOfMonthSetting)
     ASSERT_TRUE(g.WriteData(503, 3, d(2026, 5, 28), COleDateTime::GetCurrentTime(), 0, 0));
     EXPECT_EQ(db().value(QStringLiteral("SELECT DATE(period) FROM expenseentry WHERE RecordID = 503")),
               QStringLiteral("2026-06-01"));
+    writeHostSide(503, 3);
 }
 
 // With HT_SCREENSHOTS set to a folder, a purchase document with taxed two-row lines is saved there to look at.

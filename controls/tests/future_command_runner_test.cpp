@@ -9,7 +9,6 @@
 
 #include <stdexcept>
 #include <thread>
-#include "tests/support/books_check.h"
 
 namespace {
 
@@ -75,6 +74,7 @@ protected:
             QStringLiteral("DELETE FROM direct_banking"),
             QStringLiteral("DELETE FROM futureitems"),
         });
+        addRecurringAccounts();
     }
 
     void run(const QString& commands, const COleDateTime& date = COleDateTime(2015, 3, 17, 0, 0, 0))
@@ -82,13 +82,6 @@ protected:
         FutureCommandRunner(&session, nullptr).run(commands, date);
     }
 };
-
-HT_BOOKS_RULE_OFF(FutureCommandRunnerTest, LedgerTenancies,
-                  "the scheduled commands' rows are set up by hand for a tenancy the test does not make");
-
-HT_BOOKS_RULE_OFF(FutureCommandRunnerTest, DocumentSums, "the scheduled commands' lines are set up one-sided by hand");
-HT_BOOKS_RULE_OFF(FutureCommandRunnerTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-HT_BOOKS_RULE_OFF(FutureCommandRunnerTest, ZeroDates, "the scheduled commands' lines are set up undated");
 
 TEST_F(FutureCommandRunnerTest, ModuleCommandsCallTheirFunctionWithTheirNumbers)
 {
@@ -146,19 +139,22 @@ TEST_F(FutureCommandRunnerTest, RecurringPaymentCopiesItsLinesAndTheTaxesOfThose
     db().execAll({
         QStringLiteral("INSERT INTO payments_recur (id, vendorid, memo, itemnumber, companyid, payment_type) VALUES "
                        "(31, 5, 'Cleaning', '100', 1, 0)"),
+        // Three lines and the bank's.
         QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype, tax_type, "
-                       "tax_amount) VALUES ('a', 10, 50, 31, 1, 1, 2.5), ('b', 11, 30, 31, 1, 0, 0), "
-                       "('c', 12, 20, 31, 1, 2, 1)"),
+                       "tax_amount, recordid2, `date`) VALUES ('a', 10, 50, 31, 1, 1, 2.5, 0, '2015-02-17'), "
+                       "('b', 11, 30, 31, 1, 0, 0, 0, '2015-02-17'), ('c', 12, 20, 31, 1, 2, 1, 0, '2015-02-17'), "
+                       "('bank', 13, -100, 31, 1, 0, 0, -1, '2015-02-17')"),
         // Lines of another document inserted earlier: not this payment's.
-        QStringLiteral("INSERT INTO expenseentry (description, amount, recordid, recordtype, tax_type) VALUES "
-                       "('other', 9, 77, 4, 3)"),
+        QStringLiteral("INSERT INTO expenseentry (description, chartid, amount, recordid, recordtype, tax_type, "
+                       "`date`) VALUES ('other', 10, 9, 77, 4, 3, '2015-03-01'), ('other', 13, -9, 77, 4, 0, "
+                       "'2015-03-01')"),
     });
     run(QStringLiteral("531;"));
     const QString payment = db().value(QStringLiteral("SELECT id FROM payments"));
     ASSERT_FALSE(payment.isNull());
     EXPECT_EQ((std::vector<QStringList>{{"2015-03-17", "2015-03-01", "Cleaning"}}),
               db().rows(QStringLiteral("SELECT `date`, period, memo FROM payments")));
-    EXPECT_EQ(QStringLiteral("3"), count(QStringLiteral("expenseentry WHERE recordtype=1 AND recordid=") + payment));
+    EXPECT_EQ(QStringLiteral("4"), count(QStringLiteral("expenseentry WHERE recordtype=1 AND recordid=") + payment));
     EXPECT_EQ((std::vector<QStringList>{{"50", "1"}, {"20", "2"}}),
               db().rows(QStringLiteral("SELECT ROUND(t.total_amount), t.tax_id FROM expenseentry_tax t JOIN "
                                        "expenseentry e ON e.id=t.id WHERE e.recordid=")
@@ -185,9 +181,11 @@ TEST_F(FutureCommandRunnerTest, MissingRecurringRowWritesNoLinesUnderAnEarlierIn
 {
     db().execAll({
         QStringLiteral("INSERT INTO generalledger_recur (id, memo, companyid) VALUES (41, 'Accrual', 1)"),
-        QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype) VALUES "
-                       "('dr', 10, 75, 41, 4), ('cr', 11, -75, 41, 4), ('orphan', 12, 5, 42, 4)"),
-        QStringLiteral("INSERT INTO generalledger (itemnumber, companyid) VALUES ('7', 1), ('x9', 2)"),
+        QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype, `date`) "
+                       "VALUES ('dr', 10, 75, 41, 4, '2015-02-17'), ('cr', 11, -75, 41, 4, '2015-02-17'), ('orphan', "
+                       "12, 5, 42, 4, '2015-02-17'), ('orphan', 13, -5, 42, 4, '2015-02-17')"),
+        QStringLiteral("INSERT INTO generalledger (itemnumber, `date`, companyid) VALUES ('7', '2015-02-01', 1), "
+                       "('x9', '2015-02-01', 2)"),
     });
     // 42 has lines but no recurring row: its lines must not land under entry 41's copy.
     run(QStringLiteral("641;642;641;"));
@@ -206,8 +204,8 @@ TEST_F(FutureCommandRunnerTest, RecurringEntryWaitsForAJournalNumberTakenElsewhe
 {
     db().execAll({
         QStringLiteral("INSERT INTO generalledger_recur (id, memo, companyid) VALUES (41, 'Accrual', 1)"),
-        QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype) VALUES "
-                       "('dr', 10, 75, 41, 4), ('cr', 11, -75, 41, 4)"),
+        QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype, `date`) "
+                       "VALUES ('dr', 10, 75, 41, 4, '2015-02-17'), ('cr', 11, -75, 41, 4, '2015-02-17')"),
     });
     ht::test::AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
@@ -220,7 +218,8 @@ TEST_F(FutureCommandRunnerTest, RecurringEntryWaitsForAJournalNumberTakenElsewhe
     std::thread mine([&] { run(QStringLiteral("641;")); });
     const bool waiting = waitForALockWaiter();
     try {
-        other.exec(QStringLiteral("INSERT INTO generalledger (itemnumber, memo, companyid) VALUES ('1', 'Other', 1)"));
+        other.exec(QStringLiteral("INSERT INTO generalledger (itemnumber, `date`, memo, companyid) VALUES ('1', "
+                                  "'2015-03-17', 'Other', 1)"));
         other.exec(QStringLiteral("COMMIT"));
     } catch (const std::runtime_error& e) {
         ADD_FAILURE() << e.what();
@@ -238,8 +237,11 @@ TEST_F(FutureCommandRunnerTest, RecurringSaleTakesTheNextNumberAndItsSavedTaxes)
     db().execAll({
         QStringLiteral("INSERT INTO sales_recur (id, name, companyid, itemnumber) VALUES (51, 'Laundry', 1, '1')"),
         QStringLiteral("INSERT INTO sales (itemnumber, companyid) VALUES ('12', 1)"),
+        // Two lines and the bank's.
         QStringLiteral("INSERT INTO extraexpenseentry (id, description, chartid, amount, recordid, recordtype, "
-                       "tax_type) VALUES (601, 'wash', 10, 40, 51, 7, 1), (602, 'dry', 11, 10, 51, 7, 0)"),
+                       "tax_type, recordid2, `date`) VALUES (601, 'wash', 10, 40, 51, 7, 1, 0, '2015-02-17'), (602, "
+                       "'dry', 11, 10, 51, 7, 0, 0, '2015-02-17'), (603, 'bank', 13, -50, 51, 7, 0, -1, "
+                       "'2015-02-17')"),
         QStringLiteral("INSERT INTO extraexpenseentry_tax (id, recordid, recordtype, total_amount, tax_id, tax_amount) "
                        "VALUES (601, 51, 7, 40, 1, 2)"),
     });

@@ -31,6 +31,7 @@ protected:
             QStringLiteral("DELETE FROM expenseentry"),
             QStringLiteral("DELETE FROM extraexpenseentry"),
         });
+        addRecurringAccounts();
     }
 
     // An item due today whose one command writes a bill row naming it.
@@ -49,8 +50,6 @@ protected:
         return todo;
     }
 };
-
-HT_BOOKS_RULE_OFF(FutureItemConflictTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(FutureItemConflictTest, AClaimThatLostAtCommitRunsTheItemOnceOrFindsItRunByTheOther)
 {

@@ -3,7 +3,6 @@
 #include "controls/tests/scheduled_fixture.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "tests/support/another_client.h"
-#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -42,6 +41,7 @@ protected:
             QStringLiteral("DELETE FROM extraexpenseentry"),
             QStringLiteral("DELETE FROM futureitems_payment"),
         });
+        addRecurringAccounts();
     }
 
     static TODOPARAM window(int fromDay = 1, int toDay = 30)
@@ -86,8 +86,6 @@ protected:
         return MakeTransaction(t);
     }
 };
-
-HT_BOOKS_RULE_OFF(FutureListTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(FutureListTest, FilterListsOpenOldItemsAndSearchesTermsAndIds)
 {

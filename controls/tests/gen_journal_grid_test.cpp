@@ -36,7 +36,8 @@ protected:
     std::unique_ptr<CGenJournalGrid> grid;
 };
 
-HT_BOOKS_RULE_OFF(GenJournalGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+HT_BOOKS_RULE_OFF(GenJournalGridTest, RealAccounts,
+                  "an entry's lines on accounts 998 and 999, gone from the chart, are forged to see them left out");
 
 TEST_F(GenJournalGridTest, TheBlankLastLineBalancesTheEntry)
 {
@@ -125,8 +126,9 @@ TEST_F(GenJournalGridTest, InsertAfterAndDeleteKeepRowsAndLinesInStep)
 
 TEST_F(GenJournalGridTest, AReconciledLineIsNotDeleted)
 {
-    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, ChartID, Amount, reconciled, date) "
-                             "VALUES (12, 4, 101, 30, 1, '2026-01-05'), (12, 4, 105, -30, 0, '2026-01-05')"));
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, ChartID, Amount, reconciled, date, "
+                             "companyid) VALUES (12, 4, 101, 30, 1, '2026-01-05', 1), (12, 4, 105, -30, 0, "
+                             "'2026-01-05', 1)"));
     CGenJournalGrid& g = open();
     g.SetData(12, 4, nullptr);
     ASSERT_EQ(g.GetRowCount(), 7);
@@ -171,8 +173,8 @@ TEST_F(GenJournalGridTest, WrittenEntryReadsBackWithoutItsBlankLine)
               QStringLiteral("101:80.00,105:-80.00"));
 
     // Lines whose accounts are gone are not shown.
-    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, ChartID, Amount, date) "
-                             "VALUES (600, 4, 999, 5, '2026-04-02'), (600, 4, 998, -5, '2026-04-02')"));
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, ChartID, Amount, date, companyid) "
+                             "VALUES (600, 4, 999, 5, '2026-04-02', 1), (600, 4, 998, -5, '2026-04-02', 1)"));
     CGenJournalGrid& back = open();
     back.SetData(600, 4, nullptr);
     ASSERT_EQ(back.GetRowCount(), 7);
@@ -225,6 +227,7 @@ TEST_F(GenJournalGridTest, AFailedWriteKeepsTheStoredLines)
     CGenJournalGrid& g = open();
     choose(g, 1, J::kAccount, QStringLiteral("5100"));
     typeInto(g, 1, J::kDebit, QStringLiteral("10"));
+    choose(g, 3, J::kAccount, QStringLiteral("2100"));
     ASSERT_TRUE(g.WriteData(601, COleDateTime(2026, 4, 2, 0, 0, 0), COleDateTime(2026, 4, 1, 0, 0, 0), 4));
     EXPECT_FALSE(g.WriteData(601, entrytest::invalidDate(), COleDateTime(2026, 4, 1, 0, 0, 0), 4));
     EXPECT_EQ(db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordID = 601")),

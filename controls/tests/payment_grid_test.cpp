@@ -10,7 +10,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <set>
-#include "tests/support/books_check.h"
 
 using namespace gridkit;
 using ht::test::SessionTest;
@@ -24,13 +23,17 @@ protected:
         SessionTest::SetUp();
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         // Lines of record type 1 belong to payments; recordid2 -1 and other types are left out. Every line's
-        // own account is 500, the payments' accounts 100 and 101.
+        // own account is 500, the payments' accounts 100 and 101: each payment's bank line (recordid2 -1)
+        // balances it. The accounts are company 1's.
         // The suite's tests share its database: each starts from the same rows.
         db().execAll({
             QStringLiteral("DELETE FROM buildings"),
             QStringLiteral("DELETE FROM apts"),
             QStringLiteral("DELETE FROM payments"),
             QStringLiteral("DELETE FROM expenseentry"),
+            QStringLiteral("DELETE FROM chartofaccounts WHERE ID IN (100, 101, 500)"),
+            QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (100, '1000', "
+                           "'Bank', 1), (101, '1010', 'Savings', 1), (500, '5000', 'Expenses', 1)"),
             QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (1, 'Main Street'), (2, 'Oak Court')"),
             QStringLiteral("INSERT INTO apts (ID, Name) VALUES (10, '101'), (20, 'A')"),
             QStringLiteral("INSERT INTO payments (iD, VendorID, Name, Memo, Address, `Date`, ChartID, CompanyID, "
@@ -39,9 +42,13 @@ protected:
                            "(3, 7, 'Hydro', 'May', '', '2024-05-01', 100, 1, '1002')"),
             QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, buildingid, unitid, Amount, "
                            "ChartID, Description) VALUES (1, 1, 0, 1, 10, 30.00, 500, ''), "
-                           "(1, 1, 0, 2, 20, 20.00, 500, ''), (1, 2, 0, 2, 20, 75.25, 500, ''), "
-                           "(1, 2, -1, 2, 20, 1000.00, 500, ''), (2, 2, 0, 2, 20, 500.00, 500, ''), "
-                           "(1, 3, 0, 1, 10, 10.00, 500, '')"),
+                           "(1, 1, 0, 2, 20, 20.00, 500, ''), (1, 1, -1, 1, 10, -50.00, 100, ''), "
+                           "(1, 2, 0, 2, 20, 75.25, 500, ''), (1, 2, -1, 2, 20, 1000.00, 500, ''), "
+                           "(1, 2, -1, 2, 20, -1075.25, 101, ''), (2, 2, 0, 2, 20, 500.00, 500, ''), "
+                           "(2, 2, -1, 2, 20, -500.00, 100, ''), (1, 3, 0, 1, 10, 10.00, 500, ''), "
+                           "(1, 3, -1, 1, 10, -10.00, 100, '')"),
+            QStringLiteral("UPDATE expenseentry e JOIN payments p ON p.ID = e.RecordID SET e.`date` = p.`Date`, "
+                           "e.companyid = p.CompanyID"),
         });
     }
 
@@ -66,11 +73,6 @@ protected:
         grid.Flush();
     }
 };
-
-HT_BOOKS_RULE_OFF(PaymentGridTest, DocumentSums, "payments are set up as one-sided lines, the grid's input");
-
-HT_BOOKS_RULE_OFF(PaymentGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-HT_BOOKS_RULE_OFF(PaymentGridTest, ZeroDates, "payments are set up as undated lines, the grid's input");
 
 TEST_F(PaymentGridTest, FiltersNarrowTheList)
 {

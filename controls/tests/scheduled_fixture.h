@@ -44,6 +44,18 @@ protected:
 
     std::vector<RecordedCall>& moduleCalls() { return m_calls->calls(); }
 
+    // The accounts the lines of the suites' recurring documents name (1 and 10 to 13), in the chart every
+    // company shares.
+    void addRecurringAccounts()
+    {
+        db().execAll({
+            QStringLiteral("DELETE FROM chartofaccounts WHERE ID = 1 OR ID BETWEEN 10 AND 13"),
+            QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (1, '1000', "
+                           "'Bank', 0), (10, '5100', 'Cleaning', 0), (11, '5200', 'Laundry', 0), (12, '2100', 'Tax "
+                           "Paid', 0), (13, '1010', 'Savings', 0)"),
+        });
+    }
+
     QString count(const QString& from) { return db().value(QStringLiteral("SELECT COUNT(*) FROM ") + from); }
 
     // Tenancy `id` of a unit of its own in property 90, owing nothing: where a scheduled posting goes.

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -430,9 +432,8 @@ public:
     }
 };
 
-// A long ledger makes a row's texts when the row is first shown: scrolled to, a row further down has its texts;
-// the description and type columns keep their widths however long the texts shown.
-TEST_F(TenantHistoryTest, RowTextsAreMadeAsTheRowsAreShown)
+// 300 rows of 10.00 under code 1, newest first (ids 300 down to 1); `row` sets the rest of the i-th.
+std::vector<TRANSACTION> longLedger(const std::function<void(TRANSACTION&, int)>& row)
 {
     std::vector<TRANSACTION> rows;
     for (int i = 0; i < 300; ++i) {
@@ -440,12 +441,22 @@ TEST_F(TenantHistoryTest, RowTextsAreMadeAsTheRowsAreShown)
         t.ID = 300 - i;
         t.Code = 1;
         t.Amount = 10;
+        row(t, i);
+        rows.push_back(t);
+    }
+    return rows;
+}
+
+// A long ledger makes a row's texts when the row is first shown: scrolled to, a row further down has its texts;
+// the description and type columns keep their widths however long the texts shown.
+TEST_F(TenantHistoryTest, RowTextsAreMadeAsTheRowsAreShown)
+{
+    std::vector<TRANSACTION> rows = longLedger([](TRANSACTION& t, int i) {
         t.balance = 10.0 * (300 - i);
         t.date = COleDateTime(2026, 1 + i % 12, 1, 0, 0, 0);
         t.Notes = QStringLiteral("Rent");
         t.Type = QStringLiteral("Cash");
-        rows.push_back(t);
-    }
+    });
     rows[290].Notes = QStringLiteral("Rent for the covered parking space behind building 7, December and January");
     rows[290].Type = QStringLiteral("Bank draft from the tenant's employer");
     TenantHistoryLoaded grid(rows);
@@ -469,16 +480,10 @@ TEST_F(TenantHistoryTest, RowTextsAreMadeAsTheRowsAreShown)
 // making the texts of the rows not shown: its width is the one measuring every made text gives.
 TEST_F(TenantHistoryTest, ACheckableLedgerMakesOnlyTheTextsItShows)
 {
-    std::vector<TRANSACTION> rows;
-    for (int i = 0; i < 300; ++i) {
-        TRANSACTION t;
-        t.ID = 300 - i;
-        t.Code = 1;
-        t.Amount = 10;
+    const std::vector<TRANSACTION> rows = longLedger([](TRANSACTION& t, int i) {
         t.action = i % 2;
         t.date = COleDateTime(2026, 1 + i % 12, 1 + i % 28, 0, 0, 0);
-        rows.push_back(t);
-    }
+    });
     TenantHistoryLoaded grid(rows);
     grid.SetCheckable(true);
     grid.resize(900, 300);

@@ -90,7 +90,7 @@ bool readStrictHex(QStringView hex, FieldBytes& bytes)
 
 }  // namespace
 
-BankFieldCipher::BankFieldCipher(DBPERM& session, const QString& password) : m_password(password)
+CBankFieldCipher::CBankFieldCipher(DBPERM& session, const QString& password) : m_password(password)
 {
     if (!password.isEmpty())
         m_key = ht::bankCipherKey(password, ht::bankCipherSalt(session));
@@ -100,7 +100,7 @@ BankFieldCipher::BankFieldCipher(DBPERM& session, const QString& password) : m_p
     }
 }
 
-std::optional<QString> BankFieldCipher::encipher(const QString& text, int width) const
+std::optional<QString> CBankFieldCipher::encipher(const QString& text, int width) const
 {
     if (!ready())
         return std::nullopt;
@@ -115,14 +115,14 @@ std::optional<QString> BankFieldCipher::encipher(const QString& text, int width)
     return kBankTag + QString::fromLatin1((nonce + *sealed).toHex());
 }
 
-int BankFieldCipher::storedWidth(const QString& text)
+int CBankFieldCipher::storedWidth(const QString& text)
 {
     return text.isEmpty() ? 0 : int(kBankTag.size() + 2 * (kBankNonceSize + text.toUtf8().size() + kBankTagSize));
 }
 
-BankFieldText BankFieldCipher::decipher(const QString& stored) const { return decipherWith(nullptr, stored); }
+BankFieldText CBankFieldCipher::decipher(const QString& stored) const { return decipherWith(nullptr, stored); }
 
-BankFieldReader::BankFieldReader(const BankFieldCipher& cipher)
+BankFieldReader::BankFieldReader(const CBankFieldCipher& cipher)
     : m_cipher(cipher), m_opener(cipher.ready() ? std::make_unique<const ht::AesGcmOpener>(cipher.m_key) : nullptr)
 {
 }
@@ -134,7 +134,7 @@ BankFieldText BankFieldReader::decipher(const QString& stored) const
     return m_cipher.decipherWith(m_opener.get(), stored);
 }
 
-BankFieldText BankFieldCipher::decipherWith(const ht::AesGcmOpener* opener, const QString& stored) const
+BankFieldText CBankFieldCipher::decipherWith(const ht::AesGcmOpener* opener, const QString& stored) const
 {
     using State = BankFieldText::State;
     if (stored.isEmpty())
@@ -173,7 +173,7 @@ BankFieldText BankFieldCipher::decipherWith(const ht::AesGcmOpener* opener, cons
     return {State::Refused, QString()};
 }
 
-bool BankFieldCipher::keyIsCurrent(ht::TransactionScope& scope) const
+bool CBankFieldCipher::keyIsCurrent(ht::TransactionScope& scope) const
 {
     CResultSet stored = scope.select(ht::sql("SELECT value FROM options WHERE name = ? FOR UPDATE",
                                              QStringLiteral("bank_hash")));

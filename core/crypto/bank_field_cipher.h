@@ -13,7 +13,7 @@
 //
 // One cipher serves one load or one save:
 //
-//   const BankFieldCipher cipher(*session, password);
+//   const CBankFieldCipher cipher(*session, password);
 //   const std::optional<QString> stored = cipher.encipher(QStringLiteral("0012345"));  // nullopt: refused
 //   const BankFieldText read = cipher.decipher(*stored);                               // Opened, "0012345"
 
@@ -45,7 +45,7 @@ struct BankFieldText {
     bool refused() const { return state == State::Refused; }
 };
 
-class BankFieldCipher {
+class CBankFieldCipher {
 public:
     // The widest text the bank columns hold.
     static constexpr int kColumnWidth = 255;
@@ -53,7 +53,7 @@ public:
     // Reads the database's salt (made at its first use) and the key of
     // `password` (derived once per process). Nothing is enciphered or opened
     // without a password: an empty one is no key.
-    BankFieldCipher(DBPERM& session, const QString& password);
+    CBankFieldCipher(DBPERM& session, const QString& password);
 
     // A password and the key under it.
     bool ready() const { return !m_key.isEmpty(); }
@@ -104,7 +104,7 @@ private:
 //   });
 class BankFieldReader {
 public:
-    explicit BankFieldReader(const BankFieldCipher& cipher);
+    explicit BankFieldReader(const CBankFieldCipher& cipher);
     ~BankFieldReader();
     BankFieldReader(const BankFieldReader&) = delete;
     BankFieldReader& operator=(const BankFieldReader&) = delete;
@@ -112,7 +112,7 @@ public:
     BankFieldText decipher(const QString& stored) const;
 
 private:
-    const BankFieldCipher& m_cipher;
+    const CBankFieldCipher& m_cipher;
     std::unique_ptr<const ht::AesGcmOpener> m_opener;
 };
 

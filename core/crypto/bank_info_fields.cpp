@@ -7,13 +7,13 @@ namespace ht {
 
 bool bankFieldsFit(const BANKINFO& bank)
 {
-    return BankFieldCipher::storedWidth(bank.name) <= BankFieldCipher::kColumnWidth
-        && BankFieldCipher::storedWidth(bank.institution) <= BankFieldCipher::kColumnWidth
-        && BankFieldCipher::storedWidth(bank.branch) <= BankFieldCipher::kColumnWidth
-        && BankFieldCipher::storedWidth(bank.account) <= BankFieldCipher::kColumnWidth;
+    return CBankFieldCipher::storedWidth(bank.name) <= CBankFieldCipher::kColumnWidth
+        && CBankFieldCipher::storedWidth(bank.institution) <= CBankFieldCipher::kColumnWidth
+        && CBankFieldCipher::storedWidth(bank.branch) <= CBankFieldCipher::kColumnWidth
+        && CBankFieldCipher::storedWidth(bank.account) <= CBankFieldCipher::kColumnWidth;
 }
 
-SealedBankFields sealBankFields(TransactionScope& scope, const BankFieldCipher& cipher, const BANKINFO& bank)
+SealedBankFields sealBankFields(TransactionScope& scope, const CBankFieldCipher& cipher, const BANKINFO& bank)
 {
     const std::optional<QString> name = cipher.encipher(bank.name);
     const std::optional<QString> institution = cipher.encipher(bank.institution);
@@ -26,7 +26,7 @@ SealedBankFields sealBankFields(TransactionScope& scope, const BankFieldCipher& 
     return {BankSeal::Sealed, {*name, *institution, *branch, *account}};
 }
 
-bool readBankFields(const BankFieldCipher& cipher, const StoredBankFields& stored, BANKINFO& bank)
+bool readBankFields(const CBankFieldCipher& cipher, const StoredBankFields& stored, BANKINFO& bank)
 {
     const BankFieldText name = cipher.decipher(stored.name);
     const BankFieldText institution = cipher.decipher(stored.institution);

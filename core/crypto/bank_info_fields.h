@@ -40,14 +40,14 @@ struct SealedBankFields {
 };
 
 // The columns to write in `scope`, sealed only once the cipher's key is found
-// to be still the database's (BankFieldCipher::keyIsCurrent): a password is
+// to be still the database's (CBankFieldCipher::keyIsCurrent): a password is
 // kept for the whole run, and a record sealed under one that another client
 // has replaced would never open again. Called in the write's transaction,
 // before the write.
-SealedBankFields sealBankFields(TransactionScope& scope, const BankFieldCipher& cipher, const BANKINFO& bank);
+SealedBankFields sealBankFields(TransactionScope& scope, const CBankFieldCipher& cipher, const BANKINFO& bank);
 
 // Reads the stored columns into `bank`; false, `bank` unchanged, when a field
 // does not open under the cipher's password (nothing of it is to be shown).
-bool readBankFields(const BankFieldCipher& cipher, const StoredBankFields& stored, BANKINFO& bank);
+bool readBankFields(const CBankFieldCipher& cipher, const StoredBankFields& stored, BANKINFO& bank);
 
 }  // namespace ht

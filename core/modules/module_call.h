@@ -18,11 +18,10 @@ namespace ht {
 // Who hears of a missing module or export: the user, told by the binding
 // (LoadFunction's messages, naming the export); the user only
 // when the module is there, for a module that may well not be installed (a
-// link or menu entry into it then does nothing); only the log, for a call the
-// user did not ask for (a receipt printed after a payment); or the caller,
-// which tells it later (once no transaction holds the rows) or counts it as a
-// failure.
-enum class MissingExport { Tell, TellIfInstalled, Logged, Quiet };
+// link or menu entry into it then does nothing); or the caller, which tells
+// it later (once no transaction holds the rows), counts it as a failure or
+// goes on without it.
+enum class MissingExport { Tell, TellIfInstalled, Quiet };
 
 // An export bound for a span of work; false when its module or the export is
 // missing.
@@ -33,16 +32,14 @@ public:
                 MissingExport missing = MissingExport::Tell)
     {
         LoadDll(m_module, moduleName);
-        m_call = missing == MissingExport::Logged ? resolveExportUnasked(m_module, function)
-                                                  : resolveExport(m_module, function, tells(missing));
+        m_call = resolveExport(m_module, function, tells(missing));
     }
     // An export named at run time (a stored command's or a link's function),
     // whose call type fixes its signature.
     BoundExport(const QString& moduleName, const QString& functionName, MissingExport missing)
     {
         LoadDll(m_module, moduleName);
-        m_call = missing == MissingExport::Logged ? reinterpret_cast<Fn>(loadFunctionUnasked(m_module, functionName))
-                                                  : loadFunctionAs<Fn>(m_module, functionName, tells(missing));
+        m_call = loadFunctionAs<Fn>(m_module, functionName, tells(missing));
     }
     ~BoundExport() { FreeDll(m_module); }
     BoundExport(const BoundExport&) = delete;

@@ -1,7 +1,6 @@
 #include "core/modules/module_loader.h"
 
 #include "core/db/connection_turn.h"
-#include "core/db/dbperm_query_log.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 
@@ -76,15 +75,6 @@ bool liesInModule(HMODULE handle, void* address)
     return owner == module;
 }
 
-// The technical side of a failed load, for whoever looks into it: the
-// program's error output always, the session's log when it is on.
-void logLoadFailure(const QString& line)
-{
-    qWarning().noquote() << line;
-    if (ht::QueryLog::enabled())
-        ht::QueryLog::append(ht::QueryLog::timeStamp() + QLatin1Char(' ') + line);
-}
-
 // A failed lookup as the user is told it: the module missing, or the export
 // missing from it, each followed by the export's name.
 void tellCannotLoad(const QString& text, const QString& function)
@@ -113,48 +103,21 @@ extern "C" void LoadDll(HMODULE& module, QString name)
     if (path.isEmpty())
         return;
     module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW);
-    if (!module)
-        logLoadFailure(QStringLiteral("Module %1 cannot be loaded: %2").arg(path, QString::fromLocal8Bit(dlerror())));
 }
-
-namespace {
-
-// The export's address; when it is missing, `log` writes why to the log and
-// `tell` says so to the user.
-void* lookUpExport(HMODULE module, const QString& function, bool log, bool tell)
-{
-    if (!module) {
-        if (log)
-            logLoadFailure(QStringLiteral("Cannot load %1: its module is not loaded").arg(function));
-        if (tell)
-            tellCannotLoad(QStringLiteral("Invalid handle to DLL. Cannot load "), function);
-        return nullptr;
-    }
-    dlerror();
-    void* address = dlsym(module, function.toUtf8().constData());
-    if (address && !liesInModule(module, address))
-        address = nullptr;
-    if (!address && log) {
-        link_map* own = nullptr;
-        const QString file = dlinfo(module, RTLD_DI_LINKMAP, &own) == 0 && own ? QFile::decodeName(own->l_name)
-                                                                                 : QString();
-        logLoadFailure(QStringLiteral("Cannot load function %1: module %2 has no such export").arg(function, file));
-    }
-    if (!address && tell)
-        tellCannotLoad(QStringLiteral("Cannot load function "), function);
-    return address;
-}
-
-}  // namespace
 
 extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors)
 {
-    return lookUpExport(module, function, showErrors, showErrors);
-}
-
-void* ht::loadFunctionUnasked(HMODULE module, const QString& function)
-{
-    return lookUpExport(module, function, true, false);
+    if (!module) {
+        if (showErrors)
+            tellCannotLoad(QStringLiteral("Invalid handle to DLL. Cannot load "), function);
+        return nullptr;
+    }
+    void* address = dlsym(module, function.toUtf8().constData());
+    if (address && !liesInModule(module, address))
+        address = nullptr;
+    if (!address && showErrors)
+        tellCannotLoad(QStringLiteral("Cannot load function "), function);
+    return address;
 }
 
 extern "C" void FreeDll(HMODULE module)

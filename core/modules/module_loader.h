@@ -19,18 +19,13 @@ extern "C" void LoadDll(HMODULE& module, QString name);
 // The address of the export `function` of the module itself (not one of a
 // library it depends on), or null. With `showErrors` a null handle is told as
 // "Invalid handle to DLL. Cannot load " and a missing export as "Cannot load
-// function ", each followed by the export's name; the technical detail goes
-// to the log.
+// function ", each followed by the export's name.
 extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors);
 
 // Releases one load of the module; a null handle is ignored.
 extern "C" void FreeDll(HMODULE module);
 
 namespace ht {
-
-// As LoadFunction with its errors shown, for a call the user did not ask for
-// (a receipt printed after a payment): a missing export is only logged.
-void* loadFunctionUnasked(HMODULE module, const QString& function);
 
 // The export `function` of `module` as the type it is called through; null as
 // LoadFunction gives it. Only for names known at run time (a menu entry's
@@ -49,14 +44,6 @@ template <class Fn>
 Fn resolveExport(HMODULE module, const ModuleExport<Fn>& e, bool showErrors = false)
 {
     return loadFunctionAs<Fn>(module, QString::fromLatin1(e.name), showErrors);
-}
-
-// The export `e` of `module` for a call the user did not ask for; a missing
-// one is only logged.
-template <class Fn>
-Fn resolveExportUnasked(HMODULE module, const ModuleExport<Fn>& e)
-{
-    return reinterpret_cast<Fn>(loadFunctionUnasked(module, QString::fromLatin1(e.name)));
 }
 
 // The loaded module that holds `address` (pass a function of the caller's

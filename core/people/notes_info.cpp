@@ -23,7 +23,7 @@ void NOTESINFO::Copy(const NOTESINFO& other)
     NoteTriple = other.NoteTriple;
     attachments = other.attachments;
     reserved = other.reserved;
-    position = other.position;
+    list_row = other.list_row;
     NoteHeader = other.NoteHeader;
     reserved2 = other.reserved2;
 }

@@ -80,7 +80,7 @@ public:
     NoteFormsColumns NoteTriple;  // forms lists: property, unit, last name, balance
     std::vector<NOTESINFO> attachments;
     int reserved = 0;
-    int position = 0;  // index in its list when it was added
+    int list_row = 0;  // the list row the note was opened from; -1 for a new note
     NotePageLayout NoteHeader;
     int reserved2 = 0;
 

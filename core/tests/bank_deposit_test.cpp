@@ -31,7 +31,9 @@ HT_IMPLEMENT_RECORD(CHEQUE_COLUMNS, distribute_cheque)
 // payments with code 1 (credits rent receivable, debits the bank), each with
 // its two waiting lines: 9401 of 500 by tenant 9301, 9402 and 9403 of 250
 // each by tenant 9302 posted as group 77. Sale 9601 is a cheque (receivable
-// 502) linked to payment 9405 of 100 by tenant 9301.
+// 502) linked to payment 9405 of 100 by tenant 9301. The accounts, and the
+// deposits' bank 601 and the cheques' 505, are in the chart every company
+// shares.
 class DepositFixture : public SessionTest {
 protected:
     void SetUp() override
@@ -51,10 +53,14 @@ protected:
             QStringLiteral("DELETE FROM apts WHERE ID IN (9201, 9202)"),
             QStringLiteral("DELETE FROM tenantinfo WHERE ID IN (9301, 9302)"),
             QStringLiteral("DELETE FROM people WHERE ID IN (9701, 9702)"),
+            QStringLiteral("DELETE FROM chartofaccounts WHERE ID IN (502, 503, 505, 601)"),
+            QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, CompanyID) VALUES "
+                           "(502, '1200', 'Rent Receivable', 2, 0), (503, '1000', 'Bank', 3, 0), (505, '1010', "
+                           "'Cheques Received', 3, 0), (601, '1020', 'Deposit Account', 3, 0)"),
             QStringLiteral("INSERT INTO buildings (ID, Name, rentrecid, bankid, companyid) VALUES (9101, 'Elm', 502, "
                            "503, 1)"),
             QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (9201, 'A1', 9101), (9202, 'A2', 9101)"),
-            QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (9301, 9201), (9302, 9202)"),
+            QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (9301, 9201, -600), (9302, 9202, -500)"),
             QStringLiteral("INSERT INTO people (ID, TenantID, FirstName, LastName) VALUES (9701, 9301, 'Ann', "
                            "'O''Neil'), (9702, 9302, 'Bob', 'Ray')"),
             QStringLiteral(
@@ -110,9 +116,6 @@ protected:
 };
 
 class BankDepositTest : public DepositFixture {};
-
-HT_BOOKS_RULE_OFF(BankDepositTest, Balances, "ledger rows are set up without moving the balances, the deposit's input");
-HT_BOOKS_RULE_OFF(BankDepositTest, RealAccounts, "the payments' accounts are numbers of no chart");
 
 TEST_F(BankDepositTest, WritesItsColumns)
 {
@@ -256,11 +259,9 @@ TEST_F(BankDepositTest, RestrictionsReadTheirKeysInTurn)
 
 class ChequeDistributionTest : public DepositFixture {};
 
-HT_BOOKS_RULE_OFF(ChequeDistributionTest, Balances,
-                  "ledger rows are set up without moving the balances, the cheque's input");
-HT_BOOKS_RULE_OFF(ChequeDistributionTest, RealAccounts, "the payments' accounts are numbers of no chart");
 HT_BOOKS_RULE_OFF(ChequeDistributionTest, BothSides,
-                  "the payments' lines are set up on the receivable and a bank of no road");
+                  "payments are pointed at a cheque by hand (their DepositID and bank lines' RecordID2), so its save "
+                  "moves their lines onto the cheque's account 505, where they stay when the test deletes it");
 
 TEST_F(ChequeDistributionTest, WritesItsColumns)
 {

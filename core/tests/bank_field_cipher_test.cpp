@@ -44,7 +44,7 @@ protected:
 
 TEST_F(BankFieldCipherTest, ReadsBackUnderTheSamePasswordWithAFreshNonce)
 {
-    const BankFieldCipher cipher(session, kBankPassword);
+    const CBankFieldCipher cipher(session, kBankPassword);
     ASSERT_TRUE(cipher.ready());
     const QString texts[] = {
         QStringLiteral("0012345"),
@@ -57,7 +57,7 @@ TEST_F(BankFieldCipherTest, ReadsBackUnderTheSamePasswordWithAFreshNonce)
         const std::optional<QString> sealed = cipher.encipher(text);
         ASSERT_TRUE(sealed.has_value());
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^v2:[0-9a-f]+$")).match(*sealed).hasMatch()) << sealed->toStdString();
-        EXPECT_LE(sealed->size(), BankFieldCipher::kColumnWidth);
+        EXPECT_LE(sealed->size(), CBankFieldCipher::kColumnWidth);
         const BankFieldText read = cipher.decipher(*sealed);
         EXPECT_EQ(State::Opened, read.state);
         EXPECT_EQ(text, read.text);
@@ -74,10 +74,10 @@ TEST_F(BankFieldCipherTest, ReadsBackUnderTheSamePasswordWithAFreshNonce)
 
 TEST_F(BankFieldCipherTest, NoPasswordIsNoKey)
 {
-    const BankFieldCipher withPassword(session, kBankPassword);
+    const CBankFieldCipher withPassword(session, kBankPassword);
     const std::optional<QString> sealed = withPassword.encipher(QStringLiteral("0012345"));
     ASSERT_TRUE(sealed.has_value());
-    const BankFieldCipher cipher(session, QString());
+    const CBankFieldCipher cipher(session, QString());
     EXPECT_FALSE(cipher.ready());
     EXPECT_FALSE(cipher.encipher(QStringLiteral("0012345")).has_value());
     EXPECT_TRUE(cipher.decipher(*sealed).refused());
@@ -85,9 +85,9 @@ TEST_F(BankFieldCipherTest, NoPasswordIsNoKey)
 
 TEST_F(BankFieldCipherTest, WhatDoesNotOpenIsRefusedAndNotShown)
 {
-    const BankFieldCipher cipher(session, kBankPassword);
+    const CBankFieldCipher cipher(session, kBankPassword);
     const QString sealed = *cipher.encipher(QStringLiteral("0012345"));
-    const BankFieldCipher other(session, QStringLiteral("river stone 43"));
+    const CBankFieldCipher other(session, QStringLiteral("river stone 43"));
     ASSERT_TRUE(other.ready());
     EXPECT_TRUE(other.decipher(sealed).refused());
     EXPECT_EQ(QString(), other.decipher(sealed).text);
@@ -114,18 +114,18 @@ TEST_F(BankFieldCipherTest, TheDatabaseKeepsOneSaltAndTheKeyIsDerivedOnce)
 {
     EXPECT_EQ(QStringLiteral("0"), saltRows());
     const int before = ht::bankCipherKeyDerivations();
-    const BankFieldCipher first(session, QStringLiteral("derived once"));
+    const CBankFieldCipher first(session, QStringLiteral("derived once"));
     const QString sealed = *first.encipher(QStringLiteral("0012345"));
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(QStringLiteral("0012345"), first.decipher(*first.encipher(QStringLiteral("0012345"))).text);
-    const BankFieldCipher second(session, QStringLiteral("derived once"));
+    const CBankFieldCipher second(session, QStringLiteral("derived once"));
     EXPECT_EQ(QStringLiteral("0012345"), second.decipher(sealed).text);
     EXPECT_EQ(before + 1, ht::bankCipherKeyDerivations());
     EXPECT_EQ(QStringLiteral("1"), saltRows());
 
     // Another database has a salt of its own: the same password there is another key.
     sql(QStringLiteral("UPDATE options SET value = '00112233445566778899aabbccddeeff' WHERE name = 'bank_cipher_salt'"));
-    const BankFieldCipher elsewhere(session, QStringLiteral("derived once"));
+    const CBankFieldCipher elsewhere(session, QStringLiteral("derived once"));
     EXPECT_TRUE(elsewhere.decipher(sealed).refused());
 }
 
@@ -140,22 +140,22 @@ TEST_F(BankFieldCipherTest, TakesTheSaltAnotherClientMadeMeanwhile)
     ht::test::AdminConnection other(databaseName());
     other.exec(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_cipher_salt', "
                               "'ffeeddccbbaa99887766554433221100')"));
-    const BankFieldCipher cipher(session, kBankPassword);
+    const CBankFieldCipher cipher(session, kBankPassword);
     const QString sealed = *cipher.encipher(QStringLiteral("0012345"));
     ASSERT_TRUE(scope.commit());
     EXPECT_EQ(QStringLiteral("1"), saltRows());
-    EXPECT_EQ(QStringLiteral("0012345"), BankFieldCipher(session, kBankPassword).decipher(sealed).text);
+    EXPECT_EQ(QStringLiteral("0012345"), CBankFieldCipher(session, kBankPassword).decipher(sealed).text);
 }
 
 TEST_F(BankFieldCipherTest, ASaltThatCannotBeMadeLeavesNothingAndEnciphersNothing)
 {
     failOn(QStringLiteral("options"), QStringLiteral("INSERT"));
-    const BankFieldCipher cipher(session, kBankPassword);
+    const CBankFieldCipher cipher(session, kBankPassword);
     EXPECT_FALSE(cipher.ready());
     EXPECT_FALSE(cipher.encipher(QStringLiteral("0012345")).has_value());
     EXPECT_EQ(QStringLiteral("0"), saltRows());
     clearFailures();
-    EXPECT_TRUE(BankFieldCipher(session, kBankPassword).ready());
+    EXPECT_TRUE(CBankFieldCipher(session, kBankPassword).ready());
 }
 
 TEST_F(BankFieldCipherTest, ReadsWhatOlderInstallationsStored)
@@ -189,7 +189,7 @@ TEST_F(BankFieldCipherTest, ReadsWhatOlderInstallationsStored)
         {"33 digits: the last not counted",
          serverMade(QStringLiteral("AES_ENCRYPT('0012345', %1)"), password) + QLatin1Char('F'), QStringLiteral("0012345")},
     };
-    const BankFieldCipher cipher(session, password);
+    const CBankFieldCipher cipher(session, password);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const BankFieldText read = cipher.decipher(c.stored);
@@ -198,7 +198,7 @@ TEST_F(BankFieldCipherTest, ReadsWhatOlderInstallationsStored)
     }
     // Another password: refused, not shown.
     const QString stored = serverMade(QStringLiteral("AES_ENCRYPT('0012345', %1)"), password);
-    const BankFieldCipher wrong(session, QStringLiteral("other"));
+    const CBankFieldCipher wrong(session, QStringLiteral("other"));
     EXPECT_TRUE(wrong.decipher(stored).refused());
     EXPECT_EQ(QString(), wrong.decipher(stored).text);
     // 30 digits are no enciphered field: they read as they stand.
@@ -216,9 +216,9 @@ TEST_F(BankFieldCipherTest, OlderFormKeysOnTheFirst16BytesOfThePassword)
     for (const QString& password : {QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghijklmnopQRS"),
                                     QStringLiteral("abcdefghijklmnop and more")}) {
         SCOPED_TRACE(password.toStdString());
-        EXPECT_EQ(QStringLiteral("0012345"), BankFieldCipher(session, password).decipher(stored).text);
+        EXPECT_EQ(QStringLiteral("0012345"), CBankFieldCipher(session, password).decipher(stored).text);
     }
-    EXPECT_TRUE(BankFieldCipher(session, QStringLiteral("abcdefghijklmno")).decipher(stored).refused());
+    EXPECT_TRUE(CBankFieldCipher(session, QStringLiteral("abcdefghijklmno")).decipher(stored).refused());
 }
 
 TEST_F(BankFieldCipherTest, OlderFormKeysOnThePasswordAsWindows1252Gives)
@@ -230,10 +230,10 @@ TEST_F(BankFieldCipherTest, OlderFormKeysOnThePasswordAsWindows1252Gives)
     EXPECT_EQ(QByteArray("a?b"), ht::toWindows1252(QStringLiteral("a\u0394b")));
 
     const QString stored = value(QStringLiteral("SELECT HEX(AES_ENCRYPT('0012345', UNHEX('70E473736580')))"));
-    const BankFieldText read = BankFieldCipher(session, password).decipher(stored);
+    const BankFieldText read = CBankFieldCipher(session, password).decipher(stored);
     EXPECT_EQ(State::Legacy, read.state);
     EXPECT_EQ(QStringLiteral("0012345"), read.text);
-    EXPECT_TRUE(BankFieldCipher(session, QStringLiteral("p\u00e4sse")).decipher(stored).refused());
+    EXPECT_TRUE(CBankFieldCipher(session, QStringLiteral("p\u00e4sse")).decipher(stored).refused());
 
     // The digest such an installation kept lets the same password in, and no other.
     const QString kept = value(QStringLiteral("SELECT SHA1(UNHEX('70E473736580'))"));
@@ -260,15 +260,15 @@ TEST_F(BankFieldCipherTest, ReadsTheFirstFormOfThisProgram)
     // Written by the first form, which derived a key of its own for each field.
     const QString stored = QStringLiteral(
         "01c1df79b6a256a50f127a6e302ec2d09c21eb145af036b0e027340d1d6a717a755416166ffa652f8bb63e4d2b24002231d3763a");
-    const BankFieldText read = BankFieldCipher(session, kBankPassword).decipher(stored);
+    const BankFieldText read = CBankFieldCipher(session, kBankPassword).decipher(stored);
     EXPECT_EQ(State::Legacy, read.state);
     EXPECT_EQ(QStringLiteral("0012345"), read.text);
-    EXPECT_TRUE(BankFieldCipher(session, QStringLiteral("river stone 43")).decipher(stored).refused());
+    EXPECT_TRUE(CBankFieldCipher(session, QStringLiteral("river stone 43")).decipher(stored).refused());
 }
 
 TEST_F(BankFieldCipherTest, TextNeverEncipheredReadsAsItStands)
 {
-    const BankFieldCipher cipher(session, kBankPassword);
+    const CBankFieldCipher cipher(session, kBankPassword);
     for (const QString& text : {QStringLiteral("First Bank"), QStringLiteral("0012345"), QStringLiteral("12'3 \u00e9")}) {
         const BankFieldText read = cipher.decipher(text);
         EXPECT_EQ(State::Plain, read.state);
@@ -280,7 +280,7 @@ TEST_F(BankFieldCipherTest, TextNeverEncipheredReadsAsItStands)
 // each field reads as it does through the cipher alone, of whatever form.
 TEST_F(BankFieldCipherTest, ReadersOnOtherThreadsReadAsTheCipherDoes)
 {
-    const BankFieldCipher cipher(session, kBankPassword);
+    const CBankFieldCipher cipher(session, kBankPassword);
     const QString sealed = *cipher.encipher(QStringLiteral("0012345"));
     const QString forms[] = {
         sealed,
@@ -288,7 +288,7 @@ TEST_F(BankFieldCipherTest, ReadersOnOtherThreadsReadAsTheCipherDoes)
         QString(),
         QStringLiteral("First Bank"),
         sealed.left(sealed.size() - 1),
-        *BankFieldCipher(session, QStringLiteral("river stone 43")).encipher(QStringLiteral("004")),
+        *CBankFieldCipher(session, QStringLiteral("river stone 43")).encipher(QStringLiteral("004")),
     };
     // Enough for several threads, each form in every thread's share; one of the first form (dear to open) far in.
     QStringList stored;
@@ -296,7 +296,7 @@ TEST_F(BankFieldCipherTest, ReadersOnOtherThreadsReadAsTheCipherDoes)
         stored << (at % 1000 == 999 ? *cipher.encipher(QString::number(at)) : forms[at % std::size(forms)]);
     stored[4321] = QStringLiteral(
         "01c1df79b6a256a50f127a6e302ec2d09c21eb145af036b0e027340d1d6a717a755416166ffa652f8bb63e4d2b24002231d3763a");
-    const BankFieldCipher none(session, QString());
+    const CBankFieldCipher none(session, QString());
     std::vector<BankFieldText> opened(size_t(stored.size())), openedWithout(size_t(stored.size()));
     std::atomic<int> threads{0};
     ht::shareOutOverCores(opened.size(), 256, [&](size_t first, size_t end) {
@@ -362,7 +362,7 @@ TEST_F(BankFieldCipherTest, ARecordIsSealedOnlyUnderTheStoredPassword)
         sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
         if (!c.storedHash.isEmpty())
             sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')").arg(c.storedHash));
-        const BankFieldCipher cipher(session, c.password);
+        const CBankFieldCipher cipher(session, c.password);
         ht::TransactionScope scope(session);
         const ht::SealedBankFields sealed = ht::sealBankFields(scope, cipher, c.record);
         EXPECT_EQ(c.outcome, sealed.outcome);

@@ -225,8 +225,9 @@ TEST_F(BooksCheckTest, KnowsTheOtherSideEachRoadNames)
         QStringLiteral("SET SESSION sql_mode = ''"),
         QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, Description) VALUES (9916, "
                        "'1050', 'Undeposited', 9900, ''), (9917, '2300', 'Tax collected', 9900, ''), (9918, '4300', "
-                       "'Key fees', 9900, ''), (9919, '5000', 'Repairs', 9900, '')"),
-        QStringLiteral("UPDATE buildings SET prop_custom1 = 9917, prop_custom2 = 9918 WHERE ID = 9901"),
+                       "'Key fees', 9900, ''), (9919, '5000', 'Repairs', 9900, ''), (9920, '5900', 'LMR credit', 9900, '')"),
+        QStringLiteral("UPDATE buildings SET prop_custom1 = 9917, prop_custom2 = 9918, lmrcreditid = 9920 WHERE ID = "
+                       "9901"),
         QStringLiteral("INSERT INTO deposits (ID, depositid, CompanyID, `date`) VALUES (9961, 9916, 9900, "
                        "'2026-02-02')"),
         QStringLiteral("INSERT INTO chargelist (ID, Name, prov_tax, debit_id, credit_id) VALUES (9971, 'Tie tax', 1, 1, "
@@ -237,7 +238,8 @@ TEST_F(BooksCheckTest, KnowsTheOtherSideEachRoadNames)
                        "(9906, 9972, 5.00, 'Spare key', 1, 9)"),
         QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, debit_type, credit_type, ledger_id) VALUES (9993, "
                        "'Tie tax', 1, 1, 2, 9971), (9994, 'Tie keys', 1, 1, 2, 9972)"),
-        QStringLiteral("REPLACE INTO codes (ID, Name, PlusMinus, debit_type, credit_type) VALUES (4, 'Rent', 1, 1, 0)"),
+        QStringLiteral("REPLACE INTO codes (ID, Name, PlusMinus, debit_type, credit_type) VALUES (4, 'Rent', 1, 1, "
+                       "0), (3, 'Credit', -1, 0, 1)"),
     });
     const struct {
         const char* name;
@@ -250,6 +252,7 @@ TEST_F(BooksCheckTest, KnowsTheOtherSideEachRoadNames)
         {"a tax charge on its tax's account", 9993, 13.00, 9917, 0},
         {"a tenancy's own charge on its credit slot", 9994, 5.00, 9918, 0},
         {"parking of the monthly rent", 4, 20.00, 9915, 0},
+        {"the LMR interest credit on the LMR credit expense", 3, -9.99, 9920, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

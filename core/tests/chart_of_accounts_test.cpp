@@ -97,8 +97,10 @@ protected:
                   + QStringLiteral(", '001', '22', '333', 7, 'K1A')"));
     }
 
+    // A line of `amount` on `account`; given `against`, its document's other line moves that account back
+    // (the same record type, day and company).
     void addLine(int account, int recordType, const char* amount, const char* date = "2024-03-10", int company = 7,
-                 const char* reconcileDate = nullptr, int reconciled = 0)
+                 const char* reconcileDate = nullptr, int reconciled = 0, int against = 0)
     {
         db().exec(QStringLiteral("INSERT INTO expenseentry (ChartID, RecordType, Amount, date, companyid, "
                                  "reconcile_date, Reconciled) VALUES (")
@@ -107,6 +109,14 @@ protected:
                   + QStringLiteral(", ") + ht::sqlNumber(company) + QStringLiteral(", ")
                   + (reconcileDate ? QString(ht::sqlText(QString::fromLatin1(reconcileDate))) : QStringLiteral("NULL"))
                   + QStringLiteral(", ") + ht::sqlNumber(reconciled) + QStringLiteral(")"));
+        if (against == 0)
+            return;
+        db().execAll(
+            {QStringLiteral("UPDATE expenseentry SET RecordID = ID WHERE ID = LAST_INSERT_ID()"),
+             QStringLiteral("INSERT INTO expenseentry (ChartID, RecordType, RecordID, Amount, date, companyid) "
+                            "SELECT %1, RecordType, RecordID, -Amount, date, companyid FROM expenseentry "
+                            "WHERE ID = LAST_INSERT_ID()")
+                 .arg(against)});
     }
 
     // A statement on `table` that fails while the guard lives.
@@ -133,9 +143,9 @@ protected:
     }
 };
 
-HT_BOOKS_RULE_OFF(ChartOfAccountsTest, DocumentSums, "account activity is set up as one-sided lines");
-HT_BOOKS_RULE_OFF(ChartOfAccountsTest, RealAccounts,
-                  "account activity is set up on accounts of another company's chart");
+HT_BOOKS_RULE_OFF(ChartOfAccountsTest, DocumentSums,
+                  "the delete test's lines of an account, opening balances (record type 8) and a posted line, are "
+                  "forged alone: the delete takes an account's opening balances and nothing else");
 
 TEST_F(ChartOfAccountsTest, SelectsTheCompanysAccountsAndTheSharedOnesByNumber)
 {
@@ -541,10 +551,18 @@ TEST_F(ChartOfAccountsTest, ColumnTexts)
     EXPECT_EQ(20u, CHARTOFACCOUNTS::account_types.size());
 }
 
-TEST_F(ChartOfAccountsTest, LedgerFiguresAndBudgets)
+// An account's figures over its lines, each line's document moving the rent
+// account (in the chart every company shares) back.
+class ChartOfAccountsLedgerTest : public ChartOfAccountsTest {};
+
+HT_BOOKS_RULE_OFF(ChartOfAccountsLedgerTest, RealAccounts,
+                  "a line of company 8 on company 7's cash account is forged to see that company's balance of it");
+
+TEST_F(ChartOfAccountsLedgerTest, LedgerFiguresAndBudgets)
 {
     const int id = addAccount(QStringLiteral("1010"), QStringLiteral("Cash"), 7, "Bank");
     const int empty = addAccount(QStringLiteral("1020"), QStringLiteral("Petty"), 7, "Bank");
+    const int rent = addAccount(QStringLiteral("4000"), QStringLiteral("Rent"), 0, "Income");
     CHARTOFACCOUNTS account = loadedAccount(id);
     CHARTOFACCOUNTS unused = loadedAccount(empty);
     const COleDateTime march(2024, 3, 31, 0, 0, 0);
@@ -552,11 +570,11 @@ TEST_F(ChartOfAccountsTest, LedgerFiguresAndBudgets)
     EXPECT_EQ(ht::nullDate(), unused.LastReconciliation(7));
     EXPECT_EQ(0.0, unused.CurrentBalance(&session, 0, 0, march));
 
-    addLine(id, 1, "100.50", "2024-01-15", 7, "2024-02-01", 2);
-    addLine(id, 1, "-20.25", "2024-03-10", 7, "2024-04-02", 2);
-    addLine(id, 1, "7", "2024-04-01", 7);
-    addLine(id, 1, "1000", "2024-01-20", 8, "2024-05-05", 2);
-    addLine(id, 1, "3", "2023-09-30", 7);
+    addLine(id, 1, "100.50", "2024-01-15", 7, "2024-02-01", 2, rent);
+    addLine(id, 1, "-20.25", "2024-03-10", 7, "2024-04-02", 2, rent);
+    addLine(id, 1, "7", "2024-04-01", 7, nullptr, 0, rent);
+    addLine(id, 1, "1000", "2024-01-20", 8, "2024-05-05", 2, rent);
+    addLine(id, 1, "3", "2023-09-30", 7, nullptr, 0, rent);
     const struct {
         const char* name;
         int reconciled;

@@ -1,11 +1,10 @@
 #include "core/accounting/company.h"
 #include "core/db/conflict_retry.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
-#include "tests/support/books_check.h"
-#include "tests/support/conflict_injection.h"
 
 using ht::test::SessionTest;
 
@@ -350,7 +349,10 @@ TEST_F(CompanySetupTest, ASetUpThatCannotFinishWritesNothing)
 class CompanyYearEndTest : public SetupFixture {
 protected:
     // Company 8501 keeps books for every property, 8502 for property 1 only,
-    // 8503 is another company. Accounts 9001 and 9002 close at year end.
+    // 8503 is another company. The accounts are the chart every company
+    // shares; 9001 and 9002 close at year end. Each line of the year's
+    // activity is a document of its own with its bank line (9003; the bank's
+    // own line is against 9004).
     void SetUp() override
     {
         SetupFixture::SetUp();
@@ -367,9 +369,9 @@ protected:
                            "(8602, 8501, '2023-02-01', '2023-02-28', 1, '2023-01-01'), "
                            "(8611, 8502, '2023-01-01', '2023-01-31', 0, '2023-01-01')"),
             QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, close_year_end, "
-                           "Description) VALUES (9001, '4000', 'Rent', 8501, 1, ''), "
-                           "(9002, '5000', 'Repairs', 8501, 1, ''), (9003, '1000', 'Bank', 8501, 0, ''), "
-                           "(9004, '3000', 'Retained Earnings', 8501, 0, '')"),
+                           "Description) VALUES (9001, '4000', 'Rent', 0, 1, ''), "
+                           "(9002, '5000', 'Repairs', 0, 1, ''), (9003, '1000', 'Bank', 0, 0, ''), "
+                           "(9004, '3000', 'Retained Earnings', 0, 0, '')"),
             QStringLiteral("INSERT INTO expenseentry (ChartID, Amount, buildingid, unitid, period, companyid) VALUES "
                            "(9001, -100, 1, 10, '2023-03-01', 8501), (9001, -50, 1, 10, '2023-12-01', 8501), "
                            "(9001, -200, 2, 0, '2023-06-01', 8501), (9001, -30, 0, 0, '2023-06-01', 8501), "
@@ -377,8 +379,12 @@ protected:
                            "(9002, 5, 2, 0, '2023-05-01', 8501), (9002, -5, 2, 0, '2023-05-01', 8501), "
                            "(9003, 500, 1, 10, '2023-05-01', 8501), (9001, -70, 1, 10, '2023-05-01', 8503), "
                            "(9001, -80, 1, 10, '2023-05-01', 8502), (9001, -60, 2, 0, '2023-05-01', 8502)"),
-            QStringLiteral("INSERT INTO generalledger (ItemNumber, companyid) VALUES ('9', 8501), ('10', 8501), "
-                           "('50', 8503)"),
+            QStringLiteral("UPDATE expenseentry SET RecordType = 7, RecordID = ID, `date` = period"),
+            QStringLiteral("INSERT INTO expenseentry (ChartID, Amount, buildingid, unitid, period, companyid, "
+                           "RecordType, RecordID, `date`) SELECT IF(ChartID = 9003, 9004, 9003), -Amount, buildingid, "
+                           "unitid, period, companyid, RecordType, RecordID, `date` FROM expenseentry"),
+            QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid) VALUES ('9', '2023-02-01', "
+                           "8501), ('10', '2023-03-01', 8501), ('50', '2023-03-01', 8503)"),
         });
     }
 
@@ -400,11 +406,6 @@ protected:
                           .arg(company));
     }
 };
-
-HT_BOOKS_RULE_OFF(CompanyYearEndTest, DocumentSums,
-                  "account activity is set up as one-sided lines, the year end's input");
-HT_BOOKS_RULE_OFF(CompanyYearEndTest, ZeroDates, "account activity is set up undated, the year end's input");
-HT_BOOKS_RULE_OFF(CompanyYearEndTest, RealAccounts, "account activity is set up on accounts of no chart");
 
 TEST_F(CompanyYearEndTest, MovesTheBalancesAndStartsANewYear)
 {

@@ -8,7 +8,6 @@
 #include <QSet>
 #include <functional>
 #include <iterator>
-#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -27,7 +26,8 @@ const char* const kCompanyTestTables[] = {"companies", "chartofaccounts", "vendo
 class CompanyTest : public SessionTest {
 protected:
     // Companies Beta (8101, follows the defaults), Alpha (8102) and Gamma
-    // (8103). Beta owns two rows of each owned table, Alpha one; properties
+    // (8103). Beta owns two rows of each owned table, Alpha one (of ledger
+    // lines two, as a journal's lines come in pairs); properties
     // 8201 (Beta, follows Beta's defaults), 8202 (Beta, its own accounts) and
     // 8203 (Alpha, follows Alpha's).
     void SetUp() override
@@ -64,10 +64,19 @@ protected:
                      {"invoices", "ItemNumber"}};
         for (const auto& o : owned) {
             const QString name = QString::fromLatin1(o.table);
-            statements << QStringLiteral("DELETE FROM %1").arg(name)
-                       << QStringLiteral("INSERT INTO %1 (CompanyID, %2) VALUES (8101, 1), (8101, 2), (8102, 3)")
+            statements << QStringLiteral("DELETE FROM %1").arg(name);
+            if (name == QLatin1String("expenseentry"))
+                continue;
+            statements << QStringLiteral("INSERT INTO %1 (CompanyID, %2) VALUES (8101, 1), (8101, 2), (8102, 3)")
                               .arg(name, QLatin1String(o.column));
         }
+        // The ledger lines: a journal of each company on accounts of its chart, Beta's moving 2 from its
+        // account 2 to its account 1, Alpha's 3 into and out of its one account.
+        statements << QStringLiteral(
+            "INSERT INTO expenseentry (CompanyID, ChartID, Amount, RecordType, RecordID, `date`) SELECT CompanyID, ID, "
+            "IF(AccountNumber = '2', -2, 2), 4, 1, '2024-03-01' FROM chartofaccounts WHERE CompanyID = 8101 UNION ALL "
+            "SELECT CompanyID, ID, amount, 4, 2, '2024-03-01' FROM chartofaccounts, (SELECT 3 AS amount UNION ALL "
+            "SELECT -3) AS a WHERE CompanyID = 8102");
         db().execAll(statements);
     }
 
@@ -126,10 +135,6 @@ protected:
         session.listPerms[5].ids = QString::fromLatin1(ids);
     }
 };
-
-HT_BOOKS_RULE_OFF(CompanyTest, DocumentSums, "account activity is set up as one-sided lines");
-HT_BOOKS_RULE_OFF(CompanyTest, ZeroDates, "account activity is set up undated");
-HT_BOOKS_RULE_OFF(CompanyTest, RealAccounts, "account activity is set up on account 0");
 
 TEST_F(CompanyTest, ListsThePermittedCompaniesByNameOrItsOwnRow)
 {

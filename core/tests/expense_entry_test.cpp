@@ -2,7 +2,6 @@
 #include "core/accounting/transaction.h"
 #include "core/tests/ledger_recording_session.h"
 #include "tests/support/session_test.h"
-#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -33,7 +32,13 @@ protected:
         recording.connection = recordingConnection.get();
         ASSERT_EQ(0, connectAsAdmin(recording));
         recording.statements.clear();
-        db().execAll({QStringLiteral("DELETE FROM expenseentry"), QStringLiteral("DELETE FROM extraexpenseentry")});
+        // The accounts the lines name, in the chart every company shares.
+        db().execAll({QStringLiteral("DELETE FROM expenseentry"), QStringLiteral("DELETE FROM extraexpenseentry"),
+                      QStringLiteral("DELETE FROM chartofaccounts"),
+                      QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description, CompanyID) "
+                                     "VALUES (1, '5101', 'Repairs', '', 0), (2, '5201', 'Utilities', '', 0), (4, "
+                                     "'5401', 'Garden', '', 0), (8, '1001', 'Bank', '', 0), (120, '4001', 'Rent', '', "
+                                     "0), (300, '1201', 'Rent Receivable', '', 0)")});
     }
     void TearDown() override
     {
@@ -55,15 +60,8 @@ protected:
     LedgerRecordingSession recording;
 };
 
-// The record's own write and delete of a line at a time: single lines, and
-// undated lines of a document put in by hand, no document whole.
+// The record's own write and delete of a line at a time.
 class ExpenseEntryRowTest : public ExpenseEntryTest {};
-
-HT_BOOKS_RULE_OFF(ExpenseEntryRowTest, DocumentSums, "it writes single lines, the record's own input");
-HT_BOOKS_RULE_OFF(ExpenseEntryRowTest, ZeroDates, "it writes undated lines by hand, the record's own input");
-HT_BOOKS_RULE_OFF(ExpenseEntryRowTest, RealAccounts, "the record is written with accounts of no chart");
-
-HT_BOOKS_RULE_OFF(ExpenseEntryTest, RealAccounts, "the record is written with accounts of no chart");
 
 TEST_F(ExpenseEntryTest, WritesAllLinesInOneStatementAndFillsTheirPeriods)
 {
@@ -122,10 +120,17 @@ TEST_F(ExpenseEntryRowTest, WritesEveryColumnOfALine)
         line.quantity = 1.5;
         line.unitprice = 8.25;
         line.itemid = 11;
-        std::vector<EXPENSEENTRY> one{line};
-        ASSERT_TRUE(EXPENSEENTRY::WriteVector(&session, one, c.extra)) << c.name;
+        // Its document's other line, after it.
+        EXPENSEENTRY other = line;
+        other.chartid = 1;
+        other.amount = -line.amount;
+        std::vector<EXPENSEENTRY> document{line, other};
+        ASSERT_TRUE(EXPENSEENTRY::WriteVector(&session, document, c.extra)) << c.name;
         const std::vector<QStringList> stored = lines(c.table);
-        ASSERT_EQ(1u, stored.size()) << c.name;
+        ASSERT_EQ(2u, stored.size()) << c.name;
+        EXPECT_EQ(QStringLiteral("1|-12.35"),
+                  QStringList({stored.back().value(2), stored.back().value(3)}).join(QLatin1Char('|')))
+            << c.name;
         EXPECT_EQ((QStringList{QStringLiteral("9"), QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("12.35"),
                                c.description, QStringLiteral("2024-03-15"), QString::fromLatin1(c.storedPeriod),
                                c.changedBy, QStringLiteral("2"),
@@ -148,11 +153,14 @@ TEST_F(ExpenseEntryRowTest, ANewLineStoresNoReconcileDate)
     line.chartid = 8;
     line.amount = 5;
     line.date = ledgerDay(2024, 3, 15);
-    std::vector<EXPENSEENTRY> one{line};
-    ASSERT_TRUE(EXPENSEENTRY::WriteVector(&session, one, 0));
+    EXPENSEENTRY other = line;
+    other.chartid = 1;
+    other.amount = -5;
+    std::vector<EXPENSEENTRY> document{line, other};
+    ASSERT_TRUE(EXPENSEENTRY::WriteVector(&session, document, 0));
     EXPECT_EQ(QStringLiteral("0"),
               db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE reconcile_date IS NOT NULL")));
-    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
+    EXPECT_EQ(QStringLiteral("2"), db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
 }
 
 TEST_F(ExpenseEntryTest, RefusesAVectorItCannotWriteWhole)
@@ -184,9 +192,12 @@ TEST_F(ExpenseEntryTest, RefusesAVectorItCannotWriteWhole)
 TEST_F(ExpenseEntryRowTest, DeletesOneDocumentsLinesFromItsTable)
 {
     for (const char* table : {"expenseentry", "extraexpenseentry"})
-        db().exec(QStringLiteral("INSERT INTO %1 (RecordID, RecordType, ChartID) VALUES (17, 4, 1), (17, 4, 2), "
-                                 "(17, 3, 3), (18, 4, 4)")
+        db().exec(QStringLiteral("INSERT INTO %1 (RecordID, RecordType, ChartID, `date`) VALUES (17, 4, 1, "
+                                 "'2024-03-15'), (17, 4, 2, '2024-03-15'), (17, 3, 3, '2024-03-15'), (18, 4, 4, "
+                                 "'2024-03-15')")
                       .arg(QLatin1String(table)));
+    db().exec(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, Description) VALUES (3, '2000', "
+                             "'Payable', '')"));
     const auto accounts = [this](const char* table) {
         return db().value(
             QStringLiteral("SELECT GROUP_CONCAT(ChartID ORDER BY ChartID) FROM %1").arg(QLatin1String(table)));
@@ -269,8 +280,13 @@ protected:
         db().execAll({
             QStringLiteral("DELETE FROM tenanthistory"),
             QStringLiteral("DELETE FROM tenanthistory_group"),
-            QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Amount, DepositID) VALUES (1, 1, 1, 0), "
-                           "(2, 1, 1, 0), (3, 1, 1, 0), (4, 1, 1, 0), (12, 1, 1, 0), (13, 1, 1, 0), (14, 1, 1, 7)"),
+            // Payments of tenancy 1, whose balance they make.
+            QStringLiteral("DELETE FROM tenantinfo WHERE ID = 1"),
+            QStringLiteral("INSERT INTO tenantinfo (ID, Balance) VALUES (1, -7)"),
+            QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount, DepositID) VALUES (1, 1, "
+                           "'2024-03-01', 1, -1, 0), (2, 1, '2024-03-01', 1, -1, 0), (3, 1, '2024-03-01', 1, -1, 0), "
+                           "(4, 1, '2024-03-01', 1, -1, 0), (12, 1, '2024-03-01', 1, -1, 0), (13, 1, '2024-03-01', 1, "
+                           "-1, 0), (14, 1, '2024-03-01', 1, -1, 7)"),
             QStringLiteral("INSERT INTO tenanthistory_group (ID, tenanthistory_id) VALUES (5, 2), (5, 3), (6, 4)"),
         });
     }
@@ -290,9 +306,6 @@ protected:
         return t;
     }
 };
-
-HT_BOOKS_RULE_OFF(TransactionLockTest, LedgerTenancies,
-                  "its ledger rows stand alone, without a tenancy, for the locks on them");
 
 TEST_F(TransactionLockTest, LocksTheRowAndItsPaymentGroup)
 {

@@ -4,7 +4,6 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "tests/support/another_client.h"
-#include "tests/support/books_check.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
@@ -33,7 +32,11 @@ protected:
             {QStringLiteral("DELETE FROM generalledger"), QStringLiteral("DELETE FROM generalledger_recur"),
              QStringLiteral("DELETE FROM futureitems"), QStringLiteral("DELETE FROM futureitems_generalledger"),
              QStringLiteral("DELETE FROM expenseentry"), QStringLiteral("DELETE FROM extraexpenseentry"),
-             QStringLiteral("DELETE FROM deleted_header"), QStringLiteral("DELETE FROM deleted_expenseentry")});
+             QStringLiteral("DELETE FROM deleted_header"), QStringLiteral("DELETE FROM deleted_expenseentry"),
+             // The accounts the entries' lines name, in company 3's chart.
+             QStringLiteral("DELETE FROM chartofaccounts WHERE ID IN (1, 2)"),
+             QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (1, '5100', "
+                            "'Repairs', 3), (2, '1000', 'Bank', 3)")});
         session.options[QStringLiteral("end_of_month")] = QString();
     }
 
@@ -57,8 +60,6 @@ protected:
         return g;
     }
 };
-
-HT_BOOKS_RULE_OFF(GeneralJournalTest, RealAccounts, "its journals' accounts are numbers of no chart");
 
 TEST_F(GeneralJournalTest, WritesItsColumns)
 {
@@ -139,8 +140,8 @@ TEST_F(GeneralJournalTest, RecurringTemplateKeepsItsScheduledItem)
     t.unit.ID = 22;
     ASSERT_TRUE(t.WriteData());
     EXPECT_EQ(0, db().value(QStringLiteral("SELECT COUNT(*) FROM generalledger")).toInt());
-    db().exec(QStringLiteral("INSERT INTO extraexpenseentry (RecordID, RecordType, Amount, ChartID) VALUES "
-                             "(%1, 4, 10, 1), (%1, 4, -10, 2)")
+    db().exec(QStringLiteral("INSERT INTO extraexpenseentry (RecordID, RecordType, Amount, ChartID, companyid) VALUES "
+                             "(%1, 4, 10, 1, 3), (%1, 4, -10, 2, 3)")
                   .arg(t.ID));
     const QString item = QStringLiteral(
         "SELECT CONCAT_WS('|', f.`date`, f.`sql`, f.description, f.duedate, f.buildingid, f.aptid, f.type, "
@@ -184,9 +185,9 @@ TEST_F(GeneralJournalTest, DeletingAnEntryArchivesItAndItsLines)
     g.building.ID = 4;
     ASSERT_TRUE(g.WriteData());
     // The entry's lines, and an invoice of the same number whose lines stay.
-    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID, `date`) VALUES "
-                             "(%1, 4, 10, 1, '2024-05-03'), (%1, 4, -10, 2, '2024-05-03'), (%1, 3, 99, 1, "
-                             "'2024-05-03'), (%1, 3, -99, 2, '2024-05-03')")
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID, `date`, companyid) "
+                             "VALUES (%1, 4, 10, 1, '2024-05-03', 3), (%1, 4, -10, 2, '2024-05-03', 3), (%1, 3, 99, "
+                             "1, '2024-05-03', 3), (%1, 3, -99, 2, '2024-05-03', 3)")
                   .arg(g.ID));
     ASSERT_TRUE(g.Delete());
     EXPECT_EQ(QStringList{QStringLiteral("4|9|2024-05-03|4|3|2024-05-03")},
@@ -205,8 +206,8 @@ TEST_F(GeneralJournalTest, AFailureMidwayWritesNothing)
     recordProblemReports();
     general_journal g = entry(QStringLiteral("9"), COleDateTime(2024, 5, 3, 0, 0, 0));
     ASSERT_TRUE(g.WriteData());
-    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID, `date`) VALUES "
-                             "(%1, 4, 10, 1, '2024-05-03'), (%1, 4, -10, 2, '2024-05-03')")
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID, `date`, companyid) "
+                             "VALUES (%1, 4, 10, 1, '2024-05-03', 3), (%1, 4, -10, 2, '2024-05-03', 3)")
                   .arg(g.ID));
     // The lines are archived, then their deletion is refused.
     db().exec(QStringLiteral("CREATE TRIGGER journal_refuse BEFORE DELETE ON expenseentry FOR EACH ROW "

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -25,7 +24,8 @@ public:
 // Items 9 Filter (company 4), 10 Bulb (shared) and 11 Paint (company 5).
 // Filter: 10 bought, 5 received, 4 returned (type 2), 2.5 used on a work
 // order, 7 on an open purchase order and 3 on a closed one. Company 2 pays
-// from account 50.
+// from account 50. Each item's account is in its company's chart (the shared
+// chart for Bulb).
 class InventoryTest : public SessionTest {
 protected:
     void SetUp() override
@@ -41,18 +41,24 @@ protected:
             QStringLiteral("DELETE FROM extraexpenseentry"),
             QStringLiteral("DELETE FROM purchaseorders"),
             QStringLiteral("DELETE FROM companies"),
+            QStringLiteral("DELETE FROM chartofaccounts WHERE ID IN (30, 31, 32, 50)"),
             QStringLiteral("INSERT INTO companies (ID, Name, apid) VALUES (2, 'Co', 50)"),
+            QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (30, '1300', "
+                           "'Filters', 4), (31, '1310', 'Bulbs', 0), (32, '1320', 'Paint', 5), (50, '2000', "
+                           "'Payable', 2)"),
             QStringLiteral("INSERT INTO inventories (id, name, company_id, chartid, quantity, unit_price) VALUES "
                            "(9, 'Filter', 4, 30, 1, 2.5), (10, 'Bulb', 0, 31, 1, 1), (11, 'Paint', 5, 32, 1, 9)"),
             QStringLiteral(
-                "INSERT INTO expenseentry (itemid, quantity, recordtype, description) VALUES (9, 10, 1, ''), "
-                "(9, 5, 3, ''), (9, 4, 2, '')"),
+                "INSERT INTO expenseentry (itemid, quantity, recordtype, description, chartid, companyid, `date`) "
+                "VALUES (9, 10, 1, '', 30, 4, '2024-01-10'), (9, 5, 3, '', 30, 4, '2024-01-12'), (9, 4, 2, '', 30, 4, "
+                "'2024-01-15')"),
             QStringLiteral(
                 "INSERT INTO work_order_inventories (quantity, inventory_id, work_order_id) VALUES (2.5, 9, 1)"),
             QStringLiteral("INSERT INTO purchaseorders (ID, Name, itemnumber, isclosed) VALUES (1, 'open', 'P1', 0), "
                            "(2, 'closed', 'P2', 1)"),
-            QStringLiteral("INSERT INTO extraexpenseentry (itemid, quantity, recordtype, recordid, description) VALUES "
-                           "(9, 7, 3, 1, ''), (9, 3, 3, 2, '')"),
+            QStringLiteral("INSERT INTO extraexpenseentry (itemid, quantity, recordtype, recordid, description, "
+                           "chartid, companyid, `date`) VALUES (9, 7, 3, 1, '', 30, 4, '2024-01-20'), (9, 3, 3, 2, '', "
+                           "30, 4, '2024-01-22')"),
         });
     }
 
@@ -64,10 +70,6 @@ protected:
         return item.CheckInventory();
     }
 };
-
-HT_BOOKS_RULE_OFF(InventoryTest, ZeroDates,
-                  "an adjustment given no day is stored with the zero date; the test pins what the store does with it");
-HT_BOOKS_RULE_OFF(InventoryTest, RealAccounts, "the record is written with accounts of no chart");
 
 TEST_F(InventoryTest, SelectsByCompanyAndId)
 {

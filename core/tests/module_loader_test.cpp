@@ -80,7 +80,7 @@ TEST_F(ModuleLoaderTest, NamesThatMatchNoModuleGiveNullWithoutMessage)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
-// Collects what the loader writes to the program's log while it lives.
+// Collects what is written to the program's log while it lives.
 class LogCapture {
 public:
     LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) { s_lines.clear(); }
@@ -106,10 +106,8 @@ TEST_F(ModuleLoaderTest, MissingExportGivesNullAndOneMessageWhenAsked)
 
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("NoSuchExport"), true));
     EXPECT_EQ(QStringList{QStringLiteral("Cannot load function NoSuchExport")}, prompts.texts());
-    // The log says which module lacked which export.
-    ASSERT_EQ(1, log.lines().size());
-    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("NoSuchExport"))) << log.lines().first().toStdString();
-    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("ht_test_plugin.so"))) << log.lines().first().toStdString();
+    // The message is all: nothing goes to the log.
+    EXPECT_EQ(QStringList(), log.lines());
     FreeDll(module);
 }
 
@@ -122,8 +120,7 @@ TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
 
     EXPECT_EQ(nullptr, LoadFunction(nullptr, QStringLiteral("HtTestPluginAnswer"), true));
     EXPECT_EQ(QStringList{QStringLiteral("Invalid handle to DLL. Cannot load HtTestPluginAnswer")}, prompts.texts());
-    ASSERT_EQ(1, log.lines().size());
-    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HtTestPluginAnswer")));
+    EXPECT_EQ(QStringList(), log.lines());
 
     // A module that cannot be found only shows up at the lookup, as a null handle.
     prompts.clear();
@@ -134,23 +131,21 @@ TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
     FreeDll(module);  // a null handle is ignored
 }
 
-TEST_F(ModuleLoaderTest, ACallTheUserDidNotAskForIsOnlyLogged)
+TEST_F(ModuleLoaderTest, ACallTheUserDidNotAskForLeavesNoTrace)
 {
     LogCapture log;
-    EXPECT_FALSE(ht::BoundExport(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer, ht::MissingExport::Logged)
+    EXPECT_FALSE(ht::BoundExport(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer, ht::MissingExport::Quiet)
                      .callIfBound());
     EXPECT_EQ(QStringList(), prompts.texts());
-    ASSERT_EQ(1, log.lines().size());
-    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HtTestPluginAnswer")))
-        << log.lines().first().toStdString();
+    EXPECT_EQ(QStringList(), log.lines());
 
     // The same call asked for is told.
     EXPECT_FALSE(ht::BoundExport(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer).callIfBound());
     EXPECT_EQ(QStringList{ht::test::invalidHandleText(QStringLiteral("HtTestPluginAnswer"))}, prompts.texts());
 
     // A present module is called either way.
-    EXPECT_TRUE(ht::BoundExport(QStringLiteral("ht_test_plugin"), kHtTestPluginAnswer, ht::MissingExport::Logged)
-                    .callIfBound());
+    EXPECT_TRUE(
+        ht::BoundExport(QStringLiteral("ht_test_plugin"), kHtTestPluginAnswer, ht::MissingExport::Quiet).callIfBound());
 }
 
 TEST_F(ModuleLoaderTest, LoadingTwiceGivesTheSameHandleAndNeedsTwoFrees)

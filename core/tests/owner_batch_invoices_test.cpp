@@ -7,7 +7,6 @@
 #include "tests/support/conflict_injection.h"
 
 #include <thread>
-#include "tests/support/books_check.h"
 
 using ht::test::AdminConnection;
 
@@ -27,7 +26,8 @@ protected:
                       QStringLiteral("DELETE FROM expenseentry_invoices"), QStringLiteral("DELETE FROM payments"),
                       QStringLiteral("DELETE FROM direct_banking"), QStringLiteral("DELETE FROM generalledger"),
                       QStringLiteral("DELETE FROM batches"),
-                      QStringLiteral("INSERT INTO generalledger (ItemNumber, companyid, Memo) VALUES ('7', 1, 'old')"),
+                      QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid, Memo) VALUES ('7', "
+                                     "'2010-06-30', 1, 'old')"),
                       QStringLiteral("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '100')")});
     }
 
@@ -47,13 +47,6 @@ protected:
         return sums;
     }
 };
-
-HT_BOOKS_RULE_OFF(OwnerBatchInvoicesTest, Balances,
-                  "the owner-billing fixture sets balances by hand as the bills' input");
-HT_BOOKS_RULE_OFF(OwnerBatchInvoicesTest, DocumentSums,
-                  "the owner-billing fixture sets one-sided journal lines by hand as the bills' input");
-HT_BOOKS_RULE_OFF(OwnerBatchInvoicesTest, ZeroDates, "its journals are set up undated");
-HT_BOOKS_RULE_OFF(OwnerBatchInvoicesTest, RealAccounts, "its journals' accounts are numbers of no chart");
 
 TEST_F(OwnerBatchInvoicesTest, BatchListSharesFeesAndPrepaidRent)
 {

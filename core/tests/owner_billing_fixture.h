@@ -12,8 +12,14 @@
 // at 5 % plus 20; its tenant has prepaid 200.
 // July 2010: Maple income 2000 on a fee account and expenses 300; unit 31
 // income 1000 and expenses 100.
+//
+// The income is the tenants' rent, charged and paid in their ledgers with
+// the lines the posting engine writes (receivable 803 against rent income,
+// the bank against the receivable); the expenses are a journal of repairs
+// paid from the bank.
 
 #include "core/accounting/owner.h"
+#include "core/records/sql_values.h"
 #include "tests/support/session_test.h"
 
 #include <QStringList>
@@ -32,6 +38,7 @@ protected:
             QStringLiteral("DELETE FROM buildings"),
             QStringLiteral("DELETE FROM apts"),
             QStringLiteral("DELETE FROM tenantinfo"),
+            QStringLiteral("DELETE FROM tenanthistory"),
             QStringLiteral("DELETE FROM vendors"),
             QStringLiteral("DELETE FROM chartofaccounts"),
             QStringLiteral("DELETE FROM expenseentry"),
@@ -49,26 +56,81 @@ protected:
                            "(12, 'Beta', '', '3 Elm St', 'Ottawa', 100, 1), (13, 'Gone', '', '', '', 0, 0)"),
             QStringLiteral("INSERT INTO bank_information (account_id, person_type, name, institution, branch, account) "
                            "VALUES (11, 4, 'Alpha Holdings', '001', '00011', '1234567')"),
-            QStringLiteral("INSERT INTO buildings (ID, Name, companyid, rentincomeid, prepaidrentid, post_prepaid) "
-                           "VALUES (21, 'Maple', 1, 801, 802, 1), (22, 'Oak', 1, 801, 0, 0)"),
+            QStringLiteral("INSERT INTO buildings (ID, Name, companyid, rentincomeid, prepaidrentid, post_prepaid, "
+                           "rentrecid, bankid) VALUES (21, 'Maple', 1, 801, 802, 1, 803, 903), "
+                           "(22, 'Oak', 1, 801, 0, 0, 803, 903)"),
             QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (41, '1', 21), (42, '2', 21), "
                            "(31, '101', 22)"),
-            QStringLiteral("INSERT INTO tenantinfo (ID, aptid, balance) VALUES (1, 41, -400), (2, 42, 50), "
-                           "(3, 31, -200)"),
+            QStringLiteral("INSERT INTO tenantinfo (ID, aptid, balance) VALUES (1, 41, 0), (2, 42, 0), (3, 31, 0)"),
             QStringLiteral("INSERT INTO owner_building (owner_id, building_id, unit_id, percent, fee_percent, "
                            "fee_fixed, fee_min) VALUES (11, 21, 0, 50, 10, 0, 0), (12, 21, 0, 50, 2, 0, 0), "
                            "(11, 22, 31, 100, 5, 20, 0), (13, 21, 0, 100, 10, 0, 0)"),
             QStringLiteral(
                 "INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, CompanyID, management_fee) "
                 "VALUES (801, '4000', 'Rent', 9, 1, 1), (802, '2100', 'Prepaid', 13, 1, 0), "
+                "(803, '1200', 'Rent Receivable', 2, 1, 0), "
                 "(805, '5000', 'Repairs', 4, 1, 0), (850, '5100', 'Management Fees', 4, 1, 0), "
                 "(860, '2200', 'Disbursements', 13, 1, 0), (901, '2000', 'Payable', 13, 1, 0), "
                 "(902, '2300', 'Tax Paid', 13, 1, 0), (903, '1000', 'Bank', 1, 1, 0)"),
-            QStringLiteral("INSERT INTO expenseentry (chartid, amount, buildingid, unitid, `date`, companyid, "
-                           "recordtype, recordid) VALUES (801, -2000, 21, 0, '2010-07-15', 1, 10, 1), "
-                           "(805, 300, 21, 0, '2010-07-20', 1, 4, 1), (801, -1000, 22, 31, '2010-07-15', 1, 10, 2), "
-                           "(805, 100, 22, 31, '2010-07-20', 1, 4, 1), (801, -5000, 21, 0, '2010-06-15', 1, 10, 3)"),
+            QStringLiteral("INSERT INTO expenseentry (chartid, amount, buildingid, unitid, `date`, period, companyid, "
+                           "recordtype, recordid) VALUES (805, 300, 21, 0, '2010-07-20', '2010-07-20', 1, 4, 1), "
+                           "(903, -300, 21, 0, '2010-07-20', '2010-07-20', 1, 4, 1), "
+                           "(805, 100, 22, 31, '2010-07-20', '2010-07-20', 1, 4, 1), "
+                           "(903, -100, 22, 31, '2010-07-20', '2010-07-20', 1, 4, 1)"),
         });
+        post(1, kRent, "2010-07-15", 2000);
+        post(1, kPayment, "2010-07-02", -2400);
+        post(2, kRent, "2010-06-15", 5000);
+        post(2, kPayment, "2010-06-16", -4950);
+        setUnit101July(1000, 100);
+    }
+
+    static constexpr int kPayment = 1;
+    static constexpr int kRent = 4;
+
+    // A ledger row of `tenant` under `code` with the two lines the posting
+    // engine writes on its property's accounts (rent: the receivable against
+    // rent income; a payment: the bank against the receivable); the tenancy's
+    // balance moves by `amount`.
+    void post(int tenant, int code, const char* date, double amount)
+    {
+        db().exec(QStringLiteral("INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount) VALUES (%1, %2, %3, %4)")
+                      .arg(tenant)
+                      .arg(ht::sqlText(QString::fromLatin1(date)).toString())
+                      .arg(code)
+                      .arg(ht::sqlNumber(amount, 2).toString()));
+        const QString row = db().value(QStringLiteral("SELECT LAST_INSERT_ID()"));
+        const QString line = QStringLiteral(
+            "SELECT %1, %2 * h.Amount, b.id, a.id, h.`Date`, h.`Date`, b.companyid, 10, h.ID FROM tenanthistory h "
+            "JOIN tenantinfo t ON t.ID = h.TenantID JOIN apts a ON a.id = t.aptid JOIN buildings b ON b.id = "
+            "a.buildingid WHERE h.ID = %3");
+        db().execAll({
+            QStringLiteral("INSERT INTO expenseentry (chartid, amount, buildingid, unitid, `date`, period, companyid, "
+                           "recordtype, recordid) %1 UNION ALL %2")
+                .arg(line.arg(QStringLiteral("b.rentrecid"), QStringLiteral("1"), row),
+                     line.arg(code == kRent ? QStringLiteral("b.rentincomeid") : QStringLiteral("b.bankid"),
+                              QStringLiteral("-1"), row)),
+            QStringLiteral("UPDATE tenantinfo SET balance = balance + %1 WHERE ID = %2")
+                .arg(ht::sqlNumber(amount, 2).toString())
+                .arg(tenant),
+        });
+    }
+
+    // Unit 101's July: its tenant's rent `rent`, paid with 200 ahead, and
+    // repairs of `repairs` paid from the bank.
+    void setUnit101July(double rent, double repairs)
+    {
+        db().execAll({
+            QStringLiteral("DELETE e FROM expenseentry e JOIN tenanthistory h ON e.recordtype = 10 AND e.recordid = "
+                           "h.ID WHERE h.TenantID = 3"),
+            QStringLiteral("DELETE FROM tenanthistory WHERE TenantID = 3"),
+            QStringLiteral("UPDATE tenantinfo SET balance = 0 WHERE ID = 3"),
+            QStringLiteral("UPDATE expenseentry SET amount = IF(chartid = 805, 1, -1) * %1 WHERE recordtype = 4 AND "
+                           "recordid = 1 AND unitid = 31")
+                .arg(ht::sqlNumber(repairs, 2).toString()),
+        });
+        post(3, kRent, "2010-07-15", rent);
+        post(3, kPayment, "2010-07-02", -(rent + 200));
     }
 
     OWNER billing()

@@ -12,13 +12,6 @@ public:
 
 class OwnerManagementInvoiceTest : public OwnerBillingFixture {};
 
-HT_BOOKS_RULE_OFF(OwnerManagementInvoiceTest, Balances,
-                  "the owner-billing fixture sets balances by hand as the bills' input");
-HT_BOOKS_RULE_OFF(OwnerManagementInvoiceTest, DocumentSums,
-                  "the owner-billing fixture sets one-sided journal lines by hand as the bills' input");
-HT_BOOKS_RULE_OFF(OwnerManagementInvoiceTest, ZeroDates, "its journals are set up undated");
-HT_BOOKS_RULE_OFF(OwnerManagementInvoiceTest, RealAccounts, "its journals' accounts are numbers of no chart");
-
 // Beta alone, billed its minimum of 100 on Maple, in each province and on
 // each side of the dates where the tax changed.
 TEST_F(OwnerManagementInvoiceTest, SalesTaxByProvinceAndDate)
@@ -63,6 +56,8 @@ TEST_F(OwnerManagementInvoiceTest, SalesTaxByProvinceAndDate)
                                       "DOUBLE) FROM expenseentry_tax "
                                       "WHERE recordid = %1")
                            .arg(invoice)));
+        // The invoice, the manager's payment and the disbursement each balance, on accounts of the chart.
+        EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
     }
     EXPECT_EQ(QStringLiteral("7"), db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry_tax")));
     EXPECT_TRUE(problemReports().isEmpty());
@@ -72,10 +67,8 @@ TEST_F(OwnerManagementInvoiceTest, SalesTaxByProvinceAndDate)
 // in doubles lies just below the half cent.
 TEST_F(OwnerManagementInvoiceTest, FeeIsBilledRoundedToTheNearestCent)
 {
-    db().execAll({
-        QStringLiteral("UPDATE expenseentry SET amount = -1070.10 WHERE unitid = 31 AND chartid = 801"),
-        QStringLiteral("UPDATE owner_building SET fee_fixed = 0 WHERE unit_id = 31"),
-    });
+    setUnit101July(1070.10, 100);
+    db().exec(QStringLiteral("UPDATE owner_building SET fee_fixed = 0 WHERE unit_id = 31"));
     OWNER o = billing();
     OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
     list.at(12).selected = false;
@@ -92,11 +85,8 @@ TEST_F(OwnerManagementInvoiceTest, FeeIsBilledRoundedToTheNearestCent)
 // is paid out what is left after the fee.
 TEST_F(OwnerManagementInvoiceTest, TaxIsRoundedHalfAwayFromZero)
 {
-    db().execAll({
-        QStringLiteral("UPDATE expenseentry SET amount = -90 WHERE unitid = 31 AND chartid = 801"),
-        QStringLiteral("UPDATE expenseentry SET amount = 0 WHERE unitid = 31 AND chartid = 805"),
-        QStringLiteral("UPDATE owner_building SET fee_fixed = 0 WHERE unit_id = 31"),
-    });
+    setUnit101July(90, 0);
+    db().exec(QStringLiteral("UPDATE owner_building SET fee_fixed = 0 WHERE unit_id = 31"));
     OWNER o = billing();
     OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
     list.at(12).selected = false;

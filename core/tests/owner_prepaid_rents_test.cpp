@@ -1,7 +1,6 @@
 #include "core/accounting/owner.h"
 #include "core/db/transaction_scope.h"
 #include "core/tests/owner_billing_fixture.h"
-#include "tests/support/books_check.h"
 
 namespace {
 
@@ -19,13 +18,18 @@ protected:
         // Alpha also owns Cedar (company 2, posting prepaid rent): its tenant prepaid 100.
         db().execAll(
             {QStringLiteral("DELETE FROM generalledger"),
-             QStringLiteral("INSERT INTO generalledger (ItemNumber, companyid, Memo) VALUES ('7', 1, 'old'), "
-                            "('12', 2, 'old'), ('90', 3, 'other company')"),
+             QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid, Memo) VALUES ('7', "
+                            "'2014-01-31', 1, 'old'), ('12', '2014-01-31', 2, 'old'), ('90', '2014-01-31', 3, "
+                            "'other company')"),
+             QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, CompanyID) VALUES "
+                            "(811, '4000', 'Rent', 9, 2), (812, '2100', 'Prepaid', 13, 2), (813, '1200', 'Rent "
+                            "Receivable', 2, 2), (814, '1000', 'Bank', 3, 2)"),
              QStringLiteral("INSERT INTO buildings (ID, Name, companyid, rentincomeid, prepaidrentid, "
-                            "post_prepaid) VALUES (23, 'Cedar', 2, 811, 812, 1)"),
+                            "post_prepaid, rentrecid, bankid) VALUES (23, 'Cedar', 2, 811, 812, 1, 813, 814)"),
              QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (51, '1', 23)"),
-             QStringLiteral("INSERT INTO tenantinfo (ID, aptid, balance) VALUES (4, 51, -100)"),
+             QStringLiteral("INSERT INTO tenantinfo (ID, aptid, balance) VALUES (4, 51, 0)"),
              QStringLiteral("INSERT INTO owner_building (owner_id, building_id, percent) VALUES (11, 23, 100)")});
+        post(4, kPayment, "2014-05-20", -100);
     }
 
     bool adjust(OWNER_PREPAID_PROBE& o, const COleDateTime& date, int owner)
@@ -43,13 +47,6 @@ protected:
                            "AND e.`date` = g.`date` ORDER BY e.id"));
     }
 };
-
-HT_BOOKS_RULE_OFF(OwnerPrepaidRentsTest, Balances,
-                  "the owner-billing fixture sets balances by hand as the bills' input");
-HT_BOOKS_RULE_OFF(OwnerPrepaidRentsTest, DocumentSums,
-                  "the owner-billing fixture sets one-sided lines by hand as the bills' input");
-HT_BOOKS_RULE_OFF(OwnerPrepaidRentsTest, ZeroDates, "its journals are set up undated");
-HT_BOOKS_RULE_OFF(OwnerPrepaidRentsTest, RealAccounts, "its journals' accounts are numbers of no chart");
 
 TEST_F(OwnerPrepaidRentsTest, CarriesIntoIncomeAndBackPerCompany)
 {
@@ -118,7 +115,10 @@ TEST_F(OwnerPrepaidRentsTest, NumbersFollowEveryCompanyOfTheOwnersBuildings)
 
 TEST_F(OwnerPrepaidRentsTest, NoPrepaidRentNoEntries)
 {
-    db().exec(QStringLiteral("UPDATE tenantinfo SET balance = 0 WHERE balance < 0"));
+    // June's rent uses up what each tenant paid ahead.
+    post(1, kRent, "2014-06-01", 400);
+    post(3, kRent, "2014-06-01", 200);
+    post(4, kRent, "2014-06-01", 100);
     OWNER_PREPAID_PROBE o;
     o.SetDB(&session);
     ASSERT_TRUE(adjust(o, day(2014, 7, 1), 11));

@@ -3,7 +3,6 @@
 #include "core/people/people_info.h"
 #include "core/records/record_factory.h"
 #include "core/tests/people_lists.h"
-#include "tests/support/books_check.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
@@ -36,15 +35,17 @@ protected:
             QStringLiteral("DELETE FROM bank_information"),
             QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (10, '1', 3, 50), "
                            "(11, '2', 3, NULL)"),
-            QStringLiteral("INSERT INTO tenantinfo (ID, AptID, MovedIn, MoveOut) VALUES (50, 10, 1, '2031-01-31'), "
-                           "(49, 10, 1, '2020-06-30'), (48, 10, 0, NULL)"),
+            QStringLiteral("INSERT INTO tenantinfo (ID, AptID, MovedIn, MoveOut, Balance) VALUES (50, 10, 1, "
+                           "'2031-01-31', 12.5), (49, 10, 1, '2020-06-30', 0), (48, 10, 0, NULL, 0)"),
             QStringLiteral(
                 "INSERT INTO people (ID, LastName, FirstName, Type, TenantID, DOB, Charge, onLease) VALUES "
                 "(1, 'Doe', 'Jane', 'Primary', 50, '1980-02-03', 450.5, 1), "
                 "(2, 'Doe', 'John', 'Occupant', 50, '0000-00-00', 0, 0), "
                 "(3, 'Roe', 'Rick', 'Primary', 49, NULL, 0, 1), (4, 'Poe', 'Pat', 'Pending', -11, NULL, 0, 0), "
                 "(5, 'Moe', 'Max', 'Primary', 48, NULL, 0, 1), (6, 'Zed', 'Zoe', 'Inactive', 0, NULL, 0, 0)"),
-            QStringLiteral("INSERT INTO tenanthistory (OccupantID, Amount) VALUES (1, 10), (1, 2.5)"),
+            // Jane's charges, in her tenancy's ledger.
+            QStringLiteral("INSERT INTO tenanthistory (TenantID, OccupantID, `Date`, Code, Amount) VALUES (50, 1, "
+                           "'2024-03-01', 2, 10), (50, 1, '2024-03-05', 2, 2.5)"),
         });
     }
 
@@ -72,9 +73,6 @@ protected:
                 .arg(personId));
     }
 };
-
-HT_BOOKS_RULE_OFF(PeopleInfoTest, LedgerTenancies,
-                  "its ledger rows name only an occupant, to see the occupant's rows follow it");
 
 TEST(PeopleInfoClass, APersonIsNotMadeByClassName)
 {

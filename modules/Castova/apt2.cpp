@@ -260,17 +260,18 @@ void CApt2::showChecks()
 
 void CApt2::showItems()
 {
-    // A copy shows what its source unit has; a unit not stored yet has nothing,
-    // and no item, payment or appliance is stored with ID 0.
-    const int unit = std::abs(m_nUnitId);
-    const int property = unit != 0 && m_unit.building.GetID() > 0 ? m_unit.building.GetID() : m_nPropertyId;
+    // Only a stored unit has items of its own. A copy starts with none of its
+    // source's, and no work order, payment or appliance is stored with ID 0, so
+    // a unit not stored yet lists none. A work order added on the page of a unit
+    // not stored yet belongs to the property: no unit of that ID will ever exist.
+    const bool stored = m_nUnitId > 0;
 
     TODOPARAM todo;
     todo.Date = COleDateTime(1900, 1, 1, 1, 1, 1);
     todo.DueDate = COleDateTime(2999, 1, 1, 1, 1, 1);
-    todo.BuildingID = property;
-    todo.AptID = unit;
-    todo.ID = unit != 0 ? -1 : 0;
+    todo.BuildingID = m_nPropertyId;
+    todo.AptID = stored ? m_nUnitId : 0;
+    todo.ID = stored ? -1 : 0;
     todo.PersonID = -1;
     todo.Type = QStringLiteral("1,4");
     todo.Done = 0;  // done and open alike
@@ -279,22 +280,22 @@ void CApt2::showItems()
         workOrders->SetColumnWidth(column, 0);
 
     PAYMENT payment;
-    payment.ID = unit != 0 ? -1 : 0;
+    payment.ID = m_nUnitId != 0 ? -1 : 0;
     payment.VendorID = -1;
     payment.ChartID = -1;
-    payment.BuildingID = property;
-    payment.UnitID = unit;
+    payment.BuildingID = m_nPropertyId;
+    payment.UnitID = m_nUnitId;
     payment.Date = COleDateTime(1901, 1, 1, 1, 1, 1);
     payments->SetData(payment, COleDateTime::GetCurrentTime());
     for (const int column : {4, 5})  // Property, Unit
         payments->SetColumnWidth(column, 0);
 
     appliances->SetDB(m_pDB);
-    if (unit != 0) {
+    if (stored) {
         APPLIANCES appliance;
         appliance.SetDB(m_pDB);
         appliance.ID = 0;
-        appliance.unitFilter = unit;
+        appliance.unitFilter = m_nUnitId;
         appliances->SetData(appliance);
     } else {
         appliances->Clear();
@@ -340,8 +341,9 @@ void CApt2::readControls(APT& unit) const
     unit.balconies = balconiesEdit->text().toInt();
     unit.rent = rentEdit->GetWindowTextNum();
     unit.bedroom = styleBox->GetData();
-    unit.areaType = std::max(areaTypeBox->currentIndex(), 0);
-    unit.facing = std::max(facingBox->currentIndex(), 0);
+    // -1: nothing chosen.
+    unit.areaType = areaTypeBox->currentIndex();
+    unit.facing = facingBox->currentIndex();
 }
 
 void CApt2::OnRunLink(const EXPORTMENU* command)

@@ -144,10 +144,8 @@ void CNewBuilding3::load(const BUILDING& record)
     emailEdit->setText(record.email);
     agentCheck->setChecked(record.agent);
     useDefaultsCheck->setChecked(record.use_default_manager);
-    m_signature = record.signature;
     m_signaturePresent = !record.signature.isEmpty();
-    m_signatureChanged = false;
-    showSignature();
+    SetSignatureBytes(record.signature);
     selectCountry(record.ownercountry, record.ownerprovince);
     applyUseDefaults();
 }
@@ -159,10 +157,8 @@ void CNewBuilding3::clear()
         edit->clear();
     agentCheck->setChecked(false);
     useDefaultsCheck->setChecked(false);
-    m_signature.clear();
     m_signaturePresent = false;
-    m_signatureChanged = false;
-    showSignature();
+    SetSignatureBytes(QByteArray());
     selectCountry(1, 1);
     applyUseDefaults();
 }
@@ -224,6 +220,13 @@ void CNewBuilding3::ClearSignature()
     m_signature.clear();
     m_signaturePresent = false;
     m_signatureChanged = true;
+    showSignature();
+}
+
+void CNewBuilding3::SetSignatureBytes(const QByteArray& bytes)
+{
+    m_signature = bytes;
+    m_signatureChanged = false;
     showSignature();
 }
 

@@ -39,6 +39,8 @@ public:
     // message and the signature stays. The picture is kept as JPEG.
     bool LoadSignatureFile(const QString& path);
     void ClearSignature();
+    // The stored signature's picture, shown as it stands; not a change of the page.
+    void SetSignatureBytes(const QByteArray& bytes);
     // Asks, then stores the manager defaults and copies them into every
     // property that uses them, in one transaction.
     void SetAsDefault();

@@ -281,7 +281,7 @@ void CUserPermDlg::loadUser(int userId)
 {
     if (!m_db)
         return;
-    m_user = ht::permissions::loadUserRights(*m_db, userId, m_reach);
+    m_user = ht::permissions::loadUserRights(*m_db, userId, m_reach, this);
     showUser();
 }
 

@@ -64,7 +64,7 @@ SqlFragment columnList(const RekeyedTable& table)
 
 // The row's fields that open under `from`, sealed under `to`. False when one
 // would not fit its column; `changed` says whether any was sealed.
-bool sealRow(const RekeyedTable& table, const BankFieldReader& from, const BankFieldCipher& to, SealedRow& row,
+bool sealRow(const RekeyedTable& table, const BankFieldReader& from, const CBankFieldCipher& to, SealedRow& row,
              bool& changed)
 {
     changed = false;
@@ -83,8 +83,8 @@ bool sealRow(const RekeyedTable& table, const BankFieldReader& from, const BankF
 
 // Reads the table's rows locked; each field that opens under `from` sealed
 // under `to`. False when a field does not fit its column or the read failed.
-bool sealRows(TransactionScope& scope, const RekeyedTable& table, const SqlFragment& where, const BankFieldCipher& from,
-              const BankFieldCipher& to, std::vector<SealedRow>& sealed)
+bool sealRows(TransactionScope& scope, const RekeyedTable& table, const SqlFragment& where,
+              const CBankFieldCipher& from, const CBankFieldCipher& to, std::vector<SealedRow>& sealed)
 {
     CResultSet result = scope.select(
         sql("SELECT ? FROM ? WHERE ? ORDER BY id FOR UPDATE", columnList(table), sqlIdentifier(table.name), where));

@@ -38,8 +38,8 @@ private:
     DBPERM& m_session;
     QString m_oldPassword;
     QString m_newPassword;
-    BankFieldCipher m_from;
-    BankFieldCipher m_to;
+    CBankFieldCipher m_from;
+    CBankFieldCipher m_to;
 };
 
 // The change in a transaction of its own: on success the session's

@@ -18,8 +18,9 @@ namespace {
 
 class RecurrenceSheetDialog : public QDialog, public ht::recurrence::RecurrenceSheet {
 public:
-    RecurrenceSheetDialog(ht::recurrence::RecurrencePage* page, const QString& rule, bool withApply, bool withRule)
-        : m_page(page)
+    RecurrenceSheetDialog(ht::recurrence::RecurrencePage* page, QWidget* owner, const QString& rule, bool withApply,
+                          bool withRule)
+        : QDialog(owner), m_page(page)
     {
         setObjectName(QString::fromLatin1("recurrenceSheet"));
         setWindowTitle(QString::fromLatin1("Transaction"));
@@ -96,16 +97,18 @@ HT_MODULE_EXPORT int Recurrence(ht::recurrence::RecurrencePage* page, QString* r
 {
     if (!page || !rule)
         return 0;
-    RecurrenceSheetDialog sheet(page, *rule, withApply != 0, withRule != 0);
+    // The page's window owns the sheet: centred on it and kept above it.
+    QWidget* owner = page->pageWidget()->parentWidget();
+    RecurrenceSheetDialog sheet(page, owner, *rule, withApply != 0, withRule != 0);
     if (!page->loadPage(&sheet)) {
         // The page goes back to its owner, not with the sheet.
-        page->pageWidget()->setParent(nullptr);
+        page->pageWidget()->setParent(owner);
         return 0;
     }
     const int result = sheet.exec() == QDialog::Accepted ? 1 : 0;
     if (result == 1)
         *rule = sheet.ruleText();
-    page->pageWidget()->setParent(nullptr);
+    page->pageWidget()->setParent(owner);
     return result;
 }
 

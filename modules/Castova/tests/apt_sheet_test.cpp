@@ -35,9 +35,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -47,9 +47,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "tests/support/books_check.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,7 +91,7 @@ protected:
         sql("INSERT INTO UnitFeatureList (UnitID, FeatureID) VALUES (401, 12), (401, 21)");
         sql("INSERT INTO Notes (ID, TableID, RecordID, Description, Note) VALUES (7001, 1, 401, 'Source note', '')");
         // 102 is let: an open tenancy and an ended one.
-        sql("INSERT INTO TenantInfo (ID, AptID, Balance) VALUES (901, 402, 125.50)");
+        sql("INSERT INTO TenantInfo (ID, AptID, Balance) VALUES (901, 402, 0)");
         sql("INSERT INTO People (TenantID, LastName, FirstName, Type) VALUES (901, 'Moss', 'Ada', 'Primary')");
         sql("UPDATE Apts SET TenantID = 901 WHERE ID = 402");
         sql("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, enddate, active) VALUES "
@@ -231,8 +231,12 @@ protected:
     // Birch Hall, of unit 201 of Cedar Lane and of Birch Hall itself (no unit).
     void addUnitItems()
     {
-        for (const char* table : {"FutureItems", "Bills", "payments", "expenseentry", "appliances", "appliance_unit"})
+        for (const char* table :
+             {"FutureItems", "Bills", "payments", "expenseentry", "appliances", "appliance_unit", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + table);
+        // The payments' bank and expense, in the chart every company shares.
+        sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (100, '1000', 'Bank', 0), (500, "
+            "'5000', 'Repairs', 0)");
         sql("INSERT INTO FutureItems (ID, Type, Description, `Date`, DueDate, Done, BuildingID, AptID) VALUES "
             "(5001, 4, 'Fix the tap', '2024-05-01', '2024-05-02', 0, 81, 401), "
             "(5002, 1, 'Paint the hall', '2024-04-01', '2024-04-03', 1, 81, 401), "
@@ -245,9 +249,17 @@ protected:
             "(2, 8, 'Hydro', 'March', '', '2024-03-20', 100, 1, '1002'), "
             "(3, 9, 'Locksmith', 'lock', '', '2024-03-21', 100, 1, '1003'), "
             "(4, 10, 'Roofer', 'roof', '', '2024-03-22', 100, 1, '1004')");
+        // Each payment's expense line, and the bank's (-1) against it.
         sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, buildingid, unitid, Amount, ChartID, "
-            "Description) VALUES (1, 1, 0, 81, 401, 80.00, 500, ''), (1, 2, 0, 81, 402, 45.10, 500, ''), "
-            "(1, 3, 0, 82, 403, 120.00, 500, ''), (1, 4, 0, 81, 0, 900.00, 500, '')");
+            "Description, `date`, CompanyID) VALUES "
+            "(1, 1, 0, 81, 401, 80.00, 500, '', '2024-03-05', 1), "
+            "(1, 1, -1, 81, 401, -80.00, 100, '', '2024-03-05', 1), "
+            "(1, 2, 0, 81, 402, 45.10, 500, '', '2024-03-20', 1), "
+            "(1, 2, -1, 81, 402, -45.10, 100, '', '2024-03-20', 1), "
+            "(1, 3, 0, 82, 403, 120.00, 500, '', '2024-03-21', 1), "
+            "(1, 3, -1, 82, 403, -120.00, 100, '', '2024-03-21', 1), "
+            "(1, 4, 0, 81, 0, 900.00, 500, '', '2024-03-22', 1), "
+            "(1, 4, -1, 81, 0, -900.00, 100, '', '2024-03-22', 1)");
         sql("INSERT INTO appliances (id, name, date_bought) VALUES (1, 'Stove', '2020-01-10'), "
             "(2, 'Fridge', '2021-05-03'), (3, 'Washer', '2022-07-04'), (4, 'Spare heater', '2022-07-04')");
         sql("INSERT INTO appliance_unit (appliance_id, building_id, unit_id, date_start) VALUES "
@@ -279,12 +291,6 @@ protected:
     std::unique_ptr<QWidget> host;
     CAptSheet* sheet = nullptr;
 };
-
-HT_BOOKS_RULE_OFF(AptSheetTest, Balances, "the unit's balance is set up by hand as the sheet's input");
-
-HT_BOOKS_RULE_OFF(AptSheetTest, DocumentSums, "the unit's payments are set up as one-sided lines, the sheet's input");
-HT_BOOKS_RULE_OFF(AptSheetTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-HT_BOOKS_RULE_OFF(AptSheetTest, ZeroDates, "the unit's payments are set up as undated lines");
 
 TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomFields)
 {
@@ -829,15 +835,24 @@ TEST_F(AptSheetTest, NotesTabsHoldTheWorkOrdersAppliancesAndPaymentsOfTheUnitSho
          {"Hydro"},
          {"Fridge"}},
         {"a new unit has none", [this] { startNew("109"); }, {}, {}, {}},
-        {"a copy shows its source's, of another property",
+        {"a copy has none of its source's",
          [this] {
              startNew("110");
+             choose(p1()->copyPropertyBox, "Birch Hall");
+             choose(p1()->copyUnitBox, "101");
+         },
+         {},
+         {},
+         {}},
+        {"nor of a source of another property",
+         [this] {
+             startNew("111");
              choose(p1()->copyPropertyBox, "Cedar Lane");
              choose(p1()->copyUnitBox, "201");
          },
-         {"Replace the lock"},
-         {"Locksmith"},
-         {"Washer"}},
+         {},
+         {},
+         {}},
     };
     open(81, 0);
     EXPECT_EQ(QStringList({"Notes", "Attachments", "Work Orders/Tasks", "Appliances", "Payments"}),
@@ -883,6 +898,47 @@ TEST_F(AptSheetTest, NotesTabsHoldTheWorkOrdersAppliancesAndPaymentsOfTheUnitSho
     appliances->DeleteSelected();
     EXPECT_EQ("0", value("SELECT count(*) FROM appliances WHERE id = 1"));
     EXPECT_EQ("3", value("SELECT count(*) FROM appliances"));
+}
+
+// A work order added on the page of a copy is the property's, not its source's nor
+// of a unit ID that will never be stored.
+TEST_F(AptSheetTest, AWorkOrderAddedOnACopysPageBelongsToTheProperty)
+{
+    addUnitItems();
+    open(81, 0);
+    startNew("110");
+    choose(p1()->copyPropertyBox, "Birch Hall");
+    choose(p1()->copyUnitBox, "101");
+    next();
+    bool edited = false;
+    QTimer::singleShot(0, [&edited] {
+        auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, editor);
+        ASSERT_EQ(QStringLiteral("FutureItemEditor"), editor->objectName());
+        editor->findChild<QLineEdit*>(QStringLiteral("description"))->setText(QStringLiteral("Check the smoke alarm"));
+        editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        edited = true;
+    });
+    p2()->workOrders->OnAddNew(true);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ((std::vector<QStringList>{{"81", "0"}}),
+              rows("SELECT BuildingID, AptID FROM FutureItems WHERE Description = 'Check the smoke alarm'"));
+}
+
+// An area unit or facing that names none of the choices shows nothing chosen and is stored as none.
+TEST_F(AptSheetTest, AnAreaUnitOrFacingLeftUnchosenIsStoredAsNone)
+{
+    sql("UPDATE Apts SET AreaType = -1, Facing = 9 WHERE ID = 401");
+    open(81, 401);
+    EXPECT_EQ(-1, p2()->areaTypeBox->currentIndex());
+    EXPECT_EQ(-1, p2()->facingBox->currentIndex());
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"-1", "-1"}}), rows("SELECT AreaType, Facing FROM Apts WHERE ID = 401"));
+    // Read back, nothing is chosen.
+    open(81, 401);
+    EXPECT_EQ(-1, p2()->areaTypeBox->currentIndex());
+    EXPECT_EQ(-1, p2()->facingBox->currentIndex());
 }
 
 TEST_F(AptSheetTest, PeriodCustomFieldsComeAfterTheUnitsOtherTabsOnlyWhenSwitchedOn)

@@ -70,7 +70,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-#include "tests/support/books_check.h"
 
 extern "C" void BuildingWizard(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -872,9 +871,13 @@ protected:
     // kind and an appliance moved out.
     void seedLists()
     {
-        for (const char* table : {"futureitems", "bills", "appliances", "appliance_unit", "payments", "expenseentry"})
+        for (const char* table :
+             {"futureitems", "bills", "appliances", "appliance_unit", "payments", "expenseentry", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1), (92, 'Wren House', 1)");
+        // The payments' banks and expense, in the chart every company shares.
+        sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (100, '1000', 'Bank', 0), "
+            "(101, '1010', 'Second Bank', 0), (500, '5000', 'Repairs', 0)");
         sql("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, Done, BuildingID) VALUES "
             "(1, 1, 'Paint hall', CURDATE() + INTERVAL 5 DAY, CURDATE() + INTERVAL 5 DAY, 0, 91), "
             "(2, 4, 'Fix roof', CURDATE() + INTERVAL 10 DAY, CURDATE() + INTERVAL 12 DAY, 0, 91), "
@@ -889,8 +892,11 @@ protected:
         sql("INSERT INTO payments (iD, VendorID, Name, Memo, Address, `Date`, ChartID, CompanyID, ItemNumber) VALUES "
             "(1, 7, 'Hydro', 'March', '', '2024-03-05', 100, 4, '1001'), "
             "(2, 8, 'Plumber', 'leak', '', '2024-03-20', 101, 4, NULL)");
+        // Each payment's expense line, and its bank's (-1) against it.
         sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, buildingid, unitid, Amount, ChartID, "
-            "Description) VALUES (1, 1, 0, 91, 0, 30.00, 500, ''), (1, 2, 0, 92, 0, 75.25, 500, '')");
+            "Description, `date`, CompanyID) VALUES (1, 1, 0, 91, 0, 30.00, 500, '', '2024-03-05', 4), (1, 1, -1, 91, "
+            "0, -30.00, 100, '', '2024-03-05', 4), (1, 2, 0, 92, 0, 75.25, 500, '', '2024-03-20', 4), (1, 2, -1, 92, "
+            "0, -75.25, 101, '', '2024-03-20', 4)");
     }
 
     static std::vector<int> workOrderIds(const CFutureList& list)
@@ -909,12 +915,6 @@ protected:
         return texts;
     }
 };
-
-HT_BOOKS_RULE_OFF(BuildingSheetPagesTest, DocumentSums,
-                  "the property's payments are set up as one-sided lines, the page's input");
-HT_BOOKS_RULE_OFF(BuildingSheetPagesTest, ZeroDates, "those lines are undated, as the page reads them");
-
-HT_BOOKS_RULE_OFF(BuildingSheetPagesTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(BuildingSheetPagesTest, ListTabsShowThePropertysOwnItemsAndANewPropertyNone)
 {

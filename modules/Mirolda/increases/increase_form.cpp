@@ -9,6 +9,7 @@
 #include "core/people/notes_exports.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
+#include "core/support/report_problem.h"
 #include "core/text/number.h"
 #include "modules/Mirolda/increases/increase_settings.h"
 #include "platform/settings_store.h"
@@ -114,6 +115,8 @@ void CIncreaseForm::SetIncreaseLetter(int templateId)
 
 void CIncreaseForm::SendNotices(bool preview)
 {
+    // Read once: the link's later forms take the copies the run began with.
+    copiesText = copiesEdit->text();
     action = preview ? QStringLiteral("open") : QStringLiteral("print");
     processedCount = 0;
     endRun();
@@ -121,8 +124,9 @@ void CIncreaseForm::SendNotices(bool preview)
         m_runTenant = tenants[size_t(row)].tenant_id;
         m_nCurrentTenant = row;
         PrintIncreaseLetter(row);
-        // A notice whose settings could not be fixed ends the run.
-        if (!FinishNotice() || preview)
+        FinishNotice();
+        // A preview makes its first notice only; a reload while a form was open ended the run.
+        if (preview || !m_runTenant)
             break;
     }
     if (!preview)
@@ -145,6 +149,14 @@ int CIncreaseForm::nextTickedRow(int row) const
     return -1;
 }
 
+bool CIncreaseForm::usesPropertyDefaults(const ALLINFO& tenant)
+{
+    for (size_t line = 0; line < 3 && line < tenant.charges.size(); ++line)
+        if (tenant.charges[line].increase_type == 2)
+            return true;
+    return false;
+}
+
 int CIncreaseForm::tickedCount() const
 {
     int count = 0;
@@ -157,7 +169,7 @@ void CIncreaseForm::PrintIncreaseLetter(int row)
 {
     if (row < 0 || row >= int(tenants.size()))
         return;
-    const int copies = copiesEdit->text().toInt();
+    const int copies = copiesText.toInt();
     // The letter belongs to the tenancy, not to whoever lives in the unit later.
     ht::BoundExport(QStringLiteral("Notes"), ht::notes::kPrintNote)
         .callIfBound(m_pDB, static_cast<QWidget*>(this), letterTemplate, tenants[size_t(row)].tenant_id,
@@ -169,6 +181,18 @@ bool CIncreaseForm::FixNoticeSettings(int row)
     if (!m_pDB || row < 0 || row >= int(tenants.size()))
         return false;
     const ALLINFO& tenant = tenants[size_t(row)];
+    if (!propertyDefaults.contains(tenant.building_id) && usesPropertyDefaults(tenant)) {
+        // Defaults never read (the unit is held by its own right, not its property's) would fix the
+        // line at nothing: the tenant keeps its settings and the problem is reported.
+        QTreeWidgetItem* item = tenantList->topLevelItem(row);
+        ht::BoundExport(QStringLiteral("Functions.dll"), ht::functions::kReportProblem, ht::MissingExport::Quiet)
+            .callIfBound(m_pDB, QString(), QString(),
+                         tr("The increase settings of %1 (unit %2) were not fixed: the property's increase "
+                            "defaults could not be read.")
+                             .arg(item ? item->text(kLastNameColumn) : QString(),
+                                  item ? item->text(kUnitColumn) : QString()));
+        return false;
+    }
     const INCREASEINFO& property = propertyDefaults[tenant.building_id];
     const int unit = unitOf(row);
     ht::TransactionScope scope(*m_pDB);
@@ -198,24 +222,29 @@ bool CIncreaseForm::FixNoticeSettings(int row)
 bool CIncreaseForm::FinishNotice()
 {
     const int row = m_runTenant ? rowOfTenant(m_runTenant) : -1;
-    if (row < 0 || !FixNoticeSettings(row))
+    if (row < 0)
         return false;
     const bool preview = action == QLatin1String("open");
-    const int copies = copiesEdit->text().toInt();
-    const int logFlags = 2 * logPlaceBox->currentIndex() + (logBox->isChecked() ? 1 : 0);
-    ht::BoundExport(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm)
-        .callIfBound(kRentIncreaseNoticeForm, unitOf(row), m_pDB, window(), logFlags, action, copies, 0);
-    ++processedCount;
-    // The list reloaded while the form was open: the run ended with it.
-    if (!m_runTenant)
-        return false;
+    // Settings not fixed (the failure is reported) get no form: it would announce an increase that a
+    // later change of the property's defaults alters. The run goes on.
+    const bool fixed = FixNoticeSettings(row);
+    if (fixed) {
+        const int logFlags = 2 * logPlaceBox->currentIndex() + (logBox->isChecked() ? 1 : 0);
+        ht::BoundExport(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm)
+            .callIfBound(kRentIncreaseNoticeForm, unitOf(row), m_pDB, window(), logFlags, action, copiesText.toInt(),
+                         0);
+        ++processedCount;
+        // The list reloaded while the form was open: the run ended with it.
+        if (!m_runTenant)
+            return false;
+    }
     if (!preview)
-        return true;
+        return fixed;
     // The ticks are read again at each notice: the next tenant is the next row ticked now.
     const int next = nextTickedRow(row);
     m_nCurrentTenant = next >= 0 ? next : tenantList->topLevelItemCount();
     m_runTenant = next >= 0 ? tenants[size_t(next)].tenant_id : 0;
     nextFormLink->setText(tr("Click to advance to next form. Processed: %1/%2").arg(processedCount).arg(tickedCount()));
     nextFormLink->setVisible(next >= 0);
-    return true;
+    return fixed;
 }

@@ -25,9 +25,11 @@ public:
     void SendNotices(bool preview);
     void PrintIncreaseLetter(int row);
     // Fixes the settings of the run's current tenant and makes its legal form; the run then moves on to
-    // its next tenant. False, with nothing done, when the settings could not be fixed or the run is over.
+    // its next tenant, also past one whose settings could not be fixed (reported, and no form made).
+    // False when no form was made: the settings were not fixed or the run is over.
     bool FinishNotice();
-    // The notice's settings of the tenant at `row` made its own, all or nothing; false when refused.
+    // The notice's settings of the tenant at `row` made its own, all or nothing; false when refused
+    // or when a line follows property defaults that were not read (reported).
     bool FixNoticeSettings(int row);
 
     QCheckBox* logBox;
@@ -37,6 +39,7 @@ public:
     QPushButton* previewButton;
     QPushButton* changeButton;
     int letterTemplate = 0;  // 0 none chosen yet, -1 "None"
+    QString copiesText;      // the copies as the run began
     QString action;
     int processedCount = 0;
 
@@ -51,6 +54,8 @@ private:
     // The first ticked row after `row` (-1: from the top), or -1 when none is.
     int nextTickedRow(int row) const;
     int tickedCount() const;
+    // Whether a fixed line of `tenant` follows the property's defaults.
+    static bool usesPropertyDefaults(const ALLINFO& tenant);
 
     // The tenant whose notice is next while a run goes on (0: none), kept by its id so that a click on the
     // link after a reload of the list never reaches another tenant.

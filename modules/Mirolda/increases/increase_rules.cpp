@@ -20,7 +20,7 @@ double number(const QString& text) { return CNumber::parseDouble(text); }
 
 void IncreaseDefaults::load(DBPERM& session, int property)
 {
-    m_byProperty.clear();
+    clear();
     ht::SqlConditions where;
     if (property > 0)
         where.add(ht::sql("ID = ?", property));
@@ -50,6 +50,7 @@ void IncreaseDefaults::load(DBPERM& session, int property)
                             row("LMRChequeLetter").intVal(), row("LMRIncreaseLetter").intVal()};
         info.charge_tenant_id = row("ID").intVal();
         m_byProperty[info.charge_tenant_id] = info;
+        m_loaded.insert(info.charge_tenant_id);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 class DBPERM;
@@ -64,11 +65,17 @@ public:
     // A property that was not loaded gets an empty record: no increase, no
     // rounding, no decrease.
     INCREASEINFO& operator[](int property) { return m_byProperty[property]; }
-    bool contains(int property) const { return m_byProperty.count(property) > 0; }
-    void clear() { m_byProperty.clear(); }
+    // Whether the property's defaults were read (not just an empty record handed out).
+    bool contains(int property) const { return m_loaded.count(property) > 0; }
+    void clear()
+    {
+        m_byProperty.clear();
+        m_loaded.clear();
+    }
 
 private:
     std::map<int, INCREASEINFO> m_byProperty;
+    std::set<int> m_loaded;
 };
 
 // Fixed line `kind` (0 rent, 1 parking, 2 other) of a row of the increase

@@ -129,7 +129,7 @@ bool CLMRIncreaseDetails::OnInitDialog()
 {
     ht::Dialog::OnInitDialog();
     const LMRINFO& info = record.info;
-    unitProperty->setText(info.unit + QLatin1Char('-') + info.building);
+    unitProperty->setText(info.unit_name + QLatin1Char('-') + info.building_name);
     tenantName->setText(info.last_name);
     totalRent->setText(detailsMoney(info.total_rent));
     currentLmr->setText(detailsMoney(mirolda::storedLmrCredit(info)));
@@ -145,7 +145,7 @@ bool CLMRIncreaseDetails::OnInitDialog()
     letterActionBox->setCurrentIndex(record.letter_action == 1 ? 1 : 0);
     fromDate->setDate(detailsDay(info.interest_from));
     toDate->setDate(detailsDay(info.interest_to));
-    transferEdit->setText(info.transfer);
+    transferEdit->setText(info.transfer_text);
     ShowLetter();
     Recalculate();
     return true;
@@ -154,7 +154,7 @@ bool CLMRIncreaseDetails::OnInitDialog()
 mirolda::LmrRow CLMRIncreaseDetails::edited() const
 {
     mirolda::LmrRow copy = record;
-    copy.info.transfer = transferEdit->text();
+    copy.info.transfer_text = transferEdit->text();
     copy.info.interest_from = detailsDate(fromDate->date());
     copy.info.interest_to = detailsDate(toDate->date());
     copy.info.action = actionBox->currentIndex();

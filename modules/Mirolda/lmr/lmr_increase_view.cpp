@@ -204,7 +204,7 @@ void CLmrIncreaseDlg::LoadTenants()
                                 m_nDefaultLetter);
     for (const mirolda::LmrRow& row : rows) {
         auto* item = new QTreeWidgetItem(tenantList);
-        item->setText(kUnitColumn, row.info.unit);
+        item->setText(kUnitColumn, row.info.unit_name);
         item->setCheckState(0, Qt::Checked);
         item->setText(kLastNameColumn, row.info.last_name);
         item->setData(0, Qt::UserRole, row.info.tenant_id);
@@ -222,7 +222,7 @@ void CLmrIncreaseDlg::UpdateRow(int row)
     const mirolda::LmrRow& shown = rows[size_t(row)];
     const LMRINFO& info = shown.info;
     if (propertyBox->GetData() <= 0)
-        item->setText(kUnitColumn, info.unit + QLatin1Char('-') + info.building);
+        item->setText(kUnitColumn, info.unit_name + QLatin1Char('-') + info.building_name);
     item->setText(kLastNameColumn, info.last_name);
     item->setText(kTotalRentColumn, mirolda::lmrAmountText(info.total_rent));
     item->setText(kBalanceColumn, mirolda::lmrAmountText(info.balance));

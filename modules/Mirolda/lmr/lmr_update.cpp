@@ -69,14 +69,14 @@ QString appliedText(const LmrOutcome& outcome)
     if (std::abs(outcome.transfer) >= kLmrCent)
         done << QStringLiteral("$%1 moved from the LMR to the balance").arg(ht::moneyText(outcome.transfer));
     done << QStringLiteral("LMR $%1, now $%2").arg(ht::moneyText(outcome.oldCredit), ht::moneyText(outcome.newCredit));
-    return QStringLiteral("%1 %2: %3.").arg(info.unit, info.last_name, done.join(QStringLiteral("; ")));
+    return QStringLiteral("%1 %2: %3.").arg(info.unit_name, info.last_name, done.join(QStringLiteral("; ")));
 }
 
 }  // namespace
 
 double storedLmrCredit(const LMRINFO& info)
 {
-    double credit = info.lmr_credit;
+    double credit = info.start_lmr;
     for (const LMRPAYMENT& payment : info.payments)
         credit += payment.amount;
     return credit;
@@ -118,7 +118,7 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
     const int action = info.action;
     figures = CCalculations::LMRCalculation(info);
     oldCredit = storedLmrCredit(info);
-    transfer = CNumber::parseDouble(info.transfer);
+    transfer = CNumber::parseDouble(info.transfer_text);
     // Crediting all the interest leaves the deposit where it was, less what moved to the balance.
     newCredit = action == kLmrAllCredit ? oldCredit - transfer : figures.new_lmr;
     updatesTenant = action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque || action == kLmrAllCredit;
@@ -179,13 +179,13 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
     while (const CRow found = result.GetNextRow()) {
         LmrRow row;
         LMRINFO& info = row.info;
-        info.building = found("building").str();
-        info.unit = found("unit").str();
+        info.building_name = found("building").str();
+        info.unit_name = found("unit").str();
         info.last_name = found("LastName").str();
         info.tenant_id = found("ID").intVal();
         info.total_rent = found("MaximumRent").doubleVal() + found("ParkingCharge").doubleVal()
             + found("ExtraCharge").doubleVal();
-        info.lmr_credit = found("LMRCredit").doubleVal();
+        info.start_lmr = found("LMRCredit").doubleVal();
         info.balance = found("Balance").doubleVal();
         info.province = found("province").intVal();
         if (!info.last_lmr_date.ParseDateTime(found("lastlmrdate").str()))
@@ -225,7 +225,7 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
             payment.date.ParseDateTime(found("date").str());
             payment.amount = found("amount").doubleVal();
             row->info.payments.push_back(payment);
-            row->info.lmr_credit -= payment.amount;
+            row->info.start_lmr -= payment.amount;
         }
     return rows;
 }

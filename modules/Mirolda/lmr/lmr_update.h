@@ -38,7 +38,7 @@ struct LmrDefaults {
     int letter_action = 0;  // 0 "Just Save", 1 "Save & Print"
 };
 
-// One tenant of the list. `info.lmr_credit` is the credit before the deposit
+// One tenant of the list. `info.start_lmr` is the credit before the deposit
 // movements of the period, which `info.payments` hold.
 struct LmrRow {
     LMRINFO info;

@@ -40,7 +40,7 @@ public:
     // The letter's Notes id; 0 none chosen, -1 "None selected".
     int m_nLetter = 0;
     bool m_bAddInterest = false;
-    int m_nAction = kDoNothing;
+    int m_nAction = 0;  // the action box's index, taken when the dialog opens and at OK
     // The first day of the month chosen under "Apply credit on 1st of"; invalid when unreadable.
     COleDateTime m_dtCredit = COleDateTime::GetCurrentTime();
 

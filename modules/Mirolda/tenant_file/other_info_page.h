@@ -44,7 +44,7 @@ public:
     void OnSetActive() override;
     bool UpdateData(bool save) override;
     // The increase month, start date, new totals and LMR figures for letters.
-    void AddMergeFields(CRow row, MergeMenuContext* context) override;
+    void AddMergeFields(CRow row, MERGEMENUINFO* context) override;
 
     // "&Start Date" as last taken from the page; null when none was entered.
     COleDateTime startDate() const { return m_startDate; }

@@ -282,7 +282,7 @@ bool CRentTab::AfterSave(int savedTenant)
         scope.fail();
     if (scope.ok() && m_bank.id >= 0) {
         // Every field is stored in the current form, so one read in an older form is rewritten now.
-        const BankFieldCipher cipher(*session, session->options.value(QStringLiteral("bank_password")));
+        const CBankFieldCipher cipher(*session, session->options.value(QStringLiteral("bank_password")));
         const ht::SealedBankFields sealed = ht::sealBankFields(scope, cipher, m_bank);
         if (sealed.outcome != ht::BankSeal::Sealed)
             scope.fail();
@@ -493,7 +493,7 @@ void CRentTab::OnBankInfo()
     if (password.isEmpty())
         return;
     if (m_bank.id < 0) {
-        const BankFieldCipher cipher(*session, password);
+        const CBankFieldCipher cipher(*session, password);
         CResultSet stored = session->MakeResultSet(
             ht::sql("SELECT id, name,institution,branch,account FROM bank_information WHERE account_id=? AND "
                     "person_type=1",

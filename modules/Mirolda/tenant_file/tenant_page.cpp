@@ -14,7 +14,7 @@ void AddMenuItem(ht::FieldMap& values, QMenu* popup, int id, const QString& name
     ht::AddMenuItem(values, popup, id, name, text, value);
 }
 
-void CTenantPage::AddMergeFields(CRow, MergeMenuContext*) {}
+void CTenantPage::AddMergeFields(CRow, MERGEMENUINFO*) {}
 
 CTenantPage::CTenantPage(int mode, const QString& caption, QWidget* parent)
     : QWidget(parent), m_nMode(mode), propertyBox(new CDBCBox<BUILDING>(this)), unitBox(new CDBCBox<APT>(this))
@@ -119,6 +119,8 @@ void CTenantPage::OnUnitChanged()
     // A save that was not written leaves this unit loaded, with what the user typed.
     if (answer == ht::IDYES && !sheet->save())
         return;
+    // With no property in the box (one it does not list), the load keeps the page's own: the box's -1
+    // would mark every page as leaving the sheet.
     const int building = propertyBox->currentIndex() >= 0 ? propertyBox->GetData() : m_nBuilding;
     if (sheet->loadBuildingAndRecord(building, unitBox->GetData()) != -1)
         OnSetActive();

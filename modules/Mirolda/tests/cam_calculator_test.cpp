@@ -14,7 +14,6 @@
 #include "modules/Mirolda/leases/date_select_grid.h"
 #include "modules/Mirolda/leases/select_date_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
-#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +123,15 @@ protected:
         sql(QStringLiteral("UPDATE apts SET Area = 3600 WHERE ID = %1").arg(other));
         tenant = moveIn(unit, QStringLiteral("Lantern Books"), QString());
         sql(QStringLiteral("INSERT INTO cam_charges (id, name) VALUES (1, 'Snow O''Hara'), (2, 'Éclairage')"));
+        // The accounts the property's bills are on, in the chart every company shares.
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (%1, '5100', "
+                           "'Common Area Costs', 0), (%2, '2000', 'Accounts Payable', 0)")
+                .arg(kExpense)
+                .arg(kPayable));
     }
+
+    static constexpr int kExpense = 951;
+    static constexpr int kPayable = 952;
 
     // The lines of the period now: snow used at 500.00, lighting not used.
     static CamLines currentLines()
@@ -179,8 +186,6 @@ protected:
     std::unique_ptr<CCamCalculatorDlg> dialog;
 };
 
-HT_BOOKS_RULE_OFF(CamCalculatorTest, RealAccounts, "the expenses it shares are set up on account 0");
-
 TEST_F(CamCalculatorTest, TheShareOfThePropertyComesFromTheUnitsAreas)
 {
     open(currentLines());
@@ -226,14 +231,16 @@ TEST_F(CamCalculatorTest, APropertyWithoutAreaLeavesThePercentEmpty)
 TEST_F(CamCalculatorTest, EachMethodWorksOutTheYearlyAndMonthlyAmount)
 {
     // Each expense is a bill of its own: the expense line under its charge, the payable's line under none.
-    sql(QStringLiteral("INSERT INTO expenseentry (recordid, amount, buildingid, `date`, cam) VALUES "
-                       "(1, 20000, %1, '2025-03-01', 2), (1, -20000, %1, '2025-03-01', 0), "
-                       "(2, 4000, %1, '2025-12-31', 2), (2, -4000, %1, '2025-12-31', 0), "
-                       "(3, 999, %1, '2026-01-01', 2), (3, -999, %1, '2026-01-01', 0), "
-                       "(4, 777, %1, '2025-06-01', 1), (4, -777, %1, '2025-06-01', 0), "
-                       "(5, 555, %2, '2025-06-01', 2), (5, -555, %2, '2025-06-01', 0)")
+    sql(QStringLiteral("INSERT INTO expenseentry (recordid, amount, buildingid, `date`, cam, chartid) VALUES "
+                       "(1, 20000, %1, '2025-03-01', 2, %3), (1, -20000, %1, '2025-03-01', 0, %4), "
+                       "(2, 4000, %1, '2025-12-31', 2, %3), (2, -4000, %1, '2025-12-31', 0, %4), "
+                       "(3, 999, %1, '2026-01-01', 2, %3), (3, -999, %1, '2026-01-01', 0, %4), "
+                       "(4, 777, %1, '2025-06-01', 1, %3), (4, -777, %1, '2025-06-01', 0, %4), "
+                       "(5, 555, %2, '2025-06-01', 2, %3), (5, -555, %2, '2025-06-01', 0, %4)")
             .arg(property)
-            .arg(property + 1));
+            .arg(property + 1)
+            .arg(kExpense)
+            .arg(kPayable));
     open(currentLines());
     selectCharge(2);
     EXPECT_FALSE(dialog->useCharge->isChecked());

@@ -10,7 +10,6 @@
 #include "modules/Mirolda/moves/move_unit_dlg.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
-#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +31,11 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        for (const char* table : {"notes", "tenanthistory", "expenseentry"})
+        for (const char* table : {"notes", "tenanthistory", "expenseentry", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        // The accounts a ledger row's lines are on, in the chart every company shares.
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (901, '1100', "
+                           "'Rent Receivable', 0), (902, '4000', 'Rent Income', 0)"));
         property = addProperty(QStringLiteral("Elm Court"));
         unit = addUnit(property, QStringLiteral("101"));
         other = addUnit(property, QStringLiteral("102"));
@@ -90,9 +92,10 @@ protected:
         sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Date, Amount, Notes) VALUES (%1, '2026-08-01', 480, "
                            "'with lines')")
                 .arg(id));
-        sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, Description, Amount, `date`) SELECT 10, "
-                           "MAX(ID), 'line', side.amount, '2026-08-01' FROM tenanthistory, (SELECT 480 AS amount UNION "
-                           "ALL SELECT -480) side GROUP BY side.amount"));
+        sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, Description, Amount, ChartID, `date`) "
+                           "SELECT 10, MAX(ID), 'line', side.amount, side.account, '2026-08-01' FROM tenanthistory, "
+                           "(SELECT 480 AS amount, 901 AS account UNION ALL SELECT -480, 902) side GROUP BY "
+                           "side.amount, side.account"));
         sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Date, Amount, Notes) VALUES (%1, '2026-08-01', 5, "
                            "'no lines')")
                 .arg(id));
@@ -169,8 +172,6 @@ protected:
     CTenantSheet* sheet = nullptr;
     int property = 0, unit = 0, other = 0, current = 0;
 };
-
-HT_BOOKS_RULE_OFF(FutureTenantPagesTest, RealAccounts, "its property has no accounts set");
 
 TEST_F(FutureTenantPagesTest, EachKindListsItsTenanciesAndNextLoadsThePick)
 {

@@ -608,21 +608,25 @@ TEST_F(IncreaseViewTest, PrintedNoticesReachTheLegalFormsPdfViewFilled)
     EXPECT_EQ(0, shown.building_id);  // printed
 }
 
-TEST_F(IncreaseViewTest, ATenantOfAPropertyWithoutDefaultsGetsItsNoticeSettingsFixedAsNothing)
+TEST_F(IncreaseViewTest, ATenantOfAPropertyWhoseDefaultsWereNotReadKeepsItsSettingsAndTheProblemIsReported)
 {
     const int tenant = tenantOf(property, QStringLiteral("1"), QStringLiteral("Lee"), 1000);
     sql(QStringLiteral("UPDATE tenantinfo SET RentIncreaseType = 2, RentIncreaseAmount = 4, RentDecreaseType = 1, "
                        "RentDecreaseAmount = 9 WHERE ID = %1")
             .arg(tenant));
-    // The user may see no property's defaults: the property's record is empty.
+    // The user may see no property's defaults.
     sql(QStringLiteral("DELETE FROM listperms"));
     open(property, 4, 2030);
     ASSERT_EQ(1, form->tenantList->topLevelItemCount());
+    const QString columns = QStringLiteral("RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, RentRoundHow, "
+                                           "RentDecreaseType, RentDecreaseAmount, LMRIncreaseType");
+    const QString before = tenantValue(tenant, columns);
     form->OnPrint();
-    EXPECT_EQ(QStringLiteral("0|0.0000|0.00|0|0|0.0000"),
-              tenantValue(tenant, QStringLiteral("RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, "
-                                                 "RentRoundHow, RentDecreaseType, RentDecreaseAmount")));
-    EXPECT_EQ(1u, calls(formCalls, QStringLiteral("LegalForm")).size());
+    EXPECT_EQ(before, tenantValue(tenant, columns));
+    EXPECT_TRUE(calls(formCalls, QStringLiteral("LegalForm")).empty());
+    EXPECT_EQ(QStringList{"The increase settings of Lee (unit 1) were not fixed: the property's increase defaults "
+                          "could not be read."},
+              problemReports());
 }
 
 struct CopiesCase {
@@ -725,6 +729,7 @@ TEST_F(IncreaseViewTest, PreviewMakesTheFirstLetterThenOneFormPerClickUntilTheLi
     open(property, 4, 2030);
     form->SetIncreaseLetter(letter);
     tick(1, false);
+    form->copiesEdit->setText(QStringLiteral("2"));
 
     form->previewButton->click();
     ASSERT_EQ(1u, calls(notesCalls, QStringLiteral("PrintNote")).size());
@@ -739,11 +744,15 @@ TEST_F(IncreaseViewTest, PreviewMakesTheFirstLetterThenOneFormPerClickUntilTheLi
     EXPECT_EQ(QStringLiteral("2"), tenantValue(third, QStringLiteral("RentIncreaseType")));
     ht::test::saveScreenshot(form.get(), QStringLiteral("send_increase_notices_preview"));
 
+    // The copies were read when the run began.
+    form->copiesEdit->setText(QStringLiteral("5"));
     emit form->nextFormLink->notifyParent(CWndHyperlink::kIncompleteTarget);
     EXPECT_EQ(1u, calls(notesCalls, QStringLiteral("PrintNote")).size());
     forms = calls(formCalls, QStringLiteral("LegalForm"));
     ASSERT_EQ(2u, forms.size());
     EXPECT_EQ(unitOfTenant(third), forms[1].recordId);
+    EXPECT_EQ(QStringLiteral("2"), forms[0].texts.value(2));
+    EXPECT_EQ(QStringLiteral("2"), forms[1].texts.value(2));
     EXPECT_EQ(QStringLiteral("Click to advance to next form. Processed: 2/2"), form->nextFormLink->text());
     EXPECT_FALSE(form->nextFormLink->isVisible());
     EXPECT_EQ(QStringLiteral("0"), tenantValue(third, QStringLiteral("RentIncreaseType")));
@@ -836,7 +845,7 @@ TEST_F(IncreaseViewTest, NoTickedTenantMakesNothing)
     EXPECT_FALSE(form->nextFormLink->isVisible());
 }
 
-TEST_F(IncreaseViewTest, ANoticeWhoseSettingsCannotBeFixedLeavesTheTenantAsItWasAndEndsTheRun)
+TEST_F(IncreaseViewTest, ANoticeWhoseSettingsCannotBeFixedLeavesTheTenantAsItWasIsReportedAndTheRunGoesOn)
 {
     sql(QStringLiteral("UPDATE buildings SET IncreasePercent = 3, LMRIncreaseType = 1 WHERE ID = %1").arg(property));
     const int first = tenantOf(property, QStringLiteral("1"), QStringLiteral("One"), 1000);
@@ -845,21 +854,36 @@ TEST_F(IncreaseViewTest, ANoticeWhoseSettingsCannotBeFixedLeavesTheTenantAsItWas
     open(property, 4, 2030);
     const QString columns = QStringLiteral("RentIncreaseType, RentIncreaseAmount, LMRIncreaseType");
     const QString before = tenantValue(first, columns);
-    // The rent statement goes through; the LMR statement after it is refused.
-    sql(QStringLiteral("CREATE TRIGGER increase_refuse_lmr BEFORE UPDATE ON tenantinfo FOR EACH ROW BEGIN IF "
-                       "NEW.LMRIncreaseType <> OLD.LMRIncreaseType THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
-                       "'refused by the test'; END IF; END"));
+    // The first tenant's rent statement goes through; the LMR statement after it is refused.
+    sql(QStringLiteral("CREATE TRIGGER increase_refuse_lmr BEFORE UPDATE ON tenantinfo FOR EACH ROW BEGIN IF NEW.ID "
+                       "= %1 AND NEW.LMRIncreaseType <> OLD.LMRIncreaseType THEN SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'refused by the test'; END IF; END")
+            .arg(first));
     form->OnPrint();
-    sql(QStringLiteral("DROP TRIGGER increase_refuse_lmr"));
     EXPECT_EQ(before, tenantValue(first, columns));
-    EXPECT_EQ(before, tenantValue(second, columns));
-    EXPECT_TRUE(formCalls->empty());
-    EXPECT_TRUE(form->isTicked(0));
+    EXPECT_EQ(QStringLiteral("0|3.0000|2"), tenantValue(second, columns));
+    std::vector<RecordedCall> forms = calls(formCalls, QStringLiteral("LegalForm"));
+    ASSERT_EQ(1u, forms.size());
+    EXPECT_EQ(unitOfTenant(second), forms[0].recordId);
+    const QStringList reports = problemReports();
+    ASSERT_EQ(1, reports.size());
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("refused by the test")));
 
-    // Once the statement goes through, the same run fixes both.
+    // Previewed, the refused notice makes no form and the link goes on to the next.
+    form->OnPreview();
+    EXPECT_EQ(1u, calls(formCalls, QStringLiteral("LegalForm")).size());
+    EXPECT_EQ(QStringLiteral("Click to advance to next form. Processed: 0/2"), form->nextFormLink->text());
+    EXPECT_TRUE(form->nextFormLink->isVisible());
+    emit form->nextFormLink->notifyParent(CWndHyperlink::kIncompleteTarget);
+    forms = calls(formCalls, QStringLiteral("LegalForm"));
+    ASSERT_EQ(2u, forms.size());
+    EXPECT_EQ(unitOfTenant(second), forms[1].recordId);
+    EXPECT_EQ(1, problemReports().size());
+    sql(QStringLiteral("DROP TRIGGER increase_refuse_lmr"));
+
+    // Once the statement goes through, the same run fixes it.
     form->OnPrint();
     EXPECT_EQ(QStringLiteral("0|3.0000|2"), tenantValue(first, columns));
-    EXPECT_EQ(QStringLiteral("0|3.0000|2"), tenantValue(second, columns));
 }
 
 TEST_F(IncreaseViewTest, TheChosenLetterIsRememberedAndNoneIsShownAsSuch)

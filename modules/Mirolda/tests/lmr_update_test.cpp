@@ -21,7 +21,6 @@
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
-#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ public:
     int count() const override { return int(rows.size()); }
     bool ticked(int row) const override { return unticked.count(rows[size_t(row)].info.tenant_id) == 0; }
     mirolda::LmrRow& at(int row) override { return rows[size_t(row)]; }
-    QString label(int row) const override { return rows[size_t(row)].info.unit; }
+    QString label(int row) const override { return rows[size_t(row)].info.unit_name; }
     void setCurrentRow(int row) override { current.push_back(rows[size_t(row)].info.tenant_id); }
     void removeRow(int row) override { rows.erase(rows.begin() + row); }
 
@@ -143,8 +142,6 @@ protected:
     int tenant = 0;
 };
 
-HT_BOOKS_RULE_OFF(LmrUpdateTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-
 TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate)
 {
     // A deposit movement since the last update earns interest from its own day.
@@ -173,7 +170,7 @@ TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate
     EXPECT_EQ(QStringLiteral("Hart"), hart.last_name);
     EXPECT_DOUBLE_EQ(1040.0, hart.total_rent);
     EXPECT_DOUBLE_EQ(1050.0, mirolda::storedLmrCredit(hart));
-    EXPECT_DOUBLE_EQ(1000.0, hart.lmr_credit);
+    EXPECT_DOUBLE_EQ(1000.0, hart.start_lmr);
     ASSERT_EQ(1u, hart.payments.size());
     EXPECT_EQ(QStringLiteral("2008-03-15"), hart.interest_from.Format(QStringLiteral("%Y-%m-%d")));
     EXPECT_EQ(900, list.rows[0].letter_id);
@@ -278,7 +275,7 @@ TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
                     .arg(tenant));
             LmrListed list = listed();
             ASSERT_EQ(1, list.count());
-            list.rows[0].info.transfer = QString::fromLatin1(c.transfer);
+            list.rows[0].info.transfer_text = QString::fromLatin1(c.transfer);
             mirolda::LmrApplier apply = applier(c.action);
             EXPECT_TRUE(apply.applyTicked(list));
             EXPECT_EQ(0, list.count());
@@ -343,7 +340,7 @@ TEST_F(LmrUpdateTest, ThePostingsBookTheDepositHeldAndTheInterestExpense)
         ASSERT_EQ((Rows{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(tenant));
 
         LmrListed list = listed();
-        list.rows[0].info.transfer = QString::fromLatin1(c.transfer);
+        list.rows[0].info.transfer_text = QString::fromLatin1(c.transfer);
         ASSERT_TRUE(applier(mirolda::kLmrCredit).applyTicked(list));
         Rows booked = bookedLines(tenant);
         ASSERT_EQ(c.booked.size() + 2, booked.size());
@@ -438,7 +435,7 @@ TEST_F(LmrUpdateTest, TheHostedServiceKeepsTheCreditFromThePostingsAlone)
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
                                    session.GetHost());
     LmrListed list = listed();
-    list.rows[0].info.transfer = QStringLiteral("100");
+    list.rows[0].info.transfer_text = QStringLiteral("100");
     mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
     ASSERT_TRUE(apply.applyTicked(list));
     // The adjustment of code 11 and the transfer of code 10 moved it to what the letter announces.
@@ -483,7 +480,7 @@ TEST_F(LmrUpdateTest, ARowThatFailsLeavesTheDatabaseAsItWasAndStopsTheRun)
         prompts.clear();
         failOn(QString::fromLatin1(table), QString::fromLatin1(event));
         LmrListed list = listed();
-        list.rows[0].info.transfer = QStringLiteral("100");
+        list.rows[0].info.transfer_text = QStringLiteral("100");
         mirolda::LmrApplier apply = applier(mirolda::kLmrCheque);
         const bool applied = apply.applyTicked(list);
         clearFailures();
@@ -630,8 +627,6 @@ protected:
     std::unique_ptr<CLmrIncreaseDlg> view;
 };
 
-HT_BOOKS_RULE_OFF(LmrIncreaseViewTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-
 TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefaultAction)
 {
     CLmrIncreaseDlg* lmr = openFromRibbon();
@@ -741,7 +736,7 @@ TEST_F(LmrIncreaseViewTest, DefaultsInTheDetailsFollowTheViewAndCancelKeepsTheRo
         details->cancelButton->click();
     }));
     EXPECT_EQ(0, lmr->rows[0].letter_id);
-    EXPECT_TRUE(lmr->rows[0].info.transfer.isEmpty());
+    EXPECT_TRUE(lmr->rows[0].info.transfer_text.isEmpty());
     EXPECT_EQ(QStringLiteral("1000.00"), rowTexts(0).value(CLmrIncreaseDlg::kNewLmrColumn));
 }
 

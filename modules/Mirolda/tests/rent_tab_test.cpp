@@ -550,7 +550,7 @@ TEST_F(RentTabTest, ScheduledChargesDueWithinTheMonthChangeTheMonthlyAmount)
 
 TEST_F(RentTabTest, TheBankAccountIsKeptEncipheredUnderTheBankPassword)
 {
-    const BankFieldCipher cipher(session, QStringLiteral("open sesame"));
+    const CBankFieldCipher cipher(session, QStringLiteral("open sesame"));
     const auto opened = [&cipher](const QString& stored) { return cipher.decipher(stored).text; };
     zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
     bankCalls().clear();
@@ -863,7 +863,7 @@ TEST_F(RentTabTest, TheBankAccountIsEditedThroughTheRealDirectBankingModule)
         QStringLiteral("SELECT name, institution, branch, account, person_type FROM bank_information WHERE account_id = %1")
             .arg(tenant));
     ASSERT_EQ(1u, stored.size());
-    const BankFieldCipher cipher(session, QStringLiteral("open sesame"));
+    const CBankFieldCipher cipher(session, QStringLiteral("open sesame"));
     EXPECT_EQ((QStringList{QStringLiteral("Ida Hart"), QStringLiteral("004"), QStringLiteral("12345"),
                            QStringLiteral("0012345")}),
               (QStringList{cipher.decipher(stored[0][0]).text, cipher.decipher(stored[0][1]).text, cipher.decipher(stored[0][2]).text,

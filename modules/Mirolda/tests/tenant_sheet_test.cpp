@@ -472,6 +472,25 @@ TEST_F(TenantSheetTest, TheUnitsStyleTypeChoosesTheInformationPage)
     EXPECT_EQ(4, sheet->GetPageCount());
 }
 
+TEST_F(TenantSheetTest, AUnitPickedWhileThePropertyBoxShowsNoneLoadsInThePagesPropertyAndKeepsThePage)
+{
+    // A property taken out of the database is not in the property box; its units still are in the unit box.
+    sql(QStringLiteral("UPDATE buildings SET InDatabase = -1 WHERE ID = %1").arg(property));
+    EditTenant(&session, nullptr, property, unitA);
+    CTenantSheet* sheet = hosted();
+    StandInInfoPage* page = info(sheet);
+    ASSERT_NE(nullptr, page);
+    ASSERT_EQ(-1, page->propertyBox->currentIndex());
+    prompts.answerNext(ht::IDNO);
+    choose(page->unitBox, unitB);
+    EXPECT_EQ(tenantB, page->loadedTenant);
+    // No page takes the mark of a page leaving the sheet, and the page in use stays.
+    EXPECT_EQ(page, sheet->tabs()->currentWidget());
+    const std::vector<CTenantPage*> pages{sheet->existingTenant, page, sheet->otherInformationPage(), sheet->parking};
+    for (const CTenantPage* each : pages)
+        EXPECT_EQ(property, each->m_nBuilding) << each->metaObject()->className();
+}
+
 TEST_F(TenantSheetTest, AStyleTypeOfNoKnownKindOnTheFirstLoadTakesTheResidentialPage)
 {
     sql(QStringLiteral("UPDATE unit_style SET type = 7 WHERE ID = (SELECT Bedroom FROM apts WHERE ID = %1)")

@@ -35,7 +35,7 @@ EmployeeSave::Result EmployeeSave::save(EMPLOYEE& employee, const BANKINFO& bank
             if (bank.id >= 0) {
                 // No key, a field too wide for its column or a password replaced meanwhile: nothing of the
                 // employee is written.
-                const ht::SealedBankFields sealed = ht::sealBankFields(scope, BankFieldCipher(m_db, password), bank);
+                const ht::SealedBankFields sealed = ht::sealBankFields(scope, CBankFieldCipher(m_db, password), bank);
                 if (sealed.outcome == ht::BankSeal::KeyChanged)
                     keyChanged = true;
                 else if (sealed.outcome == ht::BankSeal::Unfit)

@@ -204,7 +204,7 @@ bool CPayInfoDlg::readBank(const QString& password)
                     m_employeeId, EmployeeSave::kBankPerson),
             this);
         // Rows written plain read as they stand; a field that does not open is not shown.
-        const BankFieldCipher cipher(*m_db, password);
+        const CBankFieldCipher cipher(*m_db, password);
         for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow()) {
             loaded.id = row("id").intVal();
             if (!ht::readBankFields(cipher, {row("name").str(), row("institution").str(), row("branch").str(),

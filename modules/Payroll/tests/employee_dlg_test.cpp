@@ -450,7 +450,7 @@ TEST_F(EmployeeDlgTest, TheBankAccountIsKeptUnderTheBankPassword)
     const auto stored = rows("SELECT name, institution, branch, account FROM bank_information WHERE person_type = 3 "
                              "AND account_id = 7");
     ASSERT_EQ(1u, stored.size());
-    const BankFieldCipher cipher(session, kViewBankPassword);
+    const CBankFieldCipher cipher(session, kViewBankPassword);
     EXPECT_EQ(QStringLiteral("Ann Dunn"), cipher.decipher(stored[0][0]).text);
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(stored[0][i].startsWith(QStringLiteral("v2:"))) << stored[0][i].toStdString();

@@ -57,7 +57,7 @@ protected:
     // name, institution, branch, account of the employee's bank rows, opened under the password.
     std::vector<QStringList> bankRows(int employeeId)
     {
-        const BankFieldCipher cipher(session, kSaveBankPassword);
+        const CBankFieldCipher cipher(session, kSaveBankPassword);
         std::vector<QStringList> opened;
         for (const QStringList& row : rows(QStringLiteral("SELECT name, institution, branch, account FROM "
                                                           "bank_information WHERE person_type = 3 AND account_id = %1")

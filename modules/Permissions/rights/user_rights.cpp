@@ -59,7 +59,7 @@ SqlFragment idsOrNone(const QSet<int>& ids)
     return ht::idList(list);
 }
 
-void loadBuildings(DBPERM& session, UserRights& user, const EditorReach& reach)
+void loadBuildings(DBPERM& session, UserRights& user, const EditorReach& reach, QWidget* view)
 {
     // Only the properties the editor sees himself, whole or by some unit.
     const SqlFragment query = reach.allUnits
@@ -68,14 +68,14 @@ void loadBuildings(DBPERM& session, UserRights& user, const EditorReach& reach)
               "Apts.BuildingID = Buildings.ID WHERE Apts.ID IN (?) OR Buildings.ID IN (?) "
               "ORDER BY Buildings.Name, Buildings.ID",
               idsOrNone(reach.units), idsOrNone(reach.buildings));
-    CResultSet rows = session.MakeResultSet(query);
+    CResultSet rows = session.MakeResultSet(query, view);
     if (!rows)
         user.readWhole = false;
     while (const CRow row = rows.GetNextRow())
         user.buildings.push_back({row(0).intVal(), row(1).str(), false, {}, {}});
 }
 
-void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
+void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach, QWidget* view)
 {
     // Each of the user's rows, with a unit's property and the record's name.
     CResultSet rows = session.MakeResultSet(
@@ -85,7 +85,8 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
             "LEFT JOIN Codes c ON l.TableID = 2 AND c.ID = l.RecordID "
             "LEFT JOIN Reports r ON l.TableID = 4 AND r.ID = l.RecordID "
             "WHERE l.UserName = ? AND l.TableID IN (0, 1, 2, 4) ORDER BY l.ID",
-            user.userName));
+            user.userName),
+        view);
     if (!rows)
         user.readWhole = false;
     while (const CRow row = rows.GetNextRow()) {
@@ -119,11 +120,11 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
     }
 }
 
-void loadOthers(DBPERM& session, UserRights& user)
+void loadOthers(DBPERM& session, UserRights& user, QWidget* view)
 {
     CResultSet units = session.MakeResultSet(sql("SELECT ID, Name, BuildingID FROM Apts"));
-    CResultSet codes = session.MakeResultSet(sql("SELECT ID, Name FROM Codes ORDER BY Name"));
-    CResultSet reports = session.MakeResultSet(sql("SELECT ID, Name FROM Reports"));
+    CResultSet codes = session.MakeResultSet(sql("SELECT ID, Name FROM Codes ORDER BY Name"), view);
+    CResultSet reports = session.MakeResultSet(sql("SELECT ID, Name FROM Reports"), view);
     if (!units || !codes || !reports)
         user.readWhole = false;
     while (const CRow row = units.GetNextRow()) {
@@ -143,7 +144,7 @@ void loadOthers(DBPERM& session, UserRights& user)
 
 }  // namespace
 
-UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach)
+UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach, QWidget* view)
 {
     // What another screen or client changed is read again.
     session.ForgetLastQuery();
@@ -158,11 +159,11 @@ UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach)
         user.lastName = row(1).str();
         user.firstName = row(2).str();
     }
-    loadBuildings(session, user, reach);
+    loadBuildings(session, user, reach, view);
     if (user.userId != 0) {
-        loadRecordRows(session, user, reach);
+        loadRecordRows(session, user, reach, view);
         CResultSet rights =
-            session.MakeResultSet(sql("SELECT FunctionID FROM Permissions WHERE UserName = ?", user.userName));
+            session.MakeResultSet(sql("SELECT FunctionID FROM Permissions WHERE UserName = ?", user.userName), view);
         if (!rights)
             user.readWhole = false;
         while (const CRow row = rights.GetNextRow()) {
@@ -171,7 +172,7 @@ UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach)
                 user.rights[size_t(f)] = user.loadedRights[size_t(f)] = 1;
         }
     }
-    loadOthers(session, user);
+    loadOthers(session, user, view);
     session.ForgetLastQuery();
     return user;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class DBPERM;
+class QWidget;
 
 namespace ht::permissions {
 
@@ -60,7 +61,8 @@ struct UserRights {
     std::vector<std::pair<int, int>> recordRows() const;
 };
 
-// User `userId` (0, or an id without a row: a new user) as `reach` lets the editor see him.
-UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach);
+// User `userId` (0, or an id without a row: a new user) as `reach` lets the
+// editor see him; `view` owns the wait indicator of the rights' reads.
+UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach, QWidget* view = nullptr);
 
 }  // namespace ht::permissions

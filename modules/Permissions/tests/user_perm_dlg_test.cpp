@@ -8,6 +8,7 @@
 #include "modules/Permissions/user_perm_dlg.h"
 #include "platform/settings_store.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/wait_indicators.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -188,6 +189,29 @@ TEST_F(UserPermDlgTest, EditsRenamesAndDeletesAUserPickedInThePane)
     EXPECT_EQ(0, count(QStringLiteral("listperms"), renamed));
     EXPECT_TRUE(serverHosts(renamed).isEmpty());
     EXPECT_EQ(QStringList{"<Add New...>"}, listPane());
+}
+
+// With "Show Wait Dialog" on, the reads of a picked user's rights show the
+// wait indicator over the editor.
+TEST_F(UserPermDlgTest, LoadingAUserShowsTheWaitIndicatorOverTheEditor)
+{
+    const QString name = accountName(QStringLiteral("dave"));
+    const int id = addUser(name, QStringLiteral("Dave-pass-1"), {3});
+    sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES ('%1', 5, 0), ('%1', 2, 8)")
+            .arg(name));
+    CUserPermDlg& v = open();
+    QList<QWidget*> owners;
+    {
+        const ht::test::WaitIndicatorOwners watch;
+        v.OnListPane(1, id);
+        owners = watch.owners();
+    }
+    EXPECT_EQ(name, v.userNameEdit->text());
+    EXPECT_TRUE(v.rightBox(3)->isChecked());
+    EXPECT_EQ(QStringList{"Parking"}, rowsOf(v.allowedCodesList));
+    ASSERT_FALSE(owners.isEmpty());
+    for (QWidget* owner : owners)
+        EXPECT_EQ(&v, owner);
 }
 
 TEST_F(UserPermDlgTest, AUserWhoseRightsCouldNotBeReadIsNotSaved)

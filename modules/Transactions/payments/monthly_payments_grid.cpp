@@ -467,8 +467,13 @@ void CPayGridCtrl::OnEndEditCell(int row, int column, const QString& text)
         }
     }
     if (column == kPaid && std::abs(typed) > kPayCent && GetCell(row, kCheck)
-        && GetCell(row, kCheck)->type == CGridCellCheck::Class())
+        && GetCell(row, kCheck)->type == CGridCellCheck::Class()) {
         SetCheck(row, kCheck, true);
+        // A split line's amount ticks its tenant row while the grid is busy with it, when the
+        // change handler leaves the entry alone: the entry is ticked here with its box.
+        if (PAYMENTROW* record = RecordAt(row))
+            record->ticked = true;
+    }
     CGridCtrl::OnEndEditCell(row, column, text);
 }
 

@@ -76,7 +76,6 @@ CMoveTransactionsDlg::CMoveTransactionsDlg(DBPERM* session, QWidget* parent)
     ledger->Attach();
     ledger->SetCheckable(true);
     moveButton->setEnabled(false);
-    auto* close = new QPushButton(tr("Close"), this);
 
     auto* layout = new QGridLayout(this);
     const auto side = [&](int column, const QString& title, CDBCBox<BUILDING>* property, CDBCBox<APT>* unit,
@@ -98,7 +97,6 @@ CMoveTransactionsDlg::CMoveTransactionsDlg(DBPERM* session, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(moveButton);
-    buttons->addWidget(close);
     layout->addLayout(buttons, 5, 0, 1, 2);
     layout->setRowStretch(2, 1);
     layout->setRowStretch(4, 2);
@@ -119,7 +117,6 @@ CMoveTransactionsDlg::CMoveTransactionsDlg(DBPERM* session, QWidget* parent)
     connect(sourceTenants, &QTreeWidget::itemSelectionChanged, this, &CMoveTransactionsDlg::OnSourceTenantChanged);
     connect(targetTenants, &QTreeWidget::itemSelectionChanged, this, &CMoveTransactionsDlg::OnTargetTenantChanged);
     connect(moveButton, &QPushButton::clicked, this, &CMoveTransactionsDlg::OnMoveSelected);
-    connect(close, &QPushButton::clicked, this, &CMoveTransactionsDlg::reject);
 }
 
 bool CMoveTransactionsDlg::OnInitDialog()

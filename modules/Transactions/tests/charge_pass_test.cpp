@@ -5,7 +5,6 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "tests/support/admin_connection.h"
-#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -29,11 +28,6 @@ protected:
         sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 1075 WHERE ID = 5"));
     }
 };
-
-HT_BOOKS_RULE_OFF(ChargePassTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-HT_BOOKS_RULE_OFF(
-    ChargePassTest, BothSides,
-    "a tenant's charge is set up with other slots than its type's code, to see the pass take the charge's own");
 
 TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
 {
@@ -367,8 +361,8 @@ TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
 {
     integrateAccounting();
     sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));
-    // The HST posts under the tax's code, owed on the other receivables that code names.
-    sql(QStringLiteral("UPDATE chargetenant SET debit_id = 3 WHERE ID = 3"));
+    // The taxes post under the tax's code, owed on the other receivables that code names.
+    sql(QStringLiteral("UPDATE chargetenant SET debit_id = 3 WHERE ID IN (3, 5)"));
     CHARGERUNPARAM r = run();
     r.batch = 8;
     ht::TransactionScope scope(session);
@@ -385,9 +379,9 @@ TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
     // Cash basis as accrual: each member's own account.
     EXPECT_EQ(lines("extraexpenseentry"),
               (QStringList{
-                  "11|5.00|0|201|5.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|5.00|0|202|5.00|4|10|2026-06-15|2|2026-06-01",
                   "11|5.00|-1|232|-5.00|4|10|2026-06-15|2|2026-06-01",
-                  "11|8.00|0|201|8.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|8.00|0|202|8.00|4|10|2026-06-15|2|2026-06-01",
                   "11|8.00|-1|233|-8.00|4|10|2026-06-15|2|2026-06-01",
               }));
 }
@@ -407,7 +401,9 @@ TEST_F(ChargePassTest, ParkingPostedApartWhereThePropertySaysSo)
         if (c.typed) {
             sql(QStringLiteral("INSERT INTO chargelist (ID, Name, separate, special_type, debit_id, credit_id) VALUES "
                                "(24, 'Parking', 1, 2, 1, 14)"));
-            sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, ledger_id) VALUES (98, 'Parking', 1, 24)"));
+            // Its code names the charge type's receivable and parking income.
+            sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, ledger_id, debit_type, credit_type) VALUES "
+                               "(98, 'Parking', 1, 24, 1, 14)"));
         }
         integrateAccounting();
         sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));

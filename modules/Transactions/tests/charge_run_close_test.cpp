@@ -7,7 +7,6 @@
 #include "core/records/sql_values.h"
 #include "tests/support/admin_connection.h"
 
-#include "tests/support/books_check.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -27,10 +26,10 @@ protected:
                  "INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period) VALUES ('41', "
                  "'2026-05-31', 0, 'Prepaid Rents', 1, '2026-05-01'), ('7', '2026-05-31', 0, 'Prepaid Rents', 2, "
                  "'2026-05-01')",
-                 // In credit: Ann by a payment of 200.00 in May, Dana at Cedar Court too;
-                 // the shop's balance is in credit but its ledger is not.
+                 // In credit: Ann by a payment of 200.00 in June, Dana at Cedar Court too. The shop's
+                 // balance is in credit only by a payment dated after July's run: its ledger before it is not.
                  "INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount) VALUES (5, '2026-06-10', 1, -200), (11, "
-                 "'2026-06-10', 1, -90), (10, '2026-06-10', 4, 50)",
+                 "'2026-06-10', 1, -90), (10, '2026-06-10', 4, 50), (10, '2026-07-05', 1, -60)",
                  "UPDATE tenantinfo SET Balance = -200 WHERE ID = 5",
                  "UPDATE tenantinfo SET Balance = -90 WHERE ID = 11",
                  "UPDATE tenantinfo SET Balance = -10 WHERE ID = 10",
@@ -45,14 +44,6 @@ protected:
         return r;
     }
 };
-
-HT_BOOKS_RULE_OFF(ChargeRunCloseTest, Balances,
-                  "credit balances are set up apart from the ledger, the prepaid-rent pass's input");
-HT_BOOKS_RULE_OFF(ChargeRunCloseTest, BothSides, "its prior payments are set up as the receivable's line alone");
-HT_BOOKS_RULE_OFF(ChargeRunCloseTest, AccountsHold, "its prior payments are set up as the receivable's line alone");
-HT_BOOKS_RULE_OFF(ChargeRunCloseTest, RealAccounts, "its journals' accounts are numbers of no chart");
-
-HT_BOOKS_RULE_OFF(ChargeRunCloseTest, DocumentSums, "its prior payments are set up as the receivable's line alone");
 
 TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
 {
@@ -156,6 +147,7 @@ TEST_F(ChargeRunCloseTest, OneCounterNumbersTheJournalsOfTheRunsCompanies)
 TEST_F(ChargeRunCloseTest, NoTenancyInCreditWritesNoJournal)
 {
     sql(QStringLiteral("DELETE FROM tenanthistory WHERE TenantID = 5"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0 WHERE ID = 5"));
     CHARGERUNPARAM r = july();
     ht::TransactionScope scope(session);
     EXPECT_TRUE(AdjustPrepaidRents(&r));
@@ -169,26 +161,26 @@ TEST_F(ChargeRunCloseTest, MonthlyDebitsAsTable)
     struct Case {
         double amount;
         double max;
-        double balance;
         const char* moveOn;  // date of a move in Ann's unit, none when empty
         const char* queued;  // Ann's debit, none when empty
     };
     // Kim's share is queued from her own bank whatever Ann's case.
     const QString kim = QStringLiteral("6|500.00|2026-06-01|9|11|666|Rent Payment|Kim Lee|102Birch Hall|Birch "
                                        "Bank|001|7777|1");
-    for (const Case& c :
-         {Case{0, 500, 750, "", "500.00"}, Case{0, 0, 750, "", "750.00"}, Case{300, 0, 750, "", "300.00"},
-          Case{300, 0, 750, "2026-06-20", ""}, Case{300, 0, 750, "2026-07-01", "300.00"}}) {
+    // Ann owes 750.00: May's rent of 950.00 less her payment of 200.00.
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount) VALUES (5, '2026-05-01', 4, 950)"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 750 WHERE ID = 5"));
+    for (const Case& c : {Case{0, 500, "", "500.00"}, Case{0, 0, "", "750.00"}, Case{300, 0, "", "300.00"},
+                          Case{300, 0, "2026-06-20", ""}, Case{300, 0, "2026-07-01", "300.00"}}) {
         SCOPED_TRACE(std::to_string(c.amount) + " " + std::to_string(c.max) + " " + c.moveOn);
         for (const QString& statement : {
                  QStringLiteral("DELETE FROM direct_banking"),
                  QStringLiteral("DELETE FROM bank_information"),
                  QStringLiteral("DELETE FROM futureitems"),
                  QStringLiteral("UPDATE tenantinfo SET DirectDebit = 1, direct_debit_amount = %1, direct_debit_max = "
-                                "%2, Balance = %3 WHERE ID = 5")
+                                "%2 WHERE ID = 5")
                      .arg(c.amount)
-                     .arg(c.max)
-                     .arg(c.balance),
+                     .arg(c.max),
                  // Ann's bank, Kim's own bank for her share, the property's bank; Dana
                  // has a bank but no debit.
                  QStringLiteral("INSERT INTO bank_information (person_type, account_id, companyid, institution, "
@@ -240,15 +232,24 @@ TEST_F(ChargeRunCloseTest, LastChargeOfEveryRunPropertyAndTheBatchHandedOn)
 // and covered charges are posted once, with their own dates.
 TEST_F(ChargeRunCloseTest, BatchProceduresSettleEachTenancyWithItsOwnCredits)
 {
+    // Both companies on the cash basis: every row's lines wait in the cash ledger, on its property's
+    // receivable and the bank or rent income; Cedar Court banks in its own chart.
+    sql(QStringLiteral("UPDATE companies SET cash_accounting = 1"));
+    sql(QStringLiteral("UPDATE buildings SET bankid = 206 WHERE ID = 4"));
     sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`, OccupantID) VALUES (901, 11, 1, "
                        "-300, '2026-05-20', 64), (902, 11, 4, 200, '2026-06-01', 64), (903, 11, 4, 200, "
                        "'2026-06-15', 64), (904, 6, 1, -100, '2026-05-10', 61), (905, 6, 4, 150, '2026-05-25', 61)"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + IF(ID = 11, 100, 50) WHERE ID IN (6, 11)"));
     sql(QStringLiteral("INSERT INTO extraexpenseentry (RecordType, RecordID, Amount, ChartID, `date`, period) SELECT "
-                       "10, ID, Amount, 201, `date`, DATE_FORMAT(`date`, '%Y-%m-01') FROM tenanthistory WHERE ID "
-                       "BETWEEN 901 AND 905"));
+                       "10, h.ID, side.sign * h.Amount, CASE WHEN side.sign = 1 THEN IF(b.ID = 4, 201, 101) WHEN "
+                       "h.Code = 1 THEN IF(b.ID = 4, 206, 106) ELSE IF(b.ID = 4, 204, 104) END, h.`date`, "
+                       "DATE_FORMAT(h.`date`, '%Y-%m-01') FROM tenanthistory h JOIN tenantinfo t ON t.ID = h.TenantID "
+                       "JOIN apts a ON a.ID = t.AptID JOIN buildings b ON b.ID = a.BuildingID, (SELECT 1 AS sign "
+                       "UNION ALL SELECT -1) side WHERE h.ID BETWEEN 901 AND 905"));
     sql(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (50, 3, 902), (50, 3, 903), (50, "
                        "3, 905)"));
-    const QStringList posted{"901|-300.00|2026-05-20", "902|200.00|2026-06-01", "904|-100.00|2026-05-10"};
+    const QStringList posted{"901|-300.00|2026-05-20", "901|300.00|2026-05-20",  "902|-200.00|2026-06-01",
+                             "902|200.00|2026-06-01",  "904|-100.00|2026-05-10", "904|100.00|2026-05-10"};
     for (int call = 1; call <= 2; ++call) {
         SCOPED_TRACE(call);
         CHARGERUNPARAM r = run();
@@ -257,7 +258,7 @@ TEST_F(ChargeRunCloseTest, BatchProceduresSettleEachTenancyWithItsOwnCredits)
         EXPECT_TRUE(RunChargeBatchProcedures(&r));
         ASSERT_TRUE(scope.commit());
         EXPECT_EQ(rows(QStringLiteral("SELECT RecordID, Amount, `date` FROM expenseentry WHERE extraexpenseentry_id "
-                                      "<> 0 ORDER BY RecordID")),
+                                      "<> 0 ORDER BY RecordID, Amount")),
                   posted);
         EXPECT_EQ(rows(QStringLiteral(
                       "SELECT ID, IF(amount_owing IS NULL, '-', FORMAT(amount_owing, 2)) FROM tenanthistory "

@@ -6,7 +6,6 @@
 #include "core/accounting/code.h"
 #include "modules/Transactions/posting/code_editor_dlg.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
-#include "tests/support/books_check.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -132,8 +131,6 @@ protected:
 
     std::unique_ptr<CCodeEditorDlg> dialog;
 };
-
-HT_BOOKS_RULE_OFF(CodeEditorTest, RealAccounts, "its invoices' accounts are numbers of no chart");
 
 TEST_F(CodeEditorTest, OpensWithNothingChosenAndTheAccountListsBySlotWithTheCompanysLabels)
 {

@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <thread>
-#include "tests/support/books_check.h"
 
 namespace transactions::test {
 namespace {
@@ -321,9 +320,6 @@ TEST_F(PayTest, TwoSessionsPayingAtOnceGetDistinctGroups)
 
 using FixBalancesTest = TransactionsTest;
 
-HT_BOOKS_RULE_OFF(FixBalancesTest, Balances,
-                  "it forges balances apart from the ledger for the repair, which mends one property only");
-
 TEST_F(FixBalancesTest, BalancesAreRecomputedFromTheLedgerAndLinksRepaired)
 {
     sql(QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (4, 'Oak Court')"));
@@ -362,6 +358,12 @@ TEST_F(FixBalancesTest, BalancesAreRecomputedFromTheLedgerAndLinksRepaired)
     FixBalances(&session, nullptr, 0, 0);
     EXPECT_EQ(before, snapshot());
     EXPECT_TRUE(prompts.texts().isEmpty());
+
+    // Once the step can succeed, the repair mends what it had left.
+    clearFailures();
+    FixBalances(&session, nullptr, 0, 0);
+    EXPECT_EQ((QStringList{"5|70.00", "6|40.00"}),
+              rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")));
 }
 
 // The repair rewrites ledger rows and balances: a user who may not change the

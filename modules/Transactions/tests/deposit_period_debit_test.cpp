@@ -7,7 +7,6 @@
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
-#include "tests/support/books_check.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +38,10 @@ protected:
     QStringList lines(const char* table = "expenseentry")
     {
         return rows(QStringLiteral("SELECT chartid, amount, `date`, period, recordid2 FROM %1 WHERE recordtype = 10 "
-                                   "ORDER BY chartid")
+                                   "ORDER BY chartid, amount")
                         .arg(QLatin1String(table)));
     }
 };
-
-HT_BOOKS_RULE_OFF(DepositLineTest, RowsCarryLines,
-                  "its cases keep the rows of earlier cases while their lines are cleared");
-HT_BOOKS_RULE_OFF(DepositLineTest, AccountsHold,
-                  "its cases keep the rows of earlier cases while their lines are cleared");
 
 TEST_F(DepositLineTest, ADepositedPaymentIsDebitedToTheDepositsAccountInItsDateAndPeriod)
 {
@@ -59,6 +53,8 @@ TEST_F(DepositLineTest, ADepositedPaymentIsDebitedToTheDepositsAccountInItsDateA
         QStringList lines;
         int depositAfter;
     } cases[] = {
+        // The caller that asks for no lines writes its own: the next case's ledger replaces this row.
+        {"no lines asked for: neither the code's nor the deposit's", kDeposit, tx::ACTION_NO_LINES, {}, {}, -1},
         {"no deposit: the code's own debit account",
          0,
          0,
@@ -74,22 +70,24 @@ TEST_F(DepositLineTest, ADepositedPaymentIsDebitedToTheDepositsAccountInItsDateA
         {"the caller's lines balanced by the deposit",
          kDeposit,
          0,
-         {{111, -50.0}, {112, -30.0}},
-         {"111|-50.00|2026-02-27|2026-02-01|0", "112|-30.00|2026-02-27|2026-02-01|0",
+         {{101, -50.0}, {101, -30.0}},
+         {"101|-50.00|2026-02-27|2026-02-01|0", "101|-30.00|2026-02-27|2026-02-01|0",
           "150|80.00|2026-02-27|2026-02-01|12"},
          kDeposit},
         {"the caller's lines balanced already: the deposit's line of 0.00",
          kDeposit,
          0,
-         {{111, -80.0}, {112, 80.0}},
-         {"111|-80.00|2026-02-27|2026-02-01|0", "112|80.00|2026-02-27|2026-02-01|0",
+         {{101, -80.0}, {106, 80.0}},
+         {"101|-80.00|2026-02-27|2026-02-01|0", "106|80.00|2026-02-27|2026-02-01|0",
           "150|0.00|2026-02-27|2026-02-01|12"},
          kDeposit},
-        {"no lines asked for: neither the code's nor the deposit's", kDeposit, tx::ACTION_NO_LINES, {}, {}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case posts on a ledger of its own.
         sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         TRANSACTION t = transaction(kPayment, 80.0, tx::ACTION_ADD | c.extraAction);
         t.DepositID = c.deposit;
         for (const auto& [account, amount] : c.items) {

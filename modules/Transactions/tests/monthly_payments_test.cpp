@@ -468,6 +468,25 @@ TEST_F(MonthlyPaymentsTest, AppliedPaymentsAreReadBackSplitOverTheirChargesOnANe
     EXPECT_EQ(QStringLiteral("Total: 0.00"), form->sumsText->text());
 }
 
+// A line typed in the split of an entry nobody ticked ticks it, and Apply posts what the box shows.
+TEST_F(MonthlyPaymentsTest, ALineTypedUnderAnUntickedEntryTicksItAndApplyPostsIt)
+{
+    chargeParking();
+    integrate();
+    open(kProperty);
+    grid().Tree().TreeToggle(rowOf("Park, Ann"));
+    type(rowOf("Park, Ann") + 2, CPayGridCtrl::kPaid, "780");
+    EXPECT_EQ("Birch Hall-101|Park, Ann|850.00|830.00|20.00|Cheque||x", shown()[2]);
+    EXPECT_EQ(QStringLiteral("Cheque: 830.00; Total: 830.00"), form->sumsText->text());
+
+    form->depositBox->setEditText(QStringLiteral("77"));
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 1 selected monthly payments?"}), prompts.texts());
+    EXPECT_EQ((QStringList{"31|50.00", "1|780.00"}),
+              rows("SELECT Code, FORMAT(-Amount * 1, 2) FROM tenanthistory WHERE TenantID = 5 AND Code IN (1, 31) "
+                   "ORDER BY Code DESC"));
+}
+
 TEST_F(MonthlyPaymentsTest, AnOccupantIsChosenByWhoItIsEvenWhenTwoShareOneName)
 {
     // A second and a third Cy Lee in unit 102: father, son and grandson.

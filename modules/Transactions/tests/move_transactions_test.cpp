@@ -17,7 +17,6 @@
 
 #include <memory>
 #include <set>
-#include "tests/support/books_check.h"
 
 extern "C" void MoveTransactions(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -53,12 +52,16 @@ protected:
         for (LISTACCESS& list : session.listPerms)
             list.all = 1;
         for (const char* statement : {
-                 "INSERT INTO buildings (ID, Name, CompanyID) VALUES (8, 'Cedar Court', 1)",
+                 // Cedar Court keeps its books on Birch Hall's accounts, in the same company.
+                 "INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
+                 "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) SELECT 8, 'Cedar Court', CompanyID, "
+                 "rentrecid, otherrecid, lmracctid, rentincomeid, otherincomeid, bankid, rentcreditid, lmrcreditid, "
+                 "ap_id FROM buildings WHERE ID = 3",
                  "INSERT INTO apts (ID, Name, BuildingID, unit_name) VALUES (9, '202', 8, '202')",
                  "UPDATE apts SET TenantID = 5 WHERE ID = 7",
                  "UPDATE apts SET TenantID = 6 WHERE ID = 9",
-                 "UPDATE tenantinfo SET MovedIn = 1, Balance = 999 WHERE ID = 5",
-                 "INSERT INTO tenantinfo (ID, AptID, Balance, MovedIn, MoveOut) VALUES (6, 9, 123, 1, NULL), "
+                 "UPDATE tenantinfo SET MovedIn = 1, Balance = 1200 WHERE ID = 5",
+                 "INSERT INTO tenantinfo (ID, AptID, Balance, MovedIn, MoveOut) VALUES (6, 9, 0, 1, NULL), "
                  "(10, 7, 40, 1, '2025-06-30')",
                  "INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (42, 6, 'Moss', "
                  "'Ben', 'Primary', 1), (43, 10, 'Lund', 'Cai', 'Primary', 1), (44, 6, 'Moss', 'Dee', 'Other', 1)",
@@ -67,9 +70,13 @@ protected:
                  "'2026-01-05', 0, 'Cheque 12', 500), (816, 5, 41, 4, 700, '2026-02-01', 0, 'February', 1200), "
                  "(817, 5, 41, 60, -300, '2026-02-02', 0, 'Held', 1200), (830, 10, 43, 4, 40, '2025-06-01', 0, "
                  "'June', 40)",
-                 "INSERT INTO expenseentry (RecordType, RecordID, buildingid, unitid, Amount, ChartID) VALUES (10, "
-                 "812, 3, 7, 1000, 101), (10, 812, 3, 7, -1000, 104), (10, 815, 3, 7, -500, 101), (10, 815, 3, 7, "
-                 "500, 106), (10, 816, 3, 7, 700, 101), (3, 812, 3, 7, 5, 101)",
+                 // Each row's lines, and an invoice's that happen to carry a ledger row's number.
+                 "INSERT INTO expenseentry (RecordType, RecordID, buildingid, unitid, Amount, ChartID, `date`) "
+                 "VALUES (10, 812, 3, 7, 1000, 101, '2026-01-01'), (10, 812, 3, 7, -1000, 104, '2026-01-01'), (10, "
+                 "815, 3, 7, -500, 101, '2026-01-05'), (10, 815, 3, 7, 500, 106, '2026-01-05'), (10, 816, 3, 7, "
+                 "700, 101, '2026-02-01'), (10, 816, 3, 7, -700, 104, '2026-02-01'), (10, 830, 3, 7, 40, 101, "
+                 "'2025-06-01'), (10, 830, 3, 7, -40, 104, '2025-06-01'), (3, 812, 3, 7, 5, 106, '2026-01-01'), (3, "
+                 "812, 3, 7, -5, 105, '2026-01-01')",
              })
             sql(QString::fromUtf8(statement));
     }
@@ -166,14 +173,6 @@ protected:
     std::unique_ptr<CMoveTransactionsDlg> dialog;
 };
 
-HT_BOOKS_RULE_OFF(MoveTransactionsTest, Balances,
-                  "balances are set up apart from the ledger, to see the move recompute them");
-HT_BOOKS_RULE_OFF(MoveTransactionsTest, DocumentSums, "its lines are set up one-sided, to see the move carry them");
-HT_BOOKS_RULE_OFF(MoveTransactionsTest, ZeroDates, "its lines are set up undated");
-HT_BOOKS_RULE_OFF(MoveTransactionsTest, RealAccounts, "its lines' accounts are numbers of no chart");
-HT_BOOKS_RULE_OFF(MoveTransactionsTest, BothSides, "its lines are set up one-sided, to see the move carry them");
-HT_BOOKS_RULE_OFF(MoveTransactionsTest, AccountsHold, "its lines are set up one-sided, to see the move carry them");
-
 TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalancesFollowTheLedgers)
 {
     const struct {
@@ -236,7 +235,8 @@ TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalance
         std::set<int> ticked = c.ticked;
         int owner = c.owner, occupant = c.occupant, property = c.property, unit = c.unit;
         if (ticked.empty()) {
-            // The rows sit on the other tenant with a stale occupant and lines on the first unit.
+            // The rows sit on the other tenant with a stale occupant and lines on the first unit; neither
+            // balance followed them.
             sql(QStringLiteral("UPDATE tenanthistory SET TenantID = 6, OccupantID = 44 WHERE ID IN (812, 815)"));
             ticked = {kCharge, kPaid};
             owner = kOtherTenant, occupant = kOtherPrimary, property = kOtherProperty, unit = kOtherUnit;
@@ -258,7 +258,9 @@ TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalance
                           QStringLiteral("SELECT CONCAT(buildingid, unitid) FROM expenseentry WHERE RecordType = 3")));
         if (c.ticked.empty()) {
             EXPECT_EQ(QStringLiteral("500.00"), balance(kOtherTenant));
-            EXPECT_EQ(QStringLiteral("999.00"), balance(kTenant)) << "not a side of this move: left as it was";
+            EXPECT_EQ(QStringLiteral("1200.00"), balance(kTenant)) << "not a side of this move: left as it was";
+            // Its balance mended to its ledger, as a repair of balances would.
+            sql(QStringLiteral("UPDATE tenantinfo SET Balance = 700 WHERE ID = %1").arg(kTenant));
         } else {
             EXPECT_EQ(QString::fromLatin1(c.fromBalance), balance(c.from));
             EXPECT_EQ(QString::fromLatin1(c.toBalance), balance(c.to));
@@ -280,7 +282,9 @@ TEST_F(MoveTransactionsTest, ATenantLeftWithoutRowsOwesNothingAndLaterPostingsCo
     EXPECT_EQ(QStringLiteral("0.00"), balance(kPastTenant));
     EXPECT_EQ(QStringLiteral("1240.00"), balance(kTenant));
     // A balance moved by a later posting starts from there.
-    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 25 WHERE ID = %1").arg(kPastTenant));
+    TRANSACTION later = transaction(kRent, 25.0);
+    later.TenantID = kPastTenant;
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &later));
     EXPECT_EQ(QStringLiteral("25.00"), balance(kPastTenant));
 }
 
@@ -355,12 +359,17 @@ TEST_F(MoveTransactionsTest, ARowMovedOrDeletedMeanwhileIsRefusedAndNothingMoves
         std::set<int> ticked;
         const char* meanwhile;
     } cases[] = {
-        {"deleted", {kPaid, kLater}, "DELETE FROM tenanthistory WHERE ID = 816"},
-        // To the past tenancy, its balance following.
+        // With its lines, the balance following.
+        {"deleted",
+         {kPaid, kLater},
+         "DELETE FROM tenanthistory WHERE ID = 816; DELETE FROM expenseentry WHERE RecordType = 10 AND RecordID = "
+         "816; UPDATE tenantinfo SET Balance = Balance - 700 WHERE ID = 5"},
+        // To the past tenancy of the same unit, both balances following.
         {"moved to a third tenant",
          {kCharge, kPaid},
          "UPDATE tenanthistory SET TenantID = 10, OccupantID = 43 WHERE ID = 812; "
-         "UPDATE tenantinfo SET Balance = Balance + 1000 WHERE ID = 10"},
+         "UPDATE tenantinfo SET Balance = Balance + 1000 WHERE ID = 10; "
+         "UPDATE tenantinfo SET Balance = Balance - 1000 WHERE ID = 5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

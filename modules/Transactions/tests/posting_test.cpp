@@ -1,14 +1,12 @@
 // Posting, scheduling, editing and reading back one tenant transaction on the
 // test server.
 
-#include "core/query/query_dialog.h"
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "platform/settings_store.h"
-#include "tests/support/books_check.h"
+#include "tests/support/wait_indicators.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -273,28 +271,21 @@ TEST_F(PostingTest, ALoadShowsTheWaitIndicatorOverItsCaller)
 {
     TRANSACTION stored = transaction(kRent, 100.0);
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &stored));
-    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Show Wait Dialog"), 1);
-    struct Watcher : QObject {
-        QWidget* owner = nullptr;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Show)
-                if (auto* dialog = qobject_cast<CQuery*>(watched))
-                    owner = dialog->parentWidget();
-            return false;
-        }
-    } watcher;
-    qApp->installEventFilter(&watcher);
     QWidget caller;
     TRANSACTION loaded;
     loaded.ID = stored.ID;
     loaded.action = tx::ACTION_LOAD;
-    const int result = ExecuteTransaction(&session, &caller, &loaded);
-    qApp->removeEventFilter(&watcher);
-    ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Show Wait Dialog"));
+    int result = 0;
+    QList<QWidget*> owners;
+    {
+        const ht::test::WaitIndicatorOwners watch;
+        result = ExecuteTransaction(&session, &caller, &loaded);
+        owners = watch.owners();
+    }
     EXPECT_EQ(1, result);
     EXPECT_DOUBLE_EQ(100.0, loaded.Amount);
-    EXPECT_EQ(&caller, watcher.owner);
+    ASSERT_FALSE(owners.isEmpty());
+    EXPECT_EQ(&caller, owners.last());
 }
 
 TEST_F(PostingTest, TheDispatcherRunsOneHandlerByPrecedence)
@@ -539,31 +530,26 @@ namespace {
 
 using PostingOwnLinesTest = TransactionsTest;
 
-HT_BOOKS_RULE_OFF(PostingOwnLinesTest, BothSides,
-                  "the caller books a charge by hand to other accounts than its code's");
-HT_BOOKS_RULE_OFF(PostingOwnLinesTest, AccountsHold,
-                  "the caller books a charge by hand to other accounts than its code's receivable");
-HT_BOOKS_RULE_OFF(PostingOwnLinesTest, RealAccounts, "the caller's accounts are numbers of no chart");
-
 TEST_F(PostingOwnLinesTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 {
     integrateAccounting();
     TRANSACTION t = transaction(kRent, 90.0);
+    // The receivable's side in two lines of the caller's own.
     EXPENSEENTRY first;
     first.amount = 60.0;
-    first.chartid = 111;
+    first.chartid = 101;
     first.description = QStringLiteral("Key's fee");
     EXPENSEENTRY second = first;
     second.amount = 30.0;
-    second.chartid = 112;
+    second.description = QStringLiteral("Lock change");
     EXPENSEENTRY elsewhere = first;  // a line of another document is left alone
     elsewhere.recordid2 = 5;
     t.items = {first, second, elsewhere};
     ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
-    EXPECT_EQ((QStringList{"104|-90.00|Unbalanced fix", "111|60.00|Key's fee", "112|30.00|Key's fee"}),
+    EXPECT_EQ((QStringList{"101|30.00|Lock change", "101|60.00|Key's fee", "104|-90.00|Unbalanced fix"}),
               rows(
                   QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 ORDER BY "
-                                 "chartid")));
+                                 "chartid, amount")));
 }
 
 TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)

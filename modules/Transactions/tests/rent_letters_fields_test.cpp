@@ -3,11 +3,18 @@
 // the decrease, and the totals after the coming increase with and without the
 // property's decrease.
 
+#include "controls/parsed_edit.h"
 #include "core/util/month_arithmetic.h"
-#include "modules/Transactions/views/rent_letters_fields.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
+#include "modules/Transactions/views/rent_letters_fields.h"
+#include "modules/Transactions/views/rent_letters_view.h"
+#include "tests/support/notes_stand_in.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace rent_letters_fields_test {
 
@@ -170,6 +177,50 @@ TEST_F(DecreaseLetterFieldsTest, PostalCodesOfSixCharactersAreSplitAndATenantWit
     input.property = kProperty;
     EXPECT_EQ(0, transactions::decreaseLetterFields(session, input, map));
     EXPECT_TRUE(map.isEmpty());
+}
+
+// A session that keeps the window each result set was asked for over.
+class OwnerRecordingSession : public DBPERM {
+public:
+    CResultSet MakeResultSet(const QString& text, QWidget* parent) override
+    {
+        asked.emplace_back(text, parent);
+        return DBPERM::MakeResultSet(text, parent);
+    }
+    // The window the statement beginning with `start` ran over; asked once.
+    QWidget* ownerOf(const QString& start) const
+    {
+        QWidget* owner = nullptr;
+        int found = 0;
+        for (const auto& [text, parent] : asked)
+            if (text.startsWith(start)) {
+                owner = parent;
+                ++found;
+            }
+        EXPECT_EQ(1, found) << start.toStdString();
+        return owner;
+    }
+
+    std::vector<std::pair<QString, QWidget*>> asked;
+};
+
+TEST_F(DecreaseLetterFieldsTest, TheScreenAsksForBothStatementsOverItself)
+{
+    const std::unique_ptr<ConnectionDB> recordingConnection = newConnection();
+    OwnerRecordingSession recording;
+    recording.connection = recordingConnection.get();
+    ASSERT_EQ(0, connectAsAdmin(recording)) << recording.LastErrorMessage().toStdString();
+    const ht::test::NotesStandIn notes;
+    CDecreaseLettersDlg view;
+    view.OnUpdate(ht::ViewInterface::SessionHint, &recording, nullptr);
+    view.m_percent->setText(QStringLiteral("3.0000"));
+    view.m_tenantId = kTenant;
+    recording.asked.clear();
+    ht::FieldMap map;
+    ASSERT_EQ(1, view.OnGetData(map, nullptr));
+    EXPECT_EQ(QStringLiteral("1037.90"), map.value(QStringLiteral("Decrease Amount")));
+    EXPECT_EQ(&view, recording.ownerOf(QStringLiteral("SELECT IncreasePercent, ")));
+    EXPECT_EQ(&view, recording.ownerOf(QStringLiteral("SELECT Buildings.Name AS BuildingName, ")));
 }
 
 }  // namespace rent_letters_fields_test

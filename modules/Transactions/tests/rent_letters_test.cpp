@@ -344,6 +344,26 @@ TEST_F(RentDecreaseTest, WithoutTheNotesModuleTheUserIsToldAndNothingIsWritten)
     }
 }
 
+TEST_F(RentDecreaseTest, TheNotesModuleLoadedWithTheViewServesItForItsWholeLife)
+{
+    open();
+    // Taken from the program folder once the view is open: the view still has it.
+    ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_no_such_module"));
+    script()->chosenTemplate = kJanuaryLetter;
+    view->ChooseLetter(view->janEdit, view->m_janLetter);
+    view->previewButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    send();
+    ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
+    EXPECT_EQ(QStringList(), prompts.texts());
+    QStringList asked;
+    for (const RecordedCall& call : *calls())
+        asked << call.function;
+    // A letter for each tenant: the preview filled April's "None selected" with January's.
+    EXPECT_EQ((QStringList{"ChooseTemplate", "NoteFromTemplate", "PrintNote", "PrintNote", "PrintNote"}), asked);
+    EXPECT_EQ(QStringLiteral("970.00|48.50|19.40|970.00|1037.90"), charges(kTenant));
+}
+
 TEST_F(RentDecreaseTest, TheLmrRowIsPostedThroughTheModulesExportAndWithoutItNothingIsWritten)
 {
     const QString before = state();

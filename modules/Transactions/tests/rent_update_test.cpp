@@ -10,7 +10,6 @@
 #include "core/records/sql_values.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/admin_connection.h"
-#include "tests/support/books_check.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -124,7 +123,6 @@ protected:
 };
 
 // The cases of a rent update on June 1st, Birch Hall and Cedar Court.
-HT_BOOKS_RULE_OFF(RentUpdateTest, RealAccounts, "its journals' accounts are numbers of no chart");
 
 TEST_F(RentUpdateTest, RentsAndChargesBroughtUpToDateFromTheLeaseInformation)
 {

@@ -32,7 +32,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include "tests/support/books_check.h"
 
 extern "C" void TenantInvoicing(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 
@@ -100,9 +99,13 @@ protected:
                  "INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, system_id) "
                  "VALUES (82, 'Parking', 1, 1, 2, 3, 12, 0)",
                  "INSERT INTO chargetenant (TenantID, ChargeID, Note) VALUES (5, 12, 'Spot 4')",
+                 // Each balance is its ledger's: February's credits (not invoiced, as paid) bring the March
+                 // rows down to it.
                  "INSERT INTO tenanthistory (ID, TenantID, OccupantID, Code, Amount, `Date`, DepositID, Notes, "
                  "Balance) "
-                 "VALUES (700, 5, 41, 4, 700, '2026-03-01', 0, 'March rent', 700), (701, 5, 41, 80, 25, '2026-03-02', "
+                 "VALUES (698, 5, 41, 6, -716, '2026-02-15', 0, 'Credit', -716), (708, 6, 42, 6, -860, '2026-02-15', "
+                 "0, 'Credit', -860), (718, 11, 44, 6, -500, '2026-02-15', 0, 'Credit', -500), "
+                 "(700, 5, 41, 4, 700, '2026-03-01', 0, 'March rent', 700), (701, 5, 41, 80, 25, '2026-03-02', "
                  "0, 'Key', 725), (703, 5, 41, 6, -10, '2026-03-03', 0, 'Misc', 715), (704, 5, 41, 90, 91, "
                  "'2026-03-01', 0, 'HST', 806), (705, 5, 41, 82, 30, '2026-03-04', 0, 'Spot 4', 836), (710, 6, 42, 4, "
                  "900, '2026-03-01', 0, 'Rent', 900), (720, 11, 44, 4, 500, '2026-03-01', 0, 'Rent', 500)",
@@ -283,8 +286,6 @@ protected:
     std::optional<ht::test::RecordingStandIn> m_accounting;
 };
 
-HT_BOOKS_RULE_OFF(TenantInvoicingTest, Balances, "balances are set up apart from the ledger, the invoices' input");
-
 // The candidates: current tenants of the property named after their billing
 // person (a commercial one without first name) or primary occupant, their
 // uninvoiced charges without paid codes and taxed charges, and the totals
@@ -359,7 +360,7 @@ TEST_F(TenantInvoicingTest, CreateInvoiceWritesHeadersLinesNotesAndAPrintBatch)
     EXPECT_EQ(-1, dialog->currentInvoice());
     EXPECT_EQ(QStringList{"101|Park|120.00|25.00|use|print"}, tenantRows());
     // The ledger is not touched.
-    EXPECT_EQ("836.00", value(QStringLiteral("SELECT SUM(Amount) FROM tenanthistory WHERE TenantID = 5")));
+    EXPECT_EQ("120.00", value(QStringLiteral("SELECT SUM(Amount) FROM tenanthistory WHERE TenantID = 5")));
 }
 
 // The toolbar's Save takes no focus, so the amount being typed into a line's cell is still in its editor when

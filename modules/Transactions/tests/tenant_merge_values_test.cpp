@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
-#include "tests/support/books_check.h"
 
 // Named, not anonymous: the suites share unity batches.
 namespace tenant_merge_values_test {
@@ -28,7 +27,7 @@ protected:
                  "'Eve Birch', email = 'office@birch.example', fax = '613-555-0100', SuperPhone = '6135550123', "
                  "SuperFirstName = 'Sam', SuperLastName = 'Stone' WHERE ID = 3",
                  "UPDATE apts SET InDatabase = 1, TenantID = 5, Postal = 'K1A0B1' WHERE ID = 7",
-                 "UPDATE tenantinfo SET Balance = 275.5, RentCharge = 1000, ExtraCharge = 100, ParkingCharge = 50, "
+                 "UPDATE tenantinfo SET Balance = 180, RentCharge = 1000, ExtraCharge = 100, ParkingCharge = 50, "
                  "MaximumRent = 1200, LMRCredit = 950, discountuse = 1, discountrent = 0.98, RentIncreaseMonth = 0, "
                  "StartDate = '2024-05-01', leasestart = '2025-05-01', leaseexpire = '2026-04-30', username = "
                  "'apark', default_password = 'tulip' WHERE ID = 5",
@@ -60,8 +59,6 @@ protected:
     }
 };
 
-HT_BOOKS_RULE_OFF(TenantMergeValuesTest, Balances,
-                  "the balance is set up apart from the ledger, a merge field's input");
 
 TEST_F(TenantMergeValuesTest, EveryKeyTakesItsValueFromTheTenancy)
 {
@@ -88,7 +85,7 @@ TEST_F(TenantMergeValuesTest, EveryKeyTakesItsValueFromTheTenancy)
         {"Maximum Rent", "1200.00"},
         {"Parking Charge", "50.00"},
         {"Other Charge", "100.00"},
-        {"Balance", "275.50"},
+        {"Balance", "180.00"},
         {"LMR Credit", "950.00"},
         {"Rent Charge", "1000.00"},
         {"Last Name", "Park"},

@@ -11,7 +11,6 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/transaction_editor.h"
-#include "tests/support/books_check.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -70,9 +69,9 @@ protected:
 
     std::vector<RecordedCall>* receipts() { return &m_printer.calls(); }
 
-    // Runs ViewTransaction with `act` working the sheet as the user would;
-    // a sheet `act` leaves open is cancelled.
-    int view(TRANSACTION& t, const std::function<void(OpenSheet&)>& act)
+    // Runs ViewTransaction for the caller's window `parent` with `act` working
+    // the sheet as the user would; a sheet `act` leaves open is cancelled.
+    int view(TRANSACTION& t, const std::function<void(OpenSheet&)>& act, QWidget* parent = nullptr)
     {
         bool reached = false;
         // A sheet that never opened leaves no timer behind.
@@ -90,7 +89,7 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        const int result = ViewTransaction(&session, nullptr, &t);
+        const int result = ViewTransaction(&session, parent, &t);
         m_reached = reached;
         return result;
     }
@@ -660,6 +659,30 @@ TEST_F(TransactionEditorTest, AViewConfirmedWritesNothingButHandsBackTheEdits)
     }
 }
 
+// The caller's window owns the sheet: it opens over that window and stays above it.
+TEST_F(TransactionEditorTest, TheSheetIsOwnedByTheCallersWindow)
+{
+    QWidget caller;
+    caller.show();
+    TRANSACTION t = transaction(kRent, 30, tx::ACTION_VIEW);
+    QWidget* owner = nullptr;
+    bool window = false;
+    EXPECT_EQ(1,
+              view(
+                  t,
+                  [&](OpenSheet& sheet) {
+                      owner = sheet.dialog->parentWidget();
+                      window = sheet.dialog->isWindow();
+                      sheet.page->notesEdit->setText("seen");
+                      sheet.click("okButton");
+                  },
+                  &caller));
+    EXPECT_TRUE(m_reached);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(&caller, owner);
+    EXPECT_TRUE(window);
+}
+
 TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
 {
     session.options["IntegratedAccounting"] = "1";
@@ -784,6 +807,7 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
     // can only make the list come later, never sooner.
     bool listedAtOnce = true;
     qint64 listedAfter = -1;
+    qint64 secondChange = 0;
     view(t, [&](OpenSheet& sheet) {
         QComboBox* deposits = sheet.page->depositList;
         const auto listed = [&] { return deposits->findText("June-1 (", Qt::MatchStartsWith) >= 0; };
@@ -793,14 +817,18 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
         listedAtOnce = listed();
         while (clock.elapsed() < 250)
             wait(10);
+        secondChange = clock.elapsed();
         sheet.page->dateEdit->setDate(QDate(2026, 6, 9));
-        const qint64 secondChange = clock.elapsed();
         while (!listed() && clock.elapsed() - secondChange < 10000)
             wait(10);
         if (listed())
             listedAfter = clock.elapsed() - secondChange;
     });
     EXPECT_FALSE(listedAtOnce);
+    // A machine so busy that the first change's half second ran out before
+    // the second change was made cannot show the restart.
+    if (secondChange >= 450)
+        GTEST_SKIP() << "the second change came " << secondChange << " ms after the first";
     // The second change started the half second afresh (a timer may fire a
     // little early, hence 450).
     EXPECT_GE(listedAfter, 450);
@@ -812,14 +840,9 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
 namespace transactions::test {
 namespace {
 
-// The user books a transaction to other accounts than the code's, a payment
-// split over two receivables or a charge put on another receivable: the
-// tenants' ledger then no longer ties to the code's receivable, as chosen.
+// The user types a transaction's own ledger lines: a payment put in the bank
+// in two lines against the code's receivable.
 class TransactionEditorOwnLinesTest : public TransactionEditorTest {};
-HT_BOOKS_RULE_OFF(TransactionEditorOwnLinesTest, BothSides,
-                  "the user's own lines book a transaction to other accounts than its code's");
-HT_BOOKS_RULE_OFF(TransactionEditorOwnLinesTest, AccountsHold,
-                  "the user's own lines book a transaction to another receivable than its code's");
 
 TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
 {
@@ -833,15 +856,15 @@ TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTh
                   page.amountEdit->setText("250.00");
                   page.useDefaultsBox->click();
                   ASSERT_TRUE(page.linesGrid->isVisible());
-                  typeLine(*page.linesGrid, 0, "1000", 250);
-                  typeLine(*page.linesGrid, 1, "1100", -200);
-                  typeLine(*page.linesGrid, 2, "1150", -50);
+                  typeLine(*page.linesGrid, 0, "1100", -250);
+                  typeLine(*page.linesGrid, 1, "1000", 200);
+                  typeLine(*page.linesGrid, 2, "1000", 50);
                   ht::test::saveScreenshot(sheet.dialog, "transaction_editor_ledger_lines");
                   sheet.click("okButton");
               }));
     EXPECT_TRUE(hiddenAtFirst);
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
-    EXPECT_EQ("106:250.00,101:-200.00,102:-50.00", postedLines(t.ID));
+    EXPECT_EQ("101:-250.00,106:200.00,106:50.00", postedLines(t.ID));
 
     // Opened again from the ledger, the row shows its lines; a new amount moves the lines that carried the old one.
     TRANSACTION edit;
@@ -858,15 +881,15 @@ TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTh
                               + page.linesGrid->GetItemText(row, CGenJournalGrid::kCredit);
                   page.amountEdit->selectAll();
                   QTest::keyClicks(page.amountEdit, "300.00");
-                  shown << page.linesGrid->GetItemText(1, CGenJournalGrid::kDebit)
-                        << page.linesGrid->GetItemText(5, CGenJournalGrid::kCredit);
-                  entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kCredit, "250.00");
+                  shown << page.linesGrid->GetItemText(1, CGenJournalGrid::kCredit)
+                        << page.linesGrid->GetItemText(5, CGenJournalGrid::kDebit);
+                  entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kDebit, "250.00");
                   sheet.click("okButton");
               }));
-    EXPECT_EQ((QStringList{"own lines", "grid shown", "1000 250.00/", "1100 /200.00", "1150 /50.00", "300.00",
+    EXPECT_EQ((QStringList{"own lines", "grid shown", "1100 /250.00", "1000 200.00/", "1000 50.00/", "300.00",
                            "50.00"}),
               shown);
-    EXPECT_EQ("106:300.00,101:-250.00,102:-50.00", postedLines(t.ID));
+    EXPECT_EQ("101:-300.00,106:250.00,106:50.00", postedLines(t.ID));
     EXPECT_EQ("-300.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
 
     // Locked, the row opens read-only: its lines show, and with no OK nothing
@@ -876,17 +899,17 @@ TEST_F(TransactionEditorOwnLinesTest, TypedLedgerLinesArePostedAndComeBackWithTh
     locked.ID = t.ID;
     locked.action = tx::ACTION_EDIT;
     bool okShown = true;
-    QString credit;
+    QString debit;
     view(locked, [&](OpenSheet& sheet) {
         CNewTransaction& page = *sheet.page;
-        credit = page.linesGrid->GetItemText(3, CGenJournalGrid::kCredit);
+        debit = page.linesGrid->GetItemText(3, CGenJournalGrid::kDebit);
         okShown = sheet.button("okButton")->isVisibleTo(sheet.dialog);
-        entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kCredit, "9.00");
+        entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kDebit, "9.00");
         sheet.click("cancelButton");
     });
     EXPECT_FALSE(okShown);
-    EXPECT_EQ("250.00", credit);
-    EXPECT_EQ("106:300.00,101:-250.00,102:-50.00", postedLines(t.ID));
+    EXPECT_EQ("250.00", debit);
+    EXPECT_EQ("101:-300.00,106:250.00,106:50.00", postedLines(t.ID));
 }
 
 TEST_F(TransactionEditorTest, ApplyRefusesLedgerLinesThatDoNotFitTheTransaction)
@@ -1211,9 +1234,10 @@ void deleteLine(CGenJournalGrid& grid, int row)
     EXPECT_TRUE(chosen);
 }
 
-// A general-ledger entry of one line keeps the account chosen for it: the
-// line is posted as typed and the posting balances it on the code's credit
-// account, instead of the code's default pair replacing it.
+// A general-ledger entry of one line is kept: the line is posted as typed
+// (with no description) and the posting balances it on the code's credit
+// account, instead of the code's default pair (described by the notes)
+// replacing it.
 TEST_F(TransactionEditorOwnLinesTest, ALedgerEntryOfOneLineKeepsItsAccount)
 {
     ledgerAccounts();
@@ -1226,15 +1250,15 @@ TEST_F(TransactionEditorOwnLinesTest, ALedgerEntryOfOneLineKeepsItsAccount)
                        page.amountEdit->setText("100.00");
                        page.useDefaultsBox->click();
                        // Two lines typed, then the second taken away again: one line is left.
-                       typeLine(*page.linesGrid, 0, "1150", 100);
-                       typeLine(*page.linesGrid, 1, "1100", -100);
+                       typeLine(*page.linesGrid, 0, "1100", 100);
+                       typeLine(*page.linesGrid, 1, "1150", -100);
                        deleteLine(*page.linesGrid, 3);
                        sheet.click("okButton");
                    }))
         << prompts.texts().join(" | ").toStdString();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
-    EXPECT_EQ("102:100.00,104:-100.00", postedLines(t.ID));
-    EXPECT_EQ((QStringList{"102|100.00|", "104|-100.00|Unbalanced fix"}),
+    EXPECT_EQ("101:100.00,104:-100.00", postedLines(t.ID));
+    EXPECT_EQ((QStringList{"101|100.00|", "104|-100.00|Unbalanced fix"}),
               rows(QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 AND "
                                   "recordid = %1 ORDER BY id")
                        .arg(t.ID)));

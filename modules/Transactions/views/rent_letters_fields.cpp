@@ -29,7 +29,7 @@ struct DecreaseLetterDefaults {
     int decreaseType = 0;
 };
 
-DecreaseLetterDefaults decreaseLetterDefaults(DBPERM& session, int property)
+DecreaseLetterDefaults decreaseLetterDefaults(DBPERM& session, int property, QWidget* owner)
 {
     ht::SqlConditions shown;
     if (property > 0)
@@ -40,11 +40,13 @@ DecreaseLetterDefaults decreaseLetterDefaults(DBPERM& session, int property)
                          "where tableid=0 AND Username = SUBSTRING_INDEX(SYSTEM_USER(),'@',1))) AND "
                          "buildings.indatabase>=0"));
     DecreaseLetterDefaults defaults;
-    CResultSet found = session.MakeResultSet(ht::sql(
-        "SELECT IncreasePercent, IncreaseRound, IncreaseRoundHow, DecreasePercent, DecreaseType, LMRIncreaseType, "
-        "LMRChequeLetter, LMRCreditLetter, LMRIncreaseAmount, LMRIncreaseLetter, LMRChequeAction, LMRCreditAction, "
-        "LMRIncreaseAction, ID FROM Buildings?",
-        shown.where()));
+    CResultSet found = session.MakeResultSet(
+        ht::sql(
+            "SELECT IncreasePercent, IncreaseRound, IncreaseRoundHow, DecreasePercent, DecreaseType, LMRIncreaseType, "
+            "LMRChequeLetter, LMRCreditLetter, LMRIncreaseAmount, LMRIncreaseLetter, LMRChequeAction, LMRCreditAction, "
+            "LMRIncreaseAction, ID FROM Buildings?",
+            shown.where()),
+        owner);
     // The last row read is the one used.
     while (const CRow row = found.GetNextRow()) {
         defaults.increase = row(0).doubleVal();
@@ -90,7 +92,7 @@ namespace transactions {
 
 int decreaseLetterFields(DBPERM& session, const DecreaseLetterInput& input, ht::FieldMap& fields)
 {
-    const DecreaseLetterDefaults defaults = decreaseLetterDefaults(session, input.property);
+    const DecreaseLetterDefaults defaults = decreaseLetterDefaults(session, input.property, input.owner);
     CResultSet found = session.MakeResultSet(
         ht::sql(
             "SELECT Buildings.Name AS BuildingName, Apts.Address, Apts.City, Apts.Province, Apts.Postal, "
@@ -114,7 +116,8 @@ int decreaseLetterFields(DBPERM& session, const DecreaseLetterInput& input, ht::
             "P2.tenantid=tenantinfo.id and p2.onlease=1 WHERE TenantInfo.ID = ? AND Buildings.ID = Apts.BuildingID AND "
             "TenantInfo.ID = Apts.TenantID AND People.TenantID = Apts.TenantID AND People.Type = 'Primary' GROUP BY "
             "tenantinfo.id",
-            input.tenant));
+            input.tenant),
+        input.owner);
     const CRow row = found.GetNextRow();
     if (!row)
         return 0;

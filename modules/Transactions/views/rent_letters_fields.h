@@ -7,6 +7,7 @@
 #include "controls/documents/merge_data_source.h"
 
 class DBPERM;
+class QWidget;
 
 namespace transactions {
 
@@ -16,6 +17,7 @@ struct DecreaseLetterInput {
     int property = 0;  // the selected property; 0 or less for none
     double percent = 0.0;
     double roundTo = 0.0;
+    QWidget* owner = nullptr;  // the screen, over which the statements' wait dialog shows
 };
 
 // Fills `fields` for the tenant; 0, with nothing set, when the tenant has no

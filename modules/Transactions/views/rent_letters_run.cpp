@@ -6,6 +6,7 @@
 #include "core/db/result_set.h"
 #include "core/db/server_version.h"
 #include "core/db/transaction_scope.h"
+#include "core/modules/module_call.h"
 #include "core/property/batch.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
@@ -109,12 +110,15 @@ std::optional<DecreaseTenant> previewTenant(DBPERM& session, int property)
     return tenant;
 }
 
-RentDecreaseRun::RentDecreaseRun(DBPERM& session, QWidget* owner) : m_session(session), m_owner(owner) {}
+RentDecreaseRun::RentDecreaseRun(DBPERM& session, QWidget* owner, HMODULE notesModule)
+    : m_session(session), m_owner(owner), m_notesModule(notesModule)
+{
+}
 
 RentDecreaseRun::Outcome RentDecreaseRun::run()
 {
     // Bound before anything is written: without the letters the run does not start.
-    const PrintNote printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
+    const PrintNoteFn printNote = ht::resolveExport(m_notesModule, ht::notes::kPrintNote, true);
     if (!printNote)
         return Outcome::ModuleMissing;
     std::vector<DecreaseTenant> tenants;
@@ -150,7 +154,7 @@ RentDecreaseRun::Outcome RentDecreaseRun::run()
     return scope.commit() ? Outcome::Done : Outcome::LettersUnbatched;
 }
 
-int RentDecreaseRun::printLetter(const DecreaseTenant& row, const PrintNote& printNote)
+int RentDecreaseRun::printLetter(const DecreaseTenant& row, PrintNoteFn printNote)
 {
     // An unset letter or "None selected" makes no letter.
     const int letter = templates.forMonth(row.month);

@@ -6,7 +6,7 @@
 // leaves nothing and a re-run lowers each tenant once. The letters print once
 // that transaction stands, and their print batch follows them.
 
-#include "core/modules/module_call.h"
+#include "core/modules/module_loader.h"
 #include "core/people/notes_exports.h"
 
 #include <QString>
@@ -71,7 +71,9 @@ std::optional<DecreaseTenant> previewTenant(DBPERM& session, int property);
 
 class RentDecreaseRun {
 public:
-    RentDecreaseRun(DBPERM& session, QWidget* owner);
+    // `notesModule`: the loaded notes module that prints the letters; the
+    // run does not free it.
+    RentDecreaseRun(DBPERM& session, QWidget* owner, HMODULE notesModule);
 
     int property = 0;
     double percent = 0.0;
@@ -88,8 +90,8 @@ public:
     enum class Outcome { Done, ModuleMissing, Failed, LettersUnbatched };
     // Writes the decrease of every tenant of the property and the resets, all
     // or nothing, then prints the letters and files them in a batch. Nothing
-    // is written or printed when the notes module could not be bound (the
-    // loader told the user) or a statement failed (Failed). LettersUnbatched:
+    // is written or printed when the notes module or its print could not be
+    // bound (the loader told the user) or a statement failed (Failed). LettersUnbatched:
     // the decrease stands and its letters are printed, but their batch could
     // not be stored.
     Outcome run();
@@ -97,13 +99,13 @@ public:
     const std::vector<int>& storedLetters() const { return m_letters; }
 
 private:
-    using PrintNote = ht::BoundExport<PrintNoteFn>;
     bool applyTenant(const DecreaseTenant& row);
     // The ID of the letter this call stored for the tenant; 0 when none was.
-    int printLetter(const DecreaseTenant& row, const PrintNote& printNote);
+    int printLetter(const DecreaseTenant& row, PrintNoteFn printNote);
 
     DBPERM& m_session;
     QWidget* m_owner;
+    HMODULE m_notesModule;
     std::vector<int> m_letters;
 };
 

@@ -5,7 +5,7 @@
 #include "core/db/function_rights.h"
 #include "core/db/result_set.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_call.h"
+#include "core/modules/module_loader.h"
 #include "core/people/notes_info.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
@@ -33,6 +33,7 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
       cancelButton(new QPushButton(tr("Cancel"), this))
 {
     setObjectName(QStringLiteral("CDecreaseLettersDlg"));
+    LoadDll(m_notesModule, QString::fromLatin1(ht::notes::kModule));
     setWindowTitle(tr("Decrease Rent"));
     m_percent->SetType(CParsedEdit::Amount4);
     m_roundTo->SetType(CParsedEdit::Amount);
@@ -99,7 +100,7 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, [this] { closeFrame(); });
 }
 
-CDecreaseLettersDlg::~CDecreaseLettersDlg() = default;
+CDecreaseLettersDlg::~CDecreaseLettersDlg() { FreeDll(m_notesModule); }
 
 void CDecreaseLettersDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU*)
 {
@@ -135,6 +136,7 @@ int CDecreaseLettersDlg::OnGetData(ht::FieldMap& fields, QMenu*)
     input.property = selectedProperty();
     input.percent = m_percent->GetWindowTextNum();
     input.roundTo = m_roundTo->GetWindowTextNum();
+    input.owner = this;
     return transactions::decreaseLetterFields(*m_db, input, fields);
 }
 
@@ -142,21 +144,22 @@ void CDecreaseLettersDlg::ChooseLetter(QLineEdit* edit, int& letter)
 {
     if (!m_db)
         return;
-    // The chooser's "&Select" button and its "None" choice.
-    const std::optional<int> chosen = ht::BoundExport(QString::fromLatin1(ht::notes::kModule),
-                                                      ht::notes::kChooseTemplate)
-                                          .callIfBound(m_db, this, 0, 3);
-    if (!chosen || *chosen == 0)
+    const ChooseTemplateFn chooseTemplate = ht::resolveExport(m_notesModule, ht::notes::kChooseTemplate, true);
+    if (!chooseTemplate)
         return;
-    if (*chosen == -1) {
+    // The chooser's "&Select" button and its "None" choice.
+    const int chosen = chooseTemplate(m_db, this, 0, 3);
+    if (chosen == 0)
+        return;
+    if (chosen == -1) {
         edit->setText(tr("None selected"));
         letter = -1;
         return;
     }
-    CResultSet found = m_db->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", *chosen), this);
+    CResultSet found = m_db->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", chosen), this);
     if (const CRow row = found.GetNextRow()) {
         edit->setText(row(0).str());
-        letter = *chosen;
+        letter = chosen;
     }
 }
 
@@ -175,10 +178,11 @@ void CDecreaseLettersDlg::OnPreview()
     if (!tenant)
         return;
     m_tenantId = tenant->tenant;
+    const NoteFromTemplateFn noteFromTemplate = ht::resolveExport(m_notesModule, ht::notes::kNoteFromTemplate, true);
+    if (!noteFromTemplate)
+        return;
     m_preview = std::make_unique<NOTESINFO>();
-    ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate)
-        .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_preview.get(), m_db, 0,
-                     filled.forMonth(tenant->month));
+    noteFromTemplate(this, m_preview.get(), m_db, 0, filled.forMonth(tenant->month));
 }
 
 void CDecreaseLettersDlg::OnOK()
@@ -186,7 +190,7 @@ void CDecreaseLettersDlg::OnOK()
     // Seeing the ledger offers the screen; lowering the rents needs the right to apply them.
     if (!m_db || !ht::hasRight(m_db, ht::Right::ApplyIncreases))
         return;
-    transactions::RentDecreaseRun run(*m_db, this);
+    transactions::RentDecreaseRun run(*m_db, this, m_notesModule);
     run.property = selectedProperty();
     run.percent = m_percent->GetWindowTextNum();
     run.roundTo = m_roundTo->GetWindowTextNum();

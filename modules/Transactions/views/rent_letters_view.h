@@ -7,6 +7,7 @@
 
 #include "controls/db_cbox.h"
 #include "controls/documents/merge_data_source.h"
+#include "core/modules/module_loader.h"
 #include "core/people/notes_exports.h"
 #include "core/property/building.h"
 #include "modules/Transactions/views/rent_letters_run.h"
@@ -77,4 +78,7 @@ private:
     void closeFrame();
 
     std::unique_ptr<NOTESINFO> m_preview;  // the previewed letter, alive while its editor may be
+    // The notes module, loaded with the view and held while it lives: the
+    // letters' choosers, previews and prints all run on it.
+    HMODULE m_notesModule = nullptr;
 };

@@ -45,7 +45,8 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
 {
     if (!db || !t || !(t->action & (tx::ACTION_VIEW | tx::ACTION_ADD | tx::ACTION_EDIT)))
         return 0;
-    CNewTransaction editor(nullptr, db, *t);
+    // Made with the caller's window, which then owns the sheet that shows it.
+    CNewTransaction editor(parent, db, *t);
     const std::optional<int> answer = ht::BoundExport(QString::fromLatin1(ht::recurrence::kModule),
                                                       ht::recurrence::kRecurrence)
                                           .callIfBound(static_cast<ht::recurrence::RecurrencePage*>(&editor),

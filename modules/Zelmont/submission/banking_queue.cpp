@@ -63,7 +63,7 @@ bool run(DBPERM& session, const SqlFragment& statement) { return session.Perform
 
 }  // namespace
 
-std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& cipher, int companyId, QueueShow show,
+std::vector<BANKINGITEM> loadQueue(DBPERM& session, const CBankFieldCipher& cipher, int companyId, QueueShow show,
                                    int* unreadable, QStringList* storedAmounts)
 {
     SqlConditions more;
@@ -194,7 +194,7 @@ ItemCheck checkItem(const BANKINGITEM& item)
     return check;
 }
 
-StoreResult storeCounterparty(DBPERM& session, const BankFieldCipher& cipher, const BANKINGITEM& item)
+StoreResult storeCounterparty(DBPERM& session, const CBankFieldCipher& cipher, const BANKINGITEM& item)
 {
     const auto account = cipher.encipher(item.cust_account, kQueuedFieldWidth);
     const auto branch = cipher.encipher(item.cust_branch, kQueuedFieldWidth);

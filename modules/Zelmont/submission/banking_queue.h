@@ -12,7 +12,7 @@
 
 #include <vector>
 
-class BankFieldCipher;
+class CBankFieldCipher;
 class DBPERM;
 
 namespace ht::zelmont {
@@ -23,7 +23,7 @@ enum class QueueShow { All, Credits, Debits };
 // whose counterparty details do not open under the password keeps them
 // empty, so that its check fails and it cannot be sent; `unreadable` counts them.
 // `storedAmounts` receives each item's amount as the table holds it (signed), in the items' order.
-std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& cipher, int companyId, QueueShow show,
+std::vector<BANKINGITEM> loadQueue(DBPERM& session, const CBankFieldCipher& cipher, int companyId, QueueShow show,
                                    int* unreadable = nullptr, QStringList* storedAmounts = nullptr);
 
 struct BatchProposal {
@@ -46,7 +46,7 @@ ItemCheck checkItem(const BANKINGITEM& item);
 // stored, when another client changed the bank password since `cipher` was
 // made (checked in the write's transaction).
 enum class StoreResult { Stored, TooLong, KeyChanged, Failed };
-StoreResult storeCounterparty(DBPERM& session, const BankFieldCipher& cipher, const BANKINGITEM& item);
+StoreResult storeCounterparty(DBPERM& session, const CBankFieldCipher& cipher, const BANKINGITEM& item);
 bool storeOwnAccount(DBPERM& session, const BANKINGITEM& item);
 bool storeAmount(DBPERM& session, int id, double amount);
 bool storeDate(DBPERM& session, int id, const COleDateTime& date);

@@ -83,7 +83,7 @@ private:
     void finishRun(ht::zelmont::BankFileWriter::Outcome outcome, const QString& message);
 
     DBPERM* m_session;
-    BankFieldCipher m_cipher;
+    CBankFieldCipher m_cipher;
     std::map<int, BANKINGITEM> m_items;
     // Each item's amount as its queue row holds it, shown again when a correction cannot be stored.
     std::map<int, QString> m_storedAmounts;

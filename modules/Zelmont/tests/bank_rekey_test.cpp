@@ -47,7 +47,7 @@ protected:
 
     QString sealed(const QString& text, const QString& password)
     {
-        return *BankFieldCipher(session, password).encipher(text);
+        return *CBankFieldCipher(session, password).encipher(text);
     }
 
     int bankRow(int personType, const QStringList& fields)
@@ -84,7 +84,7 @@ protected:
     // Each field as `password` reads it: its state and text.
     std::vector<std::pair<State, QString>> opened(const QStringList& stored, const QString& password)
     {
-        const BankFieldCipher cipher(session, password);
+        const CBankFieldCipher cipher(session, password);
         std::vector<std::pair<State, QString>> read;
         for (const QString& field : stored) {
             const BankFieldText text = cipher.decipher(field);
@@ -173,7 +173,7 @@ TEST_F(BankRekeyTest, ManyRowsAreWrittenInBatchesAllSealed)
 
     ASSERT_EQ(BankRekeyResult::Done, changeBankPassword(session, kNew));
 
-    const BankFieldCipher cipher(session, kNew);
+    const CBankFieldCipher cipher(session, kNew);
     const std::vector<QStringList> all = rows(QStringLiteral("SELECT name, account FROM bank_information ORDER BY id"));
     ASSERT_EQ(1201u, all.size());
     int opened = 0;
@@ -244,7 +244,7 @@ TEST_F(BankRekeyTest, AFieldTooWideSealedAgainFailsTheChangeAndLeavesAll)
     const QString longName(110, QLatin1Char('N'));
     const QString name = value(QStringLiteral("SELECT HEX(AES_ENCRYPT('%1', %2))").arg(longName, ht::sqlText(kOld)));
     ASSERT_LE(name.size(), 255);
-    ASSERT_GT(BankFieldCipher::storedWidth(longName), 255);
+    ASSERT_GT(CBankFieldCipher::storedWidth(longName), 255);
     bankRow(1, {name, sealed(QStringLiteral("004"), kOld), sealed(QStringLiteral("12345"), kOld),
                 sealed(QStringLiteral("0012345"), kOld)});
     const std::vector<QStringList> before = everything();

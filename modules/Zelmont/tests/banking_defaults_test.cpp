@@ -310,7 +310,7 @@ protected:
         companySpecific(true);
         storeSetting(QStringLiteral("bank_hash"), BankPasswordDigest(kOld));
         session.options[QStringLiteral("bank_password")] = kOld;
-        sealedAccount = *BankFieldCipher(session, kOld).encipher(QStringLiteral("0012345"));
+        sealedAccount = *CBankFieldCipher(session, kOld).encipher(QStringLiteral("0012345"));
         sql(QStringLiteral("INSERT INTO bank_information (person_type, name, institution, branch, account) VALUES "
                            "(1, 'Ann Lee', '004', '12345', %1)")
                 .arg(ht::sqlText(sealedAccount)));
@@ -373,10 +373,10 @@ TEST_F(BankingPasswordChangeTest, TheChangeIsAskedAndYesSealsTheFieldsWithTheDef
     dialog->okButton->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(QStringList{question.text}, prompts.texts());
-    const BankFieldText opened = BankFieldCipher(session, kNew).decipher(storedAccount());
+    const BankFieldText opened = CBankFieldCipher(session, kNew).decipher(storedAccount());
     EXPECT_EQ(BankFieldText::State::Opened, opened.state);
     EXPECT_EQ(QStringLiteral("0012345"), opened.text);
-    EXPECT_TRUE(BankFieldCipher(session, kOld).decipher(storedAccount()).refused());
+    EXPECT_TRUE(CBankFieldCipher(session, kOld).decipher(storedAccount()).refused());
     EXPECT_EQ(BankPasswordDigest(kNew), value(QStringLiteral("SELECT value FROM options WHERE name = 'bank_hash'")));
     EXPECT_EQ(kNew, session.options.value(QStringLiteral("bank_password")));
     EXPECT_EQ(BankPasswordDigest(kNew), session.options.value(QStringLiteral("bank_hash")));

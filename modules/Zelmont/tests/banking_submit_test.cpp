@@ -62,7 +62,7 @@ protected:
         grantEverything(session);
     }
 
-    QString sealed(const QString& text) { return *BankFieldCipher(session, kPassword).encipher(text, 2099); }
+    QString sealed(const QString& text) { return *CBankFieldCipher(session, kPassword).encipher(text, 2099); }
 
     // A queued item of company 3 (unless told), its counterparty sealed unless `plain`.
     int queue(int kind, const QString& name, const QStringList& counterparty = {"004", "12345", "9876543"},
@@ -241,7 +241,7 @@ TEST_F(BankingSubmitTest, CorrectionsAreStoredAndTheCounterpartySealed)
     dialog->OnEditCustomerAccount();
     const std::vector<QStringList> stored = rows(
         QStringLiteral("SELECT name, cust_institution, cust_branch, cust_account FROM direct_banking WHERE id = %1").arg(id));
-    const BankFieldCipher cipher(session, kPassword);
+    const CBankFieldCipher cipher(session, kPassword);
     QStringList opened;
     for (const QString& field : stored.at(0)) {
         EXPECT_TRUE(field.startsWith(QStringLiteral("v2:"))) << field.toStdString();
@@ -340,7 +340,7 @@ TEST_F(BankingSubmitTest, ACorrectionAfterThePasswordChangedElsewhereIsRefused)
     prompts.clear();
     dialog->OnEditCustomerAccount();
     EXPECT_EQ(QStringList{bankKeyChangedText()}, prompts.texts());
-    const BankFieldCipher current(session, newPassword);
+    const CBankFieldCipher current(session, newPassword);
     const std::vector<QStringList> stored = rows(
         QStringLiteral("SELECT name, cust_institution, cust_branch, cust_account FROM direct_banking WHERE id = %1").arg(id));
     QStringList opened;

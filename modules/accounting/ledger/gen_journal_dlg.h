@@ -30,18 +30,18 @@ public:
     bool OnInitDialog() override;
     bool recurs() const override;
 
-    bool LoadItem(int id) override;
-    void OnUnitChange() override;
+    bool LoadEntry(int id) override;
+    void OnPropertyUnitChange() override;
     void PrepareNextEntry() override;
-    int GetItemCompany() override;
+    int GetEntryCompany() override;
     void ReloadLists() override { LoadCompanyLists(); }
-    bool DeleteItem() override;
-    bool IsEmpty() override;
+    bool DeleteRecord() override;
+    bool IsEntryEmpty() override;
     void SetPostingPeriodFromDate() override;
     void SetCompany(int id) override;
-    void OnPrintEntry() override;
+    void PrintEntry() override;
     bool ValidateEntry() override;
-    bool CheckLines() override;
+    bool LinesHaveAccounts() override;
 
     void UpdateBalance();
     void OnRecurClicked();

@@ -554,11 +554,11 @@ void COwnerInformationDlg::OnBankInfo()
         rows.Reset();
         // Kept as typed here; a direct payment's page stores the row enciphered: that one opens only under the
         // bank password, and is enciphered again when saved.
-        if (!ht::readBankFields(BankFieldCipher(*m_db, QString()), stored, read)) {
+        if (!ht::readBankFields(CBankFieldCipher(*m_db, QString()), stored, read)) {
             ht::editBankInfo(
                 *m_db, this, m_bank, OwnerSave::kBankPerson, true,
                 [&](const QString& password) {
-                    if (!ht::readBankFields(BankFieldCipher(*m_db, password), stored, read))
+                    if (!ht::readBankFields(CBankFieldCipher(*m_db, password), stored, read))
                         return false;
                     m_bank = read;
                     m_bankSealedUnder = password;

@@ -61,7 +61,7 @@ bool OwnerSave::write(OWNER& owner, const std::vector<OwnerHolding>& holdings, c
         return scope.commit();
     ht::StoredBankFields fields{bank.name, bank.institution, bank.branch, bank.account};
     if (!sealedUnder.isEmpty()) {
-        const ht::SealedBankFields sealed = ht::sealBankFields(scope, BankFieldCipher(m_db, sealedUnder), bank);
+        const ht::SealedBankFields sealed = ht::sealBankFields(scope, CBankFieldCipher(m_db, sealedUnder), bank);
         keyChanged = sealed.outcome == ht::BankSeal::KeyChanged;
         if (sealed.outcome != ht::BankSeal::Sealed)
             return false;

@@ -62,7 +62,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
 {
     setObjectName(QStringLiteral("invoicePage"));
     setWindowTitle(QStringLiteral("Purchase/Receive Inventory"));
-    m_documentKind = kInvoiceKind;
+    document_type = kInvoiceKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
     periodLabel->setText(QStringLiteral("Post Period"));
     entryNumberEdit->setMaxLength(30);
@@ -240,10 +240,10 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
     connect(orderGrid, &CAccountingGrid::totalsChanged, this, [this] { UpdateTotals(); });
     connect(orderGrid, &CPurchaseGrid::propertyChosen, this, [this](int property) { OnSelectProperty(property); });
     // After the bar has moved: a refused tab puts it back.
-    connect(tabs, &QTabBar::currentChanged, this, [this](int tab) { selectTab(tab); });
+    connect(tabs, &QTabBar::currentChanged, this, [this](int tab) { ShowTabGrid(tab); });
 }
 
-void CInvoiceDlg::InitControls()
+void CInvoiceDlg::InitPage()
 {
     fillTaxList();
     discountAmountEdit->SetType(CParsedEdit::Amount | 0x20);
@@ -274,19 +274,16 @@ int CInvoiceDlg::selectedTax() const
     return taxCombo->currentIndex() < 0 ? 0 : taxCombo->currentData().toInt();
 }
 
-int CInvoiceDlg::GetItemCompany()
-{
-    return storedItemCompany(ht::trustedSql("invoices"));
-}
+int CInvoiceDlg::GetEntryCompany() { return storedItemCompany(ht::trustedSql("invoices")); }
 
 void CInvoiceDlg::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
     grid->SetCompany(id);
     orderGrid->SetCompany(id);
-    apCombo->SetData(m_db, m_options, true);
-    glCombo->SetData(m_db, m_options, true);
-    vendorCombo->SetData(m_db, m_options, true);
+    apCombo->SetData(m_db, page_options, true);
+    glCombo->SetData(m_db, page_options, true);
+    vendorCombo->SetData(m_db, page_options, true);
 }
 
 void CInvoiceDlg::ReloadLists()
@@ -297,14 +294,14 @@ void CInvoiceDlg::ReloadLists()
     apCombo->SetCurSelData(m_company.accounts[QStringLiteral("apid")], 0);
 }
 
-void CInvoiceDlg::OnUnitChange()
+void CInvoiceDlg::OnPropertyUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
     grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
 }
 
-bool CInvoiceDlg::IsEmpty() { return vendorCombo->GetData() < 1 || !vendorCombo->isEnabled(); }
+bool CInvoiceDlg::IsEntryEmpty() { return vendorCombo->GetData() < 1 || !vendorCombo->isEnabled(); }
 
 void CInvoiceDlg::OnVendorChange()
 {
@@ -314,7 +311,7 @@ void CInvoiceDlg::OnVendorChange()
     const VENDOR* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
     const int chosen = vendor && vendor->GetID() > 0 ? vendor->GetID() : 0;
     // Any pick on a saved invoice asks, the same vendor's too: it replaces the address typed on the invoice.
-    if (m_itemId > 0 && !m_loading
+    if (entry_id > 0 && !m_loading
         && ask(QStringLiteral("Are you sure you want to change the vendor on a cheque that has already been saved?"),
                QStringLiteral("Are you sure"), ht::PromptButtons::YesNo, ht::PromptIcon::Question, ht::IDNO)
             != ht::IDYES) {
@@ -332,11 +329,11 @@ void CInvoiceDlg::OnVendorChange()
         addressEdit->setPlainText(accounting::billToText(m_db, vendor->Address, vendor->Address2, vendor->City,
                                                          vendor->Province, vendor->Postal));
         grid->SetDefaultAccount(vendor->AccountID);
-        orderGrid->SetOrderLines(m_itemId, vendor->GetID(), 0);
-        if (m_itemId < 1)
+        orderGrid->SetOrderLines(entry_id, vendor->GetID(), 0);
+        if (entry_id < 1)
             selectTax(vendor->tax_id);
         UpdateTotals();
-        selectTab(hasOrderRows() ? kOrdersTab : kInvoicesTab);
+        ShowTabGrid(hasOrderRows() ? kOrdersTab : kInvoicesTab);
         ApplyVendorTerms(entryDate());
         vendorCodeEdit->setText(vendor->VendorID);
     }
@@ -391,11 +388,11 @@ void CInvoiceDlg::UpdateTotals()
     const double due = total - numberIn(alreadyPaidLabel->text()) - numberIn(paidAtPurchaseEdit->text())
         - numberIn(discountUsedLabel->text());
     currentlyDueLabel->setText(money(due));
-    if (due <= 0.005 && m_itemId > 0)
+    if (due <= 0.005 && entry_id > 0)
         statusLabel->setText(QStringLiteral("Paid In Full"));
     else if (total > due)
         statusLabel->setText(QStringLiteral("Partially Paid"));
-    else if (m_itemId > 0)
+    else if (entry_id > 0)
         statusLabel->setText(QStringLiteral("Not Paid"));
     else
         statusLabel->setText(QStringLiteral("Not Posted"));
@@ -404,7 +401,7 @@ void CInvoiceDlg::UpdateTotals()
         discountAmountEdit->setText(money(vendor->discount_percent * due / 100.0));
 }
 
-bool CInvoiceDlg::selectTab(int tab)
+bool CInvoiceDlg::ShowTabGrid(int tab)
 {
     // The order tab holds nothing to receive while the vendor has no open order lines.
     if (tab == kOrdersTab && !hasOrderRows()) {
@@ -459,8 +456,8 @@ void CInvoiceDlg::OnCopyLastInvoice()
 
 void CInvoiceDlg::setSplitPercentages(const std::map<int, double>& split)
 {
-    m_split = split;
-    m_unitProperties.clear();
+    split_percentages = split;
+    unit_properties.clear();
     const auto kind = split.find(0);
     if (kind == split.end() || kind->second != CSplitItem::kUnitSplit || split.size() < 2)
         return;
@@ -470,7 +467,7 @@ void CInvoiceDlg::setSplitPercentages(const std::map<int, double>& split)
     CResultSet stored =
         m_db->MakeResultSet(ht::sql("SELECT id, buildingid FROM apts WHERE id IN (?)", ht::idList(units)));
     while (const CRow row = stored.GetNextRow())
-        m_unitProperties[row("id").intVal()] = row("buildingid").intVal();
+        unit_properties[row("id").intVal()] = row("buildingid").intVal();
 }
 
 void CInvoiceDlg::OnSplit()
@@ -478,7 +475,7 @@ void CInvoiceDlg::OnSplit()
     CSplitItem dialog(this);
     dialog.m_pDB = m_db;
     dialog.m_companyId = companyId();
-    dialog.m_split = m_split;
+    dialog.m_split = split_percentages;
     if (dialog.exec() == QDialog::Accepted)
         setSplitPercentages(dialog.m_split);
 }
@@ -495,27 +492,27 @@ void CInvoiceDlg::OnWorkOrders()
     // Bound first, so that the module stays until the work orders it made are gone.
     const ht::BoundExport choose(QString::fromLatin1(ht::futureitems::kModule), ht::futureitems::kChooseWorkOrder);
     std::vector<TODOPARAM> chosen;
-    for (const int order : m_workOrders) {
+    for (const int order : work_orders) {
         chosen.emplace_back();
         chosen.back().ID = order;
     }
     if (choose.callIfBound(m_db, this, filter, &chosen).value_or(0) != 1)
         return;
-    m_workOrders.clear();
+    work_orders.clear();
     for (const TODOPARAM& order : chosen)
-        m_workOrders.push_back(order.ID);
-    updateWorkOrderLabel();
+        work_orders.push_back(order.ID);
+    UpdateWorkOrderLabel();
 }
 
-void CInvoiceDlg::updateWorkOrderLabel()
+void CInvoiceDlg::UpdateWorkOrderLabel()
 {
-    if (m_workOrders.empty()) {
+    if (work_orders.empty()) {
         workOrdersLabel->setText(QStringLiteral("No Work Orders Selected."));
         return;
     }
     QStringList refs;
     CResultSet bills = m_db->MakeResultSet(
-        ht::sql("SELECT RefNumber FROM Bills WHERE TodoID IN (?) ORDER BY TodoID", ht::idList(m_workOrders)));
+        ht::sql("SELECT RefNumber FROM Bills WHERE TodoID IN (?) ORDER BY TodoID", ht::idList(work_orders)));
     while (const CRow row = bills.GetNextRow())
         refs << row("RefNumber").str();
     workOrdersLabel->setText(QStringLiteral("Work Orders Selected: ") + refs.join(QStringLiteral(", ")));
@@ -533,17 +530,17 @@ std::vector<EXPENSEENTRY> CInvoiceDlg::GetGLLines()
     source.paidAtPurchase = numberIn(paidAtPurchaseEdit->text());
     source.paidAccount = glCombo->GetData();
     source.apAccount = apCombo->GetData();
-    source.split = m_split;
-    source.unitProperties = m_unitProperties;
+    source.split = split_percentages;
+    source.unitProperties = unit_properties;
     return accounting::invoiceLedgerLines(source);
 }
 
-bool CInvoiceDlg::CheckLines() { return grid->CheckData(); }
+bool CInvoiceDlg::LinesHaveAccounts() { return grid->CheckData(); }
 
-void CInvoiceDlg::BeforeGLPosting(CGLPopupDlg& popup)
+void CInvoiceDlg::PrepareGLPopup(CGLPopupDlg& popup)
 {
     // Split shares carry parts of a row's tax; only a whole tax can be corrected.
-    if (!m_split.empty())
+    if (!split_percentages.empty())
         return;
     for (size_t line = 0; line < grid->lines().size(); ++line) {
         if (grid->lineTaxes(int(line)).empty())
@@ -555,7 +552,7 @@ void CInvoiceDlg::BeforeGLPosting(CGLPopupDlg& popup)
     }
 }
 
-void CInvoiceDlg::AfterGLPosting(CGLPopupDlg& popup)
+void CInvoiceDlg::ApplyGLPopup(CGLPopupDlg& popup)
 {
     for (const auto& [row, group] : popup.m_amounts) {
         const int line = grid->lineOfRow(row);
@@ -580,7 +577,7 @@ bool CInvoiceDlg::ValidateEntry()
 accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
 {
     accounting::VendorInvoice invoice;
-    invoice.id = m_itemId;
+    invoice.id = entry_id;
     invoice.companyId = companyId();
     invoice.vendorId = vendorCombo->GetData();
     invoice.address = addressEdit->toPlainText();
@@ -597,9 +594,9 @@ accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
     invoice.dueDate = COleDateTime::fromDate(dueDateEdit->date());
     // An empty discount is none.
     invoice.discountAmount = numberIn(discountAmountEdit->text());
-    invoice.postingDate = m_postingDate;
+    invoice.postingDate = posting_date;
     invoice.taxId = selectedTax();
-    invoice.workOrders = m_workOrders;
+    invoice.workOrders = work_orders;
     return invoice;
 }
 
@@ -635,11 +632,11 @@ bool CInvoiceDlg::saveEntry()
     accounting::InvoiceSave save(*m_db);
     // The order lines' "Closed" ticks are written with the invoice, or not at all.
     save.writeOrderLines = [this](int) { return orderGrid->UpdateClosedLines(); };
-    switch (m_approvalMode ? save.submitForApproval(invoice) : save.save(invoice)) {
+    switch (approval_mode ? save.submitForApproval(invoice) : save.save(invoice)) {
     case accounting::InvoiceSave::Result::Saved:
         // A submission is no invoice: the page's entry stays what it was.
-        if (!m_approvalMode)
-            m_itemId = save.savedId();
+        if (!approval_mode)
+            entry_id = save.savedId();
         return true;
     case accounting::InvoiceSave::Result::Duplicate:
         tell(QStringLiteral("An invoice from the chosen vendor already exists with the specified number. Please try "
@@ -653,21 +650,21 @@ bool CInvoiceDlg::saveEntry()
     return false;
 }
 
-bool CInvoiceDlg::LoadItem(int id)
+bool CInvoiceDlg::LoadEntry(int id)
 {
-    CAccountingParentDlg::LoadItem(id);
+    CAccountingParentDlg::LoadEntry(id);
     accounting::StoredInvoice stored;
     if (id < 1 || !accounting::loadVendorInvoice(*m_db, id, stored))
         return false;
     const accounting::VendorInvoice& invoice = stored.invoice;
     m_loading = true;
-    m_itemId = id;
+    entry_id = id;
     propertyCombo->SetCurSelData(invoice.buildingId > 0 ? invoice.buildingId : -1, 0);
     vendorCombo->SetCurSelData(invoice.vendorId, 0);
     OnVendorChange();
     FillUnitList();
     addressEdit->setPlainText(invoice.address);
-    m_postingDate = invoice.postingDate;
+    posting_date = invoice.postingDate;
     if (invoice.postingDate.GetStatus() == COleDateTime::valid)
         periodEdit->setText(invoice.postingDate.Format(QStringLiteral("%m/%Y")));
     setEntryDate(invoice.date);
@@ -677,7 +674,7 @@ bool CInvoiceDlg::LoadItem(int id)
         discountDateEdit->setDate(invoice.discountDate.toQDateTime().date());
     discountAmountEdit->setText(money(invoice.discountAmount));
     unitCombo->SetCurSelData(invoice.unitId, 0);
-    OnUnitChange();
+    OnPropertyUnitChange();
     entryNumberEdit->setText(invoice.itemNumber);
     shipViaCombo->setCurrentText(invoice.shipVia);
     alreadyPaidLabel->setText(money(stored.alreadyPaid));
@@ -689,13 +686,13 @@ bool CInvoiceDlg::LoadItem(int id)
     apCombo->SetCurSelData(invoice.apAccountId, 0);
     chequesLabel->setText(stored.cheques);
     selectTax(invoice.taxId);
-    m_periodUserSet = !periodEdit->isHidden();
+    period_typed = !periodEdit->isHidden();
     grid->SetData(id, stored.pendingLines ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
                   stored.pendingLines ? 1 : 0, 0);
     OnPaidAtPurchaseChange();
-    selectTab(hasOrderRows() ? kOrdersTab : kInvoicesTab);
-    m_workOrders = invoice.workOrders;
-    updateWorkOrderLabel();
+    ShowTabGrid(hasOrderRows() ? kOrdersTab : kInvoicesTab);
+    work_orders = invoice.workOrders;
+    UpdateWorkOrderLabel();
     m_loading = false;
     return true;
 }
@@ -717,7 +714,7 @@ void CInvoiceDlg::PrepareNextEntry()
     heldCheck->setChecked(false);
     orderGrid->Reset();
     grid->Reset();
-    selectTab(kInvoicesTab);
+    ShowTabGrid(kInvoicesTab);
     entryNumberEdit->clear();
     shipViaCombo->setCurrentText(QString());
     discountAmountEdit->setText(QStringLiteral("0.00"));
@@ -734,12 +731,12 @@ void CInvoiceDlg::PrepareNextEntry()
             break;
         }
     }
-    m_split.clear();
-    m_unitProperties.clear();
-    m_workOrders.clear();
-    updateWorkOrderLabel();
+    split_percentages.clear();
+    unit_properties.clear();
+    work_orders.clear();
+    UpdateWorkOrderLabel();
     m_previousVendor = 0;
-    m_approvalMode = false;
+    approval_mode = false;
     saveNewButton->setEnabled(false);
     saveCloseButton->setEnabled(false);
     approvalButton->setEnabled(false);
@@ -747,10 +744,11 @@ void CInvoiceDlg::PrepareNextEntry()
     vendorCombo->setFocus();
 }
 
-bool CInvoiceDlg::DeleteItem()
+bool CInvoiceDlg::DeleteRecord()
 {
     accounting::InvoiceSave save(*m_db);
-    return deletedOrGone(save.remove(m_itemId), QStringLiteral("The invoice could not be deleted; it is still stored as it was."));
+    return deletedOrGone(save.remove(entry_id),
+                         QStringLiteral("The invoice could not be deleted; it is still stored as it was."));
 }
 
 bool CInvoiceDlg::OnCommand(int id)
@@ -764,11 +762,11 @@ bool CInvoiceDlg::OnCommand(int id)
 
 void CInvoiceDlg::OnSubmitForApproval()
 {
-    m_approvalMode = true;
-    OnSaveAndNew();
+    approval_mode = true;
+    SaveAndNew();
 }
 
-void CInvoiceDlg::OnPrintEntry()
+void CInvoiceDlg::PrintEntry()
 {
     const int chosen = ht::entry::chooseCommand(this,
                                                 {{kPrintInvoice, QStringLiteral("Print &Invoice")},
@@ -787,5 +785,5 @@ bool CInvoiceDlg::printAfterSave(const QString& reportName)
     if (!savedForPrint())
         return false;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
-    return print.callIfBound(m_db, this, QStringLiteral("Report Name=%1;Item ID=%2;").arg(reportName).arg(m_itemId));
+    return print.callIfBound(m_db, this, QStringLiteral("Report Name=%1;Item ID=%2;").arg(reportName).arg(entry_id));
 }

@@ -39,24 +39,24 @@ public:
     // starts on the company's property, as any other does.
     CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit);
 
-    bool LoadItem(int id) override;
-    void OnUnitChange() override;
+    bool LoadEntry(int id) override;
+    void OnPropertyUnitChange() override;
     void PrepareNextEntry() override;
-    int GetItemCompany() override;
+    int GetEntryCompany() override;
     void ReloadLists() override;
-    bool DeleteItem() override;
-    bool IsEmpty() override;
-    void InitControls() override;
+    bool DeleteRecord() override;
+    bool IsEntryEmpty() override;
+    void InitPage() override;
     void SetPostingPeriodFromDate() override;
     void SetCompany(int id) override;
-    void OnPrintEntry() override;
+    void PrintEntry() override;
     bool ValidateEntry() override;
-    bool CheckLines() override;
+    bool LinesHaveAccounts() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     // The typed lines' taxes go to the ledger popup and come back as the
     // user corrected them there.
-    void BeforeGLPosting(CGLPopupDlg& popup) override;
-    void AfterGLPosting(CGLPopupDlg& popup) override;
+    void PrepareGLPopup(CGLPopupDlg& popup) override;
+    void ApplyGLPopup(CGLPopupDlg& popup) override;
     bool OnCommand(int id) override;
 
     void OnVendorChange();
@@ -70,12 +70,12 @@ public:
     void OnWorkOrders();
     void OnSplit();
     void OnSubmitForApproval();
-    bool approvalMode() const { return m_approvalMode; }
+    bool approvalMode() const { return approval_mode; }
     // The commands of the print menu.
     void OnPrintInvoice();
     void OnPrintDetails();
     // Asks the tab bar for tab 0 or 1; false when it stays.
-    bool selectTab(int tab);
+    bool ShowTabGrid(int tab);
 
     // The purchase-order lines the invoice receives: those billing something.
     std::vector<EXPENSEENTRY> orderLines();
@@ -84,9 +84,9 @@ public:
     // The order grid's one property of the lines that bill something (-1: none or mixed).
     void OnSelectProperty(int property);
 
-    const std::map<int, double>& splitPercentages() const { return m_split; }
+    const std::map<int, double>& splitPercentages() const { return split_percentages; }
     void setSplitPercentages(const std::map<int, double>& split);
-    const std::vector<int>& workOrders() const { return m_workOrders; }
+    const std::vector<int>& workOrders() const { return work_orders; }
 
     CDBCBox<VENDOR>* vendorCombo = nullptr;
     QLineEdit* vendorCodeEdit = nullptr;
@@ -126,14 +126,14 @@ private:
     void fillTaxList();
     void selectTax(int taxId);
     int selectedTax() const;
-    void updateWorkOrderLabel();
+    void UpdateWorkOrderLabel();
     accounting::VendorInvoice invoiceOnPage();
 
-    std::map<int, double> m_split;
-    std::map<int, int> m_unitProperties;
-    std::vector<int> m_workOrders;
+    std::map<int, double> split_percentages;
+    std::map<int, int> unit_properties;
+    std::vector<int> work_orders;
     int m_previousVendor = 0;
-    bool m_approvalMode = false;
+    bool approval_mode = false;
     bool m_loading = false;
     bool m_inVendorChange = false;
 };

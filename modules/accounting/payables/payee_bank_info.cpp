@@ -78,7 +78,7 @@ PayeeBankInfo::Outcome PayeeBankInfo::update(QWidget* parent, bool direct, int p
 
 bool PayeeBankInfo::read(const QString& password, int personType, int accountId, QWidget* parent)
 {
-    const BankFieldCipher cipher(*m_session, password);
+    const CBankFieldCipher cipher(*m_session, password);
     CResultSet rows = m_session->MakeResultSet(
         ht::sql("SELECT id, name, institution, branch, account FROM bank_information WHERE account_id = ? AND "
                 "person_type = ? ORDER BY id",
@@ -103,7 +103,7 @@ bool PayeeBankInfo::read(const QString& password, int personType, int accountId,
 
 bool PayeeBankInfo::store(const QString& password, QWidget* parent)
 {
-    const BankFieldCipher cipher(*m_session, password);
+    const CBankFieldCipher cipher(*m_session, password);
     ht::SealedBankFields sealed;
     {
         ht::TransactionScope scope(*m_session);

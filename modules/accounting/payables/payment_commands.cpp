@@ -302,13 +302,13 @@ void PaymentCommands::saveAndClose()
 bool PaymentCommands::run(int id)
 {
     switch (id) {
-    case kNewPayment: newPayment(); return true;
+    case kNewPayment: OnNewPayment(); return true;
     case kOpenPayment: openPayment(); return true;
     case kSavePayment: saveAndNew(); return true;
     case kPrintMenu: printMenu(); return true;
     case kPrintCheque: printCheque(); return true;
     case kPrintPayment: printPayment(); return true;
-    case kDeletePayment: deletePayment(); return true;
+    case kDeletePayment: OnDeletePayment(); return true;
     default: return false;
     }
 }
@@ -347,7 +347,7 @@ QString PaymentCommands::state() const
     return parts.join(QChar(0x1f));
 }
 
-void PaymentCommands::newPayment()
+void PaymentCommands::OnNewPayment()
 {
     if (!m_page.saveNewButton->isEnabled())
         return;
@@ -368,7 +368,7 @@ void PaymentCommands::openPayment()
 {
     if (m_page.recurCheck->isChecked())
         return;
-    newPayment();
+    OnNewPayment();
     if (m_page.chosenPayee() > 0)
         return;
     // The page's own picker: the page was opened under its own right; the
@@ -442,7 +442,7 @@ void PaymentCommands::printCheque() { printAfterSave(true); }
 
 void PaymentCommands::printPayment() { printAfterSave(false); }
 
-bool PaymentCommands::copyToNewPayment()
+bool PaymentCommands::OnCopyToNewPayment()
 {
     if (ask(QStringLiteral("Would you like to save the current payment and create the new payment?"),
             QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information, 0)
@@ -468,7 +468,7 @@ void PaymentCommands::recreate()
     // A copy declined or not saved leaves the page as it was: saving it now
     // would write a payment the user declined to save, or rewrite the saved
     // one with the void date and no number.
-    if (!copyToNewPayment())
+    if (!OnCopyToNewPayment())
         return;
     m_page.dateEdit->setDate(voided);
     m_page.chequeCombo->setCurrentIndex(-1);
@@ -477,7 +477,7 @@ void PaymentCommands::recreate()
         m_page.LoadPayment(m_page.m_paymentId);
 }
 
-void PaymentCommands::deletePayment()
+void PaymentCommands::OnDeletePayment()
 {
     CPayment& page = m_page;
     if (page.m_recurring)
@@ -529,14 +529,14 @@ bool PaymentCommands::mayClose()
 void PaymentCommands::cancelPage()
 {
     // While an invoice is being opened nothing is asked: a page with a payee stays.
-    if (m_page.m_promptOnCancel ? !mayClose() : m_page.payeePanel->hasPayee() && m_page.saveNewButton->isEnabled())
+    if (m_page.promptOnCancel ? !mayClose() : m_page.payeePanel->hasPayee() && m_page.saveNewButton->isEnabled())
         return;
     // Nothing is left to ask about when the sheet closes.
     m_page.m_savedState = state();
     m_page.endPage(ht::recurrence::RecurrenceSheet::Cancel);
 }
 
-void PaymentCommands::registerPrintCommands()
+void PaymentCommands::RegisterPrintCommands()
 {
     ht::HostFrame* frame = ht::hostFrame();
     if (!frame)

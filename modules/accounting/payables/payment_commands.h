@@ -27,21 +27,21 @@ public:
     // The page's commands by id (New, Open, Save, Print and its two entries,
     // Delete); false for one it does not take.
     bool run(int id);
-    void newPayment();
+    void OnNewPayment();
     void openPayment();
     void printMenu();
     void printCheque();
     void printPayment();
     // True once the page holds the unsaved copy of the payment it saved.
-    bool copyToNewPayment();
+    bool OnCopyToNewPayment();
     void recreate();
-    void deletePayment();
+    void OnDeletePayment();
     // Offers to save a page whose payment changed since it was loaded, saved
     // or cleared: false when the user cancels or the save failed.
     bool mayClose();
     void cancelPage();
     // The print entries the page gives the main window's Print command.
-    void registerPrintCommands();
+    void RegisterPrintCommands();
     // What the page holds that a save would write, to tell a change.
     QString state() const;
 

@@ -278,12 +278,12 @@ void CPayment::buildControls()
                 UpdateTotalAmount();
         });
     connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this](int property) { OnInvoiceProperty(property); });
-    connect(invoiceGrid, &CPayInvoice::openingInvoice, this, [this](bool done) { m_promptOnCancel = done; });
+    connect(invoiceGrid, &CPayInvoice::openingInvoice, this, [this](bool done) { promptOnCancel = done; });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
     connect(bankBalanceButton, &QPushButton::clicked, this, [this] { OnBankBalance(); });
     connect(saveNewButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndNew(); });
     connect(saveCloseButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndClose(); });
-    connect(copyLink, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).copyToNewPayment(); });
+    connect(copyLink, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).OnCopyToNewPayment(); });
     connect(recreateButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).recreate(); });
     // The user's choice or typing only: a loaded payment's number is no choice of "Direct".
     connect(chequeCombo, &QComboBox::activated, this, [this] { SetPayeeBankInfo(); });
@@ -755,7 +755,7 @@ void CPayment::OnCancelPage() { accounting::PaymentCommands(*this).cancelPage();
 
 int CPayment::FillList(QTreeWidget*)
 {
-    accounting::PaymentCommands(*this).registerPrintCommands();
+    accounting::PaymentCommands(*this).RegisterPrintCommands();
     return 0;
 }
 

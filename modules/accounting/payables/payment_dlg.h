@@ -88,7 +88,7 @@ public:
     bool OnCommand(int id) override;
     bool isCommandEnabled(int id) const override;
     // While the invoice grid opens an invoice, closing is refused without a question.
-    int queryClose() override { return m_promptOnCancel && mayClose() ? 0 : 1; }
+    int queryClose() override { return promptOnCancel && mayClose() ? 0 : 1; }
     int FillList(QTreeWidget* list) override;
 
     // Fills the page once; false when it closed itself (no company).
@@ -224,7 +224,7 @@ private:
     bool m_lockedPayee = false;  // a saved payment or one for a given vendor
     bool m_initialised = false;
     bool m_closed = false;
-    bool m_promptOnCancel = true;  // false while the invoice grid opens an invoice
+    bool promptOnCancel = true;  // false while the invoice grid opens an invoice
     QString m_savedState;  // what the page held when it was last loaded, saved or cleared
     accounting::PayeeBankInfo m_payeeBank{m_db};
 };

@@ -190,9 +190,9 @@ void PaymentPayeePanel::showStored(const StoredPayment& stored)
         m_payeeKind = kind;
         payeeKindCombo->setCurrentIndex(kind);
         OnPayeeKindChanged();
-        m_inPayeeChange = true;
+        inPayeeChange = true;
         selectHeldPayee();
-        m_inPayeeChange = false;
+        inPayeeChange = false;
         if (chosenPayee() == m_payeeId)
             emit storedPayeeShown(kind == kVendor ? dynamic_cast<const VENDOR*>(vendorCombo->GetCurData()) : nullptr);
         else
@@ -316,9 +316,9 @@ void PaymentPayeePanel::OnPayeeKindChanged()
 
 void PaymentPayeePanel::OnPayeeChanged()
 {
-    if (m_inPayeeChange)
+    if (inPayeeChange)
         return;
-    m_inPayeeChange = true;
+    inPayeeChange = true;
     const bool saved = savedPayment && savedPayment();
     const bool sameKind = payeeKindCombo->currentIndex() == m_payeeKind;
     switch (decidePayeeChange(m_payeeId, chosenPayee(), saved, this, sameKind)) {
@@ -339,7 +339,7 @@ void PaymentPayeePanel::OnPayeeChanged()
     case PayeeChange::Take: takePayee(); break;
     }
     emit payeeEdited();
-    m_inPayeeChange = false;
+    inPayeeChange = false;
 }
 
 void PaymentPayeePanel::clearPayee()

@@ -111,7 +111,7 @@ private:
     std::map<QString, QString> m_restrictions;
     int m_payeeId = 0;
     int m_payeeKind = kVendor;  // the kind of m_payeeId
-    bool m_inPayeeChange = false;
+    bool inPayeeChange = false;
 };
 
 }  // namespace accounting

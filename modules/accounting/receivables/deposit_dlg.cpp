@@ -45,9 +45,9 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
 {
     setObjectName(QStringLiteral("depositPage"));
     setWindowTitle(QStringLiteral("Deposits"));
-    m_documentKind = kDocumentKind;
-    m_noneText = QStringLiteral("[All Company Properties]");
-    m_warnNoProperty = false;
+    document_type = kDocumentKind;
+    none_text = QStringLiteral("[All Company Properties]");
+    warn_on_no_property = false;
     m_deposit.SetDB(db);
     m_deposit.PutID(-1);
     addCompanyCombo();
@@ -68,7 +68,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     redateCheck->setObjectName(QStringLiteral("redateCheck"));
     memoRow->addWidget(redateCheck);
     printSlipLink = new accounting::PageLink(
-        QStringLiteral("Print Deposit Slip"), [this] { OnPrintEntry(); }, this);
+        QStringLiteral("Print Deposit Slip"), [this] { PrintEntry(); }, this);
     printSlipLink->setObjectName(QStringLiteral("printSlipLink"));
     memoRow->addWidget(printSlipLink);
     page->addLayout(memoRow, 0, 0);
@@ -79,13 +79,13 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     tabs->addTab(QStringLiteral("Apply to Deposits"));
     page->addWidget(tabs, 1, 0);
     gridPlace = new QStackedWidget(this);
-    receiptGrid = new CPaySales(db, GetCurrentCompany(db), gridPlace);
-    receiptGrid->setObjectName(QStringLiteral("receiptGrid"));
-    receiptGrid->Attach();
+    receipt_grid = new CPaySales(db, GetCurrentCompany(db), gridPlace);
+    receipt_grid->setObjectName(QStringLiteral("receipt_grid"));
+    receipt_grid->Attach();
     otherGrid = new CAccountingGrid(db, GetCurrentCompany(db), gridPlace);
     otherGrid->setObjectName(QStringLiteral("otherGrid"));
     otherGrid->Attach();
-    gridPlace->addWidget(receiptGrid);
+    gridPlace->addWidget(receipt_grid);
     gridPlace->addWidget(otherGrid);
     gridPlace->setMinimumHeight(7 * otherGrid->GetDefaultRowHeight());
     page->addWidget(gridPlace, 2, 0);
@@ -156,7 +156,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
         if (notify.code == gridkit::GVN_CELLCHANGED && notify.column == 0)
             OnPaymentCheckChanged(notify.row);
     });
-    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(receiptGrid), static_cast<CGridCtrl*>(otherGrid)})
+    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(receipt_grid), static_cast<CGridCtrl*>(otherGrid)})
         connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
             if (notify.code == gridkit::GVN_ENDLABELEDIT || notify.code == gridkit::GVN_CELLCHANGED)
                 UpdateDepositTotal();
@@ -165,7 +165,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     connect(hideButton, &QPushButton::clicked, this, [this] { HideSelectedPayments(); });
 }
 
-void CDepositDlg::InitControls()
+void CDepositDlg::InitPage()
 {
     tabs->setCurrentIndex(kOtherTab);
     fillBankAccounts();
@@ -182,20 +182,17 @@ void CDepositDlg::InitControls()
     tenantGrid->SetColumnWidth(9, 109);
 }
 
-void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, m_options, true); }
+void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, page_options, true); }
 
-int CDepositDlg::GetItemCompany()
-{
-    return storedItemCompany(ht::trustedSql("deposits"));
-}
+int CDepositDlg::GetEntryCompany() { return storedItemCompany(ht::trustedSql("deposits")); }
 
 void CDepositDlg::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
-    receiptGrid->SetCompany(id);
+    receipt_grid->SetCompany(id);
     otherGrid->SetCompany(id);
-    receiptGrid->Reset();
-    receiptGrid->SetData(m_itemId > 0 ? m_itemId : -1);
+    receipt_grid->Reset();
+    receipt_grid->SetData(entry_id > 0 ? entry_id : -1);
     if (initialised())
         fillBankAccounts();
 }
@@ -219,7 +216,7 @@ void CDepositDlg::ReloadLists()
                                       m_company.buildingid > 0 ? property.GetName() : QString(), QString());
 }
 
-void CDepositDlg::OnUnitChange()
+void CDepositDlg::OnPropertyUnitChange()
 {
     const int property = propertyCombo->GetData();
     otherGrid->SetDefaultBuildingUnit(property, 0, propertyCombo->currentText(), QString());
@@ -228,18 +225,18 @@ void CDepositDlg::OnUnitChange()
 bool CDepositDlg::selectTab(int tab)
 {
     // Nothing to apply to while no sale is owing.
-    const bool refused = tab == kReceiptsTab && receiptGrid->dataRows() < 1;
+    const bool refused = tab == kReceiptsTab && receipt_grid->dataRows() < 1;
     const int shown = refused ? kOtherTab : tab;
     m_switchingTab = true;
     tabs->setCurrentIndex(shown);
     m_switchingTab = false;
-    receiptGrid->EndEditing();
+    receipt_grid->EndEditing();
     otherGrid->EndEditing();
-    gridPlace->setCurrentWidget(shown == kReceiptsTab ? static_cast<QWidget*>(receiptGrid) : otherGrid);
+    gridPlace->setCurrentWidget(shown == kReceiptsTab ? static_cast<QWidget*>(receipt_grid) : otherGrid);
     return !refused;
 }
 
-void CDepositDlg::ShowActiveGrid() { selectTab(receiptGrid->dataRows() > 0 ? kReceiptsTab : kOtherTab); }
+void CDepositDlg::ShowActiveGrid() { selectTab(receipt_grid->dataRows() > 0 ? kReceiptsTab : kOtherTab); }
 
 void CDepositDlg::RefreshPayments()
 {
@@ -248,7 +245,7 @@ void CDepositDlg::RefreshPayments()
     TRANSACTION filter;
     filter.action = 2;
     filter.number4 = companyId();
-    filter.DepositID = m_itemId > 0 ? m_itemId : 0;
+    filter.DepositID = entry_id > 0 ? entry_id : 0;
     filter.number1 = propertyCombo->GetData() > 0 ? propertyCombo->GetData() : kAllOfFilter;
     filter.number3 = groupCombo->GetData() > 0 ? groupCombo->GetData() : kAllOfFilter;
     filter.Type = paymentTypeCombo->currentText();
@@ -258,9 +255,9 @@ void CDepositDlg::RefreshPayments()
     // The user's ticks outlive a change of filter.
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
         const auto id = static_cast<unsigned long>(tenantGrid->GetItemData(row, 0));
-        if (m_checked.count(id))
+        if (checked_payments.count(id))
             tenantGrid->SetCheck(row, true);
-        else if (m_unchecked.count(id))
+        else if (unchecked_payments.count(id))
             tenantGrid->SetCheck(row, false);
     }
     m_refreshing = false;
@@ -270,8 +267,8 @@ void CDepositDlg::RefreshPayments()
 void CDepositDlg::movePayment(const TRANSACTION& payment, bool checked)
 {
     const auto id = static_cast<unsigned long>(payment.ID);
-    (checked ? m_unchecked : m_checked).erase(id);
-    (checked ? m_checked : m_unchecked)[id] = payment;
+    (checked ? unchecked_payments : checked_payments).erase(id);
+    (checked ? checked_payments : unchecked_payments)[id] = payment;
 }
 
 void CDepositDlg::OnPaymentCheckChanged(int row)
@@ -286,7 +283,7 @@ void CDepositDlg::UpdateDepositTotal()
 {
     // The ticked payments listed now, and those ticked while another filter listed them.
     m_tenantTotal = 0.0;
-    std::map<unsigned long, TRANSACTION> unlisted = m_checked;
+    std::map<unsigned long, TRANSACTION> unlisted = checked_payments;
     const std::vector<TRANSACTION>& rows = tenantGrid->Rows();
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
         // By the row's own index into the loaded rows, without copying each one.
@@ -302,7 +299,7 @@ void CDepositDlg::UpdateDepositTotal()
         m_tenantTotal += payment.Amount;
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
-    const double total = m_tenantTotal + other + receiptGrid->total();
+    const double total = m_tenantTotal + other + receipt_grid->total();
     totalLabel->setText(ht::moneyText(total));
 }
 
@@ -332,7 +329,7 @@ void CDepositDlg::SelectNoPayments()
 
 void CDepositDlg::HideSelectedPayments()
 {
-    if (m_itemId > 0) {
+    if (entry_id > 0) {
         tell(QStringLiteral("You cannot clear transactions while an existing deposit is open. Push 'New' on the "
                             "toolbar to close this deposit."));
         return;
@@ -352,29 +349,29 @@ void CDepositDlg::HideSelectedPayments()
     PrepareNextEntry();
 }
 
-bool CDepositDlg::LoadItem(int id)
+bool CDepositDlg::LoadEntry(int id)
 {
-    CAccountingParentDlg::LoadItem(id);
+    CAccountingParentDlg::LoadEntry(id);
     DEPOSIT deposit;
     deposit.SetDB(m_db);
     deposit.PutID(id > 0 ? id : -1);
     if (id < 1 || !CDBItem::GetItem(&deposit) || deposit.ID != id)
         return false;
     m_deposit = deposit;
-    m_itemId = id;
-    m_checked.clear();
-    m_unchecked.clear();
+    entry_id = id;
+    checked_payments.clear();
+    unchecked_payments.clear();
     bankCombo->SetCurSelData(deposit.depositid, 0);
     RefreshPayments();
     memoEdit->setText(deposit.memo);
     advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
     entryNumberEdit->setText(deposit.GetName());
-    m_postingDate = deposit.period;
+    posting_date = deposit.period;
     setEntryDate(deposit.date);
     periodEdit->setText(deposit.period.Format(QStringLiteral("%m/%Y")));
-    m_periodUserSet = !periodEdit->isHidden();
-    receiptGrid->SetData(id);
+    period_typed = !periodEdit->isHidden();
+    receipt_grid->SetData(id);
     otherGrid->SetData(id, kOtherDepositGridLines, 0, 0);
     ShowActiveGrid();
     showStoredTotal();
@@ -386,7 +383,7 @@ void CDepositDlg::showStoredTotal()
     // The deposit shows what it stored; its payments are the rest of it.
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
-    m_tenantTotal = m_deposit.amount - other - receiptGrid->total();
+    m_tenantTotal = m_deposit.amount - other - receipt_grid->total();
     totalLabel->setText(ht::moneyText(m_deposit.amount));
 }
 
@@ -399,7 +396,7 @@ bool CDepositDlg::OnInitDialog()
     if (first && opened && propertyCombo->currentIndex() != 0) {
         propertyCombo->setCurrentIndex(0);
         RefreshPayments();
-        if (m_itemId > 0)
+        if (entry_id > 0)
             showStoredTotal();
     }
     return opened;
@@ -410,7 +407,7 @@ void CDepositDlg::PrepareNextEntry()
     CAccountingParentDlg::PrepareNextEntry();
     // A cleared page holds a deposit not yet stored: Delete asks before it
     // throws away what the user has ticked, as for a stored one.
-    m_itemId = -1;
+    entry_id = -1;
     if (!initialised())
         return;
     m_deposit = DEPOSIT();
@@ -419,46 +416,48 @@ void CDepositDlg::PrepareNextEntry()
     // A new deposit takes the next number unless the user types one.
     advanceCheck->setChecked(true);
     UpdateEntryNumberEdit();
-    receiptGrid->Reset();
-    receiptGrid->SetData(-1);
+    receipt_grid->Reset();
+    receipt_grid->SetData(-1);
     otherGrid->Reset();
     otherGrid->SetFocusCell(-1, -1);
     otherGrid->KillTimer(gridkit::kEditTimerId);
     ShowActiveGrid();
     memoEdit->clear();
-    m_checked.clear();
-    m_unchecked.clear();
+    checked_payments.clear();
+    unchecked_payments.clear();
     propertyCombo->setCurrentIndex(0);
     paymentTypeCombo->setCurrentIndex(0);
     RefreshPayments();
 }
 
-bool CDepositDlg::IsEmpty()
+bool CDepositDlg::IsEntryEmpty()
 {
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row)
         if (tenantGrid->GetCheck(row))
             return false;
-    return otherGrid->GetRowCount() <= 3 && m_checked.empty() && m_unchecked.empty() && receiptGrid->IsEmpty();
+    return otherGrid->GetRowCount() <= 3 && checked_payments.empty() && unchecked_payments.empty()
+        && receipt_grid->IsEmpty();
 }
 
-bool CDepositDlg::CheckLines() { return otherGrid->CheckData(); }
+bool CDepositDlg::LinesHaveAccounts() { return otherGrid->CheckData(); }
 
 std::vector<EXPENSEENTRY> CDepositDlg::GetGLLines()
 {
-    return accounting::depositLines(receiptGrid->GetExpenseEntry(), otherGrid->GetExpenseEntry(), bankCombo->GetData());
+    return accounting::depositLines(receipt_grid->GetExpenseEntry(), otherGrid->GetExpenseEntry(),
+                                    bankCombo->GetData());
 }
 
 void CDepositDlg::OpenExistingItem()
 {
     CAccountingParentDlg::OpenExistingItem();
-    m_checked.clear();
-    m_unchecked.clear();
+    checked_payments.clear();
+    unchecked_payments.clear();
 }
 
-void CDepositDlg::OnSaveAndNew()
+void CDepositDlg::SaveAndNew()
 {
     const bool numbered = advanceCheck->isChecked() && !entryNumberEdit->text().isEmpty();
-    CAccountingParentDlg::OnSaveAndNew();
+    CAccountingParentDlg::SaveAndNew();
     // The next deposit gets its number when it is posted.
     if (numbered)
         entryNumberEdit->clear();
@@ -482,17 +481,17 @@ bool CDepositDlg::saveEntry()
     DEPOSIT& header = entry.header;
     header = m_deposit;
     header.SetDB(m_db);
-    header.PutID(m_itemId > 0 ? m_itemId : -1);
+    header.PutID(entry_id > 0 ? entry_id : -1);
     entry.nextNumber = advanceCheck->isChecked();
     header.GetName() = entry.nextNumber ? QString() : entryNumberEdit->text().trimmed();
     header.companyid = companyId();
     header.memo = memoEdit->text();
-    header.period = m_postingDate;
+    header.period = posting_date;
     header.date = entryDate();
     header.depositid = bankCombo->GetData();
-    entry.receipts = receiptGrid->GetPaySales();
-    entry.checkedPayments = m_checked;
-    entry.uncheckedPayments = m_unchecked;
+    entry.receipts = receipt_grid->GetPaySales();
+    entry.checkedPayments = checked_payments;
+    entry.uncheckedPayments = unchecked_payments;
     entry.redatePayments = redateCheck->isChecked();
     entry.lines = GetGLLines();
 
@@ -510,33 +509,34 @@ bool CDepositDlg::saveEntry()
         return false;
     }
     m_deposit = entry.header;
-    m_itemId = m_deposit.ID;
+    entry_id = m_deposit.ID;
     UpdateEntryNumberEdit();
     entryNumberEdit->setText(m_deposit.GetName());
     return true;
 }
 
-bool CDepositDlg::DeleteItem()
+bool CDepositDlg::DeleteRecord()
 {
-    if (m_itemId < 1)
+    if (entry_id < 1)
         return true;
     accounting::DepositSave save(*m_db);
-    return deletedOrGone(save.remove(m_itemId), QStringLiteral("The deposit could not be deleted; it is still stored as it was."));
+    return deletedOrGone(save.remove(entry_id),
+                         QStringLiteral("The deposit could not be deleted; it is still stored as it was."));
 }
 
-void CDepositDlg::OnPrintEntry()
+void CDepositDlg::PrintEntry()
 {
     if (!savedForPrint())
         return;
     // The page stays on the deposit as now stored, so a later save starts from what it holds.
-    openEntry(m_itemId);
+    openEntry(entry_id);
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this,
-                      QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(m_itemId));
+                      QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(entry_id));
 }
 
 void CDepositDlg::OnCancel()
 {
     // Escape offers to save the deposit and clears the page; the page stays open.
-    OnNewEntry();
+    AskSaveCurrent();
 }

@@ -37,20 +37,20 @@ public:
     CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit);
 
     bool OnInitDialog() override;
-    bool LoadItem(int id) override;
-    void OnUnitChange() override;
-    void OnSaveAndNew() override;
+    bool LoadEntry(int id) override;
+    void OnPropertyUnitChange() override;
+    void SaveAndNew() override;
     void PrepareNextEntry() override;
-    int GetItemCompany() override;
+    int GetEntryCompany() override;
     void ReloadLists() override;
-    bool DeleteItem() override;
-    bool IsEmpty() override;
-    void InitControls() override;
+    bool DeleteRecord() override;
+    bool IsEntryEmpty() override;
+    void InitPage() override;
     void SetCompany(int id) override;
     void OnCompanyChange() override;
-    void OnPrintEntry() override;
+    void PrintEntry() override;
     bool ValidateEntry() override;
-    bool CheckLines() override;
+    bool LinesHaveAccounts() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     void OpenExistingItem() override;
     void OnCancel() override;
@@ -67,15 +67,15 @@ public:
     bool selectTab(int tab);
 
     double tenantTotal() const { return m_tenantTotal; }
-    const std::map<unsigned long, TRANSACTION>& checkedPayments() const { return m_checked; }
-    const std::map<unsigned long, TRANSACTION>& uncheckedPayments() const { return m_unchecked; }
+    const std::map<unsigned long, TRANSACTION>& checkedPayments() const { return checked_payments; }
+    const std::map<unsigned long, TRANSACTION>& uncheckedPayments() const { return unchecked_payments; }
 
     QLineEdit* memoEdit = nullptr;
     QCheckBox* redateCheck = nullptr;
     accounting::PageLink* printSlipLink = nullptr;
     QTabBar* tabs = nullptr;
     QStackedWidget* gridPlace = nullptr;
-    CPaySales* receiptGrid = nullptr;
+    CPaySales* receipt_grid = nullptr;
     CAccountingGrid* otherGrid = nullptr;
     CDBCBox<BUILDING_GROUP>* groupCombo = nullptr;
     QComboBox* paymentTypeCombo = nullptr;
@@ -94,8 +94,8 @@ private:
     void movePayment(const TRANSACTION& payment, bool checked);
 
     DEPOSIT m_deposit;
-    std::map<unsigned long, TRANSACTION> m_checked;
-    std::map<unsigned long, TRANSACTION> m_unchecked;
+    std::map<unsigned long, TRANSACTION> checked_payments;
+    std::map<unsigned long, TRANSACTION> unchecked_payments;
     double m_tenantTotal = 0.0;
     bool m_refreshing = false;
     bool m_switchingTab = false;

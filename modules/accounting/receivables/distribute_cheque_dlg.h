@@ -26,18 +26,18 @@ public:
     CDistributeCheque(DBPERM* db, QWidget* parent, int building, int unit);
 
     bool OnInitDialog() override;
-    bool LoadItem(int id) override;
-    void OnUnitChange() override;
+    bool LoadEntry(int id) override;
+    void OnPropertyUnitChange() override;
     void PrepareNextEntry() override;
-    int GetItemCompany() override;
+    int GetEntryCompany() override;
     void ReloadLists() override;
-    bool DeleteItem() override;
-    bool IsEmpty() override;
+    bool DeleteRecord() override;
+    bool IsEntryEmpty() override;
     void SetCompany(int id) override;
     void OnCompanyChange() override;
-    void OnPrintEntry() override;
+    void PrintEntry() override;
     bool ValidateEntry() override;
-    bool CheckLines() override;
+    bool LinesHaveAccounts() override;
 
     void OnAddPropertyChange();
     void OnAddUnitChange();

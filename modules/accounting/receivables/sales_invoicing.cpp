@@ -44,7 +44,7 @@ CSalesInvoicing::CSalesInvoicing(DBPERM* db, QWidget* parent, int building, int 
 {
     setObjectName(QStringLiteral("salesPage"));
     setWindowTitle(QStringLiteral("Sales/Invoicing"));
-    m_documentKind = kSalesKind;
+    document_type = kSalesKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
     advanceCheck->setText(QStringLiteral("Advance to next invoice"));
 
@@ -147,7 +147,7 @@ CDBList* CSalesInvoicing::billedList() const
     return ownerCombo;
 }
 
-void CSalesInvoicing::InitControls()
+void CSalesInvoicing::InitPage()
 {
     customerTypeCombo->clear();
     customerTypeCombo->addItems({QStringLiteral("Owner"), QStringLiteral("Custmer")});
@@ -158,10 +158,10 @@ void CSalesInvoicing::InitControls()
     ownerCombo->SetDClick(true);
     // A new sale bills an active owner; a loaded sale's type change loads
     // every owner, so a sale billed to an owner since deactivated keeps it.
-    std::map<QString, QString> active = m_options;
+    std::map<QString, QString> active = page_options;
     active[QStringLiteral("isactive")] = QStringLiteral("1");
     loadBilledList(active);
-    arAccountCombo->SetData(m_db, m_options, true);
+    arAccountCombo->SetData(m_db, page_options, true);
     arAccountCombo->SetDClick(true);
     accounting::fillTaxTypes(taxCombo, *m_db, companyId());
     grid->SetFocusCell(0, 0);
@@ -178,7 +178,7 @@ bool CSalesInvoicing::OnInitDialog()
     return opened;
 }
 
-int CSalesInvoicing::GetItemCompany()
+int CSalesInvoicing::GetEntryCompany()
 {
     return storedItemCompany(m_isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"));
 }
@@ -195,14 +195,14 @@ void CSalesInvoicing::ReloadLists()
     arAccountCombo->SetCurSelData(m_company.accounts[QStringLiteral("other_rec")], 0);
 }
 
-void CSalesInvoicing::OnUnitChange()
+void CSalesInvoicing::OnPropertyUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
     grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
 }
 
-bool CSalesInvoicing::IsEmpty()
+bool CSalesInvoicing::IsEntryEmpty()
 {
     CDBList* list = billedList();
     return list->GetData() < 1 || !list->isEnabled();
@@ -213,7 +213,7 @@ void CSalesInvoicing::OnCustomerTypeChange()
     const bool customer = billed() == accounting::Billed::Customer;
     customerCombo->setVisible(customer);
     ownerCombo->setVisible(!customer);
-    loadBilledList(m_options);
+    loadBilledList(page_options);
 }
 
 void CSalesInvoicing::loadBilledList(std::map<QString, QString> options)
@@ -274,7 +274,7 @@ std::vector<EXPENSEENTRY> CSalesInvoicing::GetGLLines()
     return accounting::salesLedgerLines(grid->GetExpenseEntry(), arAccountCombo->GetData(), companyId());
 }
 
-bool CSalesInvoicing::CheckLines() { return grid->CheckData(); }
+bool CSalesInvoicing::LinesHaveAccounts() { return grid->CheckData(); }
 
 bool CSalesInvoicing::ValidateEntry()
 {
@@ -289,8 +289,8 @@ bool CSalesInvoicing::saveEntry()
     if (!record || record->GetID() < 1)
         return false;
     accounting::Sale sale;
-    sale.id = m_itemId;
-    sale.isTemplate = m_itemId > 0 ? m_entryIsTemplate : recurCheck->isChecked();
+    sale.id = entry_id;
+    sale.isTemplate = entry_id > 0 ? m_entryIsTemplate : recurCheck->isChecked();
     sale.billed = billed();
     sale.customerId = record->GetID();
     sale.name = nameLabel->text();
@@ -303,7 +303,7 @@ bool CSalesInvoicing::saveEntry()
         sale.itemNumber = entryNumberEdit->text();
     }
     sale.date = entryDate();
-    sale.postingDate = m_postingDate;
+    sale.postingDate = posting_date;
     const int property = propertyCombo->GetData();
     sale.buildingId = property > 0 ? property : 0;
     sale.unitId = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
@@ -324,7 +324,7 @@ bool CSalesInvoicing::saveEntry()
                             "please try again."));
         return false;
     }
-    m_itemId = sale.id;
+    entry_id = sale.id;
     m_entryIsTemplate = sale.isTemplate;
     recurCheck->setEnabled(false);
     // The next number is proposed, and the one kept is the sale's.
@@ -332,9 +332,9 @@ bool CSalesInvoicing::saveEntry()
     return true;
 }
 
-bool CSalesInvoicing::LoadItem(int id)
+bool CSalesInvoicing::LoadEntry(int id)
 {
-    CAccountingParentDlg::LoadItem(id);
+    CAccountingParentDlg::LoadEntry(id);
     if (id < 1)
         return false;
     // A template has received nothing: deposits receive sales only.
@@ -351,7 +351,7 @@ bool CSalesInvoicing::LoadItem(int id)
         // Nothing of that id in the page's table: the page holds a new entry,
         // a template on a template's page, and its save never writes over the
         // row of the other table that has the id.
-        m_itemId = 0;
+        entry_id = 0;
         m_entryIsTemplate = false;
         if (m_isRecurring && !recurCheck->isChecked()) {
             recurCheck->setChecked(true);
@@ -359,7 +359,7 @@ bool CSalesInvoicing::LoadItem(int id)
         }
         return false;
     }
-    m_itemId = id;
+    entry_id = id;
     m_entryIsTemplate = m_isRecurring;
     advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
@@ -374,7 +374,7 @@ bool CSalesInvoicing::LoadItem(int id)
     if (date.ParseDateTime(row("date").str()))
         setEntryDate(date);
     unitCombo->SetCurSelData(row("UnitID").intVal(), 0);
-    OnUnitChange();
+    OnPropertyUnitChange();
     entryNumberEdit->setText(row("ItemNumber").str());
     shipViaCombo->setCurrentText(row("ShipVia").str());
     arAccountCombo->SetCurSelData(row("ARChartID").intVal(), 0);
@@ -382,10 +382,10 @@ bool CSalesInvoicing::LoadItem(int id)
     totalPaidLabel->setText(CNumber::toString(row("amount_paid").doubleVal(), 2));
     COleDateTime period;
     if (period.ParseDateTime(row("period").str())) {
-        m_postingDate = period;
+        posting_date = period;
         periodEdit->setText(period.Format(QStringLiteral("%m/%Y")));
     }
-    m_periodUserSet = !periodEdit->isHidden();
+    period_typed = !periodEdit->isHidden();
     recurCheck->setChecked(m_entryIsTemplate);
     recurCheck->setEnabled(false);
     grid->SetData(id, -accounting::kSalesLines, m_entryIsTemplate ? 1 : 0, 0);
@@ -411,19 +411,20 @@ void CSalesInvoicing::PrepareNextEntry()
     UpdateTotals();
 }
 
-bool CSalesInvoicing::DeleteItem()
+bool CSalesInvoicing::DeleteRecord()
 {
     accounting::SalesSave save(*m_db);
-    return deletedOrGone(save.remove(m_itemId, m_entryIsTemplate), QStringLiteral("The sale could not be deleted; it is still stored as it was."));
+    return deletedOrGone(save.remove(entry_id, m_entryIsTemplate),
+                         QStringLiteral("The sale could not be deleted; it is still stored as it was."));
 }
 
 void CSalesInvoicing::OnCancel()
 {
     // Escape offers to save the sale and clears the page; the page stays open.
-    OnNewEntry();
+    AskSaveCurrent();
 }
 
-void CSalesInvoicing::OnPrintEntry()
+void CSalesInvoicing::PrintEntry()
 {
     if (!savedForPrint())
         return;
@@ -431,5 +432,5 @@ void CSalesInvoicing::OnPrintEntry()
     print.callIfBound(m_db, this,
                       QStringLiteral("Report Name=%1;Item ID=%2;Item Type=Deposit")
                           .arg(m_db->options.value(QStringLiteral("sales_invoice")))
-                          .arg(m_itemId));
+                          .arg(entry_id));
 }

@@ -34,18 +34,18 @@ public:
     bool recurs() const override;
 
     bool OnInitDialog() override;
-    bool LoadItem(int id) override;
-    void OnUnitChange() override;
+    bool LoadEntry(int id) override;
+    void OnPropertyUnitChange() override;
     void PrepareNextEntry() override;
-    int GetItemCompany() override;
+    int GetEntryCompany() override;
     void ReloadLists() override;
-    bool DeleteItem() override;
-    bool IsEmpty() override;
-    void InitControls() override;
+    bool DeleteRecord() override;
+    bool IsEntryEmpty() override;
+    void InitPage() override;
     void SetCompany(int id) override;
-    void OnPrintEntry() override;
+    void PrintEntry() override;
     bool ValidateEntry() override;
-    bool CheckLines() override;
+    bool LinesHaveAccounts() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     void OnCancel() override;
 

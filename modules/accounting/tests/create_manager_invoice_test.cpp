@@ -7,9 +7,9 @@
 
 #include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
-#include "core/db/dbperm.h"
 #include "core/accounting/owner.h"
 #include "core/db/conflict_retry.h"
+#include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
@@ -47,9 +47,8 @@ protected:
     void SetUp() override
     {
         BooksSetupTest::SetUp();
-        for (const char* table :
-             {"companies", "chartofaccounts", "buildings", "apts", "vendors", "invoices", "expenseentry", "owners",
-              "owner_building", "payments", "batches"})
+        for (const char* table : {"companies", "chartofaccounts", "buildings", "apts", "vendors", "invoices",
+                                  "expenseentry", "owners", "owner_building", "payments", "batches"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql("DELETE FROM options WHERE name = 'next_mgr_invoice'");
         sql("INSERT INTO companies SET ID = 9101, Name = 'Maple Holdings', province = 3, apid = 9503, gst_paid = 9507");
@@ -123,7 +122,9 @@ protected:
     ht::test::ScriptedPrompts prompts;
 };
 
-HT_BOOKS_RULE_OFF(CreateManagerInvoiceTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+HT_BOOKS_RULE_OFF(CreateManagerInvoiceTest, RealAccounts,
+                  "Maple's invoice puts the tax of Fir Lane, Birch's property, on Birch's tax-paid account 9607: the "
+                  "management invoice charges each property's tax to its own company's account");
 
 TEST_F(CreateManagerInvoiceTest, TheFirstInvoiceTakesNumberOneAndItsLinesGoWhereTheyBelong)
 {
@@ -362,8 +363,8 @@ TEST_F(CreateManagerInvoiceTest, DISABLED_OtherClientCreatesAnInvoice)
     ht::test::AnotherClient client(database);
     DBPERM& other = client.session();
     ASSERT_EQ(0, client.connectResult()) << other.LastErrorMessage().toStdString();
-    const int number =
-        ManagerInvoice(other).create(9701, 9501, 9101, COleDateTime(2014, 3, 31, 0, 0, 0), {{9201, 0, 25}});
+    const int number = ManagerInvoice(other).create(9701, 9501, 9101, COleDateTime(2014, 3, 31, 0, 0, 0),
+                                                    {{9201, 0, 25}});
     std::printf("invoice %d\n", number);
     std::fflush(stdout);
 }
@@ -374,8 +375,8 @@ TEST_F(CreateManagerInvoiceTest, TwoClientsCreatingInvoicesGetTheirOwnNumbers)
 {
     sql("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '100')");
     ht::TransactionScope scope(session);
-    ASSERT_EQ(100, ManagerInvoice(session).create(9701, 9501, 9101, COleDateTime(2014, 3, 31, 0, 0, 0),
-                                                  {{9201, 0, 100}}));
+    ASSERT_EQ(100,
+              ManagerInvoice(session).create(9701, 9501, 9101, COleDateTime(2014, 3, 31, 0, 0, 0), {{9201, 0, 100}}));
     const QString output = otherClientInvoicesBeside(scope);
     EXPECT_TRUE(output.contains(QStringLiteral("invoice 101\n"))) << output.toStdString();
     EXPECT_EQ(QStringLiteral("102"), counter());
@@ -395,8 +396,9 @@ TEST_F(CreateManagerInvoiceTest, AnInvoiceBesideABatchRunNumbersAfterIt)
     run.SetDB(&session);
     const COleDateTime day(2014, 3, 31, 0, 0, 0);
     ht::TransactionScope scope(session);
-    ASSERT_EQ(100, run.CreateBatchInvoices(day, run.GetBatchList(9101, COleDateTime(2014, 3, 1, 0, 0, 0), day), 9701,
-                                           9501, 9101, COleDateTime(2014, 3, 1, 0, 0, 0), day, false, -1));
+    ASSERT_EQ(100,
+              run.CreateBatchInvoices(day, run.GetBatchList(9101, COleDateTime(2014, 3, 1, 0, 0, 0), day), 9701, 9501,
+                                      9101, COleDateTime(2014, 3, 1, 0, 0, 0), day, false, -1));
     const QString output = otherClientInvoicesBeside(scope);
     EXPECT_TRUE(output.contains(QStringLiteral("invoice 101\n"))) << output.toStdString();
     EXPECT_EQ(QStringLiteral("102"), counter());

@@ -1,10 +1,11 @@
 #pragma once
 // The books the deposit suites work on: company 3 "North Books" (accrual, its
 // March 2014 period current) and company 4 "South Books" (cash basis);
-// receivables 120, sales 400, other income 401, banks 102 and 103 of company
-// 3, bank 104 of company 4; property 71 "Elm Court" (units 81 and 82) and
-// property 73 "Oak Row"; tenants 91 (unit 81) and 92 (unit 82) who pay under
-// code 9001 "Rent Paid" (credits rent receivable 120, debits bank 102).
+// the tenants' rent receivable 120, the customers' other receivables 121,
+// sales 400, other income 401, banks 102 and 103 of company 3, bank 104 of
+// company 4; property 71 "Elm Court" (units 81 and 82) and property 73 "Oak
+// Row"; tenants 91 (unit 81) and 92 (unit 82) who pay under code 9001 "Rent
+// Paid" (credits the property's rent receivable, debits its bank).
 // Sales and payments are written as the pages that made them would.
 
 #include "core/db/dbperm.h"
@@ -38,7 +39,8 @@ protected:
         sql(QStringLiteral("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (31, 3, "
                            "'2014-01-01', '2014-01-31', 1, 1), (33, 3, '2014-03-01', '2014-03-31', 3, 1)"));
         sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
-                           "VALUES (120, '1200', 'Receivables', 2, 1, 3), (400, '4000', 'Sales', 9, 1, 3), (401, "
+                           "VALUES (120, '1200', 'Receivables', 2, 1, 3), (121, '1210', 'Other Receivables', 2, 1, "
+                           "3), (400, '4000', 'Sales', 9, 1, 3), (401, "
                            "'4100', 'Other Income', 15, 1, 3), (102, '1000', 'Bank', 3, 1, 3), (103, '1010', "
                            "'Savings', 3, 1, 3), (104, '1000', 'South Bank', 3, 1, 4)"));
         sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase, rentrecid, bankid) VALUES (71, "
@@ -58,15 +60,18 @@ protected:
     }
 
     // A sale (sales_type 0) or distributed cheque (1) of `company` dated 5
-    // March 2014 on receivables 120, its parts credited to sales 400.
+    // March 2014, its parts credited to sales 400: a sale's receivable is the
+    // customers' 121, a cheque's the bank 102 it came into (never the tenants'
+    // receivable: the tenants' share of a cheque is in their own payments).
     void addSale(int id, const QString& number, const std::vector<SalePart>& parts, int salesType = 0, int company = 3,
                  bool paid = false)
     {
+        const int receivable = saleReceivable(salesType);
         double total = 0.0;
         for (const SalePart& part : parts)
             total += part.amount;
         sql(QStringLiteral("INSERT INTO sales (ID, Name, ItemNumber, ARChartID, `Date`, period, BuildingID, UnitID, "
-                           "CompanyID, sales_type, paid) VALUES (%1, 'Harbour Cafe', '%2', 120, '2014-03-05', "
+                           "CompanyID, sales_type, paid) VALUES (%1, 'Harbour Cafe', '%2', %8, '2014-03-05', "
                            "'2014-03-01', %3, %4, %5, %6, %7)")
                 .arg(id)
                 .arg(number)
@@ -74,24 +79,29 @@ protected:
                 .arg(parts.front().unit)
                 .arg(company)
                 .arg(salesType)
-                .arg(paid ? 1 : 0));
+                .arg(paid ? 1 : 0)
+                .arg(receivable));
         for (const SalePart& part : parts)
             addLine(7, id, 0, 400, -part.amount, part.building, part.unit, company);
-        addLine(7, id, -1, 120, total, parts.front().building, parts.front().unit, company);
+        addLine(7, id, -1, receivable, total, parts.front().building, parts.front().unit, company);
     }
 
-    // A deposit into bank 102 holding `amount` of sale `saleId`, as its save writes it.
+    static int saleReceivable(int salesType) { return salesType == 0 ? 121 : 102; }
+
+    // A deposit into bank 102 holding `amount` of sale `saleId`, taken off the sale's receivable, as its save writes it.
     void addDeposit(int id, const QString& number, int saleId, double amount, int building = 71, int unit = 0)
     {
+        const int receivable = value(QStringLiteral("SELECT ARChartID FROM sales WHERE ID = %1").arg(saleId)).toInt();
         sql(QStringLiteral("INSERT INTO deposits (ID, itemnumber, `date`, period, depositid, companyid) VALUES (%1, "
                            "'%2', '2014-03-10', '2014-03-01', 102, 3)")
                 .arg(id)
                 .arg(number));
-        addLine(6, id, saleId, 120, -amount, building, unit, 3);
+        addLine(6, id, saleId, receivable, -amount, building, unit, 3);
         addLine(6, id, -1, 102, amount, building, unit, 3);
     }
 
-    // A tenant's payment of `amount` waiting for a deposit, with its two lines and the tenancy's balance.
+    // A tenant's payment of `amount` waiting for a deposit, with its two lines
+    // on its property's rent receivable and bank, and the tenancy's balance.
     void addPayment(int id, int tenant, double amount, const QString& type = QStringLiteral("Cheque"),
                     const QString& day = QStringLiteral("2014-03-06"))
     {
@@ -103,18 +113,19 @@ protected:
                 .arg(-amount)
                 .arg(type));
         sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance - %1 WHERE ID = %2").arg(amount).arg(tenant));
-        const QString building = value(QStringLiteral("SELECT BuildingID FROM apts, tenantinfo WHERE apts.ID = "
-                                                      "tenantinfo.AptID AND tenantinfo.ID = %1")
-                                           .arg(tenant));
-        const QString unit = value(QStringLiteral("SELECT AptID FROM tenantinfo WHERE ID = %1").arg(tenant));
-        for (const auto& [account, signedAmount] : {std::pair{120, -amount}, std::pair{102, amount}})
+        const QStringList place = db().rows(QStringLiteral("SELECT b.ID, a.ID, b.companyid, b.rentrecid, b.bankid "
+                                                           "FROM tenantinfo t JOIN apts a ON a.ID = t.AptID JOIN "
+                                                           "buildings b ON b.ID = a.BuildingID WHERE t.ID = %1")
+                                                .arg(tenant))
+                                      .at(0);
+        for (const auto& [account, signedAmount] : {std::pair{place[3], -amount}, std::pair{place[4], amount}})
             sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, "
                                "period, buildingid, unitid, companyid) VALUES (10, %1, 0, %2, %3, '%4', '2014-03-01', "
-                               "%5, %6, 3)")
+                               "%5, %6, %7)")
                     .arg(id)
                     .arg(account)
                     .arg(signedAmount)
-                    .arg(day, building, unit));
+                    .arg(day, place[0], place[1], place[2]));
     }
 
     void addLine(int type, int record, int record2, int account, double amount, int building, int unit, int company)

@@ -101,11 +101,6 @@ private:
     std::vector<std::unique_ptr<CDepositDlg>> m_pages;
 };
 
-HT_BOOKS_RULE_OFF(DepositPageTest, BothSides, "its payments' lines are set up by hand on a bank of no road");
-HT_BOOKS_RULE_OFF(DepositPageTest, AccountsHold,
-                  "its deposits are set up on the receivable without the tenants' rows they stand for");
-HT_BOOKS_RULE_OFF(DepositPageTest, RealAccounts, "its fixture's accounts are not in its company's chart");
-
 TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
 {
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
@@ -126,17 +121,17 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     EXPECT_TRUE(page.advanceCheck->isChecked());
     EXPECT_FALSE(page.entryNumberEdit->isEnabled());
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
-    EXPECT_EQ(page.receiptGrid, page.gridPlace->currentWidget());
-    EXPECT_EQ(1, page.receiptGrid->dataRows());
+    EXPECT_EQ(page.receipt_grid, page.gridPlace->currentWidget());
+    EXPECT_EQ(1, page.receipt_grid->dataRows());
     EXPECT_EQ(2, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_EQ(QStringLiteral("0.00"), page.totalLabel->text());
     ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_receipts"));
 
     tick(page, 701, true);
-    page.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    page.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     EXPECT_EQ(QStringLiteral("600.00"), page.totalLabel->text());
-    EXPECT_FALSE(page.IsEmpty());
+    EXPECT_FALSE(page.IsEntryEmpty());
     enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
     EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
     EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
@@ -149,10 +144,10 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
 TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
 {
     sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
-                       "VALUES (402, '4100', 'South Income', 15, 1, 4)"));
+                       "VALUES (402, '4100', 'South Income', 15, 1, 4), (122, '1200', 'South Receivables', 2, 1, 4)"));
     sql(QStringLiteral("UPDATE companies SET bankid = 104 WHERE ID = 4"));
     sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase, rentrecid, bankid) VALUES (74, "
-                       "'Harbour Row', 4, 1, 120, 104)"));
+                       "'Harbour Row', 4, 1, 122, 104)"));
     sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (83, 'H1', 74, 1)"));
     sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (93, 83, 0)"));
     sql(QStringLiteral("INSERT INTO people (ID, TenantID, FirstName, LastName) VALUES (97, 93, 'Cy', 'Moss')"));
@@ -189,10 +184,10 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     chooseCompany(page, 4);
     EXPECT_EQ(1, prompts.texts().size());
     EXPECT_EQ(4, page.companyId());
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
     EXPECT_EQ(703, page.tenantGrid->GetItemData(1, 0));
-    EXPECT_EQ(std::vector<int>({104, 402}), ids(*page.bankCombo));
+    EXPECT_EQ(std::vector<int>({104, 122, 402}), ids(*page.bankCombo));
     EXPECT_EQ(104, page.bankCombo->GetData());
     EXPECT_EQ(-1, page.propertyCombo->GetData());
 
@@ -203,7 +198,8 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     EXPECT_EQ(QStringList(), prompts.texts());
     const QString id = value(QStringLiteral("SELECT ID FROM deposits"));
     EXPECT_EQ(QStringLiteral("104|4"), value(QStringLiteral("SELECT CONCAT(depositid, '|', companyid) FROM deposits")));
-    EXPECT_EQ((QStringList{QStringLiteral("402|-25.00|0|-1|0"), QStringLiteral("104|25.00|-1|-1|0")}), depositLines(id.toInt()));
+    EXPECT_EQ((QStringList{QStringLiteral("402|-25.00|0|-1|0"), QStringLiteral("104|25.00|-1|-1|0")}),
+              depositLines(id.toInt()));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
 }
 
@@ -217,10 +213,10 @@ TEST_F(DepositPageTest, WithoutSalesOwingTheSalesTabCannotBeChosen)
     EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
 
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
-    page.receiptGrid->SetData(-1);
+    page.receipt_grid->SetData(-1);
     page.tabs->setCurrentIndex(CDepositDlg::kReceiptsTab);
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
-    EXPECT_EQ(page.receiptGrid, page.gridPlace->currentWidget());
+    EXPECT_EQ(page.receipt_grid, page.gridPlace->currentWidget());
 }
 
 TEST_F(DepositPageTest, TicksOutliveAChangeOfFilter)
@@ -269,7 +265,7 @@ TEST_F(DepositPageTest, PostsWithoutAPropertyAndWithoutAQuestion)
     EXPECT_FALSE(page.entryNumberEdit->isEnabled());
     EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
     EXPECT_EQ(0, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     expectBooksAgree();
 }
 
@@ -309,7 +305,7 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     addPayment(702, 92, 250.0);
     CDepositDlg& first = openPage();
     tick(first, 701, true);
-    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    first.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     enterOtherLine(first, QStringLiteral("4100"), QStringLiteral("40"));
     first.saveNewButton->click();
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
@@ -324,7 +320,7 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
     EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 702)));
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
-    EXPECT_EQ(QStringLiteral("100.00"), page.receiptGrid->GetItemText(1, CPaySales::kAmount));
+    EXPECT_EQ(QStringLiteral("100.00"), page.receipt_grid->GetItemText(1, CPaySales::kAmount));
     EXPECT_EQ(QStringLiteral("40.00"), page.otherGrid->GetItemText(1, page.otherGrid->col(CAccountingGrid::kAmount)));
 
     // Taking the payment out and saving again gives it back to the waiting list.
@@ -366,7 +362,13 @@ TEST_F(DepositPageTest, ClosingAsksToSaveOnlyWhatTheUserChanged)
 
 // A deposit opens listing the payments of every property, whatever property
 // the company defaults to, and shows the amount it stored.
-TEST_F(DepositPageTest, ASavedDepositOpensWithEveryPropertyAndItsStoredAmount)
+// A deposit whose bank took more than its payments came to: the tests that
+// forge the lines to show the page holds what was posted to the bank.
+class DepositPageForgedLinesTest : public DepositPageTest {};
+HT_BOOKS_RULE_OFF(DepositPageForgedLinesTest, BothSides,
+                  "payment 701 is given a third line by hand, 10.00 of other income beside 510.00 at the bank");
+
+TEST_F(DepositPageForgedLinesTest, ASavedDepositOpensWithEveryPropertyAndItsStoredAmount)
 {
     addPayment(701, 91, 500.0);
     CDepositDlg& first = openPage();
@@ -441,7 +443,7 @@ TEST_F(DepositPageTest, AReopenedChequeCountsItsTenantPaymentsOnce)
     sql(QStringLiteral("INSERT INTO sales_tenanthistory (sales_id, tenanthistory_id) VALUES (503, 701)"));
     CDepositDlg& first = openPage();
     EXPECT_EQ(-1, paymentRow(first, 701));
-    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    first.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     EXPECT_EQ(QStringLiteral("100.00"), first.totalLabel->text());
     first.saveNewButton->click();
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
@@ -452,7 +454,7 @@ TEST_F(DepositPageTest, AReopenedChequeCountsItsTenantPaymentsOnce)
     // The payment is inside the cheque's row: it is not offered again on its own.
     CDepositDlg& page = openPage(id);
     EXPECT_EQ(-1, paymentRow(page, 701));
-    EXPECT_EQ(QStringLiteral("100.00"), page.receiptGrid->GetItemText(1, CPaySales::kAmount));
+    EXPECT_EQ(QStringLiteral("100.00"), page.receipt_grid->GetItemText(1, CPaySales::kAmount));
     EXPECT_EQ(QStringLiteral("100.00"), page.totalLabel->text());
     page.saveCloseButton->click();
     EXPECT_EQ(QString::number(id), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
@@ -509,7 +511,7 @@ TEST_F(DepositPageTest, AfterPrintingThePageHoldsTheDepositAsStored)
     addPayment(701, 91, 500.0);
     CDepositDlg& page = openPage();
     tick(page, 701, true);
-    page.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    page.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     prompts.answerNext(ht::IDYES);
     page.printSlipLink->click();
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
@@ -518,7 +520,7 @@ TEST_F(DepositPageTest, AfterPrintingThePageHoldsTheDepositAsStored)
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
 
     // Taken back out after printing, the sale is open again once the deposit is saved.
-    page.receiptGrid->SetCheck(1, CPaySales::kPaid, false);
+    page.receipt_grid->SetCheck(1, CPaySales::kPaid, false);
     page.saveCloseButton->click();
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordType = 6")));
@@ -537,11 +539,11 @@ TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
     prompts.answerNext(ht::IDCANCEL);
     QCoreApplication::sendEvent(&page, &escape);
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
-    EXPECT_FALSE(page.IsEmpty());
+    EXPECT_FALSE(page.IsEntryEmpty());
 
     prompts.answerNext(ht::IDNO);
     QCoreApplication::sendEvent(&page, &escape);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
 
@@ -549,7 +551,7 @@ TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
     prompts.answerNext(ht::IDYES);
     QCoreApplication::sendEvent(&page, &escape);
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_EQ(QStringList(3, QStringLiteral("Would you like to save the current item?")), prompts.texts());
     EXPECT_TRUE(sheet.calls.isEmpty());
     EXPECT_TRUE(page.isVisible());
@@ -570,7 +572,7 @@ TEST_F(DepositPageTest, HidingPaymentsWantsANewDeposit)
     EXPECT_EQ((QStringList{"701|-1", "702|0"}),
               joined(QStringLiteral("SELECT ID, DepositID FROM tenanthistory ORDER BY ID")));
     EXPECT_EQ(1, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
 
     tick(page, 702, true);
     page.saveNewButton->click();
@@ -590,7 +592,7 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
     addPayment(701, 91, 500.0);
     CDepositDlg& first = openPage();
     tick(first, 701, true);
-    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    first.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     first.saveNewButton->click();
     const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
     ASSERT_GT(id, 0);
@@ -615,7 +617,7 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
     // The page lists them again for the next deposit.
-    EXPECT_EQ(1, page.receiptGrid->dataRows());
+    EXPECT_EQ(1, page.receipt_grid->dataRows());
     EXPECT_GE(paymentRow(page, 701), 1);
 
     // A deposit not yet stored is asked about as well, and Yes only clears the page.
@@ -627,7 +629,7 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
     prompts.answerNext(ht::IDYES);
     page.OnCommand(CAccountingParentDlg::kDeleteItem);
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
     EXPECT_EQ(-1, page.itemId());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     expectBooksAgree();
@@ -679,12 +681,12 @@ TEST_F(DepositPageTest, ADoubleClickedReceiptAsksTheHostForItsSaleOrChequePage)
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
     addSale(503, QStringLiteral("C-1"), {{73, 0, 50.0}}, 1);
     CDepositDlg& page = openPage();
-    ASSERT_EQ(2, page.receiptGrid->dataRows());
+    ASSERT_EQ(2, page.receipt_grid->dataRows());
     ht::test::RecordingHostFrame frame;
     const auto doubleClick = [&](int saleId, int column) {
-        for (int row = 1; row < page.receiptGrid->GetRowCount(); ++row)
-            if (page.receiptGrid->GetItemData(row, CPaySales::kInvoice) == saleId)
-                page.receiptGrid->SendNotify({gridkit::NM_DBLCLK, row, column, QString(), 0});
+        for (int row = 1; row < page.receipt_grid->GetRowCount(); ++row)
+            if (page.receipt_grid->GetItemData(row, CPaySales::kInvoice) == saleId)
+                page.receipt_grid->SendNotify({gridkit::NM_DBLCLK, row, column, QString(), 0});
     };
 
     doubleClick(501, CPaySales::kInvoice);

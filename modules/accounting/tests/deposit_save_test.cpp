@@ -6,6 +6,8 @@
 #include "core/db/conflict_retry.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/receivables/deposit_save.h"
+#include "modules/accounting/receivables/distribute_cheque_save.h"
+#include "modules/accounting/receivables/pay_sales_grid.h"
 #include "modules/accounting/tests/deposit_fixture.h"
 #include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
@@ -74,9 +76,6 @@ protected:
 };
 
 // Every line is written, one of 0.00 too.
-HT_BOOKS_RULE_OFF(DepositSaveTest, BothSides, "its payments' lines are set up by hand on a bank of no road");
-HT_BOOKS_RULE_OFF(DepositSaveTest, AccountsHold,
-                  "its deposits are set up on the receivable without the tenants' rows they stand for");
 
 TEST_F(DepositSaveTest, AnOtherDepositLineWritesItsCreditAndTheBankLine)
 {
@@ -98,10 +97,10 @@ TEST_F(DepositSaveTest, AnOtherDepositLineWritesItsCreditAndTheBankLine)
 TEST_F(DepositSaveTest, AReceiptOverTwoUnitsWritesFourLinesAndMarksTheSalePaid)
 {
     addSale(502, QStringLiteral("S-2"), {{71, 81, 30.0}, {71, 82, 20.0}});
-    DepositEntry e = entry({line(120, 30.0, 71, 81, 502), line(120, 20.0, 71, 82, 502)}, {});
+    DepositEntry e = entry({line(121, 30.0, 71, 81, 502), line(121, 20.0, 71, 82, 502)}, {});
     e.receipts = {{502, true}};
     ASSERT_EQ(DepositSave::Result::Saved, save(e));
-    EXPECT_EQ((QStringList{"120|-30.00|502|71|81", "102|30.00|-1|71|81", "120|-20.00|502|71|82", "102|20.00|-1|71|82"}),
+    EXPECT_EQ((QStringList{"121|-30.00|502|71|81", "102|30.00|-1|71|81", "121|-20.00|502|71|82", "102|20.00|-1|71|82"}),
               depositLines(e.header.ID));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 502")));
     expectBooksAgree();
@@ -266,7 +265,7 @@ TEST_F(DepositSaveTest, PaymentsAndReceiptsMoveInAndTheDeleteGivesThemBack)
     sql(QStringLiteral("UPDATE tenanthistory SET DepositID = -5 WHERE ID = 701"));
     sql(QStringLiteral("INSERT INTO sales_tenanthistory (sales_id, tenanthistory_id) VALUES (503, 701)"));
     addPayment(702, 92, 500.0);
-    DepositEntry e = entry({line(120, 75.0, 71, 0, 503)}, {});
+    DepositEntry e = entry({line(102, 75.0, 71, 0, 503)}, {});
     e.receipts = {{503, true}};
     e.checkedPayments[702] = payment(702);
     e.redatePayments = true;
@@ -297,6 +296,55 @@ TEST_F(DepositSaveTest, PaymentsAndReceiptsMoveInAndTheDeleteGivesThemBack)
     expectBooksAgree();
 }
 
+// A distributed cheque of 100.00, posted by its page: 25.00 of it tenant
+// 91's payment through the rent transactions module, 75.00 other income.
+// Deposited as the receipt grid hands it over, the tenant's part is booked
+// once, on the tenants' receivable by the payment, and the bank gets the
+// whole cheque.
+TEST_F(DepositSaveTest, ADepositedChequeBooksItsTenantsPartOnce)
+{
+    sql(QStringLiteral("DELETE FROM codes WHERE ID = 1"));
+    sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
+                       "system_id) VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1)"));
+    sql(QStringLiteral("UPDATE apts SET TenantID = ID + 10"));
+    sql(QStringLiteral("UPDATE people SET Type = 'Primary', onlease = 1"));
+    session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
+    accounting::DistributedCheque cheque;
+    cheque.companyId = 3;
+    cheque.buildingId = 71;
+    cheque.customerName = QStringLiteral("Harbour Housing");
+    cheque.bankAccount = 102;
+    cheque.number = QStringLiteral("3301");
+    cheque.date = COleDateTime(2014, 3, 6, 0, 0, 0);
+    cheque.postingDate = cheque.date;
+    cheque.payments = {{91, 25.0}};
+    cheque.lines = {line(401, -75.0)};
+    accounting::ChequeSave posting(session);
+    ASSERT_EQ(accounting::ChequeSave::Result::Saved, posting.save(cheque));
+    const int chequeId = posting.savedId();
+
+    CPaySales grid(&session, 3);
+    grid.Attach();
+    grid.SetData(-1);
+    ASSERT_EQ(1, grid.dataRows());
+    grid.SetCheck(1, CPaySales::kPaid, true);
+    DepositEntry e = entry(grid.GetExpenseEntry(), {});
+    e.receipts = grid.GetPaySales();
+    ASSERT_EQ(DepositSave::Result::Saved, save(e));
+    const QString id = QString::number(e.header.ID);
+    EXPECT_EQ(id, value(QStringLiteral("SELECT GROUP_CONCAT(DepositID) FROM tenanthistory WHERE TenantID = 91")));
+    EXPECT_EQ((QStringList{"102|-75.00|" + QString::number(chequeId), "102|75.00|-1"}),
+              joined(QStringLiteral("SELECT ChartID, Amount, RecordID2 FROM expenseentry WHERE RecordType = 6 ORDER "
+                                    "BY ID")));
+    EXPECT_EQ(QStringLiteral("-25.00"),
+              value(QStringLiteral("SELECT SUM(Amount) FROM expenseentry WHERE ChartID = 120")));
+    EXPECT_EQ(QStringLiteral("100.00"),
+              value(QStringLiteral("SELECT SUM(Amount) FROM expenseentry WHERE ChartID = 102 AND ((RecordType = 6 AND "
+                                   "RecordID = %1 AND RecordID2 = -1) OR (RecordType = 10 AND RecordID2 = %1))")
+                        .arg(id)));
+    expectBooksAgree();
+}
+
 TEST_F(DepositSaveTest, AFailureAnywhereLeavesTheBooksAsTheyWere)
 {
     // Without receipts and payments the deposit's own lines are the first lines written.
@@ -313,7 +361,7 @@ TEST_F(DepositSaveTest, AFailureAnywhereLeavesTheBooksAsTheyWere)
     for (const auto& c : cases) {
         const QStringList before = books();
         failOn(QLatin1String(c.table), QLatin1String(c.event));
-        DepositEntry e = entry({line(120, 50.0, 71, 0, 502)}, {line(401, 10.0)});
+        DepositEntry e = entry({line(121, 50.0, 71, 0, 502)}, {line(401, 10.0)});
         if (c.moves) {
             e.receipts = {{502, true}};
             e.checkedPayments[702] = payment(702);
@@ -356,8 +404,8 @@ TEST_F(DepositSaveTest, OnTheCashBasisOnlyTheLedgerLinesOfAPaymentTakeTheDeposit
     addPayment(702, 92, 500.0);
     // The payment's lines that wait for the cash basis keep the day the tenant paid.
     sql(QStringLiteral("INSERT INTO extraexpenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, "
-                       "period, buildingid, unitid, companyid) VALUES (10, 702, 0, 400, -500, '2014-03-06', "
-                       "'2014-03-01', 71, 82, 3), (10, 702, 0, 120, 500, '2014-03-06', '2014-03-01', 71, 82, 3)"));
+                       "period, buildingid, unitid, companyid) VALUES (10, 702, 0, 120, -500, '2014-03-06', "
+                       "'2014-03-01', 71, 82, 3), (10, 702, 0, 102, 500, '2014-03-06', '2014-03-01', 71, 82, 3)"));
     DepositEntry e = entry({}, {});
     e.header.date = COleDateTime(2014, 3, 20, 0, 0, 0);
     e.header.period = e.header.date;
@@ -367,7 +415,7 @@ TEST_F(DepositSaveTest, OnTheCashBasisOnlyTheLedgerLinesOfAPaymentTakeTheDeposit
     EXPECT_EQ((QStringList{"2014-03-20|2014-03-01", "2014-03-20|2014-03-01"}),
               joined(
                   QStringLiteral("SELECT `date`, period FROM expenseentry WHERE RecordType = 10 AND RecordID = 702")));
-    EXPECT_EQ((QStringList{"2014-03-06|2014-03-01|400|-500.00", "2014-03-06|2014-03-01|120|500.00"}),
+    EXPECT_EQ((QStringList{"2014-03-06|2014-03-01|120|-500.00", "2014-03-06|2014-03-01|102|500.00"}),
               joined(
                   QStringLiteral("SELECT `date`, period, ChartID, Amount FROM extraexpenseentry WHERE RecordID = 702 "
                                  "ORDER BY ID")));

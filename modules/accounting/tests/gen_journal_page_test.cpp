@@ -354,7 +354,7 @@ TEST_F(GenJournalPageTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
         page.saveNewButton->click();
         EXPECT_EQ(QStringLiteral("2|4"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
                                                               "'|', (SELECT COUNT(*) FROM expenseentry))")));
-        EXPECT_TRUE(page.IsEmpty());
+        EXPECT_TRUE(page.IsEntryEmpty());
         expectBooksAgree();
         sql(QStringLiteral("DELETE FROM generalledger"));
         sql(QStringLiteral("DELETE FROM expenseentry"));

@@ -18,7 +18,10 @@ protected:
     {
         SqlSessionTest::SetUp();
         grantEverything(session);
-        emptyTables({"expenseentry", "payments", "invoices", "generalledger", "deposits", "sales"});
+        emptyTables({"expenseentry", "payments", "invoices", "generalledger", "deposits", "sales", "chartofaccounts"});
+        // The lines' accounts, in the shared chart: the documents belong to no company.
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (901, '1000', 'Bank', 3, 1, 0), (902, '5100', 'Repairs', 19, 1, 0)"));
         // One document of each kind that exists (ID 5); its lines and those of
         // the missing document 6 balance each.
         sql(QStringLiteral("INSERT INTO payments (ID, Memo, Name, `Date`, ItemNumber) VALUES (5, '', '', "
@@ -31,8 +34,13 @@ protected:
         for (int type : {1, 3, 4, 5, 6, 7, 10})
             for (int document : {5, 6, -1})
                 for (int amount : {25, -25})
-                    lines << QStringLiteral("(%1, %2, %3, '', '2014-01-02')").arg(type).arg(document).arg(amount);
-        sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, Amount, Description, `date`) VALUES ")
+                    lines << QStringLiteral("(%1, %2, %3, %4, '', '2014-01-02')")
+                                 .arg(type)
+                                 .arg(document)
+                                 .arg(amount > 0 ? 901 : 902)
+                                 .arg(amount);
+        sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, ChartID, Amount, Description, `date`) "
+                           "VALUES ")
             + lines.join(QStringLiteral(", ")));
     }
 
@@ -50,8 +58,6 @@ protected:
             "10:6");
     }
 };
-
-HT_BOOKS_RULE_OFF(GlRepairTest, RealAccounts, "it repairs lines set up on account 0 of no company");
 
 TEST_F(GlRepairTest, LinesWithoutTheirDocumentGoAndTheRestStay)
 {

@@ -13,8 +13,8 @@
 
 #include "controls/entry/accounting_grid.h"
 #include "controls/entry/gen_journal_grid.h"
-#include "modules/accounting/payables/purchase_grid.h"
 #include "modules/accounting/items/open_item.h"
+#include "modules/accounting/payables/purchase_grid.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "modules/accounting/posting/split_item.h"
 
@@ -22,8 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,8 +39,6 @@ extern "C" void InvoiceNonModal(DBPERM* session, QWidget* parent, int building, 
 namespace {
 
 using invoicetest::InvoicePageTest;
-
-HT_BOOKS_RULE_OFF(InvoicePageTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
 {
@@ -96,7 +94,7 @@ TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
     EXPECT_FALSE(page.paidCheck->isChecked());
     page.paidCheck->click();
     EXPECT_FALSE(page.heldCheck->isChecked());
-    EXPECT_FALSE(page.selectTab(0));
+    EXPECT_FALSE(page.ShowTabGrid(0));
     EXPECT_EQ(1, page.tabs->currentIndex());
     QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(0).center());
     EXPECT_EQ(1, page.tabs->currentIndex());
@@ -205,7 +203,10 @@ TEST_F(InvoicePageTest, SaveChecksAndRefusals)
 
 // A line with an amount but no account (here an order line whose account is
 // gone) leaves the entry unbalanced: refused with its warning, nothing written.
-TEST_F(InvoicePageTest, AnUnbalancedEntryIsRefusedWithAWarning)
+class InvoicePageForgedLineTest : public InvoicePageTest {};
+HT_BOOKS_RULE_OFF(InvoicePageForgedLineTest, RealAccounts, "order line 701 is put on account 0 by hand");
+
+TEST_F(InvoicePageForgedLineTest, AnUnbalancedEntryIsRefusedWithAWarning)
 {
     makeOrder();
     sql(QStringLiteral("UPDATE extraexpenseentry SET ChartID = 0 WHERE ID = 701"));
@@ -294,8 +295,9 @@ TEST_F(InvoicePageTest, CopySplitDeleteAndPrint)
     prompts.answerNext(ht::IDYES);
     printed.OnCommand(CAccountingParentDlg::kDeleteItem);
     EXPECT_EQ(0, printed.itemId());
-    EXPECT_EQ(QStringLiteral("1|1"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM invoices), '|', (SELECT "
-                                                          "COUNT(*) FROM deleted_header))")));
+    EXPECT_EQ(QStringLiteral("1|1"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM invoices), '|', (SELECT "
+                                   "COUNT(*) FROM deleted_header))")));
     expectBooksAgree();
 }
 
@@ -352,7 +354,7 @@ TEST_F(InvoicePageTest, AnOrderLineBilledOnTheOrderTabStaysBilledWhenOpenedAgain
     EXPECT_TRUE(again.orderGrid->GetCheck(3, CPurchaseGrid::kClosed));
     EXPECT_EQ(QStringLiteral("80.00"), again.totalInvoiceLabel->text());
     // Both tabs count: the typed lines join the order's.
-    EXPECT_TRUE(again.selectTab(1));
+    EXPECT_TRUE(again.ShowTabGrid(1));
     EXPECT_EQ(again.grid, again.grids->currentWidget());
     EXPECT_EQ(QStringLiteral("80.00"), again.totalInvoiceLabel->text());
     expectBooksAgree();
@@ -499,7 +501,7 @@ TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlo
     // An order line received and closed, and a typed line.
     entrytest::typeInto(*page.orderGrid, 1, page.orderGrid->col(CAccountingGrid::kAmount), QStringLiteral("60"));
     page.orderGrid->SetCheck(1, CPurchaseGrid::kClosed, true);
-    ASSERT_TRUE(page.selectTab(1));
+    ASSERT_TRUE(page.ShowTabGrid(1));
     enterLine(page, QStringLiteral("25"));
     setDate(page.dateEdit, 2014, 3, 12);
     page.entryNumberEdit->setText(QStringLiteral("B-7"));
@@ -519,8 +521,10 @@ TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlo
     EXPECT_EQ(QStringLiteral("70:21:B-7:201:2014-03-01"),
               value(QStringLiteral("SELECT CONCAT_WS(':', ID, VendorID, ItemNumber, APChartID, period) FROM "
                                    "invoice_confirm")));
-    EXPECT_EQ((std::vector<QStringList>{{"70", "0", "101", "25.00"}, {"70", "70", "101", "60.00"},
-                                        {"70", "-1", "201", "-25.00"}, {"70", "-1", "201", "-60.00"}}),
+    EXPECT_EQ((std::vector<QStringList>{{"70", "0", "101", "25.00"},
+                                        {"70", "70", "101", "60.00"},
+                                        {"70", "-1", "201", "-25.00"},
+                                        {"70", "-1", "201", "-60.00"}}),
               rows(QStringLiteral("SELECT RecordID, RecordID2, ChartID, FORMAT(Amount, 2) FROM extraexpenseentry "
                                   "WHERE RecordType = 20 ORDER BY ID")));
     EXPECT_EQ(before, ofId70());
@@ -536,10 +540,11 @@ TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlo
     EXPECT_EQ(QStringList(), prompts.texts());
     EXPECT_EQ((std::vector<QStringList>{{"70", "B-7"}, {"71", "A-1"}}),
               rows(QStringLiteral("SELECT ID, ItemNumber FROM invoice_confirm ORDER BY ID")));
-    EXPECT_EQ(QStringLiteral("4|2"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM extraexpenseentry WHERE "
-                                                          "RecordType = 20 AND RecordID = 70), '|', (SELECT COUNT(*) "
-                                                          "FROM extraexpenseentry WHERE RecordType = 20 AND RecordID = "
-                                                          "71))")));
+    EXPECT_EQ(QStringLiteral("4|2"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM extraexpenseentry WHERE "
+                                   "RecordType = 20 AND RecordID = 70), '|', (SELECT COUNT(*) "
+                                   "FROM extraexpenseentry WHERE RecordType = 20 AND RecordID = "
+                                   "71))")));
     EXPECT_EQ(before, ofId70());
     expectBooksAgree();
 }

@@ -38,8 +38,12 @@ protected:
     void SetUp() override
     {
         AccountingScreenTest::SetUp();
-        emptyTables({"expenseentry", "extraexpenseentry", "payments", "invoices", "companies"});
+        emptyTables({"expenseentry", "extraexpenseentry", "payments", "invoices", "companies", "chartofaccounts"});
         sql(QStringLiteral("INSERT INTO companies (ID, Name, cash_accounting) VALUES (3, 'Lakeview', 0)"));
+        // The accounts the invoices of every company post to, in the shared chart.
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (10, '1000', 'Bank', 3, 1, 0), (20, '2000', 'Payables', 11, 1, 0), (31, '5100', "
+                           "'Roof', 19, 1, 0), (52, '5200', 'Paint', 19, 1, 0)"));
     }
 
     void addInvoice(const InvoiceRow& invoice)
@@ -113,8 +117,6 @@ protected:
 
     std::unique_ptr<CPayInvoice> m_grid;
 };
-
-HT_BOOKS_RULE_OFF(InvoicePaymentGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(InvoicePaymentGridTest, ListsTheVendorsOpenInvoicesWithWhatIsStillDue)
 {

@@ -16,12 +16,12 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
-#include "tests/support/qt_printers.h"
 #include "modules/accounting/ledger/invoice_payment.h"
-#include "modules/accounting/tests/accounting_data_test.h"
 #include "modules/accounting/payables/invoice_record.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 #include "tests/support/books_check.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,11 @@ protected:
 
     void clearTables()
     {
-        emptyTables({"expenseentry", "extraexpenseentry", "payments", "invoices", "companies"});
+        emptyTables({"expenseentry", "extraexpenseentry", "payments", "invoices", "companies", "chartofaccounts"});
+        // Company 3's chart: the bank 10, payables 20 and the parts' accounts.
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (10, '1000', 'Bank', 3, 1, 3), (20, '2000', 'Payables', 11, 1, 3), (31, '5100', "
+                           "'Roof', 19, 1, 3), (32, '5200', 'Paint', 19, 1, 3), (33, '5300', 'Gutter', 19, 1, 3)"));
         session.options[QStringLiteral("end_of_month")] = QString();
     }
 
@@ -113,8 +117,6 @@ protected:
 
     int m_cheque = 0;
 };
-
-HT_BOOKS_RULE_OFF(InvoicePaymentTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(InvoicePaymentTest, PaymentsMeetWhatIsStillOpen)
 {

@@ -55,10 +55,16 @@ protected:
         for (const char* table :
              {"invoices", "expenseentry", "extraexpenseentry", "expenseentry_tax", "purchaseorder_invoice",
               "workorder_invoice", "purchaseorders", "deleted_header", "deleted_expenseentry", "payments",
-              "payment_invoice", "companies"})
+              "payment_invoice", "companies", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         sql(QStringLiteral("INSERT INTO companies (ID, Name, cash_accounting) VALUES (3, 'Lakeview', 0), (4, 'Cedar', "
                            "1)"));
+        // The accounts both companies post to, in the shared chart: the bank 10, payables 20 and 21, paid at
+        // purchase 12, tax 25 and the expenses.
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (10, '1000', 'Bank', 3, 1, 0), (12, '1010', 'Petty Cash', 3, 1, 0), (20, '2000', "
+                           "'Payables', 11, 1, 0), (21, '2010', 'Other Payables', 11, 1, 0), (25, '2300', 'GST Paid', "
+                           "13, 1, 0), (31, '5100', 'Roof', 19, 1, 0), (32, '5200', 'Paint', 19, 1, 0)"));
         session.options[QStringLiteral("end_of_month")] = QString();
         recordProblemReports();
     }
@@ -109,14 +115,17 @@ protected:
                            "'2015-01-15')")
                 .arg(payment)
                 .arg(invoice));
-        sql(QStringLiteral("INSERT INTO payment_invoice (payment_id, invoice_id) VALUES (%1, %2)").arg(payment).arg(invoice));
+        sql(QStringLiteral("INSERT INTO payment_invoice (payment_id, invoice_id) VALUES (%1, %2)")
+                .arg(payment)
+                .arg(invoice));
         return payment.toInt();
     }
 
     void makeOrder()
     {
-        sql(QStringLiteral("INSERT INTO purchaseorders (ID, VendorID, Name, CompanyID, IsClosed) VALUES (70, 9, 'Acme', "
-                           "3, 0)"));
+        sql(QStringLiteral(
+            "INSERT INTO purchaseorders (ID, VendorID, Name, CompanyID, IsClosed) VALUES (70, 9, 'Acme', "
+            "3, 0)"));
         sql(QStringLiteral("INSERT INTO extraexpenseentry (ID, RecordType, RecordID, RecordID2, ChartID, Amount, "
                            "Description, companyid, `date`) VALUES (701, 3, 70, 0, 31, 60, 'Shingles', 3, "
                            "'2015-01-02'), (702, 3, 70, 0, 32, 40, 'Nails', 3, '2015-01-02'), (703, 3, 70, -1, 20, "
@@ -177,8 +186,6 @@ protected:
                         .arg(invoice));
     }
 };
-
-HT_BOOKS_RULE_OFF(InvoiceSaveTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(InvoiceSaveTest, ANewInvoiceWithItsLinesAndTaxes)
 {
@@ -253,10 +260,11 @@ TEST_F(InvoiceSaveTest, HeaderValues)
         invoice.itemNumber = c.number;
         invoice.paid = c.paid;
         const int id = saved(invoice);
-        EXPECT_EQ(c.expected, value(QStringLiteral("SELECT CONCAT_WS('|', ItemNumber, Paid, period, (SELECT "
-                                                   "GROUP_CONCAT(DISTINCT period) FROM expenseentry WHERE recordid = "
-                                                   "invoices.ID AND recordtype = 3)) FROM invoices WHERE ID = %1")
-                                        .arg(id)));
+        EXPECT_EQ(c.expected,
+                  value(QStringLiteral("SELECT CONCAT_WS('|', ItemNumber, Paid, period, (SELECT "
+                                       "GROUP_CONCAT(DISTINCT period) FROM expenseentry WHERE recordid = "
+                                       "invoices.ID AND recordtype = 3)) FROM invoices WHERE ID = %1")
+                            .arg(id)));
     }
     // A posting date within its month (none typed: the invoice's day): the header is the month, the lines the day.
     accounting::VendorInvoice invoice = newInvoice();
@@ -349,16 +357,20 @@ TEST_F(InvoiceSaveTest, DeletingArchivesTheInvoiceAndUnlinksItsPayments)
     ASSERT_EQ(accounting::RemovalOutcome::Removed, save.remove(id));
     EXPECT_EQ((std::vector<QStringList>{{QString::number(id), "3", "", "A-1", "2015-01-10", "Acme Roofing"}}),
               rows(QStringLiteral("SELECT iD, RecordType, Memo, ItemNumber, `Date`, Name FROM deleted_header")));
-    EXPECT_EQ(QStringLiteral("3:4"), value(QStringLiteral("SELECT CONCAT(GROUP_CONCAT(DISTINCT RecordType), ':', "
-                                                          "COUNT(*)) FROM deleted_expenseentry")));
-    EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM invoices), '|', (SELECT "
-                                                          "COUNT(*) FROM expenseentry WHERE RecordType IN (3, 5)))")));
-    EXPECT_EQ(QStringLiteral("-1,0,0"), value(QStringLiteral("SELECT GROUP_CONCAT(RecordID2 ORDER BY iD) FROM "
-                                                             "expenseentry WHERE RecordType = 1 AND RecordID = %1")
-                                                  .arg(payment)));
+    EXPECT_EQ(QStringLiteral("3:4"),
+              value(QStringLiteral("SELECT CONCAT(GROUP_CONCAT(DISTINCT RecordType), ':', "
+                                   "COUNT(*)) FROM deleted_expenseentry")));
+    EXPECT_EQ(QStringLiteral("0|0"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM invoices), '|', (SELECT "
+                                   "COUNT(*) FROM expenseentry WHERE RecordType IN (3, 5)))")));
+    EXPECT_EQ(QStringLiteral("-1,0,0"),
+              value(QStringLiteral("SELECT GROUP_CONCAT(RecordID2 ORDER BY iD) FROM "
+                                   "expenseentry WHERE RecordType = 1 AND RecordID = %1")
+                        .arg(payment)));
     // Tax detail and work orders stay with the id they belonged to.
-    EXPECT_EQ(QStringLiteral("1|1"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM expenseentry_tax), '|', "
-                                                          "(SELECT COUNT(*) FROM workorder_invoice))")));
+    EXPECT_EQ(QStringLiteral("1|1"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM expenseentry_tax), '|', "
+                                   "(SELECT COUNT(*) FROM workorder_invoice))")));
     EXPECT_EQ(accounting::RemovalOutcome::AlreadyGone, save.remove(id));
     sql(QStringLiteral("DELETE FROM payments"));
     sql(QStringLiteral("DELETE FROM expenseentry"));
@@ -392,9 +404,15 @@ TEST_F(InvoiceSaveTest, AFailingStatementLeavesTheDatabaseAsItWas)
     const struct {
         const char* table;
         const char* event;
-    } failures[] = {{"invoices", "UPDATE"},         {"expenseentry", "DELETE"},  {"expenseentry", "INSERT"},
-                    {"expenseentry_tax", "INSERT"}, {"expenseentry_tax", "DELETE"}, {"workorder_invoice", "INSERT"},
-                    {"purchaseorder_invoice", "INSERT"}, {"purchaseorders", "UPDATE"}, {"expenseentry", "UPDATE"}};
+    } failures[] = {{"invoices", "UPDATE"},
+                    {"expenseentry", "DELETE"},
+                    {"expenseentry", "INSERT"},
+                    {"expenseentry_tax", "INSERT"},
+                    {"expenseentry_tax", "DELETE"},
+                    {"workorder_invoice", "INSERT"},
+                    {"purchaseorder_invoice", "INSERT"},
+                    {"purchaseorders", "UPDATE"},
+                    {"expenseentry", "UPDATE"}};
     const int id = saved(newInvoice());
     payWithDiscount(id);
     for (const auto& f : failures) {
@@ -422,9 +440,9 @@ TEST_F(InvoiceSaveTest, AFailingStatementLeavesTheDatabaseAsItWas)
     clearFailures();
 
     // The delete, failing at each of its tables.
-    for (const auto& f : {std::pair{"deleted_header", "INSERT"}, std::pair{"deleted_expenseentry", "INSERT"},
-                          std::pair{"invoices", "DELETE"}, std::pair{"expenseentry", "UPDATE"},
-                          std::pair{"expenseentry", "DELETE"}}) {
+    for (const auto& f :
+         {std::pair{"deleted_header", "INSERT"}, std::pair{"deleted_expenseentry", "INSERT"},
+          std::pair{"invoices", "DELETE"}, std::pair{"expenseentry", "UPDATE"}, std::pair{"expenseentry", "DELETE"}}) {
         SCOPED_TRACE(std::string("delete ") + f.first + " " + f.second);
         const QString stored = snapshot();
         failOn(QString::fromLatin1(f.first), QString::fromLatin1(f.second));
@@ -447,7 +465,8 @@ TEST_F(InvoiceSaveTest, CashBasisLinesWaitOutsideTheLedger)
                                         {"11", "-1", "20", "-145.00", "1", "", "2015-01-01"}}),
               ledgerOf(id, "extraexpenseentry"));
     // Invoice and order numbers may meet: the order's lines are not the invoice's.
-    EXPECT_EQ(QStringLiteral("3"), value(QStringLiteral("SELECT COUNT(*) FROM extraexpenseentry WHERE recordtype = 3")));
+    EXPECT_EQ(QStringLiteral("3"),
+              value(QStringLiteral("SELECT COUNT(*) FROM extraexpenseentry WHERE recordtype = 3")));
     accounting::StoredInvoice stored;
     ASSERT_TRUE(accounting::loadVendorInvoice(session, id, stored));
     EXPECT_TRUE(stored.pendingLines);
@@ -481,7 +500,8 @@ TEST_F(InvoiceSaveTest, LoadingShowsWhatWasPaid)
     const accounting::VendorInvoice& header = stored.invoice;
     EXPECT_EQ(QStringLiteral("9|12 Main St|A-1|2015-01-10|2015-01-31|2015-01-20|20|2|7|2015-01-01"),
               QStringList({QString::number(header.vendorId), header.address, header.itemNumber,
-                           header.date.Format(QStringLiteral("%Y-%m-%d")), header.dueDate.Format(QStringLiteral("%Y-%m-%d")),
+                           header.date.Format(QStringLiteral("%Y-%m-%d")),
+                           header.dueDate.Format(QStringLiteral("%Y-%m-%d")),
                            header.discountDate.Format(QStringLiteral("%Y-%m-%d")), QString::number(header.apAccountId),
                            QString::number(header.paid), QString::number(header.taxId),
                            header.postingDate.Format(QStringLiteral("%Y-%m-%d"))})

@@ -33,8 +33,10 @@ protected:
         SqlSessionTest::SetUp();
         grantEverything(session);
         session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("3");
-        for (const char* table : {"jobs", "expenseentry", "buildings"})
+        for (const char* table : {"jobs", "expenseentry", "buildings", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (50, '5100', 'Repairs', 19, 1, 3), (51, '1000', 'Bank', 3, 1, 3)"));
         sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid) VALUES (1, '12 Elm St', 3)"));
         sql(QStringLiteral("INSERT INTO jobs (ID, Name, IsActive, Description, CompanyID, Supervisor, BuildingID, "
                            "Expenses, Revenues, StartDate) VALUES (81, 'Renovation', 1, 'Whole floor', 3, 'Ann', 1, "
@@ -77,8 +79,6 @@ protected:
     ht::test::ScriptedPrompts prompts;
     std::unique_ptr<CJobsDlg> view;
 };
-
-HT_BOOKS_RULE_OFF(JobsViewTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(JobsViewTest, OpensOnAJobWithItsFieldsAndBalance)
 {

@@ -29,7 +29,9 @@ protected:
     {
         SqlSessionTest::SetUp();
         emptyTables({"generalledger", "generalledger_recur", "futureitems", "futureitems_generalledger", "expenseentry",
-                     "extraexpenseentry", "deleted_header", "deleted_expenseentry"});
+                     "extraexpenseentry", "deleted_header", "deleted_expenseentry", "chartofaccounts"});
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (11, '1200', 'Rent Receivable', 2, 1, 3), (12, '4000', 'Rent Income', 9, 1, 3)"));
         session.options[QStringLiteral("end_of_month")] = QString();
     }
 
@@ -50,13 +52,12 @@ protected:
     // Every entry's lines sum to zero.
     void expectBooksAgree()
     {
-        EXPECT_EQ(QString(), value(QStringLiteral("SELECT GROUP_CONCAT(recordid) FROM (SELECT recordid FROM "
-                                                  "expenseentry GROUP BY recordtype, recordid HAVING "
-                                                  "ABS(SUM(amount)) > 0.005) unbalanced")));
+        EXPECT_EQ(QString(),
+                  value(QStringLiteral("SELECT GROUP_CONCAT(recordid) FROM (SELECT recordid FROM "
+                                       "expenseentry GROUP BY recordtype, recordid HAVING "
+                                       "ABS(SUM(amount)) > 0.005) unbalanced")));
     }
 };
-
-HT_BOOKS_RULE_OFF(JournalSaveTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(JournalSaveTest, AnEntryWithItsReversingEntry)
 {
@@ -69,7 +70,8 @@ TEST_F(JournalSaveTest, AnEntryWithItsReversingEntry)
     ASSERT_TRUE(save.save(entry));
     ASSERT_GT(entry.header.ID, 0);
     ASSERT_GT(save.reverseId(), 0);
-    EXPECT_EQ((std::vector<QStringList>{{"7", "Accrued rent", "2014-03-20"}, {"42", "Reverse of item #7", "2014-04-01"}}),
+    EXPECT_EQ((std::vector<QStringList>{{"7", "Accrued rent", "2014-03-20"},
+                                        {"42", "Reverse of item #7", "2014-04-01"}}),
               rows(QStringLiteral("SELECT ItemNumber, Memo, `date` FROM generalledger WHERE companyid = 3 AND ID "
                                   "IN (%1, %2) ORDER BY ID")
                        .arg(entry.header.ID)
@@ -103,12 +105,14 @@ TEST_F(JournalSaveTest, AFailedStatementLeavesNothingAndARetryWritesOnce)
         failOn(QString::fromLatin1(c.table), QStringLiteral("INSERT"));
         EXPECT_FALSE(save.save(entry));
         EXPECT_EQ(-1, entry.header.ID);
-        EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
-                                                              "'|', (SELECT COUNT(*) FROM expenseentry))")));
+        EXPECT_EQ(QStringLiteral("0|0"),
+                  value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
+                                       "'|', (SELECT COUNT(*) FROM expenseentry))")));
         clearFailures();
         ASSERT_TRUE(save.save(entry));
-        EXPECT_EQ(QStringLiteral("2|4"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
-                                                              "'|', (SELECT COUNT(*) FROM expenseentry))")));
+        EXPECT_EQ(QStringLiteral("2|4"),
+                  value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
+                                       "'|', (SELECT COUNT(*) FROM expenseentry))")));
         expectBooksAgree();
         sql(QStringLiteral("DELETE FROM generalledger"));
         sql(QStringLiteral("DELETE FROM expenseentry"));
@@ -174,7 +178,8 @@ TEST_F(JournalSaveTest, RecurOnALoadedEntryKeepsItsTable)
 {
     sql(QStringLiteral("INSERT INTO generalledger_recur (ID, ItemNumber, `date`, companyid) VALUES (12, '1', "
                        "'2014-01-01', 3)"));
-    sql(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (12, '5', '2014-03-02', 3)"));
+    sql(QStringLiteral(
+        "INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (12, '5', '2014-03-02', 3)"));
     accounting::JournalEntry entry = newEntry();
     entry.header.PutID(12);
     entry.recur = true;
@@ -185,22 +190,25 @@ TEST_F(JournalSaveTest, RecurOnALoadedEntryKeepsItsTable)
               value(QStringLiteral("SELECT CONCAT(ItemNumber, '|', Memo) FROM generalledger WHERE ID = 12")));
     // The template 12 is another one and stays as it was, with no scheduled item.
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT ItemNumber FROM generalledger_recur WHERE ID = 12")));
-    EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM futureitems), '|', "
-                                                          "(SELECT COUNT(*) FROM extraexpenseentry))")));
+    EXPECT_EQ(QStringLiteral("0|0"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM futureitems), '|', "
+                                   "(SELECT COUNT(*) FROM extraexpenseentry))")));
 }
 
 // A stored entry another user deleted meanwhile is not saved again: nothing
 // is written under its id, and the save says it did not stand.
 TEST_F(JournalSaveTest, AnEntryDeletedMeanwhileIsNotWrittenAgain)
 {
-    sql(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (12, '5', '2014-03-02', 3)"));
+    sql(QStringLiteral(
+        "INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (12, '5', '2014-03-02', 3)"));
     accounting::JournalEntry entry = newEntry();
     entry.header.PutID(12);
     sql(QStringLiteral("DELETE FROM generalledger WHERE ID = 12"));
     accounting::JournalSave save(session);
     EXPECT_FALSE(save.save(entry));
-    EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
-                                                          "(SELECT COUNT(*) FROM expenseentry))")));
+    EXPECT_EQ(QStringLiteral("0|0"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
+                                   "(SELECT COUNT(*) FROM expenseentry))")));
     EXPECT_EQ(12, entry.header.ID);
 }
 
@@ -235,8 +243,9 @@ TEST_F(JournalSaveTest, AReconciledStoredLineRefusesTheDelete)
     sql(QStringLiteral("UPDATE expenseentry SET reconciled = 1 WHERE ChartID = 11"));
     general_journal loaded = entry.header;
     EXPECT_EQ(accounting::JournalSave::Removal::Reconciled, save.remove(loaded));
-    EXPECT_EQ(QStringLiteral("1|2"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
-                                                          "(SELECT COUNT(*) FROM expenseentry))")));
+    EXPECT_EQ(QStringLiteral("1|2"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
+                                   "(SELECT COUNT(*) FROM expenseentry))")));
     // An entry without a reconciled line goes, archived with its lines.
     accounting::JournalEntry open = newEntry();
     ASSERT_TRUE(save.save(open));

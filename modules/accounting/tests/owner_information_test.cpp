@@ -421,7 +421,7 @@ TEST_F(OwnerInformationTest, TheBankAccountIsStoredOnSaveAsTheBankModuleGaveIt)
 TEST_F(OwnerInformationTest, AnAccountOnFileEncipheredOpensUnderTheBankPasswordAndStaysSo)
 {
     const QString password = QStringLiteral("open sesame");
-    const BankFieldCipher cipher(session, password);
+    const CBankFieldCipher cipher(session, password);
     const auto sealed = [&](const char* text) {
         return cipher.encipher(QString::fromLatin1(text)).value_or(QString());
     };

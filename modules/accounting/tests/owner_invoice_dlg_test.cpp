@@ -30,10 +30,6 @@
 
 namespace {
 
-class OwnerInvoiceDlgTest;
-HT_BOOKS_RULE_OFF(OwnerInvoiceDlgTest, DocumentSums,
-                  "the ledger lines the calculation reads are set one-sided by hand");
-
 class OwnerInvoiceDlgTest : public accounting::test::BooksSetupTest {
 protected:
     // Olive Grant (9301, minimum fee 150) holds Elm Court (9201) whole, 50 %,
@@ -58,11 +54,36 @@ protected:
         sql("INSERT INTO owner_building (building_id, owner_id, percent, fee_fixed, fee_percent, unit_id) VALUES "
             "(9201, 9301, 50, 25, 8, -1), (9202, 9301, 100, 0, 2, 9211)");
         // Elm Court: 1000.01 of income in June, 400 in May, 120 of repairs in June.
-        // Fir Lane: 300 of income on unit 101 and 200 on unit 102 in June.
-        sql("INSERT INTO expenseentry (chartid, amount, buildingid, unitid, companyid, `date`, recordtype) VALUES "
-            "(9504, -1000.01, 9201, 0, 9101, '2014-06-10', 3), (9504, -400, 9201, 0, 9101, '2014-05-10', 3), "
-            "(9506, 120, 9201, 0, 9101, '2014-06-12', 3), (9504, -300, 9202, 9211, 9101, '2014-06-10', 3), "
-            "(9504, -200, 9202, 9212, 9101, '2014-06-10', 3)");
+        // Fir Lane: 300 of income on unit 101 and 200 on unit 102 in June. Each
+        // its own document, against the bank.
+        QStringList lines;
+        const struct {
+            int account;
+            const char* amount;
+            int building;
+            int unit;
+            const char* day;
+        } entries[] = {{9504, "-1000.01", 9201, 0, "2014-06-10"},
+                       {9504, "-400", 9201, 0, "2014-05-10"},
+                       {9506, "120", 9201, 0, "2014-06-12"},
+                       {9504, "-300", 9202, 9211, "2014-06-10"},
+                       {9504, "-200", 9202, 9212, "2014-06-10"}};
+        int document = 0;
+        for (const auto& e : entries) {
+            ++document;
+            for (const auto& [account, amount] : {std::pair{e.account, QString::fromLatin1(e.amount)},
+                                                  std::pair{9508, QStringLiteral("-(%1)").arg(e.amount)}})
+                lines << QStringLiteral("(%1, %2, %3, %4, 9101, '%5', 3, %6)")
+                             .arg(account)
+                             .arg(amount)
+                             .arg(e.building)
+                             .arg(e.unit)
+                             .arg(QLatin1String(e.day))
+                             .arg(document);
+        }
+        sql("INSERT INTO expenseentry (chartid, amount, buildingid, unitid, companyid, `date`, recordtype, recordid) "
+            "VALUES "
+            + lines.join(QStringLiteral(", ")));
     }
 
     std::unique_ptr<COwnerInvoiceDlg> open()

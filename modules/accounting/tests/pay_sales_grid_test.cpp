@@ -54,9 +54,6 @@ private:
     std::unique_ptr<CPaySales> m_grid;
 };
 
-HT_BOOKS_RULE_OFF(PaySalesGridTest, AccountsHold,
-                  "its sales are set up on the receivable without the tenants' rows they stand for");
-
 TEST_F(PaySalesGridTest, ASaleShowsWhatEarlierDepositsLeftOwing)
 {
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
@@ -69,7 +66,7 @@ TEST_F(PaySalesGridTest, ASaleShowsWhatEarlierDepositsLeftOwing)
     EXPECT_EQ(QStringLiteral("70.00"), g.GetItemText(1, CPaySales::kAmountDue));
     EXPECT_EQ(QStringLiteral("0.00"), g.GetItemText(1, CPaySales::kAmount));
     EXPECT_FALSE(g.GetCheck(1, CPaySales::kPaid));
-    EXPECT_EQ(120, g.GetItemData(1, CPaySales::kDate));
+    EXPECT_EQ(121, g.GetItemData(1, CPaySales::kDate));
     EXPECT_EQ(71, g.GetItemData(1, CPaySales::kAmountDue));
     EXPECT_TRUE(g.IsEmpty());
 
@@ -148,7 +145,7 @@ TEST_F(PaySalesGridTest, TenantPaymentsOfAChequeShowButStayOutOfTheReceipt)
     const std::vector<PAYSALES> receipts = g.GetPaySales();
     ASSERT_EQ(1u, receipts.size());
     EXPECT_DOUBLE_EQ(75.0, receipts[0].amount);
-    EXPECT_EQ((QStringList{"75.00|71|0|120|503"}), lineTexts(g.GetExpenseEntry()));
+    EXPECT_EQ((QStringList{"75.00|71|0|102|503"}), lineTexts(g.GetExpenseEntry()));
 }
 
 TEST_F(PaySalesGridTest, AChequeLeftOpenPostsWhatItsRowShows)
@@ -166,9 +163,9 @@ TEST_F(PaySalesGridTest, AChequeLeftOpenPostsWhatItsRowShows)
         bool paid;
         QStringList lines;
     } cases[] = {
-        {"60.00", false, {"60.00|71|0|120|503"}},
-        {"10.00", false, {"10.00|71|0|120|503"}},
-        {"100.00", true, {"75.00|71|0|120|503"}},
+        {"60.00", false, {"60.00|71|0|102|503"}},
+        {"10.00", false, {"10.00|71|0|102|503"}},
+        {"100.00", true, {"75.00|71|0|102|503"}},
     };
     for (const auto& c : cases) {
         entrytest::typeInto(g, 1, CPaySales::kAmount, QLatin1String(c.typed));
@@ -235,9 +232,9 @@ TEST_F(PaySalesGridTest, AReceiptSpreadsOverTheSalesProperties)
     CPaySales& g = grid();
     ASSERT_EQ(1, g.dataRows());
     entrytest::typeInto(g, 1, CPaySales::kAmount, QStringLiteral("70.00"));
-    EXPECT_EQ((QStringList{"60.00|71|81|120|502", "10.00|73|0|120|502"}), lineTexts(g.GetExpenseEntry()));
+    EXPECT_EQ((QStringList{"60.00|71|81|121|502", "10.00|73|0|121|502"}), lineTexts(g.GetExpenseEntry()));
     entrytest::typeInto(g, 1, CPaySales::kAmount, QStringLiteral("120.00"));
-    EXPECT_EQ((QStringList{"60.00|71|81|120|502", "40.00|73|0|120|502", "20.00|71|81|120|502"}),
+    EXPECT_EQ((QStringList{"60.00|71|81|121|502", "40.00|73|0|121|502", "20.00|71|81|121|502"}),
               lineTexts(g.GetExpenseEntry()));
 }
 

@@ -94,7 +94,7 @@ protected:
     int storeRow(int personType, int accountId, const QString& name, const QString& account,
                  const QString& password = kPassword)
     {
-        const BankFieldCipher cipher(session, password);
+        const CBankFieldCipher cipher(session, password);
         sql(QStringLiteral("INSERT INTO bank_information (name, institution, branch, account, person_type, account_id) "
                            "VALUES (%1, %2, %3, %4, %5, %6)")
                 .arg(ht::sqlText(name).toString(), ht::sqlText(*cipher.encipher(QStringLiteral("004"))).toString(),
@@ -248,7 +248,7 @@ TEST_F(PayeeBankInfoTest, EnteredDetailsAreStoredEncipheredWithTheNamePlain)
     const std::vector<QStringList> stored = rows(QStringLiteral(
         "SELECT name, institution, branch, account, person_type, account_id FROM bank_information"));
     ASSERT_EQ(1u, stored.size());
-    const BankFieldCipher cipher(session, kPassword);
+    const CBankFieldCipher cipher(session, kPassword);
     EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), cipher.decipher(stored[0][0]).text);
     const QString plain[] = {QStringLiteral("004"), QStringLiteral("12345"), QStringLiteral("0012345")};
     for (int i = 0; i < 3; ++i) {

@@ -1,7 +1,8 @@
 // The payment page's paying account: its balance on the "$" button, and the
 // coloured panels of the page (payment_page_fixture.h). Bank account 102
 // took 500.00 on 1 March 2014 and 70.00 on 2 April, and paid 40.00 on 12
-// March (payment 61); in company 4 the same account number holds 1000.00.
+// March (payment 61); company 4 put 1000.00 in it too, from its own bank
+// 401: the account is in the shared chart here, each company's lines its own.
 
 #include "modules/accounting/posting/coloured_panel.h"
 #include "modules/accounting/tests/payment_page_fixture.h"
@@ -18,6 +19,7 @@ protected:
     void SetUp() override
     {
         PaymentPageTest::SetUp();
+        sql(QStringLiteral("UPDATE chartofaccounts SET CompanyID = 0 WHERE ID = 102"));
         sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, companyid, "
                            "`date`) VALUES (5, 900, 0, 102, 500, 3, '2014-03-01'), (5, 900, -1, 101, -500, 3, "
                            "'2014-03-01'), (5, 901, 0, 102, 70, 3, '2014-04-02'), (5, 901, -1, 101, -70, 3, "
@@ -25,8 +27,6 @@ protected:
                            "'2014-03-01')"));
     }
 };
-
-HT_BOOKS_RULE_OFF(PaymentBankPanelTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(PaymentBankPanelTest, TheBalanceButtonShowsThePayingAccountUpToTheDate)
 {

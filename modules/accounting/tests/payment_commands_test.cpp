@@ -236,7 +236,7 @@ TEST_F(PaymentCommandsTest, ANewPaymentOrACopyStartsAfresh)
         "SELECT COUNT(*) FROM expenseentry WHERE RecordType = 1 AND ChartID = 102 AND reconcile_date IS NOT NULL");
     EXPECT_EQ(QStringLiteral("0"), value(reconcileDates));
 
-    ASSERT_TRUE(Commands(page).copyToNewPayment());
+    ASSERT_TRUE(Commands(page).OnCopyToNewPayment());
     EXPECT_EQ(-1, page.payeeBank().id);
     ASSERT_TRUE(Commands(page).save(true));
     EXPECT_NE(id, page.paymentId());

@@ -19,26 +19,31 @@ protected:
     void SetUp() override
     {
         SqlSessionTest::SetUp();
-        for (const char* table : {"payments", "payments_recur", "invoices", "expenseentry", "bank_information"})
+        for (const char* table :
+             {"payments", "payments_recur", "invoices", "expenseentry", "bank_information", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (10, '1000', 'Bank', 3, 1, 3), (20, '2000', 'Payables', 11, 1, 3), (31, '5100', "
+                           "'Roofing', 19, 1, 3)"));
         sql(QStringLiteral("INSERT INTO invoices (ID, VendorID, companyid) VALUES (50, 9, 3)"));
         sql(QStringLiteral(
             "INSERT INTO payments (ID, VendorID, payment_type, companyid, Name, Address, Memo, ItemNumber, `date`, "
-            "period, BuildingID, UnitID, ChartID, voided, void_date, printed, reconciled, reconcile_date, tax_id) VALUES "
+            "period, BuildingID, UnitID, ChartID, voided, void_date, printed, reconciled, reconcile_date, tax_id) "
+            "VALUES "
             "(5, 12, 0, 3, 'Other', '', '', '40', '2024-03-02', '2024-03-01', 0, 0, 10, 0, NULL, 0, 0, NULL, 0), "
             "(6, 9, 0, 3, 'Roofers Inc', '1 Main St\\r\\nTown', 'R9', '41', '2024-03-05', '2024-02-01', 1, 2, 10, 1, "
             "NULL, 1, 1, '2024-03-31', 7)"));
-        sql(QStringLiteral("INSERT INTO payments_recur (ID, VendorID, payment_type, companyid, Name, ItemNumber, `date`, "
-                           "period, ChartID) VALUES (5, 9, 0, 3, 'Roofers Inc', '', '2024-04-01', '2024-04-01', 10)"));
+        sql(QStringLiteral(
+            "INSERT INTO payments_recur (ID, VendorID, payment_type, companyid, Name, ItemNumber, `date`, "
+            "period, ChartID) VALUES (5, 9, 0, 3, 'Roofers Inc', '', '2024-04-01', '2024-04-01', 10)"));
         // Lines of record type 3 are the invoice's, of type 1 the payments'; -1 marks a balancing line.
-        sql(QStringLiteral("INSERT INTO expenseentry (recordid, recordid2, recordtype, amount, chartid, companyid, `date`) "
-                           "VALUES (50, 0, 3, 500.00, 31, 3, '2024-03-01'), (50, -1, 3, -500.00, 20, 3, '2024-03-01'), "
-                           "(5, 0, 1, 200.00, 20, 3, '2024-03-02'), (5, -1, 1, -200.00, 10, 3, '2024-03-02'), "
-                           "(6, 50, 1, 100.00, 20, 3, '2024-03-05'), (6, -1, 1, -100.00, 10, 3, '2024-03-05')"));
+        sql(QStringLiteral(
+            "INSERT INTO expenseentry (recordid, recordid2, recordtype, amount, chartid, companyid, `date`) "
+            "VALUES (50, 0, 3, 500.00, 31, 3, '2024-03-01'), (50, -1, 3, -500.00, 20, 3, '2024-03-01'), "
+            "(5, 0, 1, 200.00, 20, 3, '2024-03-02'), (5, -1, 1, -200.00, 10, 3, '2024-03-02'), "
+            "(6, 50, 1, 100.00, 20, 3, '2024-03-05'), (6, -1, 1, -100.00, 10, 3, '2024-03-05')"));
     }
 };
-
-HT_BOOKS_RULE_OFF(PaymentLoadTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(PaymentLoadTest, AVendorsBalanceIsOverItsSavedPayments)
 {
@@ -98,14 +103,18 @@ TEST(PaymentPayeeTest, ChequeAddresses)
         accounting::ChequeAddress parts;
         QString text;
     } cases[] = {
-        {"vendor, all parts", {"", "1 Main St", "Suite 4", "Halifax", "NS", "b3h 1a1", false},
+        {"vendor, all parts",
+         {"", "1 Main St", "Suite 4", "Halifax", "NS", "b3h 1a1", false},
          "1 Main St" + crlf + "Suite 4" + crlf + "Halifax, NS B3H 1A1"},
-        {"vendor without second street or province", {"", "1 Main St", "", "Halifax", "", "b3h 1a1", false},
+        {"vendor without second street or province",
+         {"", "1 Main St", "", "Halifax", "", "b3h 1a1", false},
          "1 Main St" + crlf + "Halifax, B3H 1A1"},
-        {"tenant: unit first, postal code on its own line", {"204", "5 Elm Ave", "", "Truro", "NS", "b2n 3k1", true},
+        {"tenant: unit first, postal code on its own line",
+         {"204", "5 Elm Ave", "", "Truro", "NS", "b2n 3k1", true},
          "204-5 Elm Ave" + crlf + "Truro, NS " + crlf + "B2N 3K1"},
         {"owner without a city", {"", "9 Oak Rd", "", "", "ON", "", false}, "9 Oak Rd" + crlf + "ON "},
-        {"bill-to: the postal code as typed", {"", "5 King St", "", "Kingston", "Ontario", "k7l 1a1", false, false},
+        {"bill-to: the postal code as typed",
+         {"", "5 King St", "", "Kingston", "Ontario", "k7l 1a1", false, false},
          "5 King St" + crlf + "Kingston, Ontario k7l 1a1"},
         {"nothing", {}, QString()},
     };

@@ -324,7 +324,7 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
             const std::vector<QStringList> transfers =
                 rows(QStringLiteral("SELECT CONCAT_WS('|', recordid, amount), name FROM direct_banking"));
             ASSERT_EQ(1u, transfers.size());
-            const BankFieldCipher cipher(session, session.options.value(QStringLiteral("bank_password")));
+            const CBankFieldCipher cipher(session, session.options.value(QStringLiteral("bank_password")));
             EXPECT_EQ(QString::fromLatin1(c.queued),
                       transfers[0][0] + QLatin1Char('|') + cipher.decipher(transfers[0][1]).text);
             EXPECT_EQ(QStringLiteral("22|0|Birch|Direct|NULL|2014-03-12|2014-03-01|0|2014-03-31"), header(lastPayment()));

@@ -27,7 +27,8 @@ protected:
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql(QStringLiteral("INSERT INTO companies (ID, Name) VALUES (3, 'North Books')"));
         sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
-                           "VALUES (101, '5100', 'Repairs', 7, 1, 3), (210, '2100', 'Accounts Payable', 2, 1, 3)"));
+                           "VALUES (101, '5100', 'Repairs', 7, 1, 3), (210, '2100', 'Accounts Payable', 2, 1, 3), "
+                           "(111, '5100', 'Repairs', 7, 1, 4), (211, '2100', 'Accounts Payable', 2, 1, 4)"));
         sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase) VALUES (71, 'Elm Court', 3, 1), "
                            "(72, 'Pine Hall', 3, 1)"));
         sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (81, 'A1', 71, 1)"));
@@ -48,8 +49,8 @@ protected:
             "(7, 700, 3, -1, 210, -20, '', 0, 0, 0, 3, '2015-03-18', '2015-03-01'), "
             "(8, 800, 3, 0, 101, 40, 'Nails', 0, 0, 0, 3, '2015-03-18', '2015-03-01'), "
             "(9, 800, 3, -1, 210, -40, '', 0, 0, 0, 3, '2015-03-18', '2015-03-01'), "
-            "(10, 900, 3, 0, 101, 60, 'Wire', 0, 0, 0, 4, '2015-03-18', '2015-03-01'), "
-            "(11, 900, 3, -1, 210, -60, '', 0, 0, 0, 4, '2015-03-18', '2015-03-01')"));
+            "(10, 900, 3, 0, 111, 60, 'Wire', 0, 0, 0, 4, '2015-03-18', '2015-03-01'), "
+            "(11, 900, 3, -1, 211, -60, '', 0, 0, 0, 4, '2015-03-18', '2015-03-01')"));
         // Invoice 31 bills the taps in full; invoice 32 bills 10.00 of the paint (closed since) under its own text.
         sql(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, Description, "
                            "extraexpenseentry_id, companyid, `date`, period) VALUES "
@@ -91,7 +92,6 @@ protected:
 // A line is listed while something of it is left to bill, it is open and its
 // order is open; and whenever this invoice bills it. What is left counts what
 // invoices bill of that very line: the taps billed in full leave the pipes open.
-HT_BOOKS_RULE_OFF(PurchaseGridTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(PurchaseGridTest, TheLinesListedForAVendorAndAnInvoice)
 {
@@ -124,7 +124,13 @@ TEST_F(PurchaseGridTest, TheLinesListedForAVendorAndAnInvoice)
 // A line shows its account's number and its job's name as stored, also when
 // the company's lists do not hold them (another company's account, an
 // inactive job); a line without either shows blanks.
-TEST_F(PurchaseGridTest, ALineShowsItsAccountNumberAndJobName)
+// Order lines put on another company's account and on none, to show the
+// grid names what a line holds all the same.
+class PurchaseGridForgedAccountsTest : public PurchaseGridTest {};
+HT_BOOKS_RULE_OFF(PurchaseGridForgedAccountsTest, RealAccounts,
+                  "order line 1 is put on company 4's account 301 and order line 4 on account 0 by hand");
+
+TEST_F(PurchaseGridForgedAccountsTest, ALineShowsItsAccountNumberAndJobName)
 {
     sql(QStringLiteral("DELETE FROM jobs"));
     sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "

@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-
 namespace purchase_order_store_test {
 
 using accounting::PurchaseOrder;
@@ -39,8 +38,11 @@ protected:
     void SetUp() override
     {
         SqlSessionTest::SetUp();
-        for (const char* table : {"purchaseorders", "extraexpenseentry", "expenseentry"})
+        for (const char* table : {"purchaseorders", "extraexpenseentry", "expenseentry", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (11, '5100', 'Paint', 19, 1, 3), (12, '5200', 'Brushes', 19, 1, 3), (20, '2000', "
+                           "'Payables', 11, 1, 3)"));
     }
 
     static PurchaseOrder newOrder(int vendor = kVendor)
@@ -68,8 +70,6 @@ protected:
                                     "extraexpenseentry))"));
     }
 };
-
-HT_BOOKS_RULE_OFF(PurchaseOrderStoreTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(PurchaseOrderStoreTest, NumbersCountByValueOverEveryVendor)
 {
@@ -244,13 +244,14 @@ TEST_F(PurchaseOrderStoreTest, ARefusedCommitRunsTheWholeSaveAgain)
         }
         ASSERT_EQ(PurchaseOrderStore::Saved::Saved, saved);
         EXPECT_EQ(QString::fromLatin1(c.number), order.itemNumber);
-        EXPECT_EQ(QString::number(order.id),
-                  value(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM purchaseorders WHERE ItemNumber = '%1'")
-                            .arg(c.number)));
+        EXPECT_EQ(
+            QString::number(order.id),
+            value(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM purchaseorders WHERE ItemNumber = '%1'").arg(c.number)));
         // Two lines and their two balancing lines, once.
-        EXPECT_EQ(QStringLiteral("4|0.00"), value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', FORMAT(SUM(Amount), 2)) "
-                                                                 "FROM extraexpenseentry WHERE RecordID = %1")
-                                                      .arg(order.id)));
+        EXPECT_EQ(QStringLiteral("4|0.00"),
+                  value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', FORMAT(SUM(Amount), 2)) "
+                                       "FROM extraexpenseentry WHERE RecordID = %1")
+                            .arg(order.id)));
     }
 }
 
@@ -261,9 +262,9 @@ TEST_F(PurchaseOrderStoreTest, DeleteTakesTheOrderWithAllItsLines)
     ASSERT_EQ(PurchaseOrderStore::Saved::Saved, PurchaseOrderStore(session).save(kept));
     ASSERT_EQ(PurchaseOrderStore::Saved::Saved, PurchaseOrderStore(session).save(gone));
     // An invoice line billing the order stays.
-    sql(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, `date`, period) "
-                       "VALUES (50, 3, %1, 11, 100, '2015-03-20', '2015-03-01'), (50, 3, -1, 20, -100, '2015-03-20', "
-                       "'2015-03-01')")
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, `date`, period, "
+                       "companyid) VALUES (50, 3, %1, 11, 100, '2015-03-20', '2015-03-01', 3), (50, 3, -1, 20, -100, "
+                       "'2015-03-20', '2015-03-01', 3)")
             .arg(gone.id));
     EXPECT_TRUE(PurchaseOrderStore(session).remove(gone.id));
     EXPECT_EQ(QStringLiteral("1|4"), counts());

@@ -21,7 +21,6 @@
 
 #include <string>
 
-
 namespace reconcile_finish_test {
 
 using accounting::ReconcileFinish;
@@ -54,9 +53,13 @@ protected:
     {
         SqlSessionTest::SetUp();
         emptyTables({"generalledger", "expenseentry", "payments", "deposits", "tenanthistory", "tenanthistory_group",
-                     "tenantinfo", "recon_save", "recon_adj", "companies"});
+                     "tenantinfo", "recon_save", "recon_adj", "companies", "chartofaccounts"});
         sql(QStringLiteral("INSERT INTO companies (ID, Name, BuildingID) VALUES (3, 'Maple Holdings', 9), (4, "
                            "'Birch Ltd', 12)"));
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (100, '1010', 'Chequing', 3, 1, 3), (200, '4200', 'Interest', 15, 1, 3), (201, "
+                           "'5300', 'Service Charges', 7, 1, 3), (202, '5310', 'Bank Errors', 7, 1, 3), (300, '5000', "
+                           "'Repairs', 7, 1, 3), (301, '1200', 'Receivables', 2, 1, 3)"));
         // The tenancy of the tenant payments: codes that move no balance.
         sql(QStringLiteral("INSERT INTO tenantinfo (ID, Balance) VALUES (5, 0)"));
         session.options[QStringLiteral("end_of_month")] = QString();
@@ -115,10 +118,10 @@ protected:
         for (const char* query :
              {"SELECT GROUP_CONCAT(CONCAT_WS('/', ID, reconciled, IFNULL(reconcile_date, '-'), Amount) ORDER BY ID) "
               "FROM expenseentry",
-              "SELECT GROUP_CONCAT(CONCAT_WS('/', ID, reconciled, IFNULL(reconcile_date, '-')) ORDER BY ID) FROM payments",
+              "SELECT GROUP_CONCAT(CONCAT_WS('/', ID, reconciled, IFNULL(reconcile_date, '-')) ORDER BY ID) FROM "
+              "payments",
               "SELECT GROUP_CONCAT(CONCAT_WS('/', ID, locked_edit) ORDER BY ID) FROM tenanthistory",
-              "SELECT COUNT(*) FROM generalledger",
-              "SELECT COUNT(*) FROM recon_save",
+              "SELECT COUNT(*) FROM generalledger", "SELECT COUNT(*) FROM recon_save",
               "SELECT COUNT(*) FROM recon_adj"})
             parts << value(QString::fromLatin1(query));
         return parts.join(QLatin1Char('|'));
@@ -152,8 +155,6 @@ protected:
 
     ht::test::ScriptedPrompts prompts;
 };
-
-HT_BOOKS_RULE_OFF(ReconcileFinishTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(ReconcileFinishTest, EachRefusalWritesNothingAndIsTold)
 {
@@ -193,8 +194,8 @@ TEST_F(ReconcileFinishTest, EachRefusalWritesNothingAndIsTold)
         prompts.clear();
         ReconcileRefusal refusal = ReconcileRefusal::None;
         EXPECT_EQ(Outcome::Refused,
-                  accounting::finishReconciliation(session, nullptr, s,
-                                                   {tick(ReconcileItemKind::LedgerLine, 1, 1, 11)}, &refusal));
+                  accounting::finishReconciliation(session, nullptr, s, {tick(ReconcileItemKind::LedgerLine, 1, 1, 11)},
+                                                   &refusal));
         EXPECT_EQ(c.refusal, refusal);
         EXPECT_EQ(QStringList{QString::fromLatin1(c.text)}, prompts.texts());
         EXPECT_EQ(before, snapshot());
@@ -235,8 +236,9 @@ TEST_F(ReconcileFinishTest, ADifferenceIsAskedAboutAndNoWritesNothing)
         prompts.clear();
         prompts.answerNext(c.answer);
         prompts.answerNext(ht::IDNO);  // the report
-        EXPECT_EQ(c.outcome, accounting::finishReconciliation(session, nullptr, s,
-                                                              {tick(ReconcileItemKind::LedgerLine, 1, 2, 11)}));
+        EXPECT_EQ(c.outcome,
+                  accounting::finishReconciliation(session, nullptr, s,
+                                                   {tick(ReconcileItemKind::LedgerLine, 1, 2, 11)}));
         const auto shown = prompts.shown();
         ASSERT_FALSE(shown.empty());
         if (c.asked) {
@@ -350,19 +352,40 @@ TEST_F(ReconcileFinishTest, WhatEachTickedRowMarks)
         const char* locked;
     } cases[] = {
         {"a balancing line marks every negative line of its payment, and the payment",
-         {tick(ReconcileItemKind::LedgerLine, 1, 5, 12, false)}, "5", "12", ""},
+         {tick(ReconcileItemKind::LedgerLine, 1, 5, 12, false)},
+         "5",
+         "12",
+         ""},
         {"a line of an invoice marks the lines of that invoice only, not the payment",
-         {tick(ReconcileItemKind::LedgerLine, 1, 3, 12, false)}, "3,4", "", ""},
-        {"a line without a second record id marks itself", {tick(ReconcileItemKind::LedgerLine, 1, 2, 11)}, "2", "",
+         {tick(ReconcileItemKind::LedgerLine, 1, 3, 12, false)},
+         "3,4",
+         "",
+         ""},
+        {"a line without a second record id marks itself",
+         {tick(ReconcileItemKind::LedgerLine, 1, 2, 11)},
+         "2",
+         "",
          ""},
         {"a deposit marks its own lines and its payments' lines, and locks the payments",
-         {tick(ReconcileItemKind::Deposit, 6, 40, 40)}, "41,42,510,520", "", "51,52"},
-        {"a tenant payment marks its lines and locks it", {tick(ReconcileItemKind::TenantTransaction, 10, 8, 8)},
-         "80,81", "", "8"},
+         {tick(ReconcileItemKind::Deposit, 6, 40, 40)},
+         "41,42,510,520",
+         "",
+         "51,52"},
+        {"a tenant payment marks its lines and locks it",
+         {tick(ReconcileItemKind::TenantTransaction, 10, 8, 8)},
+         "80,81",
+         "",
+         "8"},
         {"a group marks and locks every payment of the group, not the payment of its number",
-         {tick(ReconcileItemKind::TenantGroup, 10, 8, 61)}, "610,611,620,621", "", "61,62"},
+         {tick(ReconcileItemKind::TenantGroup, 10, 8, 61)},
+         "610,611,620,621",
+         "",
+         "61,62"},
         {"a group's id with a record id outside it marks nothing",
-         {tick(ReconcileItemKind::TenantGroup, 10, 8, 51)}, "", "", ""},
+         {tick(ReconcileItemKind::TenantGroup, 10, 8, 51)},
+         "",
+         "",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,25 +405,28 @@ TEST_F(ReconcileFinishTest, WhatEachTickedRowMarks)
 TEST_F(ReconcileFinishTest, EverythingTickedAtOnce)
 {
     someOfEverything();
-    ASSERT_EQ(Outcome::Finished, ReconcileFinish(session).finish(statement(),
-                                                                 {
-                                                                     tick(ReconcileItemKind::Deposit, 6, 40, 40),
-                                                                     tick(ReconcileItemKind::TenantTransaction, 10, 8, 8),
-                                                                     tick(ReconcileItemKind::TenantGroup, 10, 8, 61),
-                                                                     tick(ReconcileItemKind::LedgerLine, 1, 1, 11, false),
-                                                                     tick(ReconcileItemKind::LedgerLine, 1, 3, 12, false),
-                                                                 }));
+    ASSERT_EQ(Outcome::Finished,
+              ReconcileFinish(session).finish(statement(),
+                                              {
+                                                  tick(ReconcileItemKind::Deposit, 6, 40, 40),
+                                                  tick(ReconcileItemKind::TenantTransaction, 10, 8, 8),
+                                                  tick(ReconcileItemKind::TenantGroup, 10, 8, 61),
+                                                  tick(ReconcileItemKind::LedgerLine, 1, 1, 11, false),
+                                                  tick(ReconcileItemKind::LedgerLine, 1, 3, 12, false),
+                                              }));
     EXPECT_EQ(QStringLiteral("1,3,4,41,42,80,81,510,520,610,611,620,621"),
               value(QStringLiteral("SELECT GROUP_CONCAT(ID ORDER BY ID) FROM expenseentry WHERE reconciled = 2")));
-    EXPECT_EQ(QStringLiteral("11"), value(QStringLiteral("SELECT GROUP_CONCAT(iD) FROM payments WHERE reconciled = 2")));
+    EXPECT_EQ(QStringLiteral("11"),
+              value(QStringLiteral("SELECT GROUP_CONCAT(iD) FROM payments WHERE reconciled = 2")));
     EXPECT_EQ(QStringLiteral("8,51,52,61,62"), lockedTransactions());
 }
 
 TEST_F(ReconcileFinishTest, TheSavedWorkOfTheStatementIsDropped)
 {
-    sql(QStringLiteral("INSERT INTO recon_save (companyid, chartid, recordid, recordtype, expenseid, recon_date) VALUES "
-                       "(3, 100, 11, 1, 1, '2015-03-31'), (3, 100, 12, 1, 5, NULL), (3, 100, 13, 1, 7, '2015-04-30'), "
-                       "(3, 101, 14, 1, 8, '2015-03-31'), (4, 100, 15, 1, 9, '2015-03-31')"));
+    sql(QStringLiteral(
+        "INSERT INTO recon_save (companyid, chartid, recordid, recordtype, expenseid, recon_date) VALUES "
+        "(3, 100, 11, 1, 1, '2015-03-31'), (3, 100, 12, 1, 5, NULL), (3, 100, 13, 1, 7, '2015-04-30'), "
+        "(3, 101, 14, 1, 8, '2015-03-31'), (4, 100, 15, 1, 9, '2015-03-31')"));
     sql(QStringLiteral("INSERT INTO recon_adj (companyid, chartid, recon_date, service, service_id, interest, "
                        "interest_id, err, err_id) VALUES (3, 100, '2015-03-31', 1, 201, 0, -1, 0, -1), (3, 100, "
                        "'2015-04-30', 1, 201, 0, -1, 0, -1), (3, 101, '2015-03-31', 1, 201, 0, -1, 0, -1)"));
@@ -420,9 +446,8 @@ TEST_F(ReconcileFinishTest, AFailureInsideTheFinishLeavesTheDatabaseAsItWas)
         const char* table;
         const char* event;
     } cases[] = {
-        {"generalledger", "INSERT"}, {"expenseentry", "INSERT"},  {"expenseentry", "UPDATE"},
-        {"payments", "UPDATE"},      {"tenanthistory", "UPDATE"}, {"recon_save", "DELETE"},
-        {"recon_adj", "DELETE"},
+        {"generalledger", "INSERT"}, {"expenseentry", "INSERT"}, {"expenseentry", "UPDATE"}, {"payments", "UPDATE"},
+        {"tenanthistory", "UPDATE"}, {"recon_save", "DELETE"},   {"recon_adj", "DELETE"},
     };
     const std::vector<ReconcileTick> ticks{
         tick(ReconcileItemKind::Deposit, 6, 40, 40),
@@ -453,8 +478,9 @@ TEST_F(ReconcileFinishTest, AFailureInsideTheFinishLeavesTheDatabaseAsItWas)
         EXPECT_EQ(QStringLiteral("1|4"),
                   value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', (SELECT COUNT(*) "
                                        "FROM expenseentry WHERE recordtype = 4))")));
-        EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM recon_save), '|', "
-                                                              "(SELECT COUNT(*) FROM recon_adj))")));
+        EXPECT_EQ(QStringLiteral("0|0"),
+                  value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM recon_save), '|', "
+                                       "(SELECT COUNT(*) FROM recon_adj))")));
         EXPECT_EQ(QStringLiteral("51,52,61,62"), lockedTransactions());
     }
 }
@@ -507,8 +533,7 @@ TEST_F(ReconcileFinishTest, ARefusedCommitRunsTheWholeFinishAgain)
         }
         EXPECT_EQ(QString::number(finish.journalId()),
                   value(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM generalledger WHERE ItemNumber = '42'")));
-        EXPECT_EQ(QStringLiteral("2"),
-                  value(QStringLiteral("SELECT COUNT(*) FROM generalledger")));
+        EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM generalledger")));
         EXPECT_EQ(QStringLiteral("2|0.00"),
                   value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', FORMAT(SUM(Amount), 2)) FROM expenseentry WHERE "
                                        "recordtype = 4 AND recordid = %1")
@@ -521,13 +546,15 @@ TEST_F(ReconcileFinishTest, ARefusedCommitRunsTheWholeFinishAgain)
 // entry's id.
 TEST_F(ReconcileFinishTest, AHeaderThatMadeNoRowStopsTheWhole)
 {
-    sql(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (90, '1', '2015-01-01', 7)"));
+    sql(QStringLiteral(
+        "INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (90, '1', '2015-01-01', 7)"));
     ReconcileStatement s = statement();
     s.companyId = 7;
     s.adjustments.interest = {1.25, kInterest};
     EXPECT_EQ(Outcome::Failed, ReconcileFinish(session).finish(s, {}));
-    EXPECT_EQ(QStringLiteral("1|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
-                                                          "(SELECT COUNT(*) FROM expenseentry))")));
+    EXPECT_EQ(QStringLiteral("1|0"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
+                                   "(SELECT COUNT(*) FROM expenseentry))")));
 }
 
 TEST_F(ReconcileFinishTest, TheReportIsOfferedAfterTheCommit)
@@ -547,8 +574,9 @@ TEST_F(ReconcileFinishTest, TheReportIsOfferedAfterTheCommit)
         // Read by the administrator's connection: only what was committed.
         prompts.lookAtEach([&](const ht::PromptRequest&) { seenAtTheQuestion = reconciledLines(); });
         prompts.answerNext(answer);
-        EXPECT_EQ(Outcome::Finished, accounting::finishReconciliation(session, nullptr, statement(),
-                                                                      {tick(ReconcileItemKind::LedgerLine, 1, 2, 11)}));
+        EXPECT_EQ(Outcome::Finished,
+                  accounting::finishReconciliation(session, nullptr, statement(),
+                                                   {tick(ReconcileItemKind::LedgerLine, 1, 2, 11)}));
         ASSERT_EQ(1u, prompts.shown().size());
         EXPECT_EQ(QStringLiteral("Would you like to print a reconciliation report now?"), prompts.shown()[0].text);
         EXPECT_EQ(QStringLiteral("Print Report?"), prompts.shown()[0].caption);

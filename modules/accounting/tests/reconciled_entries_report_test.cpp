@@ -23,8 +23,9 @@ protected:
         sql(QStringLiteral("DELETE FROM codes WHERE ID = 9005"));
         sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
                            "VALUES (102, '1000', 'Bank', 3, 1, 3)"));
-        // The property's rent receivable is account 120, made by the test that needs it.
-        sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, rentrecid) VALUES (71, 'Elm Court', 3, 120)"));
+        // The property's rent receivable is account 120, made by the test that needs it; its bank is 102.
+        sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, rentrecid, bankid) VALUES (71, 'Elm Court', 3, "
+                           "120, 102)"));
         sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (81, 'A1', 71)"));
         sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (91, 81)"));
         sql(QStringLiteral("INSERT INTO people (ID, TenantID, FirstName, LastName) VALUES (95, 91, 'Ann', 'Lee')"));
@@ -75,10 +76,6 @@ protected:
 // Deposit 12 took 1250.00 of receipts on its own line and Ann Lee's cheque of
 // 600.00 on the line of her payment: the bank shows one deposit of 1850.00.
 // The cheque came back, and its NSF reversal took 600.00 out again.
-HT_BOOKS_RULE_OFF(ReconciledEntriesReportTest, BothSides,
-                  "its payments' lines are set up by hand on a bank of no road");
-HT_BOOKS_RULE_OFF(ReconciledEntriesReportTest, AccountsHold,
-                  "its deposits are set up on the receivable without the tenants' rows they stand for");
 
 TEST_F(ReconciledEntriesReportTest, ADepositIsOneRowOfItsBankAmountAndATenantsReversalIsNamed)
 {
@@ -89,14 +86,16 @@ TEST_F(ReconciledEntriesReportTest, ADepositIsOneRowOfItsBankAmountAndATenantsRe
     clearedLine(6, 5, -1, 1250.0, QStringLiteral("Receipts"));
     clearedLine(10, 701, 5, 600.0);
     clearedLine(10, 702, 0, -600.0);
-    // Their other sides, on the receivables: not the bank's, not in the report.
+    // Their other sides, on the customers' and the tenants' receivables: not the bank's, not in the report.
     sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) VALUES "
-                       "(120, '1200', 'Receivables', 2, 1, 3)"));
-    sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
-                       "buildingid, unitid, companyid) VALUES (6, 5, 0, 120, -1250, '2014-03-10', '2014-03-01', 71, 81, "
-                       "3), (10, 701, 0, 120, -600, '2014-03-08', '2014-03-01', 71, 81, 3), (10, 702, 0, 120, 600, "
-                       "'2014-03-20', '2014-03-01', 71, 81, 3)"));
-    EXPECT_EQ((QStringList{"Deposit 12|March rents|1850.00|", "Tenant ledger|NSF Reversal, Ann Lee, A1-Elm Court||600.00"}),
+                       "(120, '1200', 'Receivables', 2, 1, 3), (121, '1210', 'Other Receivables', 2, 1, 3)"));
+    sql(QStringLiteral(
+        "INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
+        "buildingid, unitid, companyid) VALUES (6, 5, 0, 121, -1250, '2014-03-10', '2014-03-01', 71, 81, "
+        "3), (10, 701, 0, 120, -600, '2014-03-08', '2014-03-01', 71, 81, 3), (10, 702, 0, 120, 600, "
+        "'2014-03-20', '2014-03-01', 71, 81, 3)"));
+    EXPECT_EQ((QStringList{"Deposit 12|March rents|1850.00|",
+                           "Tenant ledger|NSF Reversal, Ann Lee, A1-Elm Court||600.00"}),
               reportRows());
 }
 

@@ -73,7 +73,7 @@ TEST_F(SalesInvoicingTest, ANewPageAndWhoIsBilled)
     EXPECT_EQ(QStringLiteral("0.00|0.00|0.00"), page.invoiceTotalLabel->text() + "|" + page.totalPaidLabel->text()
                                                     + "|" + page.netDueLabel->text());
     EXPECT_EQ(CSalesInvoicing::kSalesTab, page.tabs->currentIndex());
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
 
     // A customer: name, address lines each ending CR LF, the city followed by ", ", and its sales account.
     chooseCustomer(page);
@@ -82,7 +82,7 @@ TEST_F(SalesInvoicingTest, ANewPageAndWhoIsBilled)
     EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
     EXPECT_EQ(QStringLiteral("5 King St\r\nKingston, "), page.storedAddress());
     EXPECT_TRUE(page.saveNewButton->isEnabled());
-    EXPECT_FALSE(page.IsEmpty());
+    EXPECT_FALSE(page.IsEntryEmpty());
     entrytest::typeInto(*page.grid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
     ASSERT_EQ(1u, page.grid->GetExpenseEntry().size());
     EXPECT_EQ(401, page.grid->GetExpenseEntry()[0].chartid);
@@ -102,7 +102,7 @@ TEST_F(SalesInvoicingTest, ANewPageAndWhoIsBilled)
     page.OnCustomerChange();
     EXPECT_EQ(QString(), page.storedAddress());
     EXPECT_FALSE(page.saveNewButton->isEnabled());
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
 }
 
 TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
@@ -535,7 +535,7 @@ TEST_F(SalesInvoicingTest, EscapeAsksToSaveTheCurrentSale)
     QApplication::sendEvent(&page, &escape);
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
     EXPECT_EQ(QString(), page.nameLabel->text());
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
 
     fill();
     prompts.answerNext(ht::IDYES);
@@ -543,7 +543,7 @@ TEST_F(SalesInvoicingTest, EscapeAsksToSaveTheCurrentSale)
     EXPECT_EQ(QStringLiteral("E-1"), value(QStringLiteral("SELECT ItemNumber FROM sales")));
     EXPECT_EQ(0, page.itemId());
     EXPECT_EQ(QString(), page.nameLabel->text());
-    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_TRUE(page.IsEntryEmpty());
 }
 
 // A new sale bills active owners only; a sale billed to an owner who has
@@ -565,7 +565,7 @@ TEST_F(SalesInvoicingTest, ASaleKeepsItsOwnerOnceTheOwnerLeft)
     CSalesInvoicing& page = openSales(12);
     EXPECT_EQ(42, page.ownerCombo->GetData());
     EXPECT_EQ(QStringLiteral("Ray Stone"), page.nameLabel->text());
-    EXPECT_FALSE(page.IsEmpty());
+    EXPECT_FALSE(page.IsEntryEmpty());
     ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ((std::vector<QStringList>{{"42", "0", "Ray Stone"}}),
               rows(QStringLiteral("SELECT CustomerID, cust_type, Name FROM sales WHERE ID = 12")));

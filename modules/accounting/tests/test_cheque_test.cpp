@@ -29,6 +29,9 @@ protected:
         sql(QStringLiteral("DELETE FROM payments"));
         sql(QStringLiteral("DELETE FROM expenseentry"));
         sql(QStringLiteral("DELETE FROM companies"));
+        sql(QStringLiteral("DELETE FROM chartofaccounts"));
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (1010, '1010', 'Chequing', 3, 1, 3), (2020, '1020', 'South Chequing', 3, 1, 4)"));
         sql(QStringLiteral("INSERT INTO companies (ID, Name, bankid) VALUES (3, 'North Office', 1010), (4, 'South', "
                            "2020)"));
     }
@@ -89,8 +92,6 @@ protected:
         });
     }
 };
-
-HT_BOOKS_RULE_OFF(TestChequeTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(TestChequeTest, NumberedAfterTheBankAccountsChequesAndGoneAfterwards)
 {

@@ -89,7 +89,10 @@ protected:
     ht::test::ScriptedPrompts prompts;
 };
 
-HT_BOOKS_RULE_OFF(UnreconcileDlgTest, RealAccounts, "its fixture's accounts are not in its company's chart");
+HT_BOOKS_RULE_OFF(UnreconcileDlgTest, RealAccounts,
+                  "company 4's lines 9, 10 and 12 are put on company 3's accounts 100 and 300 on purpose: beside "
+                  "company 3's lines on the same accounts they show the dialog keeps to its own company's lines, and "
+                  "company 4 keeps its chart to the one account that comes chosen");
 
 TEST_F(UnreconcileDlgTest, TheBalancesReconciledBeforeAndUpToTheDate)
 {
@@ -147,9 +150,15 @@ TEST_F(UnreconcileDlgTest, WhatReopensNothing)
         QStringList told;
     } cases[] = {
         {"No leaves the dialog open", QDate(2015, 3, 31), true, ht::IDNO, {}},
-        {"a date without reconciled items", QDate(2015, 3, 30), true, ht::IDYES,
+        {"a date without reconciled items",
+         QDate(2015, 3, 30),
+         true,
+         ht::IDYES,
          {QStringLiteral("0 item(s) successfully unreconciled")}},
-        {"no account chosen", QDate(2015, 3, 31), false, ht::IDYES,
+        {"no account chosen",
+         QDate(2015, 3, 31),
+         false,
+         ht::IDYES,
          {QStringLiteral("0 item(s) successfully unreconciled")}},
     };
     const QString before = reconciledLines();

@@ -93,8 +93,14 @@ protected:
     }
 
     // A bank field as the page stores it under kVendorBankPassword, and the text a stored one opens to.
-    QString sealedField(const QString& text) { return BankFieldCipher(session, kVendorBankPassword).encipher(text).value_or(QString()); }
-    QString openedField(const QString& stored) { return BankFieldCipher(session, kVendorBankPassword).decipher(stored).text; }
+    QString sealedField(const QString& text)
+    {
+        return CBankFieldCipher(session, kVendorBankPassword).encipher(text).value_or(QString());
+    }
+    QString openedField(const QString& stored)
+    {
+        return CBankFieldCipher(session, kVendorBankPassword).decipher(stored).text;
+    }
 
     std::unique_ptr<CVendorDlg> open(int company, int vendor)
     {

@@ -38,10 +38,14 @@ TEST(VendorPaymentMonthsTest, TheFourMonthsEndingWithTodaysFromTheFirstToTheLast
         std::array<double, 12> totals;
         std::vector<PaymentMonth> bars;
     } cases[] = {
-        {"January reaches back to October", QDate(2027, 1, 10), totalsOf({{10, 10.0}, {1, 5.0}}),
+        {"January reaches back to October",
+         QDate(2027, 1, 10),
+         totalsOf({{10, 10.0}, {1, 5.0}}),
          {{10, 10.0}, {11, 0.0}, {12, 0.0}, {1, 5.0}}},
-        {"May: February to May, no bar before the first paid month", QDate(2027, 5, 15),
-         totalsOf({{1, 40.0}, {3, 100.0}, {4, 25.0}}), {{3, 100.0}, {4, 25.0}}},
+        {"May: February to May, no bar before the first paid month",
+         QDate(2027, 5, 15),
+         totalsOf({{1, 40.0}, {3, 100.0}, {4, 25.0}}),
+         {{3, 100.0}, {4, 25.0}}},
         {"a negative month is drawn by its size", QDate(2027, 5, 15), totalsOf({{2, -30.0}}), {{2, 30.0}}},
         {"nothing paid", QDate(2027, 5, 15), totalsOf({}), {}},
         {"only months outside the four", QDate(2027, 1, 31), totalsOf({{9, 12.0}, {2, 3.0}}), {}},
@@ -66,6 +70,8 @@ protected:
         for (const char* table : {"payments", "invoices", "tax_types"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql("INSERT INTO companies (ID, Name, province) VALUES (9101, 'North Office', 9)");
+        sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) VALUES (1, "
+            "'2000', 'Payables', 11, 1, 9101), (2, '1000', 'Bank', 3, 1, 9101)");
         sql("INSERT INTO vendors (ID, Name, cheque_name, CompanyID, IsActive, Country, Province) VALUES (9401, "
             "'Acme Plumbing', 'Acme Plumbing', 9101, 1, 1, 9), (9402, 'Birch Electric', 'Birch Electric', 9101, 1, "
             "1, 9)");
@@ -85,8 +91,6 @@ protected:
     }
     ht::test::ScriptedPrompts prompts;
 };
-
-HT_BOOKS_RULE_OFF(VendorPaymentTotalsTest, RealAccounts, "its fixture's accounts are not in its company's chart");
 
 TEST_F(VendorPaymentTotalsTest, TheVendorsPaidAmountsFromFourMonthsBackByMonth)
 {

@@ -198,7 +198,7 @@ VendorSave::Outcome CVendorTab2::SaveBankInfo(VENDOR vendor)
         return VendorSave::Outcome::Saved;
     ht::TransactionScope scope(*m_db);
     // No key, a field too wide for its column or a password replaced meanwhile: nothing of the vendor is written.
-    const BankFieldCipher cipher(*m_db, m_db->options.value(QStringLiteral("bank_password")));
+    const CBankFieldCipher cipher(*m_db, m_db->options.value(QStringLiteral("bank_password")));
     const ht::SealedBankFields sealed = ht::sealBankFields(scope, cipher, m_bank);
     if (sealed.outcome != ht::BankSeal::Sealed)
         return sealed.outcome == ht::BankSeal::KeyChanged ? VendorSave::Outcome::KeyChanged
@@ -224,7 +224,7 @@ bool CVendorTab2::readBank(const QString& password)
                 "person_type = ?",
                 m_vendorId, VendorSave::kBankPerson),
         this);
-    const BankFieldCipher cipher(*m_db, password);
+    const CBankFieldCipher cipher(*m_db, password);
     // The last row wins. A field that does not open is not shown, nor later written over with an empty one.
     BANKINFO loaded;
     for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow()) {
