@@ -72,6 +72,17 @@ struct GridCell {
     GridCell& operator=(const GridCell& other);
     GridCell& operator=(GridCell&& other) noexcept;
     ~GridCell() { release(); }
+    // Makes the cell empty, as a new one: a grid empties its cells by the thousand when its rows go.
+    void clear()
+    {
+        text = QString();
+        data = 0;
+        type = nullptr;
+        state = 0;
+        check = 0;
+        if (m_extra)
+            release();
+    }
 
     // Qt alignment and text flags; 0: left, vertically centred.
     int format() const { return extra().format; }

@@ -97,7 +97,8 @@ GridChunkKeeper& gridChunkKeeper()
 void GridCellStore::ChunkRelease::operator()(GridCell* chunk) const
 {
     // Emptied while the cells are at hand anyway (each lets go of its text): the next store takes them as they are.
-    std::fill(chunk, chunk + used, GridCell{});
+    for (GridCell* cell = chunk; cell != chunk + used; ++cell)
+        cell->clear();
     gridChunkKeeper().give({chunk, capacity});
 }
 
@@ -124,7 +125,8 @@ void GridCellStore::give(GridCell* block)
 {
     if (!block)
         return;
-    std::fill(block, block + m_stride, GridCell{});
+    for (GridCell* cell = block; cell != block + m_stride; ++cell)
+        cell->clear();
     m_free.push_back(block);
 }
 

@@ -658,12 +658,29 @@ void CGridCtrl::AutoSizeSetColumn(int column)
 int CGridCtrl::contentWidth(int column) const
 {
     const QFontMetrics metrics = fontMetrics();
+    const CGridCellBase* const plain = CGridCell::Class();
+    // A plain cell's width is its text's: a text that many cells share (a list's repeated dates, names and places)
+    // is measured once. Texts are known by where their characters are, which no other text has while the cells
+    // measured hold them.
+    struct Measured {
+        const QChar* characters = nullptr;
+        qsizetype size = -1;
+        int width = 0;
+    };
+    std::vector<Measured> measured(1024);
     int width = 0;
     for (GridRow& row : m_model->rows) {
         m_model->fillPending(row);
         const GridCell& cell = row.cells[size_t(column)];
         // A cell in a font of its own (bold) is measured in it; the others in the grid's, not copied per cell.
-        const CGridCellBase* type = typeOf(cell);
+        const CGridCellBase* type = cell.type ? cell.type : plain;  // typeOf, for every cell of the column
+        if (type == plain && !cell.font()) {
+            Measured& known = measured[(quintptr(cell.text.constData()) >> 3) & (measured.size() - 1)];
+            if (known.characters != cell.text.constData() || known.size != cell.text.size())
+                known = {cell.text.constData(), cell.text.size(), type->GetCellExtent(metrics, cell).width()};
+            width = std::max(width, known.width);
+            continue;
+        }
         const QSize extent = cell.font() ? type->GetCellExtent(QFontMetrics(*cell.font()), cell)
                                          : type->GetCellExtent(metrics, cell);
         width = std::max(width, extent.width());

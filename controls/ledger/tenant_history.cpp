@@ -233,20 +233,22 @@ private:
 };
 
 // Reads the ledger statements' dates, written in the user's short format. The statements give them in date order:
-// the date last read serves the rows after it that have the same text.
+// the date last read serves the rows after it that have the same bytes, which are not made into a text again.
 class LedgerDateReader {
 public:
     LedgerDateReader() : m_pattern(ht::shortDatePattern(QLatin1Char('/'))) {}
 
-    COleDateTime operator()(const QString& text)
+    // The date in `column` of `row` (none when the query has no such column).
+    COleDateTime operator()(const CRow& row, int column)
     {
-        if (m_read && text == m_text)
+        const QByteArrayView bytes = column < 0 ? QByteArrayView() : row.GetBytes(column);
+        if (m_read && bytes == m_bytes)
             return m_date;
-        const QDate day = QDate::fromString(text, m_pattern);
+        const QDate day = QDate::fromString(column < 0 ? QString() : row(column).str(), m_pattern);
         COleDateTime date;
         if (!day.isValid() || date.SetDate(day.year(), day.month(), day.day()) != 0)
             date.SetStatus(COleDateTime::invalid);
-        m_text = text;
+        m_bytes = bytes.toByteArray();
         m_date = date;
         m_read = true;
         return date;
@@ -255,7 +257,7 @@ public:
 private:
     QString m_pattern;
     bool m_read = false;
-    QString m_text;
+    QByteArray m_bytes;
     COleDateTime m_date;
 };
 
@@ -268,19 +270,20 @@ COleDateTime ledgerDateTime(const CValue& value)
 }
 
 // The short dates of a time stamp column (date added, last change). Rows added or changed together share their
-// stamp: the stamp last read serves the rows after it that have the same text, without parsing it again.
+// stamp: the stamp last read serves the rows after it that have the same bytes, without reading them again.
 class LedgerStampDates {
 public:
     explicit LedgerStampDates(LedgerDateWriter& writer) : m_writer(writer) {}
 
-    QString operator()(const CValue& value)
+    // The short date of the stamp in `column` of `row` (none when the query has no such column).
+    QString operator()(const CRow& row, int column)
     {
-        const bool null = value.isNull();
-        QString text = null ? QString() : value.str();
-        if (!m_read || null != m_null || text != m_text) {
-            m_shown = m_writer(ledgerDateTime(value));
+        const bool null = column < 0 || row.IsNull(column);
+        const QByteArrayView bytes = null ? QByteArrayView() : row.GetBytes(column);
+        if (!m_read || null != m_null || bytes != m_bytes) {
+            m_shown = m_writer(ledgerDateTime(null ? CValue() : row(column)));
             m_null = null;
-            m_text = std::move(text);
+            m_bytes = bytes.toByteArray();
             m_read = true;
         }
         return m_shown;
@@ -290,7 +293,7 @@ private:
     LedgerDateWriter& m_writer;
     bool m_read = false;
     bool m_null = false;
-    QString m_text;
+    QByteArray m_bytes;
     QString m_shown;
 };
 
@@ -308,6 +311,16 @@ private:
 // A row's value in a column found by LedgerColumns: null when the query has no such column.
 CValue ledgerValue(const CRow& row, int column) { return column < 0 ? CValue() : row(column); }
 
+// The same value's number, read without making its text.
+int ledgerInt(const CRow& row, int column) { return column < 0 ? 0 : row.GetInt(column); }
+double ledgerDouble(const CRow& row, int column) { return column < 0 ? 0.0 : row.GetDouble(column); }
+
+// The same value's text, shared with the rows before that have the same text.
+QString ledgerText(const CRow& row, int column, CSharedTexts& texts)
+{
+    return column < 0 ? QString() : texts(row, column);
+}
+
 // The fields that every ledger query gives of a line.
 class LedgerLineReader {
 public:
@@ -323,25 +336,27 @@ public:
     void operator()(DBPERM* db, const CRow& row, TRANSACTION& t)
     {
         t.db = db;
-        t.date = m_dates(ledgerValue(row, m_date).str());
-        t.Code = ledgerValue(row, m_code).longVal();
-        t.Amount = ledgerValue(row, m_amount).doubleVal();
-        t.Notes = ledgerValue(row, m_notes).str();
-        t.Type = ledgerValue(row, m_type).str();
-        t.ChangedBy = ledgerValue(row, m_changedBy).str();
-        t.ID = ledgerValue(row, m_id).longVal();
-        t.OccupantID = ledgerValue(row, m_occupant).longVal();
-        t.DepositID = ledgerValue(row, m_deposit).longVal();
-        t.TenantID = ledgerValue(row, m_tenant).longVal();
+        t.date = m_dates(row, m_date);
+        t.Code = ledgerInt(row, m_code);
+        t.Amount = ledgerDouble(row, m_amount);
+        t.Notes = ledgerText(row, m_notes, m_noteTexts);
+        t.Type = ledgerText(row, m_type, m_typeTexts);
+        t.ChangedBy = ledgerText(row, m_changedBy, m_userTexts);
+        t.ID = ledgerInt(row, m_id);
+        t.OccupantID = ledgerInt(row, m_occupant);
+        t.DepositID = ledgerInt(row, m_deposit);
+        t.TenantID = ledgerInt(row, m_tenant);
         t.chequenum = ledgerValue(row, m_chequenum).str();
-        t.invoice_owner = static_cast<unsigned char>(ledgerValue(row, m_invoiceOwner).intVal());
-        t.locked_edit = static_cast<unsigned char>(ledgerValue(row, m_lockedEdit).intVal());
+        t.invoice_owner = static_cast<unsigned char>(ledgerInt(row, m_invoiceOwner));
+        t.locked_edit = static_cast<unsigned char>(ledgerInt(row, m_lockedEdit));
     }
 
 private:
     int m_date, m_code, m_amount, m_notes, m_type, m_changedBy, m_id, m_occupant, m_deposit, m_tenant, m_chequenum,
         m_invoiceOwner, m_lockedEdit;
     LedgerDateReader m_dates;
+    // Notes, payment types and users repeat down a ledger.
+    CSharedTexts m_noteTexts, m_typeTexts, m_userTexts;
 };
 
 int ledgerNumericCompare(const GridCell& first, const GridCell& second, qintptr param)
@@ -546,6 +561,8 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
               unitName = find("unit_name"), personName = find("person_name"), buildingId = find("BuildingID"),
               aptId = find("AptID"), dateAdded = find("date_added"), lastChange = find("lastchange"),
               plusMinus = find("PlusMinus");
+    // Properties, units and occupants repeat down a ledger.
+    CSharedTexts propertyTexts, unitTexts, personTexts;
     double balance = 0.0;
     for (; row; row = result.GetNextRow()) {
         if (m_mode == 1 && ledgerValue(row, name).str() == QLatin1String("Rent Charge"))
@@ -556,17 +573,17 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
         }
         TRANSACTION& t = rows[--next];
         readLine(m_db, row, t);
-        t.group_id = ledgerValue(row, groupId).longVal();
+        t.group_id = ledgerInt(row, groupId);
         t.value1 = 0;
-        t.text3 = ledgerValue(row, buildingName).str();
-        t.text4 = ledgerValue(row, unitName).str();
-        t.text5 = ledgerValue(row, personName).str();
-        t.number1 = ledgerValue(row, buildingId).longVal();
-        t.number2 = ledgerValue(row, aptId).longVal();
+        t.text3 = ledgerText(row, buildingName, propertyTexts);
+        t.text4 = ledgerText(row, unitName, unitTexts);
+        t.text5 = ledgerText(row, personName, personTexts);
+        t.number1 = ledgerInt(row, buildingId);
+        t.number2 = ledgerInt(row, aptId);
         t.value2 = 0;
-        t.text1 = addedDates(ledgerValue(row, dateAdded));
-        t.text2 = changeDates(ledgerValue(row, lastChange));
-        balance += ledgerValue(row, plusMinus).intVal() * t.Amount;
+        t.text1 = addedDates(row, dateAdded);
+        t.text2 = changeDates(row, lastChange);
+        balance += ledgerInt(row, plusMinus) * t.Amount;
         t.balance = balance;
         if (m_mode == 0 && t.group_id > 0) {
             auto found = groups.find(t.group_id);

@@ -132,6 +132,35 @@ TEST(GridKit, FittingWidensColumnsThatCutTheirTexts)
     EXPECT_EQ(fitted, grid.GetColumnWidth(1));
 }
 
+// A column is sized to its widest text however its cells hold their texts: a text shared by many rows, thousands of
+// texts of the same length (one of them wider) each of its own, and a cell whose text changed since the last sizing
+// all count.
+TEST(GridKit, AutosizingMeasuresEverySharedAndChangedText)
+{
+    CGridCtrl grid;
+    grid.SetFixedRowCount(1);
+    grid.InsertColumn(QStringLiteral("N"));
+    const QString narrow = QStringLiteral("iiii");
+    for (int i = 0; i < 50; ++i)
+        grid.SetItemText(grid.InsertRow(QString()), 0, narrow);
+    for (int i = 0; i < 3000; ++i)
+        grid.SetItemText(grid.InsertRow(QString()), 0, QString(narrow.constData(), narrow.size()));
+    const int last = grid.InsertRow(QString());
+    grid.SetItemText(last, 0, narrow);
+    grid.AutoSizeColumn(0);
+    const int narrowWidth = grid.GetColumnWidth(0);
+
+    const QString wide = QStringLiteral("WWWW");
+    grid.SetItemText(last, 0, QString(wide.constData(), wide.size()));
+    grid.AutoSizeColumn(0);
+    EXPECT_GT(grid.GetColumnWidth(0), narrowWidth);
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(grid));
+
+    grid.SetItemText(last, 0, narrow);
+    grid.AutoSizeColumn(0);
+    EXPECT_EQ(narrowWidth, grid.GetColumnWidth(0));
+}
+
 // The room left of the grid's width goes to every shown column, the first
 // ones a pixel more where it does not divide; a hidden column stays hidden,
 // and columns wider than the grid keep their widths.

@@ -1,5 +1,7 @@
 #include "core/db/row.h"
 
+#include "core/text/number.h"
+
 #include <QByteArrayView>
 #include <QtEndian>
 #include <algorithm>
@@ -35,23 +37,27 @@ quint64 nonAsciiOrZero(quint64 word)
 
 quint64 loadWord(const char* bytes) { return qFromLittleEndian<quint64>(bytes); }
 
-// A value's text. Most values are plain ASCII: they are checked eight bytes at
-// a time and widened directly. `bytes` may be read 8 bytes far (see kPadding).
-QString decodeText(const char* bytes, qsizetype length)
+// True when the `length` bytes (at least one) are ASCII without a zero byte, checked eight bytes at a time.
+// `bytes` may be read 8 bytes far (see kPadding).
+bool plainAscii(const char* bytes, qsizetype length)
 {
-    bool plain;
-    if (length >= 8) {
-        plain = !nonAsciiOrZero(loadWord(bytes + length - 8));
-        for (qsizetype i = 0; plain && i + 8 < length; i += 8)
-            plain = !nonAsciiOrZero(loadWord(bytes + i));
-    } else if (length > 0) {
+    if (length < 8) {
         // Only the value's own bytes count, the low ones of the word.
         const quint64 inValue = (quint64(1) << (8 * length)) - 1;
-        plain = !(nonAsciiOrZero(loadWord(bytes)) & inValue);
-    } else {
-        return QString::fromLatin1(bytes, 0);
+        return !(nonAsciiOrZero(loadWord(bytes)) & inValue);
     }
-    if (plain)
+    bool plain = !nonAsciiOrZero(loadWord(bytes + length - 8));
+    for (qsizetype i = 0; plain && i + 8 < length; i += 8)
+        plain = !nonAsciiOrZero(loadWord(bytes + i));
+    return plain;
+}
+
+// A value's text. Most values are plain ASCII: they are widened directly.
+QString decodeText(const char* bytes, qsizetype length)
+{
+    if (length <= 0)
+        return QString::fromLatin1(bytes, 0);
+    if (plainAscii(bytes, length))
         return QString::fromLatin1(bytes, length);
     for (qsizetype i = 0; i < length; ++i) {
         const unsigned char byte = static_cast<unsigned char>(bytes[i]);
@@ -249,6 +255,81 @@ QByteArray CRow::GetMBS(const QString& name) const
         return QByteArray();
     const int index = m_block->columns(name);
     return index < 0 ? QByteArray() : GetMBS(index);
+}
+
+QByteArrayView CRow::GetBytes(int index) const
+{
+    // Found as operator() finds the value.
+    if (!m_record || index >= m_record->count)
+        return QByteArrayView();
+    if (index < 0)
+        throw std::invalid_argument("negative column index");
+    if (m_record->isNull(index))
+        return QByteArrayView();
+    return QByteArrayView(m_record->bytes() + m_record->begin(index), qsizetype(m_record->length(index)));
+}
+
+// The numbers' readings stop at the first character that is not a blank, sign, digit, point or exponent, all
+// ASCII: the text the value makes (bytes up to a zero byte, read as UTF-8 or Latin-1) has the same ones first.
+int CRow::GetInt(int index) const { return CNumber::parseInt(GetBytes(index)); }
+
+double CRow::GetDouble(int index) const { return CNumber::parseDouble(GetBytes(index)); }
+
+namespace {
+
+// A hash of a value's bytes, eight at a time, well mixed in its top bits; `bytes` may be read 8 bytes far (see
+// kPadding).
+quint64 bytesHash(const char* bytes, qsizetype length)
+{
+    constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull;
+    quint64 hash = quint64(length);
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        hash = (hash ^ loadWord(bytes + i)) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    if (i < length) {
+        hash = (hash ^ (loadWord(bytes + i) & ((quint64(1) << (8 * (length - i))) - 1))) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    return hash * kMultiplier;
+}
+
+// Whether `text` is the plain ASCII `bytes` widened.
+bool sameText(const QString& text, const char* bytes, qsizetype length)
+{
+    if (text.size() != length)
+        return false;
+    const QChar* characters = text.constData();
+    for (qsizetype i = 0; i < length; ++i)
+        if (characters[i].unicode() != char16_t(bytes[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QString CSharedTexts::operator()(const CRow& row, int index)
+{
+    // Found as (*row)(index) finds it.
+    const CRow::Record* record = row.m_record;
+    if (!record || index >= record->count)
+        return QString();
+    if (index < 0)
+        throw std::invalid_argument("negative column index");
+    if (record->isNull(index))
+        return QString();
+    const char* bytes = record->bytes() + record->begin(index);
+    const qsizetype length = qsizetype(record->length(index));
+    // Empty text and text that is not plain ASCII are made as the row makes them.
+    if (length == 0 || !plainAscii(bytes, length))
+        return decodeText(bytes, length);
+    if (m_slots.empty())
+        m_slots.resize(kSlots);
+    QString& text = m_slots[size_t(bytesHash(bytes, length) >> (64 - kSlotBits))];
+    if (!sameText(text, bytes, length))
+        text = QString::fromLatin1(bytes, length);
+    return text;
 }
 
 QString CRow::GetBinary(int index) const

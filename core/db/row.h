@@ -4,6 +4,7 @@
 #include "core/db/value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QExplicitlySharedDataPointer>
 #include <QString>
 #include <vector>
@@ -39,6 +40,14 @@ public:
     unsigned long GetLength(const QString& name) const;  // 0 for an unknown name
     QByteArray GetMBS(int index) const;                  // the raw bytes
     QByteArray GetMBS(const QString& name) const;        // empty for an unknown name
+    // The raw bytes where the row holds them, valid while the row or a copy of
+    // it is; found as operator() finds the value: null for NULL and past the
+    // end, std::invalid_argument for a negative index.
+    QByteArrayView GetBytes(int index) const;
+    // (*this)(index).intVal() and .doubleVal(), read from the bytes without
+    // making the value's text: a list reads thousands of ids and amounts.
+    int GetInt(int index) const;
+    double GetDouble(int index) const;
     // The raw bytes widened one character per byte.
     QString GetBinary(int index) const;
 
@@ -46,6 +55,7 @@ public:
 
 private:
     friend class CResultSet;
+    friend class CSharedTexts;
     // Rows live in blocks that hold many rows of one result, so that a large
     // result costs few allocations; a row keeps its block alive.
     struct Block;
@@ -59,4 +69,20 @@ private:
 
     QExplicitlySharedDataPointer<Block> m_block;
     const Record* m_record = nullptr;
+};
+
+// The texts of a column whose values repeat down a large result (dates, names,
+// places): each distinct text is made once and shared by the rows that repeat
+// it, so that a list of thousands of rows makes, and later frees, a few
+// hundred texts instead of one a row. The texts last made are kept by the hash
+// of their bytes, a few thousand of them.
+class CSharedTexts {
+public:
+    // (*row)(index).str(), the same text made before when there is one.
+    QString operator()(const CRow& row, int index);
+
+private:
+    static constexpr int kSlotBits = 11;
+    static constexpr size_t kSlots = size_t(1) << kSlotBits;
+    std::vector<QString> m_slots;
 };

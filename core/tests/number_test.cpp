@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +83,10 @@ TEST(CNumber, ParseIntReadsLeadingDecimalDigits)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(CNumber::parseInt(c.text), c.expected);
         EXPECT_EQ(CNumber::parseLong(c.text), c.expected);
+        // Bytes read one character each give the same, where the text is such bytes.
+        if (c.text == QString::fromLatin1(c.text.toLatin1())) {
+            EXPECT_EQ(CNumber::parseInt(QByteArrayView(c.text.toLatin1())), c.expected);
+        }
     }
 }
 
@@ -104,6 +114,40 @@ TEST(CNumber, ParseDoubleReadsLeadingDecimalNumber)
     for (const DoubleCase& c : kDoubleCases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_DOUBLE_EQ(CNumber::parseDouble(c.text), c.expected);
+        EXPECT_DOUBLE_EQ(CNumber::parseDouble(QByteArrayView(c.text.toLatin1())), c.expected);
+    }
+}
+
+// The numbers read are the C runtime's, to the last bit, out of range included.
+TEST(CNumber, ParseDoubleReadsAsTheRuntimeDoes)
+{
+    std::vector<std::string> texts = {"1e400",
+                                      "-1e400",
+                                      "1e-400",
+                                      "2.4e-324",
+                                      "4.9e-324",
+                                      "-0.00",
+                                      "+1.5",
+                                      "0.1",
+                                      "1e23",
+                                      "9007199254740993",
+                                      "123456789012345678901234567890.5",
+                                      "2.2250738585072011e-308",
+                                      "1.7976931348623157e308",
+                                      "1.7976931348623159e308"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*g", int(random() % 18) + 1,
+                      std::ldexp(double(random() >> 11), int(random() % 200) - 100) * (i % 2 ? -1 : 1));
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        for (const double read : {CNumber::parseDouble(QString::fromStdString(text)),
+                                  CNumber::parseDouble(QByteArrayView(text.data(), qsizetype(text.size())))})
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << read << " " << expected;
     }
 }
 
@@ -132,6 +176,43 @@ TEST(CNumber, ToStringUsesFixedDecimals)
     for (const auto& c : table) {
         SCOPED_TRACE(std::to_string(c.value) + " with " + std::to_string(c.decimals));
         EXPECT_EQ(CNumber::toString(c.value, c.decimals).toStdString(), c.expected);
+    }
+}
+
+// Every finite value and decimal count is written as the C runtime's "%.*f" writes it.
+TEST(CNumber, ToStringWritesAsTheRuntimeDoes)
+{
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.005,
+                                  0.015,
+                                  0.125,
+                                  2.675,
+                                  -1.005,
+                                  1e-7,
+                                  -1e-7,
+                                  5e-324,
+                                  1e22,
+                                  1e300,
+                                  -1.7976931348623157e308,
+                                  123456789.125,
+                                  0.5,
+                                  1.5,
+                                  -2.5,
+                                  9007199254740993.0};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 3000; ++i) {
+        values.push_back(std::ldexp(double(random() >> 11), int(random() % 120) - 90) * (i % 3 ? 1 : -1));
+        values.push_back(double(std::int64_t(random() % 2000000) - 1000000) / 1000.0 + 0.0005);
+    }
+    for (const double value : values) {
+        for (int decimals = -1; decimals <= 6; ++decimals) {
+            const int precision = decimals >= 0 && decimals <= 4 ? decimals : 5;
+            std::vector<char> expected(400);
+            std::snprintf(expected.data(), expected.size(), "%.*f", precision, value);
+            SCOPED_TRACE(std::string(expected.data()) + " with " + std::to_string(decimals));
+            EXPECT_EQ(CNumber::toString(value, decimals).toStdString(), expected.data());
+        }
     }
 }
 

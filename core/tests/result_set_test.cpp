@@ -3,6 +3,7 @@
 
 #include "core/db/result_set.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -358,6 +359,88 @@ TEST(ResultSetTest, ValuesConvertToNumbers)
     EXPECT_DOUBLE_EQ(row("d").doubleVal(), 1234.5);
     EXPECT_TRUE(row("yes").boolVal());
     EXPECT_FALSE(row("no").boolVal());
+}
+
+// Ids and amounts read straight from a value's bytes are the numbers its text gives, whatever the bytes are.
+TEST(ResultSetTest, NumbersReadFromTheBytesAreTheTextsNumbers)
+{
+    const Field cases[] = {
+        QByteArray("42"),
+        QByteArray(" -7x"),
+        QByteArray("1234.5"),
+        QByteArray("  +2.5E+2x"),
+        QByteArray("-0.0001"),
+        QByteArray("99999999999999999999"),
+        QByteArray("1e400"),
+        QByteArray("-1e-400"),
+        QByteArray(".5e1"),
+        QByteArray("12\0"
+                   "34",
+                   5),
+        QByteArray("\xEF\xBB\xBF"
+                   "5"),
+        QByteArray("7\xC3\xA9"
+                   "8"),
+        QByteArray("3caf\xE9"),
+        QByteArray("\t\n12"),
+        QByteArray(""),
+        QByteArray("abc"),
+        std::nullopt,
+    };
+    for (const Field& value : cases) {
+        SCOPED_TRACE(value ? value->toStdString() : "NULL");
+        const CRow row = makeRow({value}, columnsOf({"v"}));
+        EXPECT_EQ(row.GetBytes(0), row.GetMBS(0));
+        EXPECT_EQ(row.GetBytes(0).isNull(), !value);
+        EXPECT_EQ(row.GetInt(0), row(0).intVal());
+        const double fromBytes = row.GetDouble(0), fromText = row(0).doubleVal();
+        EXPECT_EQ(std::memcmp(&fromBytes, &fromText, sizeof fromBytes), 0) << fromBytes << " " << fromText;
+    }
+    const CRow row = makeRow({QByteArray("5")}, columnsOf({"v"}));
+    EXPECT_EQ(row.GetInt(1), 0);
+    EXPECT_EQ(row.GetDouble(1), 0.0);
+    EXPECT_TRUE(row.GetBytes(1).isNull());
+    EXPECT_THROW(row.GetInt(-1), std::invalid_argument);
+    EXPECT_THROW(row.GetBytes(-1), std::invalid_argument);
+    // A row without values has none at any index, as operator() finds.
+    EXPECT_EQ(CRow().GetInt(-1), 0);
+    EXPECT_TRUE(CRow().GetBytes(0).isNull());
+}
+
+// Shared texts are the rows' own texts, NULL and empty kept apart; a text repeated down the rows is made once.
+TEST(ResultSetTest, SharedTextsAreTheRowsTextsMadeOnce)
+{
+    std::vector<std::vector<Field>> values = {
+        {QByteArray("Property 1")},
+        {QByteArray("Property 2")},
+        {QByteArray("Property 1")},
+        {std::nullopt},
+        {QByteArray("")},
+        {QByteArray("Montr\xC3\xA9"
+                    "al")},
+        {QByteArray("caf\xE9")},
+        {QByteArray("ab\0cd", 5)},
+        {QByteArray("Property 1")},
+    };
+    // Enough distinct texts that some fall on the same place among those kept.
+    for (int i = 0; i < 5000; ++i)
+        values.push_back({QByteArray("Unit ") + QByteArray::number(i)});
+    CResultSet set = makeSet({"v"}, values);
+    CSharedTexts shared;
+    std::vector<QString> seen;
+    while (const CRow row = set.GetNextRow()) {
+        const QString text = shared(row, 0);
+        SCOPED_TRACE(row.GetMBS(0).toStdString());
+        EXPECT_EQ(text, row(0).str());
+        EXPECT_EQ(text.isNull(), row(0).str().isNull());
+        seen.push_back(text);
+    }
+    ASSERT_EQ(seen.size(), values.size());
+    EXPECT_EQ(seen[2].constData(), seen[0].constData());
+    EXPECT_EQ(seen[8].constData(), seen[0].constData());
+    EXPECT_NE(seen[1].constData(), seen[0].constData());
+    EXPECT_TRUE(seen[3].isNull());
+    EXPECT_FALSE(seen[4].isNull());
 }
 
 TEST(ResultSetTest, ValueCountFollowsTheLengthsNotTheColumns)

@@ -2,6 +2,7 @@
 // Forgiving number parsing of database texts, fixed-decimal number texts, and
 // two string helpers. Nothing here fails or throws: unreadable text is 0.
 
+#include <QByteArrayView>
 #include <QString>
 
 class CNumber {
@@ -11,6 +12,10 @@ public:
     static int parseLong(const QString& text);  // the system's long is 32 bits
     // As the C runtime reads a double, always with '.' as the decimal point.
     static double parseDouble(const QString& text);
+    // The same readings of bytes taken one character each (Latin-1): a value
+    // read from the database is read without making a text of it first.
+    static int parseInt(QByteArrayView bytes);
+    static double parseDouble(QByteArrayView bytes);
     static bool parseBool(const QString& text);
     // 0 to 4 decimals as asked, any other count gives 5; '.' as the point.
     static QString toString(double value, int decimals);

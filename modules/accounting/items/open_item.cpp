@@ -231,15 +231,20 @@ void COpenItem::OnFindNow()
     const int date = columns(QLatin1StringView("date")), number = columns(QLatin1StringView("ItemNumber")),
               amountColumn = columns(QLatin1StringView("amount")), name = columns(QLatin1StringView("Name")),
               building = columns(QLatin1StringView("building")), id = columns(QLatin1StringView("ID"));
+    // Dates, amounts, names and properties repeat down the list: each distinct text is made once.
+    CSharedTexts dates, amounts, names, buildings;
     // An unknown column reads as NULL, as a lookup by name gives it.
-    const auto value = [](const CRow& row, int column) { return column < 0 ? CValue() : row(column); };
+    const auto text = [](const CRow& row, int column) { return column < 0 ? QString() : row(column).str(); };
+    const auto shared = [](const CRow& row, int column, CSharedTexts& texts) {
+        return column < 0 ? QString() : texts(row, column);
+    };
     for (CRow row = result.GetNextRow(); row && line < grid->GetRowCount(); row = result.GetNextRow(), ++line) {
-        const CValue amount = value(row, amountColumn);
-        std::array<QString, 5> texts = {value(row, date).str(), value(row, number).str(),
-                                        amount.isNull() ? QStringLiteral("0.00") : amount.str(), value(row, name).str(),
-                                        value(row, building).str()};
+        const bool noAmount = amountColumn < 0 || row.IsNull(amountColumn);
+        std::array<QString, 5> texts = {shared(row, date, dates), text(row, number),
+                                        noAmount ? QStringLiteral("0.00") : shared(row, amountColumn, amounts),
+                                        shared(row, name, names), shared(row, building, buildings)};
         grid->SetRowTexts(line, texts);
-        grid->SetItemData(line, 0, value(row, id).intVal());
+        grid->SetItemData(line, 0, id < 0 ? 0 : row.GetInt(id));
     }
     grid->AutoSizeColumns();
     // Nothing is picked until the user picks it.

@@ -20,18 +20,40 @@ using gridkit::GridNotify;
 namespace {
 
 const QColor kReceiptReadOnlyGrey(0xC0, 0xC0, 0xC0);
-double receiptNumber(const CRow& row, const char* column)
-{
-    return CNumber::parseDouble(row(QLatin1String(column)).str());
-}
+
+// Where a receipt statement's columns are, found by name (letter case ignored) once for all its rows; -1 for one
+// it lacks, which reads as NULL, as a lookup by name gives it.
+struct ReceiptColumns {
+    explicit ReceiptColumns(const CColumnList& columns)
+        : id(columns(QLatin1StringView("ID"))), itemNumber(columns(QLatin1StringView("ItemNumber"))),
+          date(columns(QLatin1StringView("date"))), name(columns(QLatin1StringView("name"))),
+          sum(columns(QLatin1StringView("sum"))), sum2(columns(QLatin1StringView("sum2"))),
+          sum3(columns(QLatin1StringView("sum3"))), sum4(columns(QLatin1StringView("sum4"))),
+          description(columns(QLatin1StringView("description"))), paid(columns(QLatin1StringView("paid"))),
+          arChart(columns(QLatin1StringView("ARChartID"))), unit(columns(QLatin1StringView("UnitID"))),
+          building(columns(QLatin1StringView("BuildingID"))), salesType(columns(QLatin1StringView("sales_type"))),
+          reconciled(columns(QLatin1StringView("reconciled"))),
+          reconcileDate(columns(QLatin1StringView("reconcile_date")))
+    {
+    }
+
+    int id, itemNumber, date, name, sum, sum2, sum3, sum4, description, paid, arChart, unit, building, salesType,
+        reconciled, reconcileDate;
+};
+
+CValue receiptValue(const CRow& row, int column) { return column < 0 ? CValue() : row(column); }
+
+int receiptInt(const CRow& row, int column) { return column < 0 ? 0 : row.GetInt(column); }
+
+double receiptNumber(const CRow& row, int column) { return column < 0 ? 0.0 : row.GetDouble(column); }
 
 // What is open of a sale, or of one property and unit of it: its own lines,
 // the tenant payments paid into it and what this deposit holds, less what
 // every deposit holds.
-double receiptOpenAmount(const CRow& row)
+double receiptOpenAmount(const CRow& row, const ReceiptColumns& at)
 {
-    return receiptNumber(row, "sum3") + receiptNumber(row, "sum") + receiptNumber(row, "sum4")
-        - receiptNumber(row, "sum2");
+    return receiptNumber(row, at.sum3) + receiptNumber(row, at.sum) + receiptNumber(row, at.sum4)
+        - receiptNumber(row, at.sum2);
 }
 
 }  // namespace
@@ -97,33 +119,37 @@ void CPaySales::SetData(int depositId)
 
     CResultSet result = m_db->MakeResultSet(accounting::receiptQuery(m_companyId, depositId, cashBasis), this);
     std::vector<int> ids;
+    const ReceiptColumns at(result.GetColumnList());
+    // Dates and customers repeat down the sales: each distinct text is made once.
+    CSharedTexts dates, customers;
     while (const CRow row = result.GetNextRow()) {
+        const CValue date = at.date < 0 || row.IsNull(at.date) ? CValue() : CValue(dates(row, at.date));
         PAYSALES sale;
-        sale.salesId = row("ID").intVal();
-        sale.itemNumber = row("ItemNumber").str();
-        sale.saleDate = ht::dateFromValue(row("date"));
-        sale.customerName = row("name").str();
-        sale.saleTotal = receiptNumber(row, "sum");
-        sale.deposited = receiptNumber(row, "sum2");
-        sale.inThisDeposit = receiptNumber(row, "sum3");
-        sale.tenantPayments = receiptNumber(row, "sum4");
-        sale.description = row("description").str();
-        sale.paid = CNumber::parseBool(row("paid").str());
-        sale.arAccountId = row("ARChartID").intVal();
-        sale.unitId = row("UnitID").intVal();
-        sale.buildingId = row("BuildingID").intVal();
-        sale.salesType = row("sales_type").intVal();
-        sale.reconciled = row("reconciled").intVal();
-        sale.reconcileDate = ht::dateFromValue(row("reconcile_date"));
+        sale.salesId = receiptInt(row, at.id);
+        sale.itemNumber = receiptValue(row, at.itemNumber).str();
+        sale.saleDate = ht::dateFromValue(date);
+        sale.customerName = at.name < 0 ? QString() : customers(row, at.name);
+        sale.saleTotal = receiptNumber(row, at.sum);
+        sale.deposited = receiptNumber(row, at.sum2);
+        sale.inThisDeposit = receiptNumber(row, at.sum3);
+        sale.tenantPayments = receiptNumber(row, at.sum4);
+        sale.description = receiptValue(row, at.description).str();
+        sale.paid = receiptInt(row, at.paid) != 0;
+        sale.arAccountId = receiptInt(row, at.arChart);
+        sale.unitId = receiptInt(row, at.unit);
+        sale.buildingId = receiptInt(row, at.building);
+        sale.salesType = receiptInt(row, at.salesType);
+        sale.reconciled = receiptInt(row, at.reconciled);
+        sale.reconcileDate = ht::dateFromValue(receiptValue(row, at.reconcileDate));
 
         const int r = InsertRow(QString());
         SetItemText(r, kInvoice, sale.itemNumber);
         SetItemData(r, kInvoice, sale.salesId);
-        SetItemText(r, kDate, row("date").str());
+        SetItemText(r, kDate, date.str());
         SetItemData(r, kDate, sale.arAccountId);
         SetItemText(r, kCustomer, sale.customerName);
         SetItemData(r, kCustomer, sale.unitId);
-        SetItemText(r, kAmountDue, CNumber::toString(receiptOpenAmount(row), 2));
+        SetItemText(r, kAmountDue, CNumber::toString(receiptOpenAmount(row, at), 2));
         SetItemData(r, kAmountDue, sale.buildingId);
         SetItemText(r, kDescription, sale.description);
         SetItemData(r, kDescription, sale.salesType);
@@ -155,15 +181,16 @@ void CPaySales::readSplits(bool cashBasis, const ht::SqlFragment& ids)
     // The same amounts per sale, property and unit.
     CResultSet result = m_db->MakeResultSet(accounting::receiptSplitQuery(m_companyId, m_depositId, cashBasis, ids),
                                             this);
+    const ReceiptColumns at(result.GetColumnList());
     while (const CRow row = result.GetNextRow()) {
-        const double open = receiptOpenAmount(row);
+        const double open = receiptOpenAmount(row, at);
         if (std::fabs(open) <= 0.005)
             continue;
         EXPENSEENTRY line;
         line.amount = open;
-        line.buildingid = row("buildingid").intVal();
-        line.unitid = row("unitid").intVal();
-        m_records[row("ID").intVal()].lines.push_back(line);
+        line.buildingid = receiptInt(row, at.building);
+        line.unitid = receiptInt(row, at.unit);
+        m_records[receiptInt(row, at.id)].lines.push_back(line);
     }
 }
 
