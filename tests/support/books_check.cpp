@@ -4,6 +4,7 @@
 #include "core/accounting/posting_dates.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_fragment.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/ole_date_time.h"
 
@@ -158,9 +159,10 @@ QString movesOf(const Schema& schema)
     QStringList tables;
     for (const char* table : {"expenseentry", "extraexpenseentry"})
         if (schema.has(table))
-            tables << QStringLiteral("SELECT '%1' AS tbl, RecordID, ChartID, SUM(Amount) AS net FROM %1 WHERE "
-                                     "RecordType = 10 GROUP BY RecordID, ChartID")
-                          .arg(QLatin1String(table));
+            tables << ht::sql("SELECT ? AS tbl, RecordID, ChartID, SUM(Amount) AS net FROM ? WHERE RecordType = 10 "
+                              "GROUP BY RecordID, ChartID",
+                              QString::fromLatin1(table), ht::sqlIdentifier(QLatin1String(table)))
+                          .toString();
     return QStringLiteral("(%1)").arg(tables.join(QStringLiteral(" UNION ALL ")));
 }
 
