@@ -39,14 +39,7 @@ const ht::RecordColumns& general_journal::Columns() const
                 "companyid", [](const general_journal& g) { return ht::sqlNumber(g.company.ID); },
                 [](general_journal& g, const CRow& row) { g.company.ID = row("companyid").longVal(); })
             .custom(
-                "period",
-                [](const general_journal& g) {
-                    // A month chosen apart from the date's is the entry's, as it is its lines'.
-                    const bool ownMonth = g.period.GetStatus() == COleDateTime::valid && g.period.m_dt != 0.0
-                        && g.date.GetStatus() == COleDateTime::valid
-                        && (g.period.GetYear() != g.date.GetYear() || g.period.GetMonth() != g.date.GetMonth());
-                    return ht::sqlDate(ownMonth ? g.period : ht::endOfMonthPeriod(g.db, g.date), NullDate::AsEmpty);
-                },
+                "period", [](const general_journal& g) { return ht::sqlDate(g.postedPeriod(), NullDate::AsEmpty); },
                 [](general_journal& g, const CRow& row) { g.period = ht::dateFromValue(row("period")); })
             .custom(
                 "changedby", [](const general_journal& g) { return ht::sqlText(g.db ? g.db->GetUser() : QString()); },
@@ -76,6 +69,17 @@ void general_journal::Copy(const CDBItem* other)
         company.ID = g->company.ID;
     }
     CDBItem::Copy(other);
+}
+
+COleDateTime general_journal::postedPeriod() const
+{
+    const bool chosen = period.GetStatus() == COleDateTime::valid && period.m_dt != 0.0
+        && date.GetStatus() == COleDateTime::valid
+        && (period.GetYear() != date.GetYear() || period.GetMonth() != date.GetMonth()
+            || period.GetDay() != date.GetDay());
+    // A month chosen for the entry is its own, as it is its lines'; the cut-off
+    // day moves it on only when it is the date's month.
+    return chosen ? ht::cutOffPeriod(db, date, period) : ht::endOfMonthPeriod(db, date);
 }
 
 bool general_journal::SetRecur(bool isRecurring, const QString& recurrenceText)

@@ -33,11 +33,17 @@ public:
     bool GetCompany();
     // Real entry or template: sets the table the record lives in.
     bool SetRecur(bool isRecurring, const QString& recurrenceText);
+    // The accounting month the header is written with. A period chosen for
+    // the entry (a month's first day, or a month already moved on) is kept,
+    // and moved to the first of the next month when it lies in the date's
+    // month and the date is after the "end_of_month" day. Without one (no
+    // period, or the date itself), the date by the end-of-month rule.
+    COleDateTime postedPeriod() const;
 
     QString memo;
     QString itemnumber;
     COleDateTime date;
-    COleDateTime period;  // read; written from the date by the end-of-month rule
+    COleDateTime period;  // read; written as postedPeriod()
     BUILDING building;    // only the IDs of these three are used
     APT unit;
     COMPANY company;

@@ -68,6 +68,8 @@ bool JournalSave::save(JournalEntry& entry)
         reversal.itemnumber = QString::number(number);
         reversal.memo = QStringLiteral("Reverse of item #") + header.itemnumber;
         reversal.date = entry.reverseDate;
+        // The reversal posts to the month the entry was written with, moved or not.
+        reversal.period = header.postedPeriod();
         std::vector<EXPENSEENTRY> negated = entry.lines;
         for (EXPENSEENTRY& line : negated) {
             line.amount = -line.amount;
@@ -88,9 +90,13 @@ JournalSave::Removal JournalSave::remove(general_journal& header)
 {
     header.SetDB(&m_session);
     ht::TransactionScope scope(m_session);
-    CResultSet locked = scope.select(ht::sql("SELECT id FROM expenseentry WHERE recordtype = ? AND recordid = ? AND "
+    // A template's lines are its own, in the extra ledger: an entry that has
+    // the same id keeps its lines to itself.
+    const ht::SqlFragment lines = header.recurring ? ht::trustedSql("extraexpenseentry")
+                                                   : ht::trustedSql("expenseentry");
+    CResultSet locked = scope.select(ht::sql("SELECT id FROM ? WHERE recordtype = ? AND recordid = ? AND "
                                              "reconciled > 0 FOR UPDATE",
-                                             kJournalLines, header.ID));
+                                             lines, kJournalLines, header.ID));
     if (scope.ok() && locked.GetNextRow()) {
         scope.fail();
         scope.commit();

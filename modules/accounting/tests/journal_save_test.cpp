@@ -90,6 +90,44 @@ TEST_F(JournalSaveTest, AnEntryWithItsReversingEntry)
     expectBooksAgree();
 }
 
+// With the month closing on the 25th: the entry's header and lines post to
+// the month chosen for it (its first day kept), or to the next when the date
+// is after the 25th of it; its reversal posts where the entry did.
+TEST_F(JournalSaveTest, TheReversalPostsToTheMonthOfTheEntry)
+{
+    session.options[QStringLiteral("end_of_month")] = QStringLiteral("25");
+    const struct {
+        const char* what;
+        COleDateTime date;
+        COleDateTime postingDate;
+        const char* entry;     // header period | lines' period
+        const char* reversal;  // of the reversal dated 5 April
+    } cases[] = {
+        {"dated after the 25th", journalDay(2014, 3, 27), journalDay(2014, 3, 27), "2014-04-26|2014-04-01",
+         "2014-04-26|2014-04-01"},
+        {"March chosen, after the 25th", journalDay(2014, 3, 27), journalDay(2014, 3, 1), "2014-04-01|2014-04-01",
+         "2014-04-01|2014-04-01"},
+        {"March chosen", journalDay(2014, 3, 20), journalDay(2014, 3, 1), "2014-03-01|2014-03-01",
+         "2014-03-01|2014-03-01"},
+    };
+    const QString posted = QStringLiteral(
+        "SELECT CONCAT(g.period, '|', GROUP_CONCAT(DISTINCT e.period)) FROM generalledger g JOIN expenseentry e ON "
+        "e.recordtype = 4 AND e.recordid = g.ID WHERE g.ID = %1 GROUP BY g.ID");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        accounting::JournalEntry entry = newEntry();
+        entry.header.date = c.date;
+        entry.postingDate = c.postingDate;
+        entry.reverse = true;
+        entry.reverseDate = journalDay(2014, 4, 5);
+        accounting::JournalSave save(session);
+        ASSERT_TRUE(save.save(entry));
+        EXPECT_EQ(QString::fromLatin1(c.entry), value(posted.arg(entry.header.ID)));
+        EXPECT_EQ(QString::fromLatin1(c.reversal), value(posted.arg(save.reverseId())));
+    }
+    expectBooksAgree();
+}
+
 TEST_F(JournalSaveTest, AFailedStatementLeavesNothingAndARetryWritesOnce)
 {
     const struct {
@@ -232,6 +270,47 @@ TEST_F(JournalSaveTest, ANewEntryWithRecurBecomesATemplate)
     ASSERT_EQ(3, commands.size());
     for (const QString& command : commands)
         EXPECT_TRUE(command.startsWith(QLatin1Char('1'))) << command.toStdString();
+}
+
+// A template is refused by a reconciled line of its own only: the journal
+// entry with the same id (a year-end entry here) has lines of its own.
+TEST_F(JournalSaveTest, ATemplateIsRefusedOnlyByItsOwnReconciledLines)
+{
+    sql(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (12, '5', '2014-03-31', "
+                       "3)"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, ChartID, Amount, companyid, `date`, period, "
+                       "reconciled) VALUES (12, 4, 11, 50, 3, '2014-03-31', '2014-03-01', 2), (12, 4, 12, -50, 3, "
+                       "'2014-03-31', '2014-03-01', 2)"));
+    const struct {
+        const char* what;
+        int ownReconciled;
+        accounting::JournalSave::Removal removal;
+        const char* templates;  // left after the delete
+    } cases[] = {
+        {"the entry's lines reconciled", 0, accounting::JournalSave::Removal::Removed, "0"},
+        {"a line of its own reconciled", 1, accounting::JournalSave::Removal::Reconciled, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("DELETE FROM generalledger_recur"));
+        sql(QStringLiteral("DELETE FROM extraexpenseentry"));
+        sql(QStringLiteral("INSERT INTO generalledger_recur (ID, ItemNumber, `date`, companyid) VALUES (12, '1', "
+                           "'2014-03-01', 3)"));
+        sql(QStringLiteral("INSERT INTO extraexpenseentry (RecordID, RecordType, ChartID, Amount, companyid, `date`, "
+                           "period, reconciled) VALUES (12, 4, 11, 20, 3, '2014-03-01', '2014-03-01', %1), (12, 4, "
+                           "12, -20, 3, '2014-03-01', '2014-03-01', 0)")
+                .arg(c.ownReconciled));
+        general_journal templ;
+        templ.SetDB(&session);
+        templ.PutID(12);
+        templ.SetRecur(true, QString());
+        accounting::JournalSave save(session);
+        EXPECT_EQ(c.removal, save.remove(templ));
+        EXPECT_EQ(QString::fromLatin1(c.templates), value(QStringLiteral("SELECT COUNT(*) FROM generalledger_recur")));
+        EXPECT_EQ(QStringLiteral("1|2"),
+                  value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
+                                       "'|', (SELECT COUNT(*) FROM expenseentry))")));
+    }
 }
 
 TEST_F(JournalSaveTest, AReconciledStoredLineRefusesTheDelete)
