@@ -295,7 +295,7 @@ void CGenJournalDlg::OnRecurClicked()
     if (entry_id < 1 && on)
         reverseDate->hide();
     else
-        reverseDate->setVisible(reverseCheck->isChecked() && !reverseCheck->isHidden());
+        reverseDate->setVisible(reverseCheck->isChecked());
 }
 
 void CGenJournalDlg::OnReverseClicked() { reverseDate->setVisible(reverseCheck->isChecked()); }

@@ -159,6 +159,45 @@ TEST_F(GenJournalPageTest, TheReversingEntryTakesThePeriodAndTheNextNumber)
     expectBooksAgree();
 }
 
+// An entry saved with its reverse box ticked (as Print saves it) and then
+// made recurring: the box goes, the reverse date stays with its tick.
+TEST_F(GenJournalPageTest, RecurOnASavedEntryLeavesTheReverseDateWithItsTick)
+{
+    CGenJournalDlg& page = openPage();
+    page.reverseCheck->click();
+    page.reverseDate->setDate(QDate(2014, 3, 21));
+    ASSERT_GT(saveEntry(page, 2014, 3, 20), 0);
+    ASSERT_FALSE(page.reverseDate->isHidden());
+    page.recurCheck->click();
+    EXPECT_TRUE(page.reverseCheck->isHidden());
+    EXPECT_FALSE(page.reverseDate->isHidden());
+    page.reverseCheck->setChecked(false);
+    page.recurCheck->click();
+    EXPECT_TRUE(page.reverseDate->isHidden());
+}
+
+// Deleting a line puts the balance right at once: the entry it leaves
+// unbalanced is not saved.
+TEST_F(GenJournalPageTest, ALineDeletedUnbalancesTheEntryAtOnce)
+{
+    CGenJournalDlg& page = openPage();
+    setDate(page, 2014, 3, 20);
+    enterLines(page, QStringLiteral("100"));
+    ASSERT_EQ(QStringLiteral("Balanced"), page.balanceLabel->text());
+    page.grid->SetFocusCell(1, 0);
+    page.grid->OnSubmenuDelete();
+    EXPECT_EQ(QStringLiteral("Off by $-100.00"), page.balanceLabel->text());
+    EXPECT_FALSE(page.saveNewButton->isEnabled());
+    EXPECT_FALSE(page.saveCloseButton->isEnabled());
+    prompts.clear();
+    EXPECT_FALSE(page.ValidateEntry());
+    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("This journal entry is not balanced.")))
+        << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("0|0"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
+                                   "(SELECT COUNT(*) FROM expenseentry))")));
+}
+
 TEST_F(GenJournalPageTest, RightFiftySixShowsTheReverseBox)
 {
     for (const bool holds : {false, true}) {
@@ -277,6 +316,26 @@ TEST_F(GenJournalPageTest, RecreateCopiesTheLoadedEntryAsANewOne)
               rows(QStringLiteral("SELECT g.ItemNumber, COUNT(e.ID) FROM generalledger g JOIN expenseentry e ON "
                                   "e.recordid = g.ID AND e.recordtype = 4 GROUP BY g.ID ORDER BY g.ID")));
     EXPECT_EQ(QStringLiteral("2"), page.entryNumberEdit->text());
+    expectBooksAgree();
+}
+
+// The copy is a new entry: the lines of a year-end or reconciled entry are
+// open on it, and the entry copied keeps its marks.
+TEST_F(GenJournalPageTest, RecreateCopiesAReconciledEntryAsAnOpenOne)
+{
+    CGenJournalDlg& first = openPage();
+    const int id = saveEntry(first, 2014, 3, 20);
+    ASSERT_GT(id, 0);
+    sql(QStringLiteral("UPDATE expenseentry SET reconciled = 2, reconcile_date = '2014-03-31' WHERE recordid = %1")
+            .arg(id));
+    CGenJournalDlg& page = openPage(id);
+    prompts.answerNext(ht::IDYES);
+    page.recreateButton->click();
+    ASSERT_GT(page.itemId(), id);
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(id), "2", "2", "2"},
+                                        {QString::number(page.itemId()), "2", "0", "0"}}),
+              rows(QStringLiteral("SELECT recordid, COUNT(*), SUM(reconciled > 0), COUNT(reconcile_date) FROM "
+                                  "expenseentry WHERE recordtype = 4 GROUP BY recordid ORDER BY recordid")));
     expectBooksAgree();
 }
 
