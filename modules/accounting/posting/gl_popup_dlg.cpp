@@ -97,7 +97,6 @@ bool CGLPopupDlg::OnInitDialog()
         m_grid->SetItemData(second, CGenJournalGrid::kDebit, shown.recordid);
         m_grid->SetItemData(second, CGenJournalGrid::kCredit, shown.grid_number);
     }
-    totalDebitEdit->setText(ht::moneyText(m_grid->GetTotalDebit()));
     m_grid->Refresh();
     update();
     return true;
