@@ -143,7 +143,7 @@ int CChooseCompany::copySource() const
 bool CChooseCompany::createCompany(int& companyId)
 {
     // Enter with no name creates nothing.
-    if (nameEdit->text().trimmed().isEmpty())
+    if (nameEdit->text().isEmpty())
         return false;
     COMPANY company;
     company.PutID(-1);

@@ -244,11 +244,28 @@ TEST_F(ChooseCompanyTest, EnterWithoutANameCreatesNothing)
     withTwoCompanies();
     open();
     chooseCompany(QStringLiteral("<Add New...>"));
-    dialog->nameEdit->setText(QStringLiteral("  "));
+    dialog->nameEdit->setText(QString());
     dialog->accept();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(QStringLiteral("2"), value("SELECT COUNT(*) FROM companies"));
     EXPECT_TRUE(frame.calls.isEmpty());
+}
+
+// A name of blanks is a name: OK creates the company and makes it current.
+TEST_F(ChooseCompanyTest, ANameOfBlanksCreatesTheCompany)
+{
+    withTwoCompanies();
+    open();
+    newCompany(QStringLiteral("  "), QStringLiteral("15"), 1);
+    ASSERT_TRUE(dialog->okButton->isEnabled());
+    ok();
+    const QString id = value("SELECT MAX(ID) FROM companies");
+    EXPECT_EQ(QStringLiteral("3|  "),
+              value("SELECT CONCAT(COUNT(*), '|', (SELECT Name FROM companies WHERE ID = "
+                    "(SELECT MAX(ID) FROM companies))) FROM companies"));
+    EXPECT_EQ(id, storedCurrentCompany());
+    EXPECT_EQ(QStringList{QStringLiteral("setConnection 0")}, frame.calls);
+    EXPECT_EQ(ht::Dialog::IDOK, dialog->result());
 }
 
 TEST_F(ChooseCompanyTest, CancelChangesNothingAndTellsNoOne)
