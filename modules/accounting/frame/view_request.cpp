@@ -13,6 +13,7 @@ EXPORTMENU viewRequest(const char* exportName, int first, int second)
     if (!row || row->shape != Shape::View)
         return request;
     request.module = QString::fromLatin1(kModule);
+    request.module_handle = ht::moduleHandleAt(reinterpret_cast<const void*>(&viewRequest));
     request.view_name = QString::fromLatin1(row->viewName);
     request.building_id = row->buildingArgument == 3 ? first : row->buildingArgument == 4 ? second : 0;
     request.view_lock = row->lock;
