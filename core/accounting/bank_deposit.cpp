@@ -213,7 +213,7 @@ bool DEPOSIT::AfterSave(bool)
     linked.Reset();
 
     if (!released.empty())
-        ht::releasePayments(scope, released, ID);
+        ht::releasePayments(scope, released, ID, ht::ReleasedPeriod::PaymentDate);
     if (!deposited.empty())
         ht::depositPayments(scope, deposited, ID);
 
@@ -254,6 +254,6 @@ bool DEPOSIT::DeleteItem()
     std::map<unsigned long, TRANSACTION> payments;
     addHeldPayments(scope, ID, ht::SqlFragment(), payments);
     if (!payments.empty())
-        ht::releasePayments(scope, payments, ID);
+        ht::releasePayments(scope, payments, ID, ht::ReleasedPeriod::PaymentMonth);
     return scope.commit();
 }

@@ -27,6 +27,7 @@ struct PaymentLine {
     SqlFragment amount;
     SqlFragment tables;
     SqlFragment join;
+    SqlFragment period = trustedSql("tenanthistory.`date`");
 };
 
 // The line on the account the payment's code credits.
@@ -55,18 +56,18 @@ SqlFragment paymentSelect(const TRANSACTION& payment, const PaymentLine& line)
 {
     if (payment.group_id != 0)
         return sql("SELECT buildings.id, apts.id, tenanthistory.id, 10, ?, ?, ?, tenanthistory.`date`, "
-                   "buildings.companyid, tenanthistory.`date`, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
+                   "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
                    "tenanthistory.invoice_owner FROM (tenanthistory, tenantinfo, buildings, apts, ?) INNER JOIN "
                    "tenanthistory_group tg ON tg.id=? AND tenanthistory.id=tg.tenanthistory_id WHERE "
                    "tenanthistory.tenantid=tenantinfo.id AND tenantinfo.aptid=apts.id AND buildings.id=apts.buildingid "
                    "AND ?",
-                   line.recordId2, line.account, line.amount, line.tables, payment.group_id, line.join);
+                   line.recordId2, line.account, line.amount, line.period, line.tables, payment.group_id, line.join);
     return sql("SELECT buildings.id, apts.id, tenanthistory.id, 10, ?, ?, ?, tenanthistory.`date`, "
-               "buildings.companyid, tenanthistory.`date`, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
+               "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
                "tenanthistory.invoice_owner FROM tenanthistory, tenantinfo, buildings, apts, ? WHERE "
                "tenanthistory.id=? AND tenanthistory.tenantid=tenantinfo.id AND tenantinfo.aptid=apts.id AND "
                "buildings.id=apts.buildingid AND ?",
-               line.recordId2, line.account, line.amount, line.tables, payment.ID, line.join);
+               line.recordId2, line.account, line.amount, line.period, line.tables, payment.ID, line.join);
 }
 
 // The rows and groups of the payments (each list led by 0, so never empty)
@@ -145,9 +146,15 @@ const SqlFragment& debitAccountExpression()
     return expression;
 }
 
-void releasePayments(TransactionScope& scope, const std::map<unsigned long, TRANSACTION>& payments, int depositId)
+void releasePayments(TransactionScope& scope, const std::map<unsigned long, TRANSACTION>& payments, int depositId,
+                     ReleasedPeriod period)
 {
-    const PaymentLists lists = paymentLists(payments, creditLine(), releasedDebitLine());
+    PaymentLine credit = creditLine();
+    PaymentLine debit = releasedDebitLine();
+    if (period == ReleasedPeriod::PaymentMonth)
+        credit.period = debit.period =
+            trustedSql("concat(year(tenanthistory.date), '-', month(tenanthistory.date), '-01')");
+    const PaymentLists lists = paymentLists(payments, credit, debit);
     scope.run(sql("UPDATE TenantHistory SET DepositID = 0 WHERE ID IN (?)", idList(lists.rows)));
     if (lists.grouped)
         scope.run(sql("UPDATE TenantHistory,tenanthistory_group tg SET depositid = 0 WHERE "

@@ -21,9 +21,14 @@ class TransactionScope;
 const SqlFragment& creditAccountExpression();
 const SqlFragment& debitAccountExpression();
 
+// The period of a released payment's lines: a save that takes a payment out
+// gives them the payment's date, a deleted deposit the first of its month.
+enum class ReleasedPeriod { PaymentDate, PaymentMonth };
+
 // Takes the payments (ID, group_id) out of any deposit: deposit id 0, both
 // lines on the code's accounts with recordid2 0, dated by the payment.
-void releasePayments(TransactionScope& scope, const std::map<unsigned long, TRANSACTION>& payments, int depositId);
+void releasePayments(TransactionScope& scope, const std::map<unsigned long, TRANSACTION>& payments, int depositId,
+                     ReleasedPeriod period);
 // Puts the payments into deposit `depositId`, whose row names the bank account.
 void depositPayments(TransactionScope& scope, const std::map<unsigned long, TRANSACTION>& payments, int depositId);
 

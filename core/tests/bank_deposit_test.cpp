@@ -190,7 +190,8 @@ TEST_F(BankDepositTest, MovesPaymentsInAndOutAndDeletes)
     ASSERT_TRUE(deposit.Delete());
     EXPECT_EQ((QStringList{"9401|0|2024-03-20", "9402|0|2024-03-06", "9403|0|2024-03-06", "9405|0|2024-03-07"}),
               depositIds());
-    EXPECT_EQ(QStringList({"9401|502|-500.00|0|2024-03-20|2024-03-20", "9401|503|500.00|0|2024-03-20|2024-03-20"})
+    // A deleted deposit gives its payments' lines the first of their month as period.
+    EXPECT_EQ(QStringList({"9401|502|-500.00|0|2024-03-20|2024-03-01", "9401|503|500.00|0|2024-03-20|2024-03-01"})
                   + released,
               paymentLines());
     EXPECT_EQ(QStringLiteral("0"),

@@ -101,11 +101,10 @@ COpenItem::COpenItem(DBPERM* session, QWidget* parent, int company)
     layout->addLayout(buttons);
     resize(640, 420);
 
-    // Enter in the text finds; only the Open button opens.
+    // Enter is Open wherever the focus is, the text box included.
     findButton->setAutoDefault(false);
     clearButton->setAutoDefault(false);
     openButton->setDefault(true);
-    connect(textEdit, &QLineEdit::returnPressed, this, [this] { OnFindNow(); });
     connect(findButton, &QPushButton::clicked, this, [this] { OnFindNow(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { OnClear(); });
     connect(fromUsed, &QCheckBox::toggled, fromDate, &QWidget::setEnabled);
@@ -115,7 +114,7 @@ COpenItem::COpenItem(DBPERM* session, QWidget* parent, int company)
     connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
         if (notify.code == gridkit::GVN_SELCHANGED)
             updateOpenButton();
-        else if (notify.code == gridkit::NM_DBLCLK && notify.row >= grid->GetFixedRowCount())
+        else if (notify.code == gridkit::NM_DBLCLK)
             OnOK();
     });
     // A click, or an arrow key, moves the focus cell before the row is
@@ -195,12 +194,13 @@ void COpenItem::readPeriod()
     const CRow row = result.GetNextRow();
     if (!row)
         return;
+    // A period whose dates do not read counts as none; the company's basis still holds.
+    m_cashAccounting = row(QStringLiteral("cash_accounting")).intVal() != 0;
     COleDateTime start, end;
     if (!start.ParseDateTime(row(QStringLiteral("start")).str()) || !end.ParseDateTime(row(QStringLiteral("end")).str()))
         return;
     m_periodStart = start;
     m_periodEnd = end;
-    m_cashAccounting = row(QStringLiteral("cash_accounting")).intVal() != 0;
 }
 
 void COpenItem::OnFindNow()

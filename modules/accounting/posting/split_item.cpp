@@ -105,7 +105,7 @@ std::vector<double> CSplitItem::proportionalPercentages(const std::vector<double
         total = double(areas.size());
     std::vector<double> percentages;
     for (double area : areas)
-        percentages.push_back(std::round((byArea ? area : 1.0) * 100.0 / total * 100.0) / 100.0);
+        percentages.push_back((byArea ? area : 1.0) * 100.0 / total);
     return percentages;
 }
 
@@ -179,7 +179,6 @@ void CSplitItem::showRows(const QStringList& headings, const std::vector<SplitRo
         grid->SetItemText(line, column, splitPercentText(percentage));
     }
     grid->AutoSizeColumns();
-    grid->ExpandLastColumn();
     grid->Refresh();
 }
 

@@ -351,7 +351,10 @@ TEST_F(OpenItemTest, OpenGivesThePickedIdAndKeepsTheTextPerKind)
     accounting::test::clickRow(*dialog, 2);
     EXPECT_TRUE(dialog->openButton->isEnabled());
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("open_item"));
-    dialog->openButton->click();
+    // Enter in the text box is Open, as everywhere in the dialog.
+    dialog->textEdit->setFocus();
+    QTest::keyClick(dialog->textEdit, Qt::Key_Return);
+    EXPECT_EQ(ht::Dialog::IDOK, dialog->result());
     EXPECT_EQ(103, dialog->m_resultId);
     EXPECT_EQ(QStringLiteral("Acme"), stored(QStringLiteral("SearchString0")));
     EXPECT_EQ(QStringLiteral("2026-03-01"), stored(QStringLiteral("StartDate")));

@@ -8,6 +8,7 @@
 #include "core/accounting/accounting_exports.h"
 #include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
+#include "core/text/number.h"
 #include "modules/accounting/posting/building_split.h"
 #include "modules/accounting/posting/split_item.h"
 #include "modules/accounting/tests/accounting_screen_test.h"
@@ -119,17 +120,40 @@ TEST_F(SplitItemTest, ProportionalFollowsTheAreaAndIsEqualWithoutOne)
                                         {"9403", "Cedar Lot", "33.33"}}),
               shown(*dialog));
 
+    // Each share is shown as "%.2f" writes it: an exact half cent goes to the
+    // even cent, so 1 and 31 show 3.12 and 96.88, which add up to 100.00.
     const struct {
         std::vector<double> areas;
-        std::vector<double> percentages;
+        QStringList shown;
     } cases[] = {
         {{}, {}},
-        {{0, 0}, {50, 50}},
-        {{600, 400, 0}, {60, 40, 0}},
-        {{1, 2}, {33.33, 66.67}},
+        {{0, 0}, {"50.00", "50.00"}},
+        {{600, 400, 0}, {"60.00", "40.00", "0.00"}},
+        {{1, 2}, {"33.33", "66.67"}},
+        {{1, 31}, {"3.12", "96.88"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.percentages, CSplitItem::proportionalPercentages(c.areas));
+    for (const auto& c : cases) {
+        QStringList shownShares;
+        for (double share : CSplitItem::proportionalPercentages(c.areas))
+            shownShares << CNumber::toString(share, 2);
+        EXPECT_EQ(c.shown, shownShares);
+    }
+}
+
+TEST_F(SplitItemTest, AProportionalSplitWithAHalfCentShareIsAccepted)
+{
+    sql("UPDATE apts SET Area = 1 WHERE ID = 9501");
+    sql("UPDATE apts SET Area = 31 WHERE ID = 9502");
+    const auto dialog = open({});
+    dialog->unitsRadio->click();
+    dialog->propertyList->SetCurSelData(9401, 0);
+    emit dialog->propertyList->notification(CDBList::CBN_SELCHANGE);
+    EXPECT_EQ((std::vector<QStringList>{{"9501", "Alder Court", "101", "3.12"},
+                                        {"9502", "Alder Court", "102", "96.88"}}),
+              shown(*dialog));
+    dialog->okButton->click();
+    EXPECT_EQ(ht::Dialog::IDOK, dialog->result());
+    EXPECT_EQ((SplitMap{{0, 1.0}, {9501, 3.12}, {9502, 96.88}}), dialog->m_split);
 }
 
 TEST_F(SplitItemTest, AUnitSplitShowsTheUnitsAndARowForEachPropertyWithoutUnits)
