@@ -581,17 +581,22 @@ TEST_F(LateNoticesTest, WithTheRealNotesModuleALetterNotFiledMailsNothingAndFile
     }
 }
 
+// The legal forms are bound on every run, one of letters only too.
 TEST_F(LateNoticesTest, AMissingModuleIsToldBeforeAnythingIsMade)
 {
     useModules();
     open();
-    choose(CNotPaid::kSendBoth, QStringLiteral("1"));
     tick({kTenant});
     ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_missing"));
-    view->printButton->click();
-    EXPECT_EQ(1, prompts.texts().size()) << "the loader tells it";
-    EXPECT_TRUE(letterCalls().isEmpty());
-    EXPECT_TRUE(storedLetters().isEmpty());
+    for (const int send : {int(CNotPaid::kSendBoth), int(CNotPaid::kSendLetter)}) {
+        SCOPED_TRACE(send);
+        prompts.clear();
+        choose(send, QStringLiteral("1"));
+        view->printButton->click();
+        EXPECT_EQ(1, prompts.texts().size()) << "the loader tells it";
+        EXPECT_TRUE(letterCalls().isEmpty());
+        EXPECT_TRUE(storedLetters().isEmpty());
+    }
 }
 
 TEST_F(LateNoticesTest, TheRibbonEntryOpensTheViewWithRight8)
