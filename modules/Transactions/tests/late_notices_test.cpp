@@ -512,11 +512,19 @@ TEST_F(LateNoticesTest, APreviewWithoutCopiesOpensEveryFormAtOnceAndFilesTheLett
     EXPECT_EQ(QStringList({"4|5", "4|6"}), batched());
     EXPECT_EQ(QStringLiteral("showNotification Successfully created 2 late payment/eviction notices."),
               frame.calls.last());
+    // A run left at its advance link is over once another preview starts: the link goes.
+    choose(CNotPaid::kSendForm, QStringLiteral("1"));
+    view->previewButton->click();
+    ASSERT_TRUE(view->advanceLink->isVisibleTo(view.get()));
+    choose(CNotPaid::kSendForm, QStringLiteral("0"));
+    view->previewButton->click();
+    EXPECT_FALSE(view->advanceLink->isVisibleTo(view.get()));
+    EXPECT_EQ(5, formCalls().size());
     // Only forms: no letter, no batch.
     sql(QStringLiteral("DELETE FROM batches"));
     choose(CNotPaid::kSendForm, QStringLiteral("0"));
     view->previewButton->click();
-    EXPECT_EQ(4, formCalls().size());
+    EXPECT_EQ(7, formCalls().size());
     EXPECT_TRUE(batched().isEmpty());
 }
 
