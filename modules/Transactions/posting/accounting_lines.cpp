@@ -229,8 +229,9 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t, QString* refusal)
     scope.run(statement(ht::entryLinesTable(false), 0));
     scope.run(statement(ht::entryLinesTable(true), 1));
     // Lines on a deposit take its date and period. Run only for a posting on a
-    // deposit: the update locks the ledger lines' index around this posting's
-    // lines, where other clients' postings add theirs.
+    // deposit: without one it changes nothing, yet its locking read of the
+    // missing deposit holds the deposits' key range before the first deposit
+    // (all of it while there is none), where other clients make new deposits.
     if (t->DepositID > 0)
         scope.run(ht::sql("UPDATE expenseentry, tenanthistory, deposits SET expenseentry.`date` = deposits.`date`, "
                           "expenseentry.period = deposits.period WHERE expenseentry.recordtype = 10 AND recordid = "
