@@ -216,18 +216,18 @@ HT_CHECK_EXPORT(ht::transactions::kMonthlyPayments, MonthlyPayments);
 
 // "Late Payment Notices" and "NSF Charges" open from the ribbon as views: each
 // command makes its form and lets it go, showing nothing.
-HT_MODULE_EXPORT void EvictionNotice(DBPERM* session, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/)
+HT_MODULE_EXPORT void EvictionNotice(DBPERM* session, QWidget* /*frame*/, int buildingId, int /*recordId*/)
 {
     if (!ht::hasRight(session, ht::Right::LateNotices))
         return;
-    CNotPaid form;
+    CNotPaid form(session, buildingId);
 }
 
-HT_MODULE_EXPORT void NSFCharge(DBPERM* session, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/)
+HT_MODULE_EXPORT void NSFCharge(DBPERM* session, QWidget* /*frame*/, int buildingId, int /*recordId*/)
 {
     if (!ht::hasRight(session, ht::Right::NsfCharges))
         return;
-    CNSFDlg form;
+    CNSFDlg form(session, buildingId);
 }
 
 HT_CHECK_EXPORT(ht::transactions::kEvictionNotice, EvictionNotice);

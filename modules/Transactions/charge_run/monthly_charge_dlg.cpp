@@ -238,7 +238,8 @@ void CMonthlyCharge::LoadProperties()
     CResultSet rows = m_db->MakeResultSet(
         ht::sql("SELECT b.ID, b.Name, IFNULL(DATE_FORMAT(b.LastCharge, '%Y-%m-%d'), '') FROM buildings b WHERE "
                 "b.InDatabase >= 0 AND EXISTS (SELECT 1 FROM apts a WHERE a.BuildingID = b.ID)?",
-                permitted.andEach()));
+                permitted.andEach()),
+        this);
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow()) {
         const int id = row(0).intVal();
         const QString lastCharge = row(2).str();

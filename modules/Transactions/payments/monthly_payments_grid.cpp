@@ -412,14 +412,10 @@ void CPayGridCtrl::LoadSplit(int row)
     record->lines = paymentSplit(*record);
     while (row + 1 < GetRowCount() && m_tree.GetLevel(row + 1) == 2)
         DeleteRow(row + 1);
-    const size_t count = std::max<size_t>(record->lines.size(), 1);
-    const std::vector<unsigned char> levels(count, 2);
-    m_tree.InsertTreeBranch(levels.data(), int(count), row + 1 < GetRowCount() ? row + 1 : -1, false);
-    if (record->lines.empty()) {
-        SetItemText(row + 1, kUnit, tr("Loading..."));
-        for (int column = 0; column < GetColumnCount(); ++column)
-            SetItemState(row + 1, column, GetItemState(row + 1, column) | gridkit::GVIS_READONLY);
-    } else {
+    // A split that came out empty leaves the entry without lines.
+    if (!record->lines.empty()) {
+        const std::vector<unsigned char> levels(record->lines.size(), 2);
+        m_tree.InsertTreeBranch(levels.data(), int(levels.size()), row + 1 < GetRowCount() ? row + 1 : -1, false);
         FillSplitRows(row, *record);
     }
     m_bLoading = wasLoading;

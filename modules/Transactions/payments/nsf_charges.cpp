@@ -284,11 +284,12 @@ QStringList CNSFAptGrid::ApplyCharges(DBPERM* session, const NSFApplySettings& s
     return told;
 }
 
-const ViewClass CNSFDlg::kViewClass{"CNSFDlg", [](QWidget* parent) -> QWidget* { return new CNSFDlg(parent); }};
+const ViewClass CNSFDlg::kViewClass{"CNSFDlg",
+                                    [](QWidget* parent) -> QWidget* { return new CNSFDlg(nullptr, 0, parent); }};
 
-CNSFDlg::CNSFDlg(QWidget* parent)
-    : QWidget(parent), propertyBox(new CDBCBox<BUILDING>(this)), grid(new CNSFAptGrid(this)),
-      ledger(new CTenantHistory(this)), actionBox(new QComboBox(this)),
+CNSFDlg::CNSFDlg(DBPERM* session, int property, QWidget* parent)
+    : QWidget(parent), m_pDB(session), m_nCurrentProperty(property), propertyBox(new CDBCBox<BUILDING>(this)),
+      grid(new CNSFAptGrid(this)), ledger(new CTenantHistory(this)), actionBox(new QComboBox(this)),
       logBox(new QCheckBox(tr("&Log form and information that Habitrack generates"), this)),
       copiesEdit(new CParsedEdit(this)), logTargetBox(new QComboBox(this)),
       applyButton(new QPushButton(tr("&Apply Charges"), this)), closeButton(new QPushButton(tr("&Close"), this))

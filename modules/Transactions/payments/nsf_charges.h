@@ -98,7 +98,7 @@ class CNSFDlg : public QWidget, public ht::ViewInterface {
 public:
     static const ViewClass kViewClass;
 
-    explicit CNSFDlg(QWidget* parent = nullptr);
+    explicit CNSFDlg(DBPERM* session = nullptr, int property = 0, QWidget* parent = nullptr);
 
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
 

@@ -208,7 +208,9 @@ bool payTenantTransactionInScope(ht::TransactionScope& scope, DBPERM* db, TRANSA
                                  const std::list<SPLITLINE>* shares)
 {
     const double amount = t->Amount;
-    const int deposit = t->DepositID == -1 ? 0 : std::max(t->DepositID, 0);
+    // "No deposit" (0 or -1) becomes 0; a deposit and any other marker (a
+    // distributed cheque's -5 keeps its payments off the undeposited list) stay.
+    const int deposit = t->DepositID == -1 ? 0 : t->DepositID;
     TRANSACTION pattern = *t;
     pattern.Amount = 0.0;
     pattern.items.clear();

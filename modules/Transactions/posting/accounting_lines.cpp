@@ -96,6 +96,17 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t, QString* refusal)
         return ht::sql("(SELECT ? FROM codes WHERE id = ?)",
                        credit ? trustedSql("credit_type") : trustedSql("debit_type"), t->Code);
     };
+    // Each line's account as the guard reads it, with what names it.
+    std::vector<ht::SqlFragment> accounts;
+    const auto propertyAccount = [&accounts, t](int account, const ht::SqlFragment& slot, const QString& what) {
+        accounts.push_back(
+            ht::sql("SELECT ? AS account, buildings.companyid AS company, ? AS property, ? AS slot, ? AS what FROM "
+                    "(tenantinfo, buildings, apts) WHERE tenantinfo.id = ? AND tenantinfo.aptid = apts.id AND "
+                    "buildings.id = apts.buildingid",
+                    account, slot.isEmpty() ? trustedSql("NULL") : trustedSql("buildings.Name"),
+                    slot.isEmpty() ? trustedSql("NULL") : slot, what, t->TenantID));
+    };
+    const auto lineName = [](std::size_t i) { return QStringLiteral("line %1 of this transaction").arg(i + 1); };
     bool defaults = false;
     std::vector<ht::SqlFragment> itemSlots;  // by item: the slot of a default line, NULL for the caller's
     if (t->items.size() < 2) {
@@ -110,6 +121,11 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t, QString* refusal)
             itemSlots.push_back(codeSlot(false));
         }
         defaults = true;
+        // A code whose default account is not set up is refused even where its
+        // lines come to nothing and none would be written.
+        for (std::size_t i = 0; i < t->items.size(); ++i)
+            if (t->items[i].chartid <= 0)
+                propertyAccount(t->items[i].chartid, itemSlots[i], lineName(i));
     }
     if (defaults && t->items.size() == 2 && t->items[0].chartid == t->items[1].chartid && t->items[0].chartid > 0)
         return true;
@@ -133,16 +149,6 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t, QString* refusal)
                        "cash_accounting = ?",
                        t->TenantID, basis);
     };
-    // Each line's account as the guard reads it, with what names it.
-    std::vector<ht::SqlFragment> accounts;
-    const auto propertyAccount = [&accounts, t](int account, const ht::SqlFragment& slot, const QString& what) {
-        accounts.push_back(
-            ht::sql("SELECT ? AS account, buildings.companyid AS company, ? AS property, ? AS slot, ? AS what FROM "
-                    "(tenantinfo, buildings, apts) WHERE tenantinfo.id = ? AND tenantinfo.aptid = apts.id AND "
-                    "buildings.id = apts.buildingid",
-                    account, slot.isEmpty() ? trustedSql("NULL") : trustedSql("buildings.Name"),
-                    slot.isEmpty() ? trustedSql("NULL") : slot, what, t->TenantID));
-    };
     double sum = 0.0;
     if (!noLines) {
         for (std::size_t i = 0; i < t->items.size(); ++i) {
@@ -155,8 +161,9 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t, QString* refusal)
                                id, item.recordid2, item.chartid, ht::money(item.amount), date, period,
                                sqlLiteral(item.description), owner, fromTenancy(basis));
             });
-            propertyAccount(item.chartid, i < itemSlots.size() ? itemSlots[i] : ht::SqlFragment(),
-                            QStringLiteral("line %1 of this transaction").arg(i + 1));
+            const bool isDefault = i < itemSlots.size();
+            if (!isDefault || item.chartid > 0)  // a default line on none is checked already
+                propertyAccount(item.chartid, isDefault ? itemSlots[i] : ht::SqlFragment(), lineName(i));
             sum += item.amount;
         }
     }
@@ -188,7 +195,7 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t, QString* refusal)
         });
         propertyAccount(credit, codeSlot(true), QString());
     }
-    if (selects[0].empty())
+    if (selects[0].empty() && accounts.empty())
         return true;
     // Every line is written through the property's company, whose basis picks
     // the table: for a property without one no line would reach the books.
@@ -215,13 +222,16 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t, QString* refusal)
             return false;
         }
     }
+    if (selects[0].empty())
+        return true;
     ht::TransactionScope scope(*db);
     // A failed statement fails the posting's scope, and with it the posting.
     scope.run(statement(ht::entryLinesTable(false), 0));
     scope.run(statement(ht::entryLinesTable(true), 1));
     // Lines on a deposit take its date and period. Run only for a posting on a
-    // deposit: the update locks the ledger lines' index around this posting's
-    // lines, where other clients' postings add theirs.
+    // deposit: without one it changes nothing, yet its locking read of the
+    // missing deposit holds the deposits' key range before the first deposit
+    // (all of it while there is none), where other clients make new deposits.
     if (t->DepositID > 0)
         scope.run(ht::sql("UPDATE expenseentry, tenanthistory, deposits SET expenseentry.`date` = deposits.`date`, "
                           "expenseentry.period = deposits.period WHERE expenseentry.recordtype = 10 AND recordid = "

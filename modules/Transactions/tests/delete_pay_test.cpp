@@ -216,6 +216,27 @@ TEST_F(PayTest, AGivenSplitPostsItsSharesAndAnEmptyOneIsWorkedOut)
     EXPECT_EQ((QStringList{"1|-300.00|alone"}), paid());
 }
 
+// Every piece keeps the payment's deposit, or the marker a distributed
+// cheque leaves in its place; only "no deposit" (-1) is stored as 0.
+TEST_F(PayTest, EveryPieceKeepsThePaymentsDepositOrItsMarker)
+{
+    charge(kRent, 800);
+    charge(30, 50);
+    for (const auto& [given, stored] : {std::pair{0, "0"}, {-1, "0"}, {-5, "-5"}, {12, "12"}}) {
+        SCOPED_TRACE(given);
+        sql(QStringLiteral("DELETE FROM tenanthistory WHERE Notes != 'charged'"));
+        sql(QStringLiteral("DELETE FROM tenanthistory_group"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 850"));
+        TRANSACTION t = transaction(0, 830.0);
+        t.DepositID = given;
+        ASSERT_TRUE(
+            PayTenantTransaction(&t, COleDateTime(), COleDateTime(), &session, nullptr, COleDateTime(), nullptr));
+        EXPECT_EQ((QStringList{"31|-50.00|grouped", "1|-780.00|grouped"}), paid());
+        EXPECT_EQ((QStringList{QLatin1String(stored), QLatin1String(stored)}),
+                  rows(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE Notes != 'charged' ORDER BY ID")));
+    }
+}
+
 // A posting without a code is the allocator's alone: whatever system id it
 // carries, only the pieces posted move the balance.
 TEST_F(PayTest, APostingWithoutACodeMovesTheBalanceByItsPiecesOnly)

@@ -512,11 +512,19 @@ TEST_F(LateNoticesTest, APreviewWithoutCopiesOpensEveryFormAtOnceAndFilesTheLett
     EXPECT_EQ(QStringList({"4|5", "4|6"}), batched());
     EXPECT_EQ(QStringLiteral("showNotification Successfully created 2 late payment/eviction notices."),
               frame.calls.last());
+    // A run left at its advance link is over once another preview starts: the link goes.
+    choose(CNotPaid::kSendForm, QStringLiteral("1"));
+    view->previewButton->click();
+    ASSERT_TRUE(view->advanceLink->isVisibleTo(view.get()));
+    choose(CNotPaid::kSendForm, QStringLiteral("0"));
+    view->previewButton->click();
+    EXPECT_FALSE(view->advanceLink->isVisibleTo(view.get()));
+    EXPECT_EQ(5, formCalls().size());
     // Only forms: no letter, no batch.
     sql(QStringLiteral("DELETE FROM batches"));
     choose(CNotPaid::kSendForm, QStringLiteral("0"));
     view->previewButton->click();
-    EXPECT_EQ(4, formCalls().size());
+    EXPECT_EQ(7, formCalls().size());
     EXPECT_TRUE(batched().isEmpty());
 }
 
@@ -581,17 +589,22 @@ TEST_F(LateNoticesTest, WithTheRealNotesModuleALetterNotFiledMailsNothingAndFile
     }
 }
 
+// The legal forms are bound on every run, one of letters only too.
 TEST_F(LateNoticesTest, AMissingModuleIsToldBeforeAnythingIsMade)
 {
     useModules();
     open();
-    choose(CNotPaid::kSendBoth, QStringLiteral("1"));
     tick({kTenant});
     ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_missing"));
-    view->printButton->click();
-    EXPECT_EQ(1, prompts.texts().size()) << "the loader tells it";
-    EXPECT_TRUE(letterCalls().isEmpty());
-    EXPECT_TRUE(storedLetters().isEmpty());
+    for (const int send : {int(CNotPaid::kSendBoth), int(CNotPaid::kSendLetter)}) {
+        SCOPED_TRACE(send);
+        prompts.clear();
+        choose(send, QStringLiteral("1"));
+        view->printButton->click();
+        EXPECT_EQ(1, prompts.texts().size()) << "the loader tells it";
+        EXPECT_TRUE(letterCalls().isEmpty());
+        EXPECT_TRUE(storedLetters().isEmpty());
+    }
 }
 
 TEST_F(LateNoticesTest, TheRibbonEntryOpensTheViewWithRight8)

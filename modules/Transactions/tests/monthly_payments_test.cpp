@@ -506,6 +506,24 @@ TEST_F(MonthlyPaymentsTest, AnOccupantIsChosenByWhoItIsEvenWhenTwoShareOneName)
               rows("SELECT OccupantID, FORMAT(Amount, 2) FROM tenanthistory WHERE TenantID = 6 AND Code = 1"));
 }
 
+// An entry whose split comes out with no line (its rent paid in full, so no
+// charge is left and no "Rent" line waits for the rest) shows no line under
+// it once opened.
+TEST_F(MonthlyPaymentsTest, AnEntryWhoseSplitHasNoLineShowsNoneUnderIt)
+{
+    sql("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID) VALUES (8, 4, 750, '2026-03-01', 47), "
+        "(8, 1, -750, '2026-03-01', 47)");
+    open(kProperty);
+    form->showAllBox->setChecked(true);
+    form->OnFilterChanged();
+    grid().Tree().TreeToggle(rowOf("Ng, Di"));
+    EXPECT_EQ(QStringList(), splitShown("Ng, Di"));
+    EXPECT_TRUE(shown().contains("Birch Hall-103|Ng, Di|0.00|0.00|0.00|Cheque||"));
+    // An entry owing something shows its lines.
+    grid().Tree().TreeToggle(rowOf("Lee, Bo"));
+    EXPECT_EQ((QStringList{"Rent|500.00|500.00|0.00"}), splitShown("Lee, Bo"));
+}
+
 TEST_F(MonthlyPaymentsTest, ASplitSetByHandIsPostedAndSplitAutomaticallyWorksItOutAgain)
 {
     chargeParking();

@@ -360,28 +360,39 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
     const struct {
         const char* name;
         const char* setUp;
+        double amount;
         bool tax;
         std::vector<EXPENSEENTRY> items;
         const char* told;
     } cases[] = {
         {"the charge's own account",
          "UPDATE buildings SET rentincomeid = 0",
+         50.0,
          false,
          {},
          "The property 'Birch Hall' has no \"Rent Income\" account."},
-        {"its tax's account", "", true, {}, "The property 'Birch Hall' has no \"GST\" account."},
+        {"the charge's own account, for a charge of nothing",
+         "UPDATE buildings SET rentincomeid = 0",
+         0.0,
+         false,
+         {},
+         "The property 'Birch Hall' has no \"Rent Income\" account."},
+        {"its tax's account", "", 50.0, true, {}, "The property 'Birch Hall' has no \"GST\" account."},
         {"a line the caller gave",
          "",
+         50.0,
          false,
          {line(101, 50.0), line(0, -50.0)},
          "Line 2 of this transaction names no account."},
         {"an account of another company's chart",
          "",
+         50.0,
          false,
          {line(201, 50.0), line(104, -50.0)},
          "Line 1 of this transaction names an account that is not in its company's chart of accounts."},
         {"a default account of no chart",
          "UPDATE buildings SET rentincomeid = 999",
+         50.0,
          false,
          {},
          "The \"Rent Income\" account of the property 'Birch Hall' is not in its company's chart of accounts."},
@@ -392,7 +403,7 @@ TEST_F(PostingTest, APostingWhoseLinesLackAnAccountWritesNothingAndIsTold)
             sql(QLatin1String(c.setUp));
         prompts.clear();
         const QString before = snapshot();
-        TRANSACTION t = transaction(kRent, 50.0);
+        TRANSACTION t = transaction(kRent, c.amount);
         t.charge_tax() = c.tax ? 1 : 0;
         t.items = c.items;
         EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -690,6 +691,17 @@ TEST_F(TenantInvoicingTest, AFailedSaveLeavesTheDatabaseAsItWas)
         problemReports();
     }
 
+    // A header that finds no row to write (a unit whose province is unknown)
+    // fails the save: its lines would otherwise go on no invoice of theirs.
+    sql(QStringLiteral("UPDATE apts SET province = 99 WHERE ID = 9"));
+    open();
+    const QString unwritten = snapshot();
+    prompts.clear();
+    EXPECT_FALSE(dialog->CreateInvoices());
+    EXPECT_EQ(unwritten, snapshot());
+    EXPECT_EQ(QStringList{kNotSaved}, prompts.texts());
+    sql(QStringLiteral("UPDATE apts SET province = 1 WHERE ID = 9"));
+
     open();
     const QString before = snapshot();
     ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_no_such_module"));
@@ -703,6 +715,45 @@ TEST_F(TenantInvoicingTest, AFailedSaveLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(dialog->CreateInvoices());
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(2, invoices().size());
+}
+
+// "Yes" to the save question whose save then fails keeps the set shown: New,
+// Open and another company go no further, so nothing typed is lost.
+TEST_F(TenantInvoicingTest, ASaveAskedForThatFailsKeepsTheSetShown)
+{
+    sql(QStringLiteral("INSERT INTO companies (ID, Name) VALUES (2, 'Cedar Estates')"));
+    session.options[QStringLiteral("hide_buildings")] = QStringLiteral("1");
+    const struct {
+        const char* name;
+        std::function<void(CTenantInvoicingDlg&)> act;
+    } cases[] = {
+        {"New", [](CTenantInvoicingDlg& shown) { shown.OnNewSet(); }},
+        {"Open", [](CTenantInvoicingDlg& shown) { shown.OnOpenInvoice(); }},
+        {"another company",
+         [](CTenantInvoicingDlg& shown) {
+             shown.companyBox->SetCurSelData(2, 0);
+             emit shown.companyBox->notification(CDBList::CBN_SELCHANGE);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        std::vector<RecordedCall>& picks = useAccounting(0);
+        const QStringList shown = tenantRows();
+        ASSERT_EQ(2, shown.size());
+        const QString before = snapshot();
+        failOn(QStringLiteral("tenant_invoices"), QStringLiteral("INSERT"));
+        prompts.clear();
+        prompts.answerNext(ht::IDYES);
+        c.act(*dialog);
+        clearFailures();
+        EXPECT_EQ((QStringList{kSaveQuestion, kNotSaved}), prompts.texts());
+        EXPECT_EQ(shown, tenantRows());
+        EXPECT_TRUE(picks.empty());
+        EXPECT_EQ(1, dialog->companyBox->GetData());
+        EXPECT_EQ(before, snapshot());
+        problemReports();
+    }
 }
 
 // A save whose commit lost to another client's (on a cluster, the one that

@@ -8,6 +8,7 @@
 #include "controls/entry/gen_journal_grid.h"
 #include "controls/tests/entry_grid_support.h"
 #include "core/accounting/code.h"
+#include "core/db/function_rights.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/transaction_editor.h"
@@ -337,6 +338,45 @@ TEST_F(TransactionEditorTest, ANewTransactionOpensOnTheFirstOfItsMonthAndALocked
     });
     EXPECT_FALSE(okShown);
     EXPECT_EQ("Close", cancelText);
+}
+
+// Under limited posting a new transaction is posted now only with right 36
+// and held for later only with right 37: without it "Apply Later" is not
+// offered at all.
+TEST_F(TransactionEditorTest, LimitedPostingOffersOnlyThePostingsItsRightsAllow)
+{
+    const struct {
+        const char* name;
+        bool limited;
+        bool now;
+        bool later;
+        bool okEnabled;
+        bool applyShown;
+    } cases[] = {
+        {"not limited", false, false, false, true, true},
+        {"limited, both rights", true, true, true, true, true},
+        {"limited, later only", true, false, true, false, true},
+        {"limited, now only", true, true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.rights[size_t(ht::Right::LimitedPosting)] = c.limited ? 1 : 0;
+        session.rights[size_t(ht::Right::AddTransaction)] = c.now ? 1 : 0;
+        session.rights[size_t(ht::Right::AddTransactionLater)] = c.later ? 1 : 0;
+        TRANSACTION t = transaction(kRent, 10, tx::ACTION_ADD);
+        bool okEnabled = false;
+        bool applyShown = false;
+        bool applyEnabled = false;
+        view(t, [&](OpenSheet& sheet) {
+            okEnabled = sheet.button("okButton")->isEnabled();
+            applyShown = sheet.button("applyButton")->isVisibleTo(sheet.dialog);
+            applyEnabled = sheet.button("applyButton")->isEnabled();
+            sheet.click("cancelButton");
+        });
+        ASSERT_TRUE(m_reached);
+        EXPECT_EQ(c.okEnabled, okEnabled);
+        EXPECT_EQ(c.applyShown, applyShown && applyEnabled);
+    }
 }
 
 TEST_F(TransactionEditorTest, RecurIsTickedOnlyForAStoredRule)

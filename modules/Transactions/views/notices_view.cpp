@@ -51,14 +51,15 @@ int noticesSetting(const QString& name)
 
 }  // namespace
 
-const ViewClass CNotPaid::kViewClass{"CNotPaid", [](QWidget* parent) -> QWidget* { return new CNotPaid(parent); }};
+const ViewClass CNotPaid::kViewClass{"CNotPaid",
+                                     [](QWidget* parent) -> QWidget* { return new CNotPaid(nullptr, 0, parent); }};
 
-CNotPaid::CNotPaid(QWidget* parent)
-    : QWidget(parent), propertyBox(new CDBCBox<BUILDING>(this)), thresholdEdit(new CParsedEdit(this)),
-      tenantList(new QTreeWidget(this)),
-      logBox(new QCheckBox(tr("&Log form and information that Habitrack generates"), this)),
-      helpText(new QLabel(this)), copiesEdit(new CParsedEdit(this)), logTargetBox(new QComboBox(this)),
-      sendBox(new QComboBox(this)), letterEdit(new QLineEdit(this)), changeButton(new QPushButton(tr("Change"), this)),
+CNotPaid::CNotPaid(DBPERM* session, int property, QWidget* parent)
+    : QWidget(parent), m_pDB(session), m_nCurrentProperty(property), propertyBox(new CDBCBox<BUILDING>(this)),
+      thresholdEdit(new CParsedEdit(this)), tenantList(new QTreeWidget(this)),
+      logBox(new QCheckBox(tr("&Log form and information that Habitrack generates"), this)), helpText(new QLabel(this)),
+      copiesEdit(new CParsedEdit(this)), logTargetBox(new QComboBox(this)), sendBox(new QComboBox(this)),
+      letterEdit(new QLineEdit(this)), changeButton(new QPushButton(tr("Change"), this)),
       selectAllLink(new CWndHyperlink(this)), selectNoneLink(new CWndHyperlink(this)),
       advanceLink(new CWndHyperlink(this)), emailBox(new QCheckBox(tr("Send Letter as Email"), this)),
       previewButton(new QPushButton(tr("P&review"), this)),
@@ -138,7 +139,7 @@ CNotPaid::CNotPaid(QWidget* parent)
         if (code == CDBList::CBN_SELCHANGE)
             restartReload();
     });
-    connect(thresholdEdit, &QLineEdit::textEdited, this, [this] { restartReload(); });
+    connect(thresholdEdit, &QLineEdit::textChanged, this, [this] { restartReload(); });
     connect(reloadTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     connect(sendBox, &QComboBox::activated, this, [this] { OnSendChanged(); });
     connect(logTargetBox, &QComboBox::activated, this, [this] { OnLogTarget(); });
@@ -305,13 +306,10 @@ bool CNotPaid::bindRun()
             m_runTenants.push_back(tenantAt(row));
     m_runPosition = 0;
     // Every module the run calls is bound before anything is made.
-    if (m_runSend != kSendLetter) {
-        m_legalForm =
-            std::make_unique<ht::BoundExport<LegalFormFn>>(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm);
-        if (!*m_legalForm) {
-            releaseRun();
-            return false;
-        }
+    m_legalForm = std::make_unique<ht::BoundExport<LegalFormFn>>(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm);
+    if (!*m_legalForm) {
+        releaseRun();
+        return false;
     }
     if (m_runSend != kSendForm) {
         m_printNote = std::make_unique<ht::BoundExport<PrintNoteFn>>(QString::fromLatin1(ht::notes::kModule),

@@ -43,7 +43,7 @@ public:
 
     static const ViewClass kViewClass;
 
-    explicit CNotPaid(QWidget* parent = nullptr);
+    explicit CNotPaid(DBPERM* session = nullptr, int property = 0, QWidget* parent = nullptr);
     ~CNotPaid() override;
 
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
