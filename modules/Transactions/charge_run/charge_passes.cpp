@@ -197,7 +197,7 @@ Side slotColumn(const SqlFragment& column, int slot) { return {column, ht::sqlNu
 struct Lines {
     Side debit;
     Side credit;
-    SqlFragment joins;             // further joins after the row's unit, property and company
+    SqlFragment joins;             // further joins after the row's unit, property and company, kept in order
     SqlFragment accrualCondition;  // the accrual ledger's further condition; empty for none
     bool described = false;        // the lines carry the row's notes
 };
@@ -205,14 +205,19 @@ struct Lines {
 // The staged rows with their unit, property and company, for the lines of
 // the companies of one basis (the accrual ones under `accrualOnly`'s further
 // condition). Read from the stage alone, so that the accounts can be asked
-// before the rows are posted.
+// before the rows are posted. The joins run in the order written, each row
+// finding its unit by its tenancy's index and its property by its id, whatever
+// the statistics say (they lag behind units just added): started from the
+// property, every row would read all of its property's units, and a large
+// property's run would grow with the square of its units.
 SqlFragment linesFrom(const Lines& lines, bool cashBasis, bool accrualOnly)
 {
     const SqlFragment condition = accrualOnly && !cashBasis && !lines.accrualCondition.isEmpty()
         ? ht::sql(" AND ?", lines.accrualCondition)
         : SqlFragment();
-    return ht::sql("JOIN apts ON apts.TenantID = r.tenantid JOIN buildings ON buildings.id = apts.BuildingID JOIN "
-                   "companies ON companies.id = buildings.companyid ? WHERE companies.cash_accounting = ??",
+    return ht::sql("STRAIGHT_JOIN apts FORCE INDEX (TenantID) ON apts.TenantID = r.tenantid STRAIGHT_JOIN buildings "
+                   "FORCE INDEX (PRIMARY) ON buildings.id = apts.BuildingID STRAIGHT_JOIN companies ON companies.id = "
+                   "buildings.companyid ? WHERE companies.cash_accounting = ??",
                    lines.joins, cashBasis ? 1 : 0, condition);
 }
 
@@ -241,8 +246,8 @@ bool writeLines(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const Li
             if (!scope.run(ht::sql(
                     "INSERT INTO ? (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, unitid, `date`, "
                     "CompanyID, period, changedby?) SELECT 10, t.ID, ?, ?, buildings.id, apts.id, t.Date, "
-                    "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1)? FROM charge_run_rows r JOIN "
-                    "TenantHistory t ON t.ID = r.th_id ?",
+                    "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1)? FROM charge_run_rows r "
+                    "STRAIGHT_JOIN TenantHistory t ON t.ID = r.th_id ?",
                     ht::entryLinesTable(cashBasis), lines.described ? trustedSql(", description") : SqlFragment(),
                     debit ? trustedSql("0, t.Amount") : trustedSql("-1, t.Amount * -1"),
                     debit ? lines.debit.account : lines.credit.account, chargePeriod(run),
@@ -305,7 +310,7 @@ Side slot(const SqlFragment& expression, const CHARGERUNPARAM& run)
 Lines byChargeType(const CHARGERUNPARAM& run)
 {
     return {slot(trustedSql("cl.debit_id"), run), slot(trustedSql("cl.credit_id"), run),
-            trustedSql("JOIN codes c ON c.id = r.code JOIN chargelist cl ON cl.id = c.ledger_id"),
+            trustedSql("STRAIGHT_JOIN codes c ON c.id = r.code STRAIGHT_JOIN chargelist cl ON cl.id = c.ledger_id"),
             trustedSql("cl.debit_id != cl.credit_id")};
 }
 
@@ -402,7 +407,7 @@ bool ChargeOtherCharges(CHARGERUNPARAM* run)
     // Each row on the accounts of the tenant's charge it was made from.
     return chargeStep(*run, rows,
                       {slot(trustedSql("ct.debit_id"), *run), slot(trustedSql("ct.credit_id"), *run),
-                       trustedSql("JOIN chargetenant ct ON ct.ID = r.charge_id"),
+                       trustedSql("STRAIGHT_JOIN chargetenant ct ON ct.ID = r.charge_id"),
                        trustedSql("ct.debit_id != ct.credit_id")});
 }
 
@@ -427,7 +432,7 @@ bool ChargeTax(CHARGERUNPARAM* run)
     // Each row on its charge's debit account and its own tax's account.
     return chargeStep(*run, rows,
                       {slot(trustedSql("ct.debit_id"), *run), slot(trustedSql("r.credit_slot"), *run),
-                       trustedSql("JOIN chargetenant ct ON ct.ID = r.charge_id"),
+                       trustedSql("STRAIGHT_JOIN chargetenant ct ON ct.ID = r.charge_id"),
                        trustedSql("ct.debit_id != r.credit_slot")});
 }
 

@@ -42,9 +42,10 @@ bool UpdateRents(CHARGERUNPARAM* run)
                              "a.tenantid AND a.buildingid IN (?) AND t.id = c.tenantid",
                              day, day, ids))
         // The other charges each tenancy's taxes may include, one row per
-        // tenancy and flag: a provincial tax leaves out those flagged.
+        // tenancy and flag: a provincial tax leaves out those flagged. Keyed
+        // by tenancy: each tax reads its own tenancy's rows, not the run's.
         && scope.run(ht::sql("CREATE TEMPORARY TABLE IF NOT EXISTS tt (amount DOUBLE(10,2), tenantid INT, "
-                             "exclude_from_prov INT NOT NULL)"))
+                             "exclude_from_prov INT NOT NULL, KEY (tenantid))"))
         && scope.run(ht::sql("DELETE FROM tt"))
         && scope.run(ht::sql("INSERT INTO tt SELECT SUM(c.amount), c.tenantid, c.exclude_from_prov FROM chargetenant "
                              "c, apts a WHERE a.tenantid = c.tenantid AND c.tax_amount = 0 AND a.buildingid IN (?) "
