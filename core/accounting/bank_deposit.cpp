@@ -57,7 +57,7 @@ void DEPOSIT::reset()
     CDBItem::reset();
     amount = 0.0;
     period = ht::nullDate();
-    redate_payments = false;
+    update_payment_dates = false;
     ht::DocumentRestrictions{companyid, date, ID}.takePresent(restrictions);
 }
 
@@ -73,7 +73,7 @@ void DEPOSIT::Copy(const CDBItem* other)
     if (const auto* d = dynamic_cast<const CDepositItem*>(other)) {
         amount = d->amount;
         period = d->period;
-        redate_payments = d->redate_payments;
+        update_payment_dates = d->update_payment_dates;
     }
     CDBItem::Copy(other);
 }
@@ -127,6 +127,10 @@ COleDateTime DEPOSIT::PostingPeriod() const
     const COleDateTime own = chosen ? period : date;
     if (own.GetStatus() != COleDateTime::valid)
         return own;
+    // Only a period in the very month of the date moves: the same month of
+    // another year was chosen as it is.
+    if (date.GetStatus() == COleDateTime::valid && own.GetYear() != date.GetYear())
+        return ht::firstOfMonth(own);
     return ht::cutOffPeriod(db, date, ht::firstOfMonth(own));
 }
 
@@ -218,7 +222,7 @@ bool DEPOSIT::AfterSave(bool)
         ht::depositPayments(scope, deposited, ID);
 
     const ht::SqlDate day = ht::date(date, ht::NullDate::AsEmpty);
-    if (redate_payments)
+    if (update_payment_dates)
         scope.run(ht::sql("UPDATE tenanthistory SET date=? WHERE depositid=?", day, ID));
     // The lines of the deposit's payments take its date, month and bank account.
     scope.run(ht::sql("UPDATE expenseentry,tenanthistory SET expenseentry.`date`=?, expenseentry.period=? where "

@@ -32,7 +32,7 @@ public:
     // date); written as its month after the end-of-month rule. Without one,
     // the date's. Read back as stored.
     COleDateTime period;
-    bool redate_payments = false;
+    bool update_payment_dates = false;
 };
 
 class DEPOSIT : public CDepositItem {

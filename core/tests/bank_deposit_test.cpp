@@ -169,7 +169,7 @@ TEST_F(BankDepositTest, MovesPaymentsInAndOutAndDeletes)
     std::vector<PAYSALES> out{{9601, false}};
     auto removed = payments({{9402, 77}});
     auto stay = payments({{9401, 0}});
-    deposit.redate_payments = true;
+    deposit.update_payment_dates = true;
     deposit.SetExtendedData(out, stay, removed);
     ASSERT_TRUE(deposit.WriteData());
     EXPECT_EQ((QStringList{"9401|" + d + "|2024-03-20", "9402|0|2024-03-06", "9403|0|2024-03-06", "9405|0|2024-03-07"}),

@@ -69,9 +69,9 @@ std::vector<Step> salesSteps(QWidget* mainWindow)
              // Picked as the user picks them: the page follows the lists' signals.
              if (!pick(page->customerTypeCombo, QStringLiteral("Custmer")) || !pick(page->customerCombo, kCustomer))
                  return true;
-             if (!chooseInCell(page->grid, 1, page->grid->col(CAccountingGrid::kAccount), QStringLiteral("4000"),
-                               QStringLiteral("sale's account"))
-                 || !typeInCell(page->grid, 1, page->grid->col(CAccountingGrid::kAmount), QStringLiteral("75"),
+             if (!chooseInCell(page->lineGrid, 1, page->lineGrid->col(CAccountingGrid::kAccount),
+                               QStringLiteral("4000"), QStringLiteral("sale's account"))
+                 || !typeInCell(page->lineGrid, 1, page->lineGrid->col(CAccountingGrid::kAmount), QStringLiteral("75"),
                                 QStringLiteral("sale's amount")))
                  return true;
              screenshot(mainWindow, QStringLiteral("sales_invoice_entry"));

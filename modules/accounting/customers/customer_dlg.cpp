@@ -74,7 +74,7 @@ CCustomerDlg::CCustomerDlg(QWidget* parent)
         phone->SetType(CParsedEdit::Phone);
     customerCombo->m_nAddNew = 1;
     accountBox->m_nAddNew = 0;
-    enableForm(false);
+    EnableForm(false);
 
     connect(customerCombo, &QComboBox::activated, this, [this] { OnCustomerSelect(); });
     connect(countryBox, &QComboBox::activated, this, [this] { OnCountryChange(); });
@@ -92,7 +92,7 @@ void CCustomerDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
     if (hint == OpenedHint && entry) {
         m_restrictions[kCustomerCompanyKey] = CNumber::toString(entry->parent_icon_id, 0);
-        m_customerToSelect = entry->building_id;
+        customerToSelect = entry->building_id;
     } else if (hint == SessionHint && session) {
         m_db = session;
         if (CNumber::parseInt(m_restrictions[kCustomerCompanyKey]) == -1) {
@@ -107,8 +107,8 @@ void CCustomerDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         OnCountryChange();
         accountBox->SetData(m_db, m_restrictions, true);
         accountBox->SetDClick(true);
-        if (m_customerToSelect != 0) {
-            customerCombo->SetCurSelData(m_customerToSelect, 0);
+        if (customerToSelect != 0) {
+            customerCombo->SetCurSelData(customerToSelect, 0);
             OnCustomerSelect();
         }
         askForListPane();
@@ -128,7 +128,7 @@ void CCustomerDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     }
 }
 
-void CCustomerDlg::enableForm(bool on)
+void CCustomerDlg::EnableForm(bool on)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{deleteButton, accountNumberEdit, addressEdit, address2Edit,
                                                       cityEdit, contactEdit, countryBox, emailEdit, activeCheck,
@@ -147,10 +147,10 @@ void CCustomerDlg::OnCustomerSelect()
 {
     const int row = customerCombo->currentIndex();
     if (row < 0) {
-        enableForm(false);
+        EnableForm(false);
         return;
     }
-    enableForm(true);
+    EnableForm(true);
     CUSTOMER customer(m_restrictions);
     if (const auto* held = dynamic_cast<const CUSTOMER*>(customerCombo->GetCurData()))
         customer = *held;
@@ -215,7 +215,7 @@ void CCustomerDlg::OnSave()
             ht::PromptService::show(tr("The customer could not be saved."), ht::PromptButtons::Ok,
                                     ht::PromptIcon::Warning, this);
     }
-    enableForm(false);
+    EnableForm(false);
     customerCombo->setFocus();
     askForListPane();
 }
@@ -247,7 +247,7 @@ void CCustomerDlg::OnListPane(int code, int value)
 {
     if (code != 1)
         return;
-    m_customerToSelect = value;
+    customerToSelect = value;
     if (value == -1)
         customerCombo->setCurrentIndex(customerCombo->findText(CDBList::AddNewText()));
     else

@@ -37,6 +37,8 @@ public:
     void OnCountryChange();
     void OnSave();
     void OnDelete();
+    // The form's fields and buttons, enabled or not.
+    void EnableForm(bool on);
 
     const std::map<QString, QString>& restrictions() const { return m_restrictions; }
 
@@ -63,10 +65,9 @@ public:
     QPushButton* saveButton;
 
 private:
-    void enableForm(bool on);
     void askForListPane();
 
     DBPERM* m_db = nullptr;
     std::map<QString, QString> m_restrictions;
-    int m_customerToSelect = 0;
+    int customerToSelect = 0;  // the customer the list selects when it is filled
 };

@@ -37,17 +37,17 @@ constexpr Letter kLetters[4][3] = {
 }  // namespace
 
 CCustomLettersDlg::CCustomLettersDlg(int propertyId, DBPERM* session, QWidget* parent)
-    : ht::Dialog(parent), notesTabs(new CNoteTabCtrl(this)), okButton(new QPushButton(tr("OK"), this)),
-      cancelButton(new QPushButton(tr("Cancel"), this)), m_db(session), m_propertyId(propertyId)
+    : ht::Dialog(parent), notes_tabs(new CNoteTabCtrl(this)), okButton(new QPushButton(tr("OK"), this)),
+      cancelButton(new QPushButton(tr("Cancel"), this)), db(session), property_id(propertyId)
 {
     setObjectName(QStringLiteral("CCustomLettersDlg"));
     setWindowTitle(tr("Custom Letters"));
-    for (size_t k = 0; k < fieldGrids.size(); ++k)
-        fieldGrids[k] = new CCustomFieldsGrid(kFieldRecordTypes[k], session, this);
-    notesTabs->AddTab(-1, tr("Letters/Forms Sent"), kLettersTable);
+    for (size_t k = 0; k < field_grids.size(); ++k)
+        field_grids[k] = new CCustomFieldsGrid(kFieldRecordTypes[k], session, this);
+    notes_tabs->AddTab(-1, tr("Letters/Forms Sent"), kLettersTable);
     const QString captions[] = {tr("Initial Data"), tr("Property Profile"), tr("Appraisal")};
-    for (size_t k = 0; k < fieldGrids.size(); ++k)
-        notesTabs->AddOtherTab(-1, captions[k], fieldGrids[k]);
+    for (size_t k = 0; k < field_grids.size(); ++k)
+        notes_tabs->AddOtherTab(-1, captions[k], field_grids[k]);
 
     auto* creator = new QGroupBox(tr("Letter/Form Creator"), this);
     auto* creatorLayout = new QHBoxLayout(creator);
@@ -61,21 +61,22 @@ CCustomLettersDlg::CCustomLettersDlg(int propertyId, DBPERM* session, QWidget* p
     buttons->addWidget(okButton, 0, Qt::AlignBottom);
     buttons->addWidget(cancelButton, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(notesTabs, 1);
+    layout->addWidget(notes_tabs, 1);
     layout->addLayout(buttons);
 
-    connect(notesTabs->tabBar(), &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
+    connect(notes_tabs->tabBar(), &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
     connect(okButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
 bool CCustomLettersDlg::OnInitDialog()
 {
-    for (CCustomFieldsGrid* grid : fieldGrids) {
+    // Init shows the first tab; the grids' tabs are loaded behind it.
+    notes_tabs->Init(db, property_id);
+    for (CCustomFieldsGrid* grid : field_grids) {
         grid->Attach();
-        grid->SetData(m_db, m_propertyId);
+        grid->SetData(db, property_id);
     }
-    notesTabs->Init(m_db, m_propertyId);
     return true;
 }
 
@@ -101,7 +102,7 @@ void CCustomLettersDlg::OnTabChanged(int tab)
 
 void CCustomLettersDlg::OnLetterButton(int button)
 {
-    const int templateId = letterTemplate(notesTabs->tabBar()->currentIndex(), button);
+    const int templateId = letterTemplate(notes_tabs->tabBar()->currentIndex(), button);
     if (templateId > 0)
         CreateLetter(templateId);
 }
@@ -113,12 +114,12 @@ void CCustomLettersDlg::CreateLetter(int templateId)
     if (!print)
         return;
     // The word processor asks this dialog for the merge fields (OnGetData).
-    print(m_db, this, templateId, m_propertyId, -1, kLettersTable);
+    print(db, this, templateId, property_id, -1, kLettersTable);
     writeGrids();
     // The new letter listed under "Letters/Forms Sent".
-    notesTabs->SetData(m_propertyId, m_db);
+    notes_tabs->SetData(property_id, db);
     m_keepButtons = true;
-    notesTabs->tabBar()->setCurrentIndex(SentTab);
+    notes_tabs->tabBar()->setCurrentIndex(SentTab);
     m_keepButtons = false;
 }
 
@@ -130,9 +131,9 @@ int CCustomLettersDlg::OnGetData(ht::FieldMap& fields, QMenu* menu)
             break;
         }
     int command = kFirstMergeCommand;
-    for (size_t k = 0; k < fieldGrids.size(); ++k) {
+    for (size_t k = 0; k < field_grids.size(); ++k) {
         // In the order of the fields, whatever order the user sorted the rows in.
-        const QStringList values = fieldGrids[k]->ValueTexts();
+        const QStringList values = field_grids[k]->ValueTexts();
         for (qsizetype field = 0; field < values.size(); ++field) {
             fields.insert(QStringLiteral("custom_%1_%2").arg(kFieldRecordTypes[k]).arg(field), values[field]);
             fields.insert(QStringLiteral("MENU_%1").arg(command++), values[field]);
@@ -143,13 +144,13 @@ int CCustomLettersDlg::OnGetData(ht::FieldMap& fields, QMenu* menu)
 
 bool CCustomLettersDlg::writeGrids()
 {
-    if (!m_db)
+    if (!db)
         return false;
     bool saved = false;
     {
-        ht::TransactionScope scope(*m_db);
-        for (CCustomFieldsGrid* grid : fieldGrids)
-            if (!grid->WriteData(m_propertyId))
+        ht::TransactionScope scope(*db);
+        for (CCustomFieldsGrid* grid : field_grids)
+            if (!grid->WriteData(property_id))
                 break;
         saved = scope.ok() && scope.commit();
     }

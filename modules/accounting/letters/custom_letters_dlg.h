@@ -38,8 +38,8 @@ public:
     // "MENU_<n>" from 34000.
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
 
-    CNoteTabCtrl* notesTabs;
-    std::array<CCustomFieldsGrid*, 3> fieldGrids;
+    CNoteTabCtrl* notes_tabs;
+    std::array<CCustomFieldsGrid*, 3> field_grids;
     std::array<QPushButton*, 3> letterButtons;
     QPushButton* okButton;
     QPushButton* cancelButton;
@@ -53,7 +53,7 @@ private:
     // Every grid's values in one transaction; told when it fails.
     bool writeGrids();
 
-    DBPERM* m_db;
-    int m_propertyId;
+    DBPERM* db;
+    int property_id;  // the property whose data and letters these are
     bool m_keepButtons = false;
 };

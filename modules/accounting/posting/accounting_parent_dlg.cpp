@@ -150,7 +150,7 @@ bool CAccountingParentDlg::savedForPrint()
 
 bool CAccountingParentDlg::savedKeepingEntry()
 {
-    if (!ValidateEntry())
+    if (!SaveEntry())
         return false;
     m_openedState = entry_id > 0 ? entryState() : QString();
     return true;
@@ -471,7 +471,7 @@ bool CAccountingParentDlg::CheckPostingDate(const COleDateTime& date)
 
 void CAccountingParentDlg::SaveAndNew()
 {
-    if (ValidateEntry())
+    if (SaveEntry())
         PrepareNextEntry();
 }
 
@@ -569,7 +569,7 @@ void CAccountingParentDlg::changeCompanyToNewEntry()
 
 void CAccountingParentDlg::SaveAndClose()
 {
-    if (!ValidateEntry())
+    if (!SaveEntry())
         return;
     PrepareNextEntry();
     endPage(Sheet::Ok);

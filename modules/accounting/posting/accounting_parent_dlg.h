@@ -104,7 +104,11 @@ public:
     virtual void SetPostingPeriodFromDate();
     virtual void SetCompany(int id);
     virtual void PrintEntry() = 0;
+    // The checks every entry passes before it is posted; sets posting_date.
     virtual bool ValidateEntry();
+    // Posts the entry: a page first runs the base's, which validates, then
+    // writes its entry.
+    virtual bool SaveEntry() { return ValidateEntry(); }
     virtual bool LinesHaveAccounts() = 0;
     virtual std::vector<EXPENSEENTRY> GetGLLines();
     // "General Ledger Posting": the page hands the popup what it may show
@@ -167,7 +171,7 @@ protected:
     // A page prints only what is stored: asks to save first, and saves. False
     // when the user declines or the save is refused.
     bool savedForPrint();
-    // ValidateEntry for a save after which the page keeps showing the entry
+    // SaveEntry for a save after which the page keeps showing the entry
     // (a print, say): what it shows now is the entry as stored.
     bool savedKeepingEntry();
     // The page's DeleteRecord for the stored entry's removal: true when the

@@ -463,15 +463,10 @@ void CDepositDlg::SaveAndNew()
         entryNumberEdit->clear();
 }
 
-bool CDepositDlg::ValidateEntry()
+bool CDepositDlg::SaveEntry()
 {
-    if (!CAccountingParentDlg::ValidateEntry())
+    if (!CAccountingParentDlg::SaveEntry())
         return false;
-    return saveEntry();
-}
-
-bool CDepositDlg::saveEntry()
-{
     if (bankCombo->GetData() < 1) {
         tell(QStringLiteral("Please choose the bank account the deposit goes into."));
         bankCombo->setFocus();
@@ -492,7 +487,7 @@ bool CDepositDlg::saveEntry()
     entry.receipts = receipt_grid->GetPaySales();
     entry.checkedPayments = checked_payments;
     entry.uncheckedPayments = unchecked_payments;
-    entry.redatePayments = redateCheck->isChecked();
+    entry.update_payment_dates = redateCheck->isChecked();
     entry.lines = GetGLLines();
 
     accounting::DepositSave save(*m_db);

@@ -49,7 +49,7 @@ public:
     void SetCompany(int id) override;
     void OnCompanyChange() override;
     void PrintEntry() override;
-    bool ValidateEntry() override;
+    bool SaveEntry() override;
     bool LinesHaveAccounts() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     void OpenExistingItem() override;
@@ -89,7 +89,6 @@ public:
 private:
     // The total label shows the loaded deposit's stored amount.
     void showStoredTotal();
-    bool saveEntry();
     void fillBankAccounts();
     void movePayment(const TRANSACTION& payment, bool checked);
 

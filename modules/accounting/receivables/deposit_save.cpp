@@ -57,7 +57,7 @@ DepositSave::Result DepositSave::save(DepositEntry& entry)
         if ((entry.nextNumber || header.GetName().isEmpty()) && !header.GetNextSequence())
             return false;
         header.SetExtendedData(entry.receipts, entry.checkedPayments, entry.uncheckedPayments);
-        header.redate_payments = entry.redatePayments;
+        header.update_payment_dates = entry.update_payment_dates;
 
         if (!isNew && !scope.lockStoredRow(ht::trustedSql("deposits"), header.ID))
             return false;
@@ -74,8 +74,6 @@ DepositSave::Result DepositSave::save(DepositEntry& entry)
             line.recordtype = std::int16_t(kDepositOwnLines);
             line.date = header.date;
             line.period = period;
-            line.companyid = header.companyid;
-            line.changedby = m_session.GetUser();
             lines.push_back(line);
         }
         return scope.run(ht::sql("DELETE FROM expenseentry WHERE RecordID = ? AND RecordType = ?", header.ID,

@@ -25,7 +25,7 @@ struct DepositEntry {
     std::vector<PAYSALES> receipts;
     std::map<unsigned long, TRANSACTION> checkedPayments;    // put into the deposit
     std::map<unsigned long, TRANSACTION> uncheckedPayments;  // taken out of it
-    bool redatePayments = false;                             // the payments take the deposit's date
+    bool update_payment_dates = false;                       // the payments take the deposit's date
     std::vector<EXPENSEENTRY> lines;                         // depositLines(): each credit before its bank line
 };
 

@@ -101,7 +101,7 @@ void CPaySales::SetData(int depositId)
 {
     SetProperties();
     m_depositId = depositId;
-    m_records.clear();
+    rowRecords.clear();
     DeleteNonFixedRows();
     if (!m_db) {
         Refresh();
@@ -166,7 +166,7 @@ void CPaySales::SetData(int depositId)
             SetItemBkColour(r, c, kReceiptReadOnlyGrey);
         }
         ids.push_back(sale.salesId);
-        m_records[sale.salesId] = sale;
+        rowRecords[sale.salesId] = sale;
     }
     result.Reset();
     AutoSizeColumns();
@@ -190,7 +190,7 @@ void CPaySales::readSplits(bool cashBasis, const ht::SqlFragment& ids)
         line.amount = open;
         line.buildingid = receiptInt(row, at.building);
         line.unitid = receiptInt(row, at.unit);
-        m_records[receiptInt(row, at.id)].lines.push_back(line);
+        rowRecords[receiptInt(row, at.id)].lines.push_back(line);
     }
 }
 
@@ -249,8 +249,8 @@ std::vector<PAYSALES> CPaySales::GetPaySales()
         const int saleId = int(GetItemData(row, kInvoice));
         const double due = CNumber::parseDouble(GetItemText(row, kAmountDue));
         const double received = CNumber::parseDouble(GetItemText(row, kAmount));
-        const auto held = m_records.find(saleId);
-        const bool heldHere = held != m_records.end() && std::fabs(held->second.inThisDeposit) >= 0.005;
+        const auto held = rowRecords.find(saleId);
+        const bool heldHere = held != rowRecords.end() && std::fabs(held->second.inThisDeposit) >= 0.005;
         const bool receives = std::fabs(due) >= 0.005 && std::fabs(received) >= 0.005;
         // A sale the deposit held and the user took out goes back to open.
         if (!receives && !heldHere)
@@ -268,8 +268,8 @@ std::vector<PAYSALES> CPaySales::GetPaySales()
             // The tenant payments follow the cheque into the deposit only when its row is ticked
             // paid; an amount typed on a row left open is all the receivable takes.
             receipt.amount = receipt.paid ? received - double(GetItemData(row, kAmount)) / 100.0 : received;
-            const std::vector<EXPENSEENTRY> open = held != m_records.end() ? held->second.lines
-                                                                           : std::vector<EXPENSEENTRY>();
+            const std::vector<EXPENSEENTRY> open = held != rowRecords.end() ? held->second.lines
+                                                                            : std::vector<EXPENSEENTRY>();
             receipt.lines = accounting::spreadReceipt(receipt.amount, open, receipt.buildingId, receipt.unitId);
         }
         receipts.push_back(receipt);
@@ -281,7 +281,7 @@ std::vector<EXPENSEENTRY> CPaySales::GetExpenseEntry()
 {
     std::vector<EXPENSEENTRY> entries;
     for (const PAYSALES& receipt : GetPaySales()) {
-        const auto held = m_records.find(receipt.salesId);
+        const auto held = rowRecords.find(receipt.salesId);
         for (const EXPENSEENTRY& part : receipt.lines) {
             EXPENSEENTRY line;
             line.amount = part.amount;
@@ -291,7 +291,7 @@ std::vector<EXPENSEENTRY> CPaySales::GetExpenseEntry()
             line.companyid = m_companyId;
             line.description = receipt.description;
             line.recordid2 = receipt.salesId;
-            if (held != m_records.end()) {
+            if (held != rowRecords.end()) {
                 line.reconciled = held->second.reconciled;
                 line.reconcile_date = held->second.reconcileDate;
             }
@@ -310,7 +310,7 @@ bool CPaySales::IsEmpty()
     return true;
 }
 
-bool CPaySales::WriteData()
+bool CPaySales::WriteData(int, const COleDateTime&, const COleDateTime&)
 {
     if (!m_db)
         return false;

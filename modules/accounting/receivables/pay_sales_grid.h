@@ -15,6 +15,7 @@
 #include "core/accounting/expense_entry.h"
 #include "core/accounting/paysales.h"
 #include "core/records/sql_fragment.h"
+#include "platform/ole_date_time.h"
 
 #include <functional>
 #include <map>
@@ -57,14 +58,15 @@ public:
     // No row, or every amount 0.
     virtual bool IsEmpty();
     // Clears the paid mark of the sales whose rows are not ticked; not used by
-    // the deposit page, whose deposit does it in its own save.
-    bool WriteData();
+    // the deposit page, whose deposit does it in its own save. The deposit id
+    // and the two dates are not used.
+    bool WriteData(int depositId, const COleDateTime& date, const COleDateTime& period);
     // The sum of the amounts.
     double total() const;
     // The one property of the rows with an amount; -1 when they differ or none names one.
     int propertyConsensus() const;
     int dataRows() const { return GetRowCount() - 1; }
-    const std::map<int, PAYSALES>& records() const { return m_records; }
+    const std::map<int, PAYSALES>& records() const { return rowRecords; }
     void setSaleOpener(SaleOpener opener) { m_opener = std::move(opener); }
     int reopenPending() const { return m_reopenPending; }
 
@@ -92,7 +94,7 @@ private:
     int m_companyId = 0;
     int m_depositId = -1;
     int m_reopenPending = 0;
-    std::map<int, PAYSALES> m_records;  // by sale ID
+    std::map<int, PAYSALES> rowRecords;  // by sale ID
     bool m_filling = false;             // a tick the grid sets itself
     SaleOpener m_opener;
 };

@@ -18,7 +18,7 @@ ht::SqlFragment receiptQuery(int company, int depositId, bool cashBasis)
         "SELECT (SELECT SUM(e1.amount) * -1 FROM ? e1 WHERE sales.ID = e1.RecordID AND e1.RecordType = ? AND "
         "e1.RecordID2 != -1 AND e1.companyid = ?) AS sum, (SELECT SUM(amount) * -1 FROM expenseentry WHERE "
         "expenseentry.recordid2 = sales.id AND expenseentry.recordtype = ? AND expenseentry.companyid = ?) AS sum2, "
-        "SUM(e2.amount) * -1 AS sum3, ItemNumber, sales.`date`, sales.ID, MAX(e2.description) AS description, "
+        "SUM(e2.amount) * -1 AS sum3, ItemNumber, sales.`date` AS due_date, sales.`date`, sales.ID, e2.description, "
         "ARChartID, sales.BuildingID, sales.UnitID, sales.paid, sales.name, (SELECT SUM(t.amount) * -1 FROM "
         "tenanthistory t, sales_tenanthistory st WHERE st.sales_id = sales.id AND st.tenanthistory_id = t.id) AS "
         "sum4, sales_type, MAX(e2.reconciled) AS reconciled, MAX(e2.reconcile_date) AS reconcile_date FROM sales LEFT "
@@ -39,9 +39,9 @@ ht::SqlFragment receiptSplitQuery(int company, int depositId, bool cashBasis, co
         "e1.buildingid AND e2.unitid = e1.unitid) * -1 AS sum3, sales.ID, sales.paid, (SELECT SUM(t.amount) * -1 FROM "
         "tenanthistory t, sales_tenanthistory st WHERE st.sales_id = sales.id AND st.tenanthistory_id = t.id) AS "
         "sum4, e1.buildingid, e1.unitid FROM sales LEFT JOIN ? e1 ON sales.ID = e1.RecordID AND e1.RecordType = ? AND "
-        "e1.RecordID2 != -1 AND e1.companyid = ? WHERE sales.companyid = ? AND sales.id IN (?) GROUP BY sales.ID, "
-        "e1.buildingid, e1.unitid HAVING (ABS(IFNULL(sum, 0) + IFNULL(sum4, 0) - IFNULL(sum2, 0)) > 0.05 AND paid = "
-        "0) OR sum3 IS NOT NULL ORDER BY sales.ID, e1.buildingid, e1.unitid",
+        "e1.RecordID2 != -1 AND e1.companyid = ? WHERE sales.companyid = ? GROUP BY sales.ID, e1.buildingid, "
+        "e1.unitid HAVING (ABS(IFNULL(sum, 0) + IFNULL(sum4, 0) - IFNULL(sum2, 0)) > 0.05 AND paid = 0) OR sum3 IS "
+        "NOT NULL AND sales.id IN (?) ORDER BY sales.ID, e1.buildingid, e1.unitid",
         kReceiptDepositLines, company, depositId, kReceiptDepositLines, ht::entryLinesTable(cashBasis),
         kReceiptSaleLines, company, company, ids);
 }

@@ -3,7 +3,8 @@
 // deposit `depositId` holds (0 or less: a new deposit), one row per sale with
 // sum (its own lines), sum2 (what every deposit holds of it), sum3 (what this
 // deposit holds), sum4 (the tenant payments a distributed cheque paid into
-// it); and the same amounts per sale, property and unit for the sales `ids`.
+// it); and the same amounts per sale, property and unit for the sales still
+// owing there and those of `ids` the deposit holds.
 // On the cash basis a sale's own lines are read from the pending table.
 
 #include "core/records/sql_fragment.h"

@@ -96,12 +96,12 @@ CSalesInvoicing::CSalesInvoicing(DBPERM* db, QWidget* parent, int building, int 
     tabs->addTab(QStringLiteral("Apply to Sales Orders"));
     tabs->addTab(QStringLiteral("Apply to Sales"));
     page->addWidget(tabs, 1, 0);
-    grid = new CAccountingGrid(db, GetCurrentCompany(db), this);
-    grid->setObjectName(QStringLiteral("salesGrid"));
-    grid->m_nTaxMode = 2;
-    grid->Attach();
-    grid->setMinimumHeight(8 * grid->GetDefaultRowHeight());
-    page->addWidget(grid, 2, 0);
+    lineGrid = new CAccountingGrid(db, GetCurrentCompany(db), this);
+    lineGrid->setObjectName(QStringLiteral("salesGrid"));
+    lineGrid->m_nTaxMode = 2;
+    lineGrid->Attach();
+    lineGrid->setMinimumHeight(8 * lineGrid->GetDefaultRowHeight());
+    page->addWidget(lineGrid, 2, 0);
     page->setRowStretch(2, 1);
 
     auto* totals = new QHBoxLayout;
@@ -126,8 +126,8 @@ CSalesInvoicing::CSalesInvoicing(DBPERM* db, QWidget* parent, int building, int 
         });
     connect(recurCheck, &QCheckBox::clicked, this, [this] { OnRecurClicked(); });
     connect(taxCombo, &QComboBox::activated, this, [this] { OnTaxCodeChange(); });
-    connect(grid, &CAccountingGrid::totalsChanged, this, [this] { UpdateTotals(); });
-    connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
+    connect(lineGrid, &CAccountingGrid::totalsChanged, this, [this] { UpdateTotals(); });
+    connect(lineGrid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
         if (notify.code == gridkit::GVN_ENDLABELEDIT)
             UpdateTotals();
     });
@@ -164,7 +164,7 @@ void CSalesInvoicing::InitPage()
     arAccountCombo->SetData(m_db, page_options, true);
     arAccountCombo->SetDClick(true);
     accounting::fillTaxTypes(taxCombo, *m_db, companyId());
-    grid->SetFocusCell(0, 0);
+    lineGrid->SetFocusCell(0, 0);
     ownerCombo->setFocus();
 }
 
@@ -173,20 +173,20 @@ bool CSalesInvoicing::OnInitDialog()
     const bool first = !initialised();
     const bool opened = CAccountingParentDlg::OnInitDialog();
     // A template's page starts with "Recur" ticked, whatever it loaded.
-    if (first && opened && m_isRecurring)
+    if (first && opened && isRecurring)
         recurCheck->setChecked(true);
     return opened;
 }
 
 int CSalesInvoicing::GetEntryCompany()
 {
-    return storedItemCompany(m_isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"));
+    return storedItemCompany(isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"));
 }
 
 void CSalesInvoicing::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
-    grid->SetCompany(id);
+    lineGrid->SetCompany(id);
 }
 
 void CSalesInvoicing::ReloadLists()
@@ -199,7 +199,7 @@ void CSalesInvoicing::OnPropertyUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
-    grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
+    lineGrid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
 }
 
 bool CSalesInvoicing::IsEntryEmpty()
@@ -231,7 +231,7 @@ void CSalesInvoicing::OnCustomerChange()
         nameLabel->setText(customer->name);
         billToEdit->setPlainText(accounting::billToText(m_db, customer->Address, customer->Address2,
                                                         customer->City, customer->Province, customer->Postal));
-        grid->SetDefaultAccount(customer->AccountID);
+        lineGrid->SetDefaultAccount(customer->AccountID);
     } else if (const auto* owner = dynamic_cast<const OWNER*>(record); owner && owner->GetID() > 0) {
         nameLabel->setText(owner->name);
         billToEdit->setPlainText(
@@ -240,7 +240,7 @@ void CSalesInvoicing::OnCustomerChange()
         record = nullptr;
         nameLabel->clear();
         billToEdit->clear();
-        grid->Reset();
+        lineGrid->Reset();
     }
     saveNewButton->setEnabled(record != nullptr);
     saveCloseButton->setEnabled(record != nullptr);
@@ -257,34 +257,29 @@ void CSalesInvoicing::OnRecurClicked() { recurClicked(recurCheck->isChecked()); 
 
 void CSalesInvoicing::OnTaxCodeChange()
 {
-    grid->SetTaxDefault(taxCombo->currentIndex() < 0 ? 0 : taxCombo->currentData().toInt());
+    lineGrid->SetTaxDefault(taxCombo->currentIndex() < 0 ? 0 : taxCombo->currentData().toInt());
     UpdateTotals();
 }
 
 void CSalesInvoicing::UpdateTotals()
 {
     double total = 0.0;
-    grid->OnGetAmount(&total);
+    lineGrid->OnGetAmount(&total);
     invoiceTotalLabel->setText(money(total));
     netDueLabel->setText(money(total - CNumber::parseDouble(totalPaidLabel->text())));
 }
 
 std::vector<EXPENSEENTRY> CSalesInvoicing::GetGLLines()
 {
-    return accounting::salesLedgerLines(grid->GetExpenseEntry(), arAccountCombo->GetData(), companyId());
+    return accounting::salesLedgerLines(lineGrid->GetExpenseEntry(), arAccountCombo->GetData(), companyId());
 }
 
-bool CSalesInvoicing::LinesHaveAccounts() { return grid->CheckData(); }
+bool CSalesInvoicing::LinesHaveAccounts() { return lineGrid->CheckData(); }
 
-bool CSalesInvoicing::ValidateEntry()
+bool CSalesInvoicing::SaveEntry()
 {
-    if (!CAccountingParentDlg::ValidateEntry())
+    if (!CAccountingParentDlg::SaveEntry())
         return false;
-    return saveEntry();
-}
-
-bool CSalesInvoicing::saveEntry()
-{
     CDBItem* record = billedList()->GetCurData();
     if (!record || record->GetID() < 1)
         return false;
@@ -341,11 +336,11 @@ bool CSalesInvoicing::LoadEntry(int id)
     CResultSet stored = m_db->MakeResultSet(ht::sql(
         "SELECT s.cust_type, s.CustomerID, s.Address, s.ItemNumber, s.`date`, s.BuildingID, s.UnitID, s.ARChartID, "
         "s.ShipVia, s.paid, s.period, ? AS amount_paid FROM ? s WHERE s.ID = ?",
-        m_isRecurring ? ht::trustedSql("0")
-                      : ht::sql("IFNULL((SELECT -SUM(e.amount) FROM expenseentry e WHERE e.recordtype = ? AND "
-                                "e.recordid2 = s.ID), 0)",
-                                accounting::kDepositLines),
-        m_isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"), id));
+        isRecurring ? ht::trustedSql("0")
+                    : ht::sql("IFNULL((SELECT -SUM(e.amount) FROM expenseentry e WHERE e.recordtype = ? AND "
+                              "e.recordid2 = s.ID), 0)",
+                              accounting::kDepositLines),
+        isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"), id));
     const CRow row = stored.GetNextRow();
     if (!row) {
         // Nothing of that id in the page's table: the page holds a new entry,
@@ -353,14 +348,14 @@ bool CSalesInvoicing::LoadEntry(int id)
         // row of the other table that has the id.
         entry_id = 0;
         m_entryIsTemplate = false;
-        if (m_isRecurring && !recurCheck->isChecked()) {
+        if (isRecurring && !recurCheck->isChecked()) {
             recurCheck->setChecked(true);
             OnRecurClicked();
         }
         return false;
     }
     entry_id = id;
-    m_entryIsTemplate = m_isRecurring;
+    m_entryIsTemplate = isRecurring;
     advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
     propertyCombo->SetCurSelData(row("BuildingID").intVal() > 0 ? row("BuildingID").intVal() : -1, 0);
@@ -388,7 +383,7 @@ bool CSalesInvoicing::LoadEntry(int id)
     period_typed = !periodEdit->isHidden();
     recurCheck->setChecked(m_entryIsTemplate);
     recurCheck->setEnabled(false);
-    grid->SetData(id, -accounting::kSalesLines, m_entryIsTemplate ? 1 : 0, 0);
+    lineGrid->SetData(id, -accounting::kSalesLines, m_entryIsTemplate ? 1 : 0, 0);
     UpdateTotals();
     return true;
 }
@@ -400,8 +395,8 @@ void CSalesInvoicing::PrepareNextEntry()
     customerCombo->setCurrentIndex(-1);
     OnCustomerChange();
     tabs->setCurrentIndex(kSalesTab);
-    grid->Reset();
-    grid->SetFocusCell(0, 0);
+    lineGrid->Reset();
+    lineGrid->SetFocusCell(0, 0);
     billedList()->setFocus();
     entryNumberEdit->clear();
     shipViaCombo->setCurrentText(QString());

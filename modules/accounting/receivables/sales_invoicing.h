@@ -28,9 +28,6 @@ public:
 
     CSalesInvoicing(DBPERM* db, QWidget* parent, int building, int unit);
 
-    // The page edits a recurring template; set before it opens.
-    void setTemplate(bool isTemplate) { m_isRecurring = isTemplate; }
-    bool isTemplate() const { return m_isRecurring; }
     bool recurs() const override;
 
     bool OnInitDialog() override;
@@ -44,7 +41,7 @@ public:
     void InitPage() override;
     void SetCompany(int id) override;
     void PrintEntry() override;
-    bool ValidateEntry() override;
+    bool SaveEntry() override;
     bool LinesHaveAccounts() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     void OnCancel() override;
@@ -63,7 +60,7 @@ public:
     CDBCBox<CUSTOMER>* customerCombo = nullptr;  // shown for "Custmer"
     QLabel* nameLabel = nullptr;
     QPlainTextEdit* billToEdit = nullptr;
-    CAccountingGrid* grid = nullptr;
+    CAccountingGrid* lineGrid = nullptr;
     CDBCBox<CHARTOFACCOUNTS>* arAccountCombo = nullptr;
     QCheckBox* paidCheck = nullptr;
     QCheckBox* recurCheck = nullptr;
@@ -73,15 +70,15 @@ public:
     QComboBox* taxCombo = nullptr;
     QTabBar* tabs = nullptr;
     QComboBox* shipViaCombo = nullptr;  // kept with the sale, not shown
+    // The page edits a recurring template; set before it opens.
+    bool isRecurring = false;
 
 private:
     accounting::Billed billed() const;
     // The list that control shows now.
     CDBList* billedList() const;
-    bool saveEntry();
     // The list that control shows now, loaded with `options`.
     void loadBilledList(std::map<QString, QString> options);
 
-    bool m_isRecurring = false;
     bool m_entryIsTemplate = false;  // the table of the stored entry on the page
 };

@@ -11,7 +11,7 @@ EXPORTMENU salesPage(DBPERM* db, QWidget* parent, int building, int record, HMOD
     auto* page = new CSalesInvoicing(db, parent, building, call.pageUnit);
     QString rule;
     if (call.recurringTemplate) {
-        page->setTemplate(true);
+        page->isRecurring = true;
         rule = templateRule(*db, PageKind::Sales, call.entryId);
     }
     page->setItemId(call.entryId);

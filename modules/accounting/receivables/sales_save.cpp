@@ -101,10 +101,10 @@ bool SalesSave::save(Sale& sale)
             return false;
         const ht::SqlFragment values = ht::sql(
             "? SET cust_type = ?, CustomerID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, ARChartID = ?, "
-            "ItemNumber = ?, ShipVia = ?, Name = ?, period = ?, companyid = ?, paid = ?, changedby = ?",
+            "ItemNumber = ?, ShipVia = ?, Name = ?, period = ?, companyid = ?, paid = ?",
             tables.header, int(sale.billed), sale.customerId, sale.address, ht::date(sale.date), sale.buildingId,
-            sale.unitId, sale.arAccountId, number, sale.shipVia, sale.name, ht::date(period), sale.companyId, sale.paid,
-            m_session.GetUser());
+            sale.unitId, sale.arAccountId, number, sale.shipVia, sale.name, ht::date(period), sale.companyId,
+            sale.paid);
         const bool headerWritten = isNew ? scope.run(ht::sql("INSERT INTO ?", values))
                                          : scope.run(ht::sql("UPDATE ? WHERE ID = ?", values, sale.id));
         id = !headerWritten ? 0 : isNew ? m_session.LastInsertID() : sale.id;

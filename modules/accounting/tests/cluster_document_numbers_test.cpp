@@ -39,6 +39,7 @@ EXPENSEENTRY documentLine(int account, double amount)
     EXPENSEENTRY l;
     l.chartid = account;
     l.amount = amount;
+    l.companyid = kCompany;
     l.quantity = 1.0;
     return l;
 }

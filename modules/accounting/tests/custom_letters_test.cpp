@@ -74,7 +74,7 @@ protected:
         QApplication::processEvents();
         return dialog;
     }
-    static void chooseTab(CCustomLettersDlg& d, int tab) { d.notesTabs->tabBar()->setCurrentIndex(tab); }
+    static void chooseTab(CCustomLettersDlg& d, int tab) { d.notes_tabs->tabBar()->setCurrentIndex(tab); }
     // The buttons shown, by caption.
     static QStringList shownButtons(const CCustomLettersDlg& d)
     {
@@ -116,11 +116,11 @@ protected:
 TEST_F(CustomLettersTest, EachTabOffersItsLetters)
 {
     const auto dialog = open();
-    EXPECT_EQ(0, dialog->notesTabs->tabBar()->currentIndex());
+    EXPECT_EQ(0, dialog->notes_tabs->tabBar()->currentIndex());
     EXPECT_EQ((QStringList{"Occupancy Inspection", "Information Letter", "Request for Tax Cert"}),
               shownButtons(*dialog));
-    EXPECT_EQ(2, dialog->fieldGrids[0]->GetRowCount() - 1);
-    EXPECT_EQ(0, dialog->fieldGrids[2]->GetRowCount() - 1);
+    EXPECT_EQ(2, dialog->field_grids[0]->GetRowCount() - 1);
+    EXPECT_EQ(0, dialog->field_grids[2]->GetRowCount() - 1);
     dialog->resize(640, 420);
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("custom_letters"));
     for (QPushButton* button : dialog->letterButtons)
@@ -162,7 +162,7 @@ TEST_F(CustomLettersTest, ALetterMergesAndSavesTheGrids)
 {
     const auto dialog = open();
     chooseTab(*dialog, 1);
-    enter(*dialog->fieldGrids[0], 2, QStringLiteral("Tar & gravel 'flat'"));
+    enter(*dialog->field_grids[0], 2, QStringLiteral("Tar & gravel 'flat'"));
     dialog->letterButtons[1]->click();
 
     EXPECT_EQ(QStringList{"2770|9201|-1|1000"}, printed());
@@ -183,15 +183,15 @@ TEST_F(CustomLettersTest, ALetterMergesAndSavesTheGrids)
     EXPECT_EQ(QStringLiteral("2024-03-05"), stored(81, 2)) << "stored as it was";
     EXPECT_EQ(QStringLiteral("built 1968 zoned R3"),
               value("SELECT UNCOMPRESS(Note) FROM notes WHERE TableID = 1000 AND RecordID = 9201"));
-    EXPECT_EQ(0, dialog->notesTabs->tabBar()->currentIndex());
-    EXPECT_EQ(1, dialog->notesTabs->GetListCtrl()->topLevelItemCount());
+    EXPECT_EQ(0, dialog->notes_tabs->tabBar()->currentIndex());
+    EXPECT_EQ(1, dialog->notes_tabs->GetListCtrl()->topLevelItemCount());
     EXPECT_EQ((QStringList{"Occupancy Inspection", "Information Letter", "Request for Tax Cert"}),
               shownButtons(*dialog));
     // Back on tab 0 they make no letter.
     dialog->letterButtons[1]->click();
     EXPECT_EQ(1, printed().size());
 
-    enter(*dialog->fieldGrids[1], 1, QStringLiteral("C1"));
+    enter(*dialog->field_grids[1], 1, QStringLiteral("C1"));
     dialog->cancelButton->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(QStringLiteral("R3"), stored(81, 1));
@@ -204,8 +204,8 @@ TEST_F(CustomLettersTest, ALetterMergesAndSavesTheGrids)
 TEST_F(CustomLettersTest, OkSavesTheGridsOrTellsWhy)
 {
     const auto dialog = open();
-    enter(*dialog->fieldGrids[0], 1, QStringLiteral("1970"));
-    enter(*dialog->fieldGrids[1], 1, QStringLiteral("C1"));
+    enter(*dialog->field_grids[0], 1, QStringLiteral("1970"));
+    enter(*dialog->field_grids[1], 1, QStringLiteral("C1"));
     // The second grid's values refused after the first grid's were written.
     sql("CREATE TRIGGER custom_letters_refuse BEFORE INSERT ON custom_fields FOR EACH ROW IF NEW.recordtype = 81 "
         "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
@@ -229,7 +229,7 @@ TEST_F(CustomLettersTest, WithoutTheNotesModuleNoLetterIsMade)
     ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_missing_notes"));
     const auto dialog = open();
     chooseTab(*dialog, 1);
-    enter(*dialog->fieldGrids[0], 1, QStringLiteral("1970"));
+    enter(*dialog->field_grids[0], 1, QStringLiteral("1970"));
     dialog->letterButtons[0]->click();
     ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
     EXPECT_EQ(1, prompts.texts().size());

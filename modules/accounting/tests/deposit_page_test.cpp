@@ -416,7 +416,7 @@ TEST_F(DepositPageTest, ASavedDepositKeepsItsPostingMonthAfterTheEndOfMonthDay)
         emit page.periodEdit->textEdited(page.periodEdit->text());
         enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
         prompts.answerNext(ht::IDYES);
-        ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         const int id = page.itemId();
         const QString stored = QStringLiteral("SELECT CONCAT(d.period, '|', GROUP_CONCAT(DISTINCT e.period)) FROM "
                                               "deposits d JOIN expenseentry e ON e.RecordType = 6 AND e.RecordID = "
@@ -427,7 +427,7 @@ TEST_F(DepositPageTest, ASavedDepositKeepsItsPostingMonthAfterTheEndOfMonthDay)
         for (int again = 0; again < 2; ++again) {
             CDepositDlg& loaded = openPage(id);
             prompts.answerNext(ht::IDYES);
-            ASSERT_TRUE(loaded.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(loaded.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(month + QLatin1Char('|') + month, value(stored)) << "saved again " << again + 1;
         }
     }

@@ -27,6 +27,7 @@ protected:
         l.buildingid = building;
         l.unitid = unit;
         l.recordid2 = sale;
+        l.companyid = 3;  // the grids' company
         l.quantity = 1.0;
         return l;
     }
@@ -240,6 +241,7 @@ TEST_F(DepositSaveTest, AfterTheEndOfMonthDayADepositPostsToTheNextMonth)
         {"25", COleDateTime(2014, 3, 20, 0, 0, 0), COleDateTime(2014, 3, 20, 0, 0, 0), "2014-03-01"},
         // A month the user typed is kept.
         {"25", COleDateTime(2014, 3, 28, 0, 0, 0), COleDateTime(2014, 5, 1, 0, 0, 0), "2014-05-01"},
+        {"25", COleDateTime(2014, 3, 28, 0, 0, 0), COleDateTime(2013, 3, 1, 0, 0, 0), "2013-03-01"},
         {"", COleDateTime(2014, 3, 28, 0, 0, 0), COleDateTime(2014, 3, 28, 0, 0, 0), "2014-03-01"},
     };
     for (const auto& c : cases) {
@@ -268,7 +270,7 @@ TEST_F(DepositSaveTest, PaymentsAndReceiptsMoveInAndTheDeleteGivesThemBack)
     DepositEntry e = entry({line(102, 75.0, 71, 0, 503)}, {});
     e.receipts = {{503, true}};
     e.checkedPayments[702] = payment(702);
-    e.redatePayments = true;
+    e.update_payment_dates = true;
     ASSERT_EQ(DepositSave::Result::Saved, save(e));
     const QString id = QString::number(e.header.ID);
     EXPECT_EQ((QStringList{"701|" + id + "|2014-03-10", "702|" + id + "|2014-03-10"}),
@@ -410,7 +412,7 @@ TEST_F(DepositSaveTest, OnTheCashBasisOnlyTheLedgerLinesOfAPaymentTakeTheDeposit
     e.header.date = COleDateTime(2014, 3, 20, 0, 0, 0);
     e.header.period = e.header.date;
     e.checkedPayments[702] = payment(702);
-    e.redatePayments = true;
+    e.update_payment_dates = true;
     ASSERT_EQ(DepositSave::Result::Saved, save(e));
     EXPECT_EQ((QStringList{"2014-03-20|2014-03-01", "2014-03-20|2014-03-01"}),
               joined(

@@ -216,7 +216,10 @@ TEST(ReceiptSpread, LaysAReceiptOverTheOpenAmountsInOrder)
         {70.0, {"60.00@3", "10.00@5"}},
         {120.0, {"60.00@3", "40.00@5", "20.00@9"}},
         {60.0, {"60.00@3"}},
-        {-10.0, {"-10.00@3"}},
+        // Nothing to lay over: a refund goes whole to the row's property, and
+        // a receipt the tenant payments cover wholly makes no line.
+        {-10.0, {"-10.00@9"}},
+        {0.0, {}},
     };
     for (const auto& c : cases) {
         QStringList lines;
@@ -224,6 +227,19 @@ TEST(ReceiptSpread, LaysAReceiptOverTheOpenAmountsInOrder)
             lines << QStringLiteral("%1@%2").arg(line.amount, 0, 'f', 2).arg(line.buildingid);
         EXPECT_EQ(c.lines, lines) << c.received;
     }
+}
+
+// The parts of a sale are read for every sale still owing on one of its
+// properties, listed or not; a sale whose parts cancel out gets no row.
+TEST_F(PaySalesGridTest, PartsOfASaleWithoutARowAreReadAsWell)
+{
+    addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
+    addSale(504, QStringLiteral("S-4"), {{71, 0, 10.0}, {73, 0, -10.0}});
+    CPaySales& g = grid();
+    ASSERT_EQ(1, g.dataRows());
+    EXPECT_EQ(501, g.GetItemData(1, CPaySales::kInvoice));
+    ASSERT_EQ(1u, g.records().count(504));
+    EXPECT_EQ((QStringList{"10.00|71|0|0|0", "-10.00|73|0|0|0"}), lineTexts(g.records().at(504).lines));
 }
 
 TEST_F(PaySalesGridTest, AReceiptSpreadsOverTheSalesProperties)
@@ -246,10 +262,10 @@ TEST_F(PaySalesGridTest, WriteDataClearsOnlyTheRowsNotTicked)
     g.SetCheck(rowOf(g, 501), CPaySales::kPaid, true);
     g.SetCheck(rowOf(g, 502), CPaySales::kPaid, true);
     sql(QStringLiteral("UPDATE sales SET paid = 1"));
-    EXPECT_TRUE(g.WriteData());
+    EXPECT_TRUE(g.WriteData(0, COleDateTime(), COleDateTime()));
     EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT SUM(paid) FROM sales")));
     entrytest::typeInto(g, rowOf(g, 502), CPaySales::kAmount, QStringLiteral("10.00"));
-    EXPECT_TRUE(g.WriteData());
+    EXPECT_TRUE(g.WriteData(0, COleDateTime(), COleDateTime()));
     EXPECT_EQ((QStringList{"501|1", "502|0"}), joined(QStringLiteral("SELECT ID, paid FROM sales ORDER BY ID")));
 }
 

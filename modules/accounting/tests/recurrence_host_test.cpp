@@ -450,9 +450,9 @@ TEST_F(RecurrenceHostTest, APageAsksNothingAboutWhatItJustOpenedOrSaved)
     salePage.customerCombo->SetCurSelData(31, 0);
     salePage.OnCustomerChange();
     salePage.dateEdit->setDate(QDate(2014, 3, 10));
-    entrytest::choose(*salePage.grid, 1, CAccountingGrid::kAccount, QStringLiteral("4000"));
-    entrytest::typeInto(*salePage.grid, 1, CAccountingGrid::kAmount, QStringLiteral("45"));
-    ASSERT_TRUE(salePage.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    entrytest::choose(*salePage.lineGrid, 1, CAccountingGrid::kAccount, QStringLiteral("4000"));
+    entrytest::typeInto(*salePage.lineGrid, 1, CAccountingGrid::kAmount, QStringLiteral("45"));
+    ASSERT_TRUE(salePage.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const int sale = salePage.itemId();
     sql(QStringLiteral("INSERT INTO payments (ID, VendorID, payment_type, companyid, Name, ItemNumber, `date`, period, "
                        "ChartID, voided, printed, reconciled, tax_id) VALUES (63, 22, 0, 3, 'Birch', '306', "
@@ -610,8 +610,8 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
              page->advanceCheck->setChecked(false);
              page->UpdateEntryNumberEdit();
              page->entryNumberEdit->setText(QStringLiteral("S-7"));
-             entrytest::choose(*page->grid, 1, CAccountingGrid::kAccount, QStringLiteral("4000"));
-             entrytest::typeInto(*page->grid, 1, CAccountingGrid::kAmount, QStringLiteral("30"));
+             entrytest::choose(*page->lineGrid, 1, CAccountingGrid::kAccount, QStringLiteral("4000"));
+             entrytest::typeInto(*page->lineGrid, 1, CAccountingGrid::kAmount, QStringLiteral("30"));
              return page->entryNumberEdit;
          },
          "SELECT COUNT(*) FROM sales WHERE sales_type = 0"},

@@ -51,7 +51,7 @@ protected:
     CSalesInvoicing& openSales(int id = 0, bool isTemplate = false)
     {
         auto page = std::make_unique<CSalesInvoicing>(&session, nullptr, 0, 0);
-        page->setTemplate(isTemplate);
+        page->isRecurring = isTemplate;
         page->setItemId(id);
         page->resize(1000, 720);
         page->loadPage(&sheet);
@@ -79,8 +79,8 @@ protected:
     // A line of `amount` on Sales.
     static void enterLine(CSalesInvoicing& page, const QString& amount, int row = 1)
     {
-        entrytest::choose(*page.grid, row, CAccountingGrid::kAccount, QStringLiteral("4000"));
-        entrytest::typeInto(*page.grid, row, CAccountingGrid::kAmount, amount);
+        entrytest::choose(*page.lineGrid, row, CAccountingGrid::kAccount, QStringLiteral("4000"));
+        entrytest::typeInto(*page.lineGrid, row, CAccountingGrid::kAmount, amount);
     }
 
     static void chooseTax(CSalesInvoicing& page, const QString& name)
@@ -99,7 +99,7 @@ protected:
         page.UpdateEntryNumberEdit();
         page.entryNumberEdit->setText(number);
         enterLine(page, amount);
-        EXPECT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         return page.itemId();
     }
 

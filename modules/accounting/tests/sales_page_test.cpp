@@ -7,6 +7,7 @@
 #include "controls/scheduled/future_command_runner.h"
 #include "controls/scheduled/future_item_run.h"
 #include "core/accounting/accounting_exports.h"
+#include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/accounting/receivables/sales_page.h"
@@ -83,18 +84,18 @@ TEST_F(SalesInvoicingTest, ANewPageAndWhoIsBilled)
     EXPECT_EQ(QStringLiteral("5 King St\r\nKingston, "), page.storedAddress());
     EXPECT_TRUE(page.saveNewButton->isEnabled());
     EXPECT_FALSE(page.IsEntryEmpty());
-    entrytest::typeInto(*page.grid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
-    ASSERT_EQ(1u, page.grid->GetExpenseEntry().size());
-    EXPECT_EQ(401, page.grid->GetExpenseEntry()[0].chartid);
+    entrytest::typeInto(*page.lineGrid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
+    ASSERT_EQ(1u, page.lineGrid->GetExpenseEntry().size());
+    EXPECT_EQ(401, page.lineGrid->GetExpenseEntry()[0].chartid);
 
     // An owner: its address and trimmed postal code; the lines' default account is left as it was.
     chooseOwner(page);
     EXPECT_EQ(QStringLiteral("Olive Grant"), page.nameLabel->text());
     EXPECT_EQ(QStringLiteral("9 Bay Rd\r\nPerth, K0H 2K0"), page.storedAddress());
-    page.grid->Reset();
-    entrytest::typeInto(*page.grid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
-    ASSERT_EQ(1u, page.grid->GetExpenseEntry().size());
-    EXPECT_EQ(401, page.grid->GetExpenseEntry()[0].chartid);
+    page.lineGrid->Reset();
+    entrytest::typeInto(*page.lineGrid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
+    ASSERT_EQ(1u, page.lineGrid->GetExpenseEntry().size());
+    EXPECT_EQ(401, page.lineGrid->GetExpenseEntry()[0].chartid);
     ht::test::saveScreenshot(&page, QStringLiteral("sales_page_owner"));
 
     // Nobody chosen: the page is empty again and cannot be saved.
@@ -114,7 +115,7 @@ TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
     enterLine(page, QStringLiteral("0"), 3);  // a line of 0.00 posts nothing
     chooseTax(page, QStringLiteral("GST"));
     EXPECT_EQ(QStringLiteral("105.00"), page.invoiceTotalLabel->text());
-    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const int id = page.itemId();
     ASSERT_GT(id, 0);
     EXPECT_EQ((std::vector<QStringList>{{"1", "31", "5 King St\r\nKingston, ", "1", "Maple Cafe", "2014-03-10",
@@ -131,6 +132,31 @@ TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
                                   "expenseentry_tax t JOIN expenseentry e ON e.ID = t.id WHERE t.recordid = %1")
                        .arg(id)));
     EXPECT_EQ(QStringLiteral("2"), page.entryNumberEdit->text());
+    expectBooksAgree();
+}
+
+// Where the server hands out row ids in steps (as a replicated cluster does),
+// the tax row still sits on its own line.
+TEST_F(SalesInvoicingTest, ATaxRowKeepsItsLineWhereIdsGoInSteps)
+{
+    CSalesInvoicing& page = openSales();
+    chooseCustomer(page);
+    page.dateEdit->setDate(QDate(2014, 3, 10));
+    enterLine(page, QStringLiteral("100"));
+    chooseTax(page, QStringLiteral("GST"));
+    const auto idStep = [this](int step) {
+        ht::TransactionScope scope(session);
+        ASSERT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = %1").arg(step)));
+        ASSERT_TRUE(scope.commit());
+    };
+    idStep(3);
+    const bool saved = page.SaveEntry();
+    idStep(1);
+    ASSERT_TRUE(saved) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"401", "7", "-100.00", "61", "5.00"}}),
+              rows(QStringLiteral("SELECT e.ChartID, t.recordtype, t.total_amount, t.tax_id, t.tax_amount FROM "
+                                  "expenseentry_tax t JOIN expenseentry e ON e.ID = t.id WHERE t.recordid = %1")
+                       .arg(page.itemId())));
     expectBooksAgree();
 }
 
@@ -163,7 +189,7 @@ TEST_F(SalesInvoicingTest, ASalePostsToItsPostingDay)
             QTest::keyClicks(page.periodEdit, QLatin1String(c.typed));
         }
         enterLine(page, QStringLiteral("40"));
-        ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         const int id = page.itemId();
         EXPECT_EQ(QLatin1String(c.period), value(QStringLiteral("SELECT period FROM sales WHERE ID = %1").arg(id)));
         EXPECT_EQ((std::vector<QStringList>{{QLatin1String(c.period), "2"}}),
@@ -218,7 +244,7 @@ TEST_F(SalesInvoicingTest, NoReceivablesAccountWarnsAndWritesNothing)
     enterLine(page, QStringLiteral("100"));
     page.arAccountCombo->setCurrentIndex(-1);
     prompts.clear();
-    EXPECT_FALSE(page.ValidateEntry());
+    EXPECT_FALSE(page.SaveEntry());
     ASSERT_EQ(1, int(prompts.shown().size()));
     EXPECT_EQ(QString::fromLatin1(kUnbalanced), prompts.shown()[0].text);
     EXPECT_EQ(QStringLiteral("Warning"), prompts.shown()[0].caption);
@@ -246,7 +272,7 @@ TEST_F(SalesInvoicingTest, AdvanceTakesTheNextNumberOfEveryCompany)
         EXPECT_FALSE(page.entryNumberEdit->isEnabled());
         chooseCustomer(page);
         enterLine(page, QStringLiteral("20"));
-        ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(QString::fromLatin1(c.saved),
                   value(QStringLiteral("SELECT ItemNumber FROM sales WHERE ID = %1").arg(page.itemId())));
         EXPECT_EQ(QString::fromLatin1(c.shown), page.entryNumberEdit->text());
@@ -260,7 +286,7 @@ TEST_F(SalesInvoicingTest, AdvanceTakesTheNextNumberOfEveryCompany)
     typed.entryNumberEdit->setText(QStringLiteral("O'B-7"));
     typed.shipViaCombo->setCurrentText(QStringLiteral("Bob's Van"));
     enterLine(typed, QStringLiteral("20"));
-    ASSERT_TRUE(typed.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(typed.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QStringLiteral("O'B-7|Bob's Van"),
               value(QStringLiteral("SELECT CONCAT(ItemNumber, '|', ShipVia) FROM sales WHERE ID = %1")
                         .arg(typed.itemId())));
@@ -300,7 +326,7 @@ TEST_F(SalesInvoicingTest, ALoadedSaleShowsWhatItStoredAndWhatItReceived)
 
     // Saved again on another day: the same row, its month kept, its lines replaced.
     page.dateEdit->setDate(QDate(2014, 3, 28));
-    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(id, page.itemId());
     EXPECT_EQ((std::vector<QStringList>{{"2014-03-28", "2014-03-01", "Old address"}}),
               rows(QStringLiteral("SELECT `date`, period, Address FROM sales WHERE ID = %1").arg(id)));
@@ -324,7 +350,7 @@ TEST_F(SalesInvoicingTest, ATemplateRunsOnceAndGoesWithItsScheduledItem)
     page.entryNumberEdit->setText(QStringLiteral("R-1"));
     enterLine(page, QStringLiteral("250"));
     sheet.rule = QStringLiteral("EVERY 1 MONTH;UNTIL 2014-12-31");
-    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const int id = page.itemId();
     EXPECT_EQ((QStringList{"recur on", "recur on"}), sheet.calls);
     EXPECT_EQ(QStringLiteral("0|1|2"),
@@ -337,7 +363,7 @@ TEST_F(SalesInvoicingTest, ATemplateRunsOnceAndGoesWithItsScheduledItem)
 
     // Saved again: the same scheduled item takes the new rule, which may hold an apostrophe.
     sheet.rule = QStringLiteral("EVERY 2 WEEK;it's");
-    ASSERT_TRUE(page.ValidateEntry());
+    ASSERT_TRUE(page.SaveEntry());
     EXPECT_EQ(id, page.itemId());
     EXPECT_EQ((std::vector<QStringList>{{item, "EVERY 2 WEEK;it's"}}),
               rows(QStringLiteral("SELECT ID, recurrence FROM futureitems")));
@@ -378,7 +404,7 @@ TEST_F(SalesInvoicingTest, AScheduledItemsScriptTakesItsTemplate)
     page.dateEdit->setDate(QDate(2014, 3, 15));
     page.entryNumberEdit->setText(QStringLiteral("R-2"));
     enterLine(page, QStringLiteral("80"));
-    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     FutureCommandRunner runner(&session, nullptr);
     COleDateTime none;
     none.SetStatus(COleDateTime::null);
@@ -412,7 +438,7 @@ TEST_F(SalesInvoicingTest, ALoadedEntryKeepsItsTable)
     EXPECT_FALSE(sale.recurCheck->isEnabled());
     sale.recurCheck->setChecked(true);  // however the box came to be ticked
     enterLine(sale, QStringLiteral("45"));
-    ASSERT_TRUE(sale.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(sale.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ((std::vector<QStringList>{{"401", "-45.00", "0"}, {"120", "45.00", "-1"}}), storedLines(12));
     EXPECT_EQ(templateBefore, value(QStringLiteral(
         "SELECT CONCAT((SELECT CONCAT_WS(',', ItemNumber, Name) FROM sales_recur), '|', (SELECT GROUP_CONCAT(Amount "
@@ -424,7 +450,7 @@ TEST_F(SalesInvoicingTest, ALoadedEntryKeepsItsTable)
     EXPECT_EQ(QStringLiteral("Olive Grant"), templ.nameLabel->text());
     templ.recurCheck->setChecked(false);
     templ.entryNumberEdit->setText(QStringLiteral("T-13"));
-    ASSERT_TRUE(templ.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(templ.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ((std::vector<QStringList>{{"12", "S-12"}}), rows(QStringLiteral("SELECT ID, ItemNumber FROM sales")));
     EXPECT_EQ((std::vector<QStringList>{{"12", "T-13"}}),
               rows(QStringLiteral("SELECT ID, ItemNumber FROM sales_recur")));
@@ -456,7 +482,7 @@ TEST_F(SalesInvoicingTest, AMissingTemplateLeavesTheSaleWithItsIdAlone)
     page.dateEdit->setDate(QDate(2014, 3, 15));
     page.entryNumberEdit->setText(QStringLiteral("T-1"));
     enterLine(page, QStringLiteral("45"));
-    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
 
     EXPECT_EQ(saleBefore, value(query));
     EXPECT_EQ((std::vector<QStringList>{{QString::number(page.itemId()), "T-1", "Olive Grant"}}),
@@ -566,7 +592,7 @@ TEST_F(SalesInvoicingTest, ASaleKeepsItsOwnerOnceTheOwnerLeft)
     EXPECT_EQ(42, page.ownerCombo->GetData());
     EXPECT_EQ(QStringLiteral("Ray Stone"), page.nameLabel->text());
     EXPECT_FALSE(page.IsEntryEmpty());
-    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ((std::vector<QStringList>{{"42", "0", "Ray Stone"}}),
               rows(QStringLiteral("SELECT CustomerID, cust_type, Name FROM sales WHERE ID = 12")));
     expectBooksAgree();
@@ -582,7 +608,7 @@ TEST_F(SalesInvoicingTest, ANewTemplatePageStartsRecurring)
     page.dateEdit->setDate(QDate(2014, 3, 15));
     page.entryNumberEdit->setText(QStringLiteral("T-2"));
     enterLine(page, QStringLiteral("45"));
-    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QStringLiteral("0|1"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT "
                                                           "COUNT(*) FROM sales_recur))")));
     expectBooksAgree();
@@ -670,7 +696,7 @@ TEST_F(SalesInvoicingTest, TheCommandsHandThePageToTheHost)
         auto* page = qobject_cast<CSalesInvoicing*>(request.icon_object);
         ASSERT_NE(nullptr, page);
         EXPECT_EQ(c.entry, page->itemId());
-        EXPECT_EQ(c.isTemplate, page->isTemplate());
+        EXPECT_EQ(c.isTemplate, page->isRecurring);
         if (c.entry == id) {
             page->resize(1000, 720);
             page->loadPage(&sheet);

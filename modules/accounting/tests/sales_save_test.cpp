@@ -125,7 +125,7 @@ TEST_F(SalesSaveTest, ARefusedCommitRunsTheWholeSaveAgain)
         {
             ConflictInjection conflicts(session);
             conflicts.failCommits(c.refused);
-            saved = page.ValidateEntry();
+            saved = page.SaveEntry();
             EXPECT_EQ(c.commits, conflicts.commits());
         }
         EXPECT_EQ(c.saved, saved);
@@ -136,7 +136,7 @@ TEST_F(SalesSaveTest, ARefusedCommitRunsTheWholeSaveAgain)
             EXPECT_EQ(QStringLiteral("1|0|0|0|0|0|0|0"), stored());
             EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
             EXPECT_EQ(QStringLiteral("105.00"), page.invoiceTotalLabel->text());
-            ASSERT_TRUE(page.ValidateEntry());
+            ASSERT_TRUE(page.SaveEntry());
         }
         // Told once, and only of the refusal.
         EXPECT_EQ(saved ? 0 : 1, int(prompts.texts().size()));
@@ -162,7 +162,7 @@ TEST_F(SalesSaveTest, AFailedSaveKeepsTheStoredLines)
         chooseTax(page, QStringLiteral("GST"));
         failOn(QString::fromLatin1(table), QStringLiteral("INSERT"));
         prompts.clear();
-        EXPECT_FALSE(page.ValidateEntry());
+        EXPECT_FALSE(page.SaveEntry());
         EXPECT_EQ(1, prompts.texts().size());
         EXPECT_EQ(id, page.itemId());
         EXPECT_EQ(before, stored());
@@ -188,7 +188,7 @@ TEST_F(SalesSaveTest, ASaleAnotherClientDeletedMeanwhileIsRefused)
         ASSERT_TRUE(other.run(statement)) << statement.toStdString();
     const QString before = stored();
     prompts.clear();
-    EXPECT_FALSE(page.ValidateEntry());
+    EXPECT_FALSE(page.SaveEntry());
     EXPECT_EQ(1, prompts.texts().size());
     EXPECT_EQ(before, stored());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordID = %1").arg(id)));
@@ -242,7 +242,7 @@ TEST_F(SalesSaveTest, TwoClientsAdvanceToDistinctNumbers)
     bool saved = false;
     {
         ht::TransactionScope scope(session);
-        saved = page.ValidateEntry();
+        saved = page.SaveEntry();
         QProcess other;
         startOtherClient(other, QStringLiteral("SalesSaveTest.DISABLED_OtherClientSavesASaleWithAdvance"),
                          QString::fromLatin1(kSalesOtherClientDatabase));
