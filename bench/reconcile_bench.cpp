@@ -122,7 +122,7 @@ void reopen(AdminConnection& db)
     });
 }
 
-// The ticks of every open item of the bank account, as the lists hand them on.
+// The ticks of the open items of the bank account, as the lists hand them on.
 std::vector<ReconcileTick> allTicks(AdminConnection& db, int limit)
 {
     std::vector<ReconcileTick> ticks;
@@ -137,8 +137,13 @@ std::vector<ReconcileTick> allTicks(AdminConnection& db, int limit)
         ReconcileItemKind::TenantTransaction);
     add(ht::sql("SELECT ID, MIN(tenanthistory_id) FROM tenanthistory_group GROUP BY ID"), 10,
         ReconcileItemKind::TenantGroup);
-    if (int(ticks.size()) > limit)
-        ticks.resize(size_t(limit));
+    // Fewer ticks: spread over the kinds, so that each kind's statements run.
+    if (int(ticks.size()) > limit) {
+        std::vector<ReconcileTick> some;
+        for (int k = 0; k < limit; ++k)
+            some.push_back(ticks[size_t(k) * ticks.size() / size_t(limit)]);
+        ticks.swap(some);
+    }
     return ticks;
 }
 

@@ -31,7 +31,9 @@ private:
 };
 
 // Sets @gst, @gst_text and @gst_id to the sales tax of the company's province
-// on `day` (a date literal): rate, name and tax type.
+// on `day` (a date literal): rate, name and tax type; the batch run's.
 SqlFragment invoiceTaxQuery(const SqlFragment& day, int companyId);
+// Sets @gst and @gst_text only, as invoicing one owner needs no tax type.
+SqlFragment invoiceRateQuery(const SqlFragment& day, int companyId);
 
 }  // namespace ht

@@ -90,6 +90,10 @@ protected:
     // only one when the list is empty); part of the save's transaction.
     bool AfterSave(bool isNew) override;
 
+private:
+    // The tests reach the billing steps below one by one.
+    friend class OwnerBillingProbe;
+
     // The pieces of an owner's rows that the invoice and the disbursement
     // statements use: building and unit ids joined by ", ", and SQL CASE
     // expressions from buildings.id / apts.id to each row's fee and net.

@@ -1,5 +1,5 @@
 // An owner's monthly disbursement: what remains of each building's or unit's
-// net income after the management fee, paid to the owner from the
+// net income after the management fee and its tax, paid to the owner from the
 // company's payable bank account, by electronic transfer when the owner has
 // bank details.
 
@@ -71,9 +71,10 @@ bool OWNER::MakeChequeToOwner(ht::TransactionScope& scope, const COleDateTime& i
             "FROM payments p,expenseentry e,invoices i,? where p.id=? and e.recordtype=1 and e.recordid2=i.id and "
             "e.recordid=p.id and i.id in(0,?) AND ? in (?) and ? group by ?",
             rows.table, paymentId, invoiceIds, rows.column, ids, rows.join, rows.column);
-        // What is left after the fee: the net the batch list shows. The fee's tax
-        // is booked as tax paid, to be claimed back; the owner does not pay it again.
-        const ht::SqlFragment left = ht::sql("?-?", net, fee);
+        // What is left after the fee and its tax, the tax rounded as the
+        // management invoice rounds it: with the manager's payment this pays
+        // out the owner's net exactly.
+        const ht::SqlFragment left = ht::sql("?-?-ROUND(?*@gst,2)", net, fee, fee);
         return ht::sql("SELECT 'Monthly Disbursement', ?, ? as a, ?, 1,0,e.buildingid,p.date,p.companyid,"
                        "p.period,p.changedby,? ? having a > 0 UNION ALL SELECT 'Monthly Disbursement', p.chartid, "
                        "-1*(?) as a, ?, 1,-1,e.buildingid,p.date,p.companyid,p.period,p.changedby,? ? "

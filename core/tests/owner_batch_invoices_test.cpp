@@ -4,6 +4,7 @@
 #include "core/records/sql_values.h"
 #include "core/tests/owner_billing_fixture.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
 
 #include <thread>
@@ -149,18 +150,18 @@ TEST_F(OwnerBatchInvoicesTest, RunInvoicesPaysAndDisbursesInOneBatch)
                   "invoices)) FROM expenseentry e, payments p WHERE e.recordtype = 1 AND e.recordid = "
                   "p.id AND p.payment_type = 0 GROUP BY e.chartid")));
 
-    // Disbursements, net less fee: Alpha (by transfer) Maple 850 - 100 = 750
-    // and unit 101 900 - 70 = 830; Beta (by cheque) Maple 750.
+    // Disbursements, net less fee and tax: Alpha (by transfer) Maple 850 - 113
+    // = 737 and unit 101 900 - 79.10 = 820.90; Beta (by cheque) Maple 737.
     EXPECT_EQ((QStringList{"11|Alpha Holdings Ltd|EFT||903|2010-07-01", "12|Beta||1|903|2010-07-01"}),
               rows(QStringLiteral("SELECT VendorID, name, IFNULL(itemnumber, ''), IFNULL(unique_cheque, ''), chartid, "
                                   "period FROM payments WHERE payment_type = 3 ORDER BY VendorID")));
-    EXPECT_EQ((QStringList{"11|860|750|0|21|0", "11|903|-750|-1|21|0", "11|860|830|0|22|31", "11|903|-830|-1|22|31",
-                           "12|860|750|0|21|0", "12|903|-750|-1|21|0"}),
+    EXPECT_EQ((QStringList{"11|860|737|0|21|0", "11|903|-737|-1|21|0", "11|860|820.9|0|22|31", "11|903|-820.9|-1|22|31",
+                           "12|860|737|0|21|0", "12|903|-737|-1|21|0"}),
               rows(QStringLiteral(
                   "SELECT p.VendorID, e.chartid, CAST(e.amount AS DOUBLE), e.recordid2, e.buildingid, e.unitid FROM "
                   "expenseentry e, payments p WHERE e.recordtype = 1 AND e.recordid = p.id AND "
                   "p.payment_type = 3 AND e.description = 'Monthly Disbursement' ORDER BY e.id")));
-    EXPECT_EQ((QStringList{"1|11|-1580|2010-07-31|001|00011|1234567|Ontario Co|Alpha Holdings|1"}),
+    EXPECT_EQ((QStringList{"1|11|-1557.9|2010-07-31|001|00011|1234567|Ontario Co|Alpha Holdings|1"}),
               rows(QStringLiteral(
                   "SELECT d.recordtype, d.recordid, CAST(d.amount AS DOUBLE), d.post_date, d.cust_institution, "
                   "d.cust_branch, d.cust_account, d.sundry, d.name, d.ref_id = p.id FROM direct_banking "
@@ -194,6 +195,50 @@ TEST_F(OwnerBatchInvoicesTest, RunInvoicesPaysAndDisbursesInOneBatch)
               rows(QStringLiteral("SELECT COUNT(DISTINCT e.id), COUNT(*), SUM(e.`date` < '2010-07-01') FROM "
                                   "expenseentry e, expenseentry_invoices l WHERE l.expenseentry_id = e.id AND "
                                   "e.`date` <= '2010-07-20'")));
+    EXPECT_TRUE(problemReports().isEmpty());
+}
+
+// The owner's money pays the manager the fee with its tax and the owner the
+// rest: together the owner's net, to the cent, at any rate and with a tax
+// rounded up from the half cent. Each case alone, from the same books.
+TEST_F(OwnerBatchInvoicesTest, ManagerAndOwnerTogetherArePaidTheOwnersNet)
+{
+    const struct {
+        const char* what;
+        int owner;
+        COleDateTime invoiceDate;
+        double unitRent;  // unit 101's July
+        double unitRepairs;
+        double unitFixedFee;
+    } cases[] = {
+        {"Alpha, HST", 11, day(2010, 7, 31), 1000, 100, 20},
+        {"Alpha, GST", 11, day(2010, 6, 30), 1000, 100, 20},
+        {"Beta at its minimum, HST", 12, day(2010, 7, 31), 1000, 100, 20},
+        {"Alpha, unit 101's fee 4.50 and its tax 0.585 billed 0.59", 11, day(2010, 7, 31), 90, 0, 0},
+    };
+    const QString source = db().value(QStringLiteral("SELECT MAX(id) FROM expenseentry"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execAll({QStringLiteral("DELETE FROM expenseentry WHERE id > %1").arg(source),
+                      QStringLiteral("DELETE FROM payments"), QStringLiteral("DELETE FROM invoices"),
+                      QStringLiteral("DELETE FROM direct_banking"),
+                      QStringLiteral("UPDATE owners SET lastinvoice = NULL"),
+                      QStringLiteral("UPDATE owner_building SET fee_fixed = %1 WHERE unit_id = 31")
+                          .arg(ht::sqlNumber(c.unitFixedFee, 2).toString())});
+        setUnit101July(c.unitRent, c.unitRepairs);
+        OWNER o = billing();
+        OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
+        for (auto& [id, owner] : list)
+            owner.selected = id == c.owner;
+        const OWNER_INCOME& owner = list.at(c.owner);
+        ASSERT_GT(o.CreateBatchInvoices(c.invoiceDate, list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true, 860),
+                  0);
+        // What left the bank: the manager's payment and the owner's.
+        EXPECT_EQ(QString::number(-(owner.income - owner.expense), 'f', 2),
+                  db().value(QStringLiteral("SELECT CAST(SUM(e.amount) AS DECIMAL(12,2)) FROM expenseentry e, payments "
+                                            "p WHERE e.recordtype = 1 AND e.recordid = p.id AND e.chartid = 903")));
+        EXPECT_EQ(QStringList(), ht::test::suiteBooksFaults(db()));
+    }
     EXPECT_TRUE(problemReports().isEmpty());
 }
 
@@ -296,6 +341,20 @@ TEST_F(OwnerBatchInvoicesTest, AnOwnerBilledSinceTheListWasReadIsLeftOut)
     EXPECT_EQ(QStringLiteral("0"),
               db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE recordtype = 3 AND unitid = 31")));
     EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM payments WHERE payment_type = 3")));
+}
+
+// Beta, never invoiced, deleted by another user after the list was read:
+// its disbursement payment is not written, so its lines and transfer go
+// under no other record's id; the run fails whole.
+TEST_F(OwnerBatchInvoicesTest, AnOwnerGoneSinceTheListWasReadFailsTheRun)
+{
+    OWNER o = billing();
+    const OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
+    db().exec(QStringLiteral("DELETE FROM owners WHERE ID = 12"));
+    const QStringList before = snapshot();
+    EXPECT_EQ(-1, run(o, list));
+    EXPECT_EQ(before, snapshot());
+    problemReports();
 }
 
 TEST_F(OwnerBatchInvoicesTest, AFailureMidwayWritesNothing)

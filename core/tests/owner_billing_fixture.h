@@ -24,6 +24,20 @@
 
 #include <QStringList>
 
+// The billing steps the batch run takes, one by one.
+class OwnerBillingProbe {
+public:
+    using BuildingUnitData = OWNER::BuildingUnitData;
+    static BuildingUnitData buildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner)
+    {
+        return OWNER::GetBuildingUnitData(rows, owner);
+    }
+    static bool adjustPrepaidRents(OWNER& o, ht::TransactionScope& scope, const COleDateTime& date, int ownerId)
+    {
+        return o.AdjustPrepaidRents(scope, date, ownerId);
+    }
+};
+
 class OwnerBillingFixture : public ht::test::SessionTest {
 protected:
     void SetUp() override

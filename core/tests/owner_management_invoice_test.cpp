@@ -4,12 +4,6 @@
 
 namespace {
 
-class OWNER_INVOICE_PROBE : public OWNER {
-public:
-    using OWNER::BuildingUnitData;
-    using OWNER::GetBuildingUnitData;
-};
-
 class OwnerManagementInvoiceTest : public OwnerBillingFixture {};
 
 // Beta alone, billed its minimum of 100 on Maple, in each province and on
@@ -19,16 +13,16 @@ TEST_F(OwnerManagementInvoiceTest, SalesTaxByProvinceAndDate)
     struct Case {
         int province;
         COleDateTime date;
-        const char* tax;  // invoice tax type | tax row | disbursement (850 - 100, whatever the rate)
+        const char* tax;  // invoice tax type | tax row | disbursement (850 - 100 x (1 + rate))
     };
     const Case cases[] = {
-        {1, day(2010, 6, 30), "5|Management invoice GST|5|750"},
-        {1, day(2010, 7, 1), "26|Management invoice HST|13|750"},
-        {3, day(2013, 3, 31), "33|Management invoice HST|12|750"},
-        {3, day(2013, 4, 1), "7|Management invoice GST|5|750"},
-        {8, day(2010, 6, 30), "13|Management invoice HST|13|750"},
-        {8, day(2010, 7, 1), "13|Management invoice HST|15|750"},
-        {10, day(2013, 4, 1), "11|Management invoice HST|13|750"},
+        {1, day(2010, 6, 30), "5|Management invoice GST|5|745"},
+        {1, day(2010, 7, 1), "26|Management invoice HST|13|737"},
+        {3, day(2013, 3, 31), "33|Management invoice HST|12|738"},
+        {3, day(2013, 4, 1), "7|Management invoice GST|5|745"},
+        {8, day(2010, 6, 30), "13|Management invoice HST|13|737"},
+        {8, day(2010, 7, 1), "13|Management invoice HST|15|735"},
+        {10, day(2013, 4, 1), "11|Management invoice HST|13|737"},
     };
     const QString source = db().value(QStringLiteral("SELECT MAX(id) FROM expenseentry"));
     for (const Case& c : cases) {
@@ -82,7 +76,7 @@ TEST_F(OwnerManagementInvoiceTest, FeeIsBilledRoundedToTheNearestCent)
 }
 
 // 13 % of a 4.50 fee is 0.585: the invoice bills 0.59 of tax, and the owner
-// is paid out what is left after the fee.
+// is paid out what is left after the fee and that tax.
 TEST_F(OwnerManagementInvoiceTest, TaxIsRoundedHalfAwayFromZero)
 {
     setUnit101July(90, 0);
@@ -90,7 +84,7 @@ TEST_F(OwnerManagementInvoiceTest, TaxIsRoundedHalfAwayFromZero)
     OWNER o = billing();
     OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
     list.at(12).selected = false;
-    // Net 90: 90 - 4.50.
+    // Net 90: 90 - 4.50 - 0.59.
     ASSERT_GT(o.CreateBatchInvoices(day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true, 860),
               0);
     EXPECT_EQ((QStringList{"850|4.50|0.59", "901|-4.50|0.00", "901|-0.59|0.00", "902|0.59|0.00"}),
@@ -99,7 +93,7 @@ TEST_F(OwnerManagementInvoiceTest, TaxIsRoundedHalfAwayFromZero)
     EXPECT_EQ(QStringLiteral("0.59"), db().value(QStringLiteral(
                                           "SELECT CAST(SUM(t.tax_amount) AS DECIMAL(12,2)) FROM expenseentry_tax t, "
                                           "expenseentry e WHERE t.id = e.id AND e.unitid = 31")));
-    EXPECT_EQ((QStringList{"85.50"}),
+    EXPECT_EQ((QStringList{"84.91"}),
               rows(QStringLiteral("SELECT CAST(d.amount AS DECIMAL(12,2)) FROM expenseentry d, payments p WHERE "
                                   "p.payment_type = 3 AND d.recordtype = 1 AND d.recordid = p.id AND d.recordid2 = 0 "
                                   "AND d.unitid = 31")));
@@ -168,7 +162,7 @@ TEST_F(OwnerManagementInvoiceTest, FeeOfEachRow)
         std::vector<OWNER_BUILDING> all = c.rows;
         all.push_back(row(99, 0, 5000, 0, 5000, 1, 0.5, 0, 0));
         all.back().owner_id = 12;  // another owner's row is left out
-        const OWNER_INVOICE_PROBE::BuildingUnitData d = OWNER_INVOICE_PROBE::GetBuildingUnitData(all, owner);
+        const OwnerBillingProbe::BuildingUnitData d = OwnerBillingProbe::buildingUnitData(all, owner);
         EXPECT_EQ(
             QString::fromLatin1(c.expected),
             QStringList({d.buildingIds, d.unitIds, d.buildingFee, d.unitFee, d.buildingNet}).join(QLatin1Char('|')));

@@ -4,12 +4,6 @@
 
 namespace {
 
-class OWNER_PREPAID_PROBE : public OWNER {
-public:
-    using OWNER::AdjustPrepaidRents;
-    using OWNER::carriedBuildings;
-};
-
 class OwnerPrepaidRentsTest : public OwnerBillingFixture {
 protected:
     void SetUp() override
@@ -32,10 +26,10 @@ protected:
         post(4, kPayment, "2014-05-20", -100);
     }
 
-    bool adjust(OWNER_PREPAID_PROBE& o, const COleDateTime& date, int owner)
+    bool adjust(OWNER& o, const COleDateTime& date, int owner)
     {
         ht::TransactionScope scope(session);
-        return o.AdjustPrepaidRents(scope, date, owner) && scope.commit();
+        return OwnerBillingProbe::adjustPrepaidRents(o, scope, date, owner) && scope.commit();
     }
 
     QStringList carried()
@@ -70,7 +64,7 @@ TEST_F(OwnerPrepaidRentsTest, CarriesIntoIncomeAndBackPerCompany)
         SCOPED_TRACE(c.date.Format().toStdString());
         db().execAll({QStringLiteral("DELETE FROM expenseentry WHERE recordtype = 4 AND `date` > '2011-01-01'"),
                       QStringLiteral("DELETE FROM generalledger WHERE Memo = 'Prepaid Rents'")});
-        OWNER_PREPAID_PROBE o;
+        OWNER o;
         o.SetDB(&session);
         ASSERT_TRUE(adjust(o, c.date, 11));
         // Oak's tenant stays out: Oak keeps prepaid rent on its rent account.
@@ -90,7 +84,7 @@ TEST_F(OwnerPrepaidRentsTest, CarriesIntoIncomeAndBackPerCompany)
 TEST_F(OwnerPrepaidRentsTest, CompaniesWithoutJournalEntriesStartAfterOne)
 {
     db().exec(QStringLiteral("DELETE FROM generalledger WHERE companyid IN (1, 2)"));
-    OWNER_PREPAID_PROBE o;
+    OWNER o;
     o.SetDB(&session);
     ASSERT_TRUE(adjust(o, day(2014, 7, 1), 11));
     EXPECT_EQ((QStringList{"2|1", "3|2", "4|1", "5|2"}),
@@ -105,7 +99,7 @@ TEST_F(OwnerPrepaidRentsTest, NumbersFollowEveryCompanyOfTheOwnersBuildings)
     db().execAll({QStringLiteral("INSERT INTO companies (ID, Name) VALUES (3, 'Third Co')"),
                   QStringLiteral("INSERT INTO buildings (ID, Name, companyid) VALUES (24, 'Birch', 3)"),
                   QStringLiteral("INSERT INTO owner_building (owner_id, building_id, percent) VALUES (11, 24, 100)")});
-    OWNER_PREPAID_PROBE o;
+    OWNER o;
     o.SetDB(&session);
     ASSERT_TRUE(adjust(o, day(2014, 7, 1), 11));
     EXPECT_EQ((QStringList{"91|1", "92|2", "93|1", "94|2"}),
@@ -119,7 +113,7 @@ TEST_F(OwnerPrepaidRentsTest, NoPrepaidRentNoEntries)
     post(1, kRent, "2014-06-01", 400);
     post(3, kRent, "2014-06-01", 200);
     post(4, kRent, "2014-06-01", 100);
-    OWNER_PREPAID_PROBE o;
+    OWNER o;
     o.SetDB(&session);
     ASSERT_TRUE(adjust(o, day(2014, 7, 1), 11));
     EXPECT_EQ(QStringLiteral("3"), db().value(QStringLiteral("SELECT COUNT(*) FROM generalledger")));

@@ -61,8 +61,6 @@ bool CCreateManagerInvoice::OnInitDialog()
     totalEdit->SetType(CParsedEdit::Amount | CParsedEdit::KeepText);
     totalEdit->setText(total);
     vendorBox->SetData(session, m_restrictions, true);
-    // The manager is the user's choice: a company's only vendor may be a plumber.
-    vendorBox->setCurrentIndex(-1);
     accountBox->SetData(session, m_restrictions, true);
     showGst();
     return true;

@@ -105,7 +105,7 @@ int ManagerInvoice::create(int vendorId, int expenseAccountId, int companyId, co
 
         const ht::SqlFragment day = ht::sqlDate(date);
         const ht::SqlFragment period = ht::sqlDate(COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0));
-        if (!scope.run(ht::invoiceTaxQuery(day, companyId))
+        if (!scope.run(ht::invoiceRateQuery(day, companyId))
             || !scope.run(
                 ht::sql("INSERT INTO invoices "
                         "(vendorid,address,`date`,buildingid,unitid,apchartid,itemnumber,companyid,name,paid,"

@@ -158,8 +158,7 @@ void COwnerInvoiceDlg::OnCalculate()
             "buildings.id=owner_building.building_id AND IF(owner_building.unit_id>0,apts.id=owner_building.unit_id,"
             "1) AND buildings.companyid=?) AND date ?)*-1 AS income_building, owner_building.percent, building_id, "
             "(SELECT name FROM buildings WHERE id=building_id) AS building, concat((SELECT name FROM apts WHERE "
-            "id=unit_id),'-') AS unit, unit_id, fee_fixed, fee_percent FROM owner_building WHERE owner_id=? ORDER "
-            "BY owner_building.ID",
+            "id=unit_id),'-') AS unit, unit_id, fee_fixed, fee_percent FROM owner_building WHERE owner_id=?",
             company, range, company, range, company, range, owner->GetID()),
         this);
     grid->SetRowCount(grid->GetFixedRowCount());

@@ -19,18 +19,6 @@ namespace accounting {
 // Named, not anonymous: the module's files share unity batches.
 namespace reconcile_finish {
 
-// The kinds as the temporary table of ticks keeps them.
-int kindNumber(ReconcileItemKind kind)
-{
-    switch (kind) {
-    case ReconcileItemKind::LedgerLine: return 0;
-    case ReconcileItemKind::Deposit: return 1;
-    case ReconcileItemKind::TenantTransaction: return 2;
-    case ReconcileItemKind::TenantGroup: return 3;
-    }
-    return 0;
-}
-
 bool hasAmount(double amount) { return std::fabs(amount) > 0.005; }
 
 bool lacksAccount(const ReconcileAdjustment& adjustment)
@@ -168,11 +156,9 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
     };
     std::vector<ht::SqlFragment> lines;
     const auto addLine = [&](int accountId, double amount, const char* description) {
-        // The header's property: the company's, as the header took it.
-        lines.push_back(ht::sql("(?, ?, ?, ?, 4, 2, ?, ?, ?, (SELECT buildingid FROM companies WHERE id = ?), "
-                                "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?)",
-                                entryId, accountId, ht::money(amount), QString::fromLatin1(description), day,
-                                statement.companyId, month, statement.companyId, day));
+        lines.push_back(ht::sql("(?, ?, ?, ?, 4, 2, ?, ?, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?)", entryId,
+                                accountId, ht::money(amount), QString::fromLatin1(description), day,
+                                statement.companyId, month, day));
     };
     for (const auto& pair : pairs) {
         if (!reconcile_finish::hasAmount(pair.adjustment.amount))
@@ -180,9 +166,13 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
         addLine(statement.bankAccountId, pair.bankSign * pair.adjustment.amount, pair.description);
         addLine(pair.adjustment.accountId, -pair.bankSign * pair.adjustment.amount, pair.description);
     }
-    if (!scope.run(ht::sql("INSERT INTO expenseentry (recordid, chartid, amount, description, recordtype, reconciled, "
-                           "`date`, companyid, period, buildingid, changedby, reconcile_date) VALUES ?",
-                           ht::joined(lines, ", "))))
+    if (!scope.run(ht::sql("INSERT INTO expenseentry (recordid,chartid,amount,description,recordtype,reconciled,"
+                           "`date`,companyid,period,changedby,reconcile_date) VALUES ?",
+                           ht::joined(lines, ", ")))
+        // The lines take the header's property.
+        || !scope.run(ht::sql("UPDATE expenseentry e,generalledger g set e.buildingid=g.buildingid where "
+                              "e.recordid=g.id and recordtype=4 and g.id=?",
+                              entryId)))
         return false;
     scope.onCommit([this, entryId] { m_journalId = entryId; });
     return true;
@@ -191,60 +181,75 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
 bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileStatement& statement,
                                  const std::vector<ReconcileTick>& ticks)
 {
-    if (ticks.empty())
-        return true;
-    std::vector<ht::SqlFragment> rows;
-    for (const ReconcileTick& tick : ticks)
-        rows.push_back(ht::sql("(?, ?, ?)", reconcile_finish::kindNumber(tick.kind), tick.itemId, tick.recordId));
+    // The deposits list first, then the cheques list, each from the top.
+    std::vector<int> lineIds, depositIds, transactionIds;
+    std::vector<ht::SqlFragment> groups;
+    for (const bool deposits : {true, false})
+        for (const ReconcileTick& tick : ticks) {
+            if (tick.depositsList != deposits)
+                continue;
+            switch (tick.kind) {
+            case ReconcileItemKind::LedgerLine: lineIds.push_back(tick.itemId); break;
+            case ReconcileItemKind::Deposit: depositIds.push_back(tick.itemId); break;
+            case ReconcileItemKind::TenantTransaction: transactionIds.push_back(tick.itemId); break;
+            case ReconcileItemKind::TenantGroup:
+                groups.push_back(ht::sql("(tg.id=? AND tg.tenanthistory_id=?)", tick.itemId, tick.recordId));
+                break;
+            }
+        }
     const ht::SqlDate day = ht::date(statement.statementDate);
-    // A temporary table neither commits nor is rolled back: it is dropped
-    // first, so one a failed finish left behind holds no ticks of its own.
-    const ht::SqlFragment drop = ht::sql("DROP TEMPORARY TABLE IF EXISTS recon_ticks");
-    const bool marked = scope.run(drop)
-        && scope.run(ht::sql("CREATE TEMPORARY TABLE recon_ticks (kind TINYINT NOT NULL, item_id INT NOT NULL, "
-                             "record_id INT NOT NULL, KEY kind_item (kind, item_id)) ENGINE=MEMORY"))
-        && scope.run(ht::sql("INSERT INTO recon_ticks (kind, item_id, record_id) VALUES ?", ht::joined(rows, ", ")))
+    if (!lineIds.empty()) {
+        const ht::SqlFragment ids = ht::idList(lineIds);
         // A ledger line: itself when its second record id is 0, the lines of
         // its document with the same positive one, or every line of its
-        // document with a negative one (the balancing lines).
-        && scope.run(ht::sql(
-            "UPDATE expenseentry e1 JOIN expenseentry e2 ON e1.recordid = e2.recordid AND e1.recordtype = "
-            "e2.recordtype JOIN recon_ticks t ON t.kind = 0 AND t.item_id = e2.id SET e1.reconciled = ?, "
-            "e1.reconcile_date = ? WHERE CASE WHEN e2.recordid2 = 0 THEN e2.id = e1.id WHEN e2.recordid2 > 0 THEN "
-            "e2.recordid2 = e1.recordid2 ELSE e1.recordid2 < 0 END",
-            kReconciledWithBank, day))
-        // The payment itself when its balancing line is ticked.
-        && scope.run(ht::sql("UPDATE payments p JOIN expenseentry e2 ON p.id = e2.recordid AND e2.recordtype = 1 AND "
-                             "e2.recordid2 = -1 JOIN recon_ticks t ON t.kind = 0 AND t.item_id = e2.id "
-                             "SET p.reconciled = ?, p.reconcile_date = ?",
-                             kReconciledWithBank, day))
-        // A deposit: the tenant payments deposited in it and its own lines.
-        && scope.run(ht::sql("UPDATE expenseentry e JOIN recon_ticks t ON t.kind = 1 AND e.recordid2 = t.item_id AND "
-                             "e.recordtype = 10 SET e.reconciled = ?, e.reconcile_date = ?",
-                             kReconciledWithBank, day))
-        && scope.run(ht::sql("UPDATE expenseentry e JOIN recon_ticks t ON t.kind = 1 AND e.recordid = t.item_id AND "
-                             "e.recordtype = 6 SET e.reconciled = ?, e.reconcile_date = ?",
-                             kReconciledWithBank, day))
-        && scope.run(ht::sql("UPDATE tenanthistory th JOIN recon_ticks t ON t.kind = 1 AND th.depositid = "
-                             "t.item_id SET th.locked_edit = 1"))
+        // document with a negative one (the balancing lines); and the payment
+        // itself when its balancing line is ticked.
+        if (!scope.run(ht::sql("UPDATE ExpenseEntry e1, expenseentry e2 SET e1.Reconciled = ?,e1.reconcile_date=? "
+                               "WHERE e1.recordid=e2.recordid and e1.recordtype=e2.recordtype and e2.ID IN (?) and "
+                               "CASE WHEN e2.recordid2=0 THEN e2.id=e1.id WHEN e2.recordid2>0 THEN "
+                               "e2.recordid2=e1.recordid2 WHEN e2.recordid2<=0 THEN e1.recordid2<0 END",
+                               kReconciledWithBank, day, ids))
+            || !scope.run(ht::sql("UPDATE payments e1, expenseentry e2 SET e1.Reconciled = ?,e1.reconcile_date=? "
+                                  "WHERE e1.id=e2.recordid and e2.recordtype=1 and e2.ID IN (?) and e2.recordid2=-1",
+                                  kReconciledWithBank, day, ids)))
+            return false;
+    }
+    if (!depositIds.empty()) {
+        const ht::SqlFragment ids = ht::idList(depositIds);
+        // A deposit: the tenant payments deposited in it, its own lines, and
+        // those payments locked.
+        if (!scope.run(ht::sql("UPDATE ExpenseEntry e1 SET e1.Reconciled = ?,e1.reconcile_date=? WHERE "
+                               "(e1.recordid2 IN(?) and e1.recordtype=10)",
+                               kReconciledWithBank, day, ids))
+            || !scope.run(ht::sql("UPDATE ExpenseEntry e1 SET e1.Reconciled = ?,e1.reconcile_date=? WHERE "
+                                  "(e1.recordid IN(?) AND e1.recordtype=6)",
+                                  kReconciledWithBank, day, ids))
+            || !scope.run(ht::sql("UPDATE tenanthistory set locked_edit=1 where depositid in (?)", ids)))
+            return false;
+    }
+    if (!transactionIds.empty()) {
+        const ht::SqlFragment ids = ht::idList(transactionIds);
         // A tenant payment on its own.
-        && scope.run(ht::sql("UPDATE expenseentry e JOIN recon_ticks t ON t.kind = 2 AND e.recordid = t.item_id AND "
-                             "e.recordtype = 10 SET e.reconciled = ?, e.reconcile_date = ?",
-                             kReconciledWithBank, day))
-        && scope.run(ht::sql("UPDATE tenanthistory th JOIN recon_ticks t ON t.kind = 2 AND th.id = t.item_id "
-                             "SET th.locked_edit = 1"))
+        if (!scope.run(ht::sql("UPDATE expenseentry e SET e.reconciled=?,e.reconcile_date=? WHERE e.recordtype=10 "
+                               "AND e.recordid IN (?)",
+                               kReconciledWithBank, day, ids))
+            || !scope.run(ht::sql("UPDATE tenanthistory set locked_edit=1 WHERE ID IN (?)", ids)))
+            return false;
+    }
+    if (!groups.empty()) {
+        const ht::SqlFragment condition = ht::joined(groups, " OR ");
         // A group of tenant payments: every payment of the group.
-        && scope.run(ht::sql("UPDATE expenseentry e JOIN tenanthistory_group member ON e.recordid = "
-                             "member.tenanthistory_id AND e.recordtype = 10 JOIN tenanthistory_group tg ON tg.id = "
-                             "member.id JOIN recon_ticks t ON t.kind = 3 AND tg.id = t.item_id AND "
-                             "tg.tenanthistory_id = t.record_id SET e.reconciled = ?, e.reconcile_date = ?",
-                             kReconciledWithBank, day))
-        && scope.run(ht::sql("UPDATE tenanthistory th JOIN tenanthistory_group member ON member.tenanthistory_id "
-                             "= th.id JOIN tenanthistory_group tg ON tg.id = member.id JOIN recon_ticks t ON "
-                             "t.kind = 3 AND tg.id = t.item_id AND tg.tenanthistory_id = t.record_id SET "
-                             "th.locked_edit = 1"))
-        && scope.run(drop);
-    return marked;
+        if (!scope.run(ht::sql("UPDATE tenanthistory t,tenanthistory_group tg, tenanthistory_group tg2, expenseentry e "
+                               "SET e.reconciled=?,e.reconcile_date=? WHERE t.id=tg.tenanthistory_id and "
+                               "tg2.id=tg.id and e.recordid=tg2.tenanthistory_id and e.recordtype=10 AND (?)",
+                               kReconciledWithBank, day, condition))
+            || !scope.run(ht::sql("UPDATE tenanthistory t,tenanthistory_group tg,tenanthistory_group tg2, "
+                                  "tenanthistory t2 SET t2.locked_edit=1 WHERE tg2.tenanthistory_id=t2.id and "
+                                  "tg2.id=tg.id AND (?)",
+                                  condition)))
+            return false;
+    }
+    return true;
 }
 
 ReconcileFinish::Outcome finishReconciliation(DBPERM& session, QWidget* parent, const ReconcileStatement& statement,

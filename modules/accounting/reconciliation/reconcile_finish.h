@@ -5,8 +5,7 @@
 // reconciled with the statement date, the tenant payments involved locked,
 // and the work saved for later for this account and date dropped. All of it
 // in one transaction: a failure leaves the books as they were, so finishing
-// again books nothing twice. The statements are set-based (the ticks go into
-// a temporary table), so their number does not grow with the ticks.
+// again books nothing twice.
 //
 // Questions come before the write (the difference question through a
 // callback), the report offer after the commit. finishReconciliation is the

@@ -175,6 +175,8 @@ TEST_F(CreateManagerInvoiceTest, TheTaxFollowsTheProvinceAndTheDate)
         {10, QDate(2005, 1, 1), "13|Management invoice Tax: HST"},
         {5, QDate(2014, 1, 1), "5|Management invoice Tax: GST"},
     };
+    // Two default tax types in province 5: the rate does not depend on either.
+    sql("INSERT INTO tax_types (name, province, default_type) VALUES ('Federal', 5, 1), ('Sales', 5, 1)");
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.province).arg(c.day.toString(Qt::ISODate)).toStdString());
         sql("DELETE FROM expenseentry");
@@ -201,9 +203,8 @@ TEST_F(CreateManagerInvoiceTest, TwoFeesOfOnePropertyOrUnitAreSummed)
     EXPECT_EQ(QStringLiteral("0"), value("SELECT CAST(SUM(amount) AS DOUBLE) FROM expenseentry"));
 }
 
-// The company's only vendor is not chosen for the user: nothing is billed by
-// a vendor the user did not pick.
-TEST_F(CreateManagerInvoiceTest, TheOnlyVendorIsNotChosenForTheUser)
+// The company's only vendor is chosen as the dialog opens, and bills the fees.
+TEST_F(CreateManagerInvoiceTest, TheCompanysOnlyVendorIsChosen)
 {
     CCreateManagerInvoice dialog;
     dialog.session = &session;
@@ -212,11 +213,11 @@ TEST_F(CreateManagerInvoiceTest, TheOnlyVendorIsNotChosenForTheUser)
     dialog.lines = {{9201, 0, 100}};
     dialog.show();
     QApplication::processEvents();
-    EXPECT_EQ(-1, dialog.vendorBox->GetData());
+    EXPECT_EQ(9701, dialog.vendorBox->GetData());
     dialog.accountBox->SetCurSelData(9501, 0);
     dialog.createButton->click();
-    EXPECT_EQ(QStringList{QStringLiteral("You must select a valid vendor and expense account.")}, prompts.texts());
-    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM invoices"));
+    EXPECT_EQ(QStringList{QStringLiteral("Invoice created successfully. It is invoice #1")}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("9701"), value("SELECT GROUP_CONCAT(vendorid) FROM invoices"));
 }
 
 TEST_F(CreateManagerInvoiceTest, AMissingVendorOrAccountWritesNothing)
@@ -239,6 +240,21 @@ TEST_F(CreateManagerInvoiceTest, AMissingVendorOrAccountWritesNothing)
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_FALSE(empty->isVisible());
     EXPECT_TRUE(counter().isEmpty());
+}
+
+// The vendor deleted by another user while the dialog was open: the invoice
+// row is not written, so no lines go under an invoice that does not exist.
+TEST_F(CreateManagerInvoiceTest, AVendorGoneSinceTheDialogOpenedWritesNothing)
+{
+    open({{9201, 0, 100}})->createButton->click();
+    const auto before = snapshot();
+    const auto dialog = open({{9201, 0, 100}});
+    sql("DELETE FROM vendors WHERE ID = 9701");
+    prompts.clear();
+    dialog->createButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("The invoice could not be created. Nothing was written.")}, prompts.texts());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(before, snapshot());
 }
 
 // Each statement made to fail: the counter, the invoice and its lines stay as
