@@ -243,9 +243,11 @@ bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileSta
                                "SET e.reconciled=?,e.reconcile_date=? WHERE t.id=tg.tenanthistory_id and "
                                "tg2.id=tg.id and e.recordid=tg2.tenanthistory_id and e.recordtype=10 AND (?)",
                                kReconciledWithBank, day, condition))
+            // t is joined to its group as in the lines' statement: left free,
+            // it crossed every ticked member with the whole tenant ledger.
             || !scope.run(ht::sql("UPDATE tenanthistory t,tenanthistory_group tg,tenanthistory_group tg2, "
-                                  "tenanthistory t2 SET t2.locked_edit=1 WHERE tg2.tenanthistory_id=t2.id and "
-                                  "tg2.id=tg.id AND (?)",
+                                  "tenanthistory t2 SET t2.locked_edit=1 WHERE t.id=tg.tenanthistory_id and "
+                                  "tg2.tenanthistory_id=t2.id and tg2.id=tg.id AND (?)",
                                   condition)))
             return false;
     }
