@@ -64,13 +64,13 @@ int OverlapDays(const PERIOD_INTEREST& period, const COleDateTime& from, const C
 NEWLMR CCalculations::LMRCalculation(LMRINFO info)
 {
     const std::vector<PERIOD_INTEREST> periods = LoadInterestPeriods(info.province);
-    const double transfer = CNumber::parseDouble(info.transfer_text);
+    const double transfer = CNumber::parseDouble(info.transfer);
     if (info.interest_from.GetStatus() != COleDateTime::valid)
         info.interest_from = COleDateTime::GetCurrentTime();
 
     double interest = 0.0;
     for (const PERIOD_INTEREST& period : periods)
-        interest += OverlapDays(period, info.interest_from, info.interest_to) * ((period.rate * info.start_lmr) / 100)
+        interest += OverlapDays(period, info.interest_from, info.interest_to) * ((period.rate * info.lmr_credit) / 100)
             / 365;
     double payments = 0.0;
     for (const LMRPAYMENT& payment : info.payments) {
@@ -80,7 +80,7 @@ NEWLMR CCalculations::LMRCalculation(LMRINFO info)
                 / 365;
     }
 
-    const double deposit = info.start_lmr + payments;
+    const double deposit = info.lmr_credit + payments;
     const double after = deposit + interest - transfer;
     const double rent = info.total_rent;
     NEWLMR result;
@@ -91,16 +91,16 @@ NEWLMR CCalculations::LMRCalculation(LMRINFO info)
         result.new_lmr = rent;
         switch (info.action) {
         case 3:
-            result.other_amount = rent - deposit;
+            result.transfer_amount = rent - deposit;
             result.cheque_amount = interest - (rent - deposit);
             if (rent - deposit > kLmrHalfCent && interest - (rent - deposit) < 0) {
-                result.other_amount = interest;
+                result.transfer_amount = interest;
                 result.cheque_amount = 0;
-                result.new_lmr = info.start_lmr + interest;
+                result.new_lmr = info.lmr_credit + interest;
             }
             break;
         case 2:
-            result.other_amount = after - rent;
+            result.transfer_amount = after - rent;
             result.new_balance = (info.balance - transfer) - (after - rent);
             break;
         case 1: result.new_lmr = after; break;

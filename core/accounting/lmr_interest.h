@@ -18,18 +18,18 @@ struct LMRPAYMENT {
 };
 
 struct LMRINFO {
-    QString building_name;
-    QString unit_name;
+    QString building;
+    QString unit;
     QString last_name;
     int tenant_id = 0;
     double total_rent = 0.0;  // the new monthly total the deposit must reach
-    double start_lmr = 0.0;   // the deposit held
+    double lmr_credit = 0.0;  // the deposit held
     double balance = 0.0;     // the tenant's balance
     int province = 0;         // selects the rates
     COleDateTime last_lmr_date;
     COleDateTime interest_from;  // not a valid date: from now
     COleDateTime interest_to;
-    QString transfer_text;  // an amount moved from the deposit into the balance, as text
+    QString transfer;  // an amount moved from the deposit into the balance, as text
     // A surplus over the new rent: 1 stays in the deposit, 2 is credited to
     // the balance, 3 its interest is paid by cheque; otherwise it is neither.
     int action = 0;
@@ -45,7 +45,7 @@ struct LMRINFO {
 struct NEWLMR {
     double new_lmr = 0.0;
     double cheque_amount = 0.0;
-    double other_amount = 0.0;
+    double transfer_amount = 0.0;
     double new_balance = 0.0;
     double interest = 0.0;
 };

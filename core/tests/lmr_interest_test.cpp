@@ -10,7 +10,7 @@ LMRINFO lmrInfo(int province, double credit, const COleDateTime& from, const COl
 {
     LMRINFO info;
     info.province = province;
-    info.start_lmr = credit;
+    info.lmr_credit = credit;
     info.total_rent = 5000;  // far above: the deposit keeps everything
     info.interest_from = from;
     info.interest_to = to;
@@ -51,7 +51,7 @@ TEST(LmrInterestTest, EveryPaymentEarnsFromItsOwnDay)
     for (int i = 0; i < 12; ++i)
         info.payments.push_back({lmrDay(2008, 3, 15), 100});
     info.payments.push_back({lmrDay(2008, 3, 15), -50});
-    info.transfer_text = QStringLiteral("20");
+    info.transfer = QStringLiteral("20");
     info.balance = 7;
     const NEWLMR result = CCalculations::LMRCalculation(info);
     const double interest = 12 * (364 * ((100 * 1.0) / 100) / 365) + 364 * ((-50 * 1.0) / 100) / 365;
@@ -91,12 +91,12 @@ TEST(LmrInterestTest, ASurplusOverTheNewRentByAction)
         LMRINFO info = lmrInfo(1, c.credit, lmrDay(2008, 3, 15), lmrDay(2009, 3, 14));
         info.total_rent = c.rent;
         info.balance = 100;
-        info.transfer_text = QString::fromLatin1(c.transfer);
+        info.transfer = QString::fromLatin1(c.transfer);
         info.action = c.action;
         const NEWLMR r = CCalculations::LMRCalculation(info);
         EXPECT_NEAR(c.expected.new_lmr, r.new_lmr, 1e-9) << c.name;
         EXPECT_NEAR(c.expected.cheque_amount, r.cheque_amount, 1e-9) << c.name;
-        EXPECT_NEAR(c.expected.other_amount, r.other_amount, 1e-9) << c.name;
+        EXPECT_NEAR(c.expected.transfer_amount, r.transfer_amount, 1e-9) << c.name;
         EXPECT_NEAR(c.expected.new_balance, r.new_balance, 1e-9) << c.name;
         EXPECT_NEAR(c.expected.interest, r.interest, 1e-9) << c.name;
     }

@@ -397,8 +397,6 @@ void CApt2::OnFeatureChecked(int id, bool checked, int list)
 
 void CApt2::OnAddressClicked()
 {
-    // The values typed so far go with the copy, and come back with it.
-    OnOK();
     CUnitAddressDlg dialog(m_pDB, m_unit, this);
     if (dialog.DoModal() == ht::Dialog::IDOK)
         m_unit.Copy(&dialog.unit());

@@ -213,10 +213,10 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
 
     LMRINFO info;
     info.province = a.province;
-    info.start_lmr = deposit;
+    info.lmr_credit = deposit;
     info.total_rent = lmrBase;
     info.action = a.lmr_increase_type;
-    info.transfer_text = QStringLiteral("0");
+    info.transfer = QStringLiteral("0");
     info.balance = 0;
     info.interest_from = a.last_lmr_date;
     info.interest_to = date - COleDateTimeSpan(1, 0, 0, 0);
@@ -227,7 +227,7 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
     double topUp = 0;
     ht::SqlFragment lmrStatement;
     // The letter prints once the increase stands.
-    const bool sendsLetter = r.new_lmr > lmrBase || newTotal > oldTotal || r.other_amount > 0;
+    const bool sendsLetter = r.new_lmr > lmrBase || newTotal > oldTotal || r.transfer_amount > 0;
     if (sendsLetter) {
         if ((t == 1 || t == 2 || t == 3) && r.interest > 0
             && !post(3, r.interest, a, QStringLiteral("LMR Interest credit"), true))

@@ -151,6 +151,8 @@ int CIncreaseForm::nextTickedRow(int row) const
 
 bool CIncreaseForm::usesPropertyDefaults(const ALLINFO& tenant)
 {
+    if (tenant.lmr_increase_type % 8 == 0)
+        return true;
     for (size_t line = 0; line < 3 && line < tenant.charges.size(); ++line)
         if (tenant.charges[line].increase_type == 2)
             return true;
@@ -183,7 +185,7 @@ bool CIncreaseForm::FixNoticeSettings(int row)
     const ALLINFO& tenant = tenants[size_t(row)];
     if (!propertyDefaults.contains(tenant.building_id) && usesPropertyDefaults(tenant)) {
         // Defaults never read (the unit is held by its own right, not its property's) would fix the
-        // line at nothing: the tenant keeps its settings and the problem is reported.
+        // lines and the LMR settings at nothing: the tenant keeps its settings and the problem is reported.
         QTreeWidgetItem* item = tenantList->topLevelItem(row);
         ht::BoundExport(QStringLiteral("Functions.dll"), ht::functions::kReportProblem, ht::MissingExport::Quiet)
             .callIfBound(m_pDB, QString(), QString(),

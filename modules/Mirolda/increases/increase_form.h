@@ -54,7 +54,7 @@ private:
     // The first ticked row after `row` (-1: from the top), or -1 when none is.
     int nextTickedRow(int row) const;
     int tickedCount() const;
-    // Whether a fixed line of `tenant` follows the property's defaults.
+    // Whether a fixed line or the LMR settings of `tenant` follow the property's defaults.
     static bool usesPropertyDefaults(const ALLINFO& tenant);
 
     // The tenant whose notice is next while a run goes on (0: none), kept by its id so that a click on the

@@ -365,8 +365,8 @@ int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)
     tenant.lmr_increase_amount = ht::moneyText(own.lmr_increase_amount);
     LMRINFO lmr;
     lmr.province = row(3).intVal();
-    lmr.start_lmr = listNumber(tenant.lmr_credit);
-    lmr.transfer_text = QStringLiteral("0");
+    lmr.lmr_credit = listNumber(tenant.lmr_credit);
+    lmr.transfer = QStringLiteral("0");
     lmr.action = tenant.lmr_increase_type;
     lmr.total_rent = newTotal;
     lmr.balance = 0;

@@ -37,8 +37,9 @@ void CCamGrid::PreSubclassWindow()
         InsertColumn(QStringLiteral("Amount"), Qt::AlignCenter);
     }
     FillGrid();
-    SetColumnWidth(0, 170);
-    SetColumnWidth(1, 80 - 1);
+    // The name column keeps the kit's default width; the amounts' column is wide enough for a monthly amount of
+    // five digits in the program's font.
+    SetColumnWidth(1, 79);
     CGridCtrl::PreSubclassWindow();
 }
 

@@ -102,13 +102,15 @@ ht::SqlFragment camLineTuple(const CAM_INFORMATION& line, int tenantId)
                    camSqlDate(line.start), camSqlDate(line.end));
 }
 
-CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day)
+std::optional<CamLines> loadCamLines(DBPERM& session, int tenantId, const QDate& day)
 {
     CamLines lines;
     // Every period that any tenant stored is offered for every charge.
     CResultSet candidates = session.MakeResultSet(ht::sql(
         "SELECT distinct IFNULL(start,'2000-01-01') as start,IFNULL(end,'2030-01-01') as end, name, cam_charges.id "
         "FROM cam_charges LEFT JOIN cam_information ON 1=1 ORDER BY start, cam_charges.id"));
+    if (!candidates)
+        return std::nullopt;
     while (CRow row = candidates.GetNextRow()) {
         CAM_INFORMATION line;
         line.name = row("name").str();
@@ -128,6 +130,8 @@ CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day)
                 "cam_information.recordid=cam_charges.id and cam_information.recordtype=0 and "
                 "cam_information.tenantid = ? ORDER BY Start, recordid, row_id",
                 tenantId));
+    if (!stored)
+        return std::nullopt;
     // A stored line takes the place of the first offered line of its charge and start that no stored line took;
     // the others are added. Each stored row is kept, so the next save writes every one of them again.
     const size_t candidateCount = lines.size();

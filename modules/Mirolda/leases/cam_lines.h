@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class CRow;
@@ -70,8 +71,9 @@ ht::SqlFragment camInsertColumns();
 // and per period any tenant stored (2000-01-01 to 2030-01-01 when none),
 // each replaced by the tenant's stored line of that charge and start, and the
 // tenant's other stored lines appended (a second one of the same charge and
-// start among them), each stored row once. Current on `day`.
-CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day);
+// start among them), each stored row once. Current on `day`. Nothing when a
+// read failed: an empty list would stand for lines the tenant does not have.
+std::optional<CamLines> loadCamLines(DBPERM& session, int tenantId, const QDate& day);
 
 // Replaces the tenant's stored lines (record type 0) with its used lines, in
 // one transaction that joins the one open on the session. False when a

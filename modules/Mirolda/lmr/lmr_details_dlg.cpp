@@ -46,7 +46,6 @@ CLMRIncreaseDetails::CLMRIncreaseDetails(DBPERM* session, const mirolda::LmrRow&
     actionBox->addItem(tr("Defaults"));
     actionBox->addItems(mirolda::lmrActionTexts());
     letterEdit = new QLineEdit(this);
-    letterEdit->setReadOnly(true);
     changeButton = new QPushButton(tr("Change"), this);
     letterActionBox = new QComboBox(this);
     letterActionBox->addItems({tr("Just Save"), tr("Save & Print")});
@@ -129,7 +128,7 @@ bool CLMRIncreaseDetails::OnInitDialog()
 {
     ht::Dialog::OnInitDialog();
     const LMRINFO& info = record.info;
-    unitProperty->setText(info.unit_name + QLatin1Char('-') + info.building_name);
+    unitProperty->setText(info.unit + QLatin1Char('-') + info.building);
     tenantName->setText(info.last_name);
     totalRent->setText(detailsMoney(info.total_rent));
     currentLmr->setText(detailsMoney(mirolda::storedLmrCredit(info)));
@@ -145,7 +144,7 @@ bool CLMRIncreaseDetails::OnInitDialog()
     letterActionBox->setCurrentIndex(record.letter_action == 1 ? 1 : 0);
     fromDate->setDate(detailsDay(info.interest_from));
     toDate->setDate(detailsDay(info.interest_to));
-    transferEdit->setText(info.transfer_text);
+    transferEdit->setText(info.transfer);
     ShowLetter();
     Recalculate();
     return true;
@@ -154,7 +153,7 @@ bool CLMRIncreaseDetails::OnInitDialog()
 mirolda::LmrRow CLMRIncreaseDetails::edited() const
 {
     mirolda::LmrRow copy = record;
-    copy.info.transfer_text = transferEdit->text();
+    copy.info.transfer = transferEdit->text();
     copy.info.interest_from = detailsDate(fromDate->date());
     copy.info.interest_to = detailsDate(toDate->date());
     copy.info.action = actionBox->currentIndex();

@@ -9,10 +9,11 @@
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
 #include "core/util/month_arithmetic.h"
-#include "modules/Mirolda/lmr/lmr_details_dlg.h"
 #include "modules/Mirolda/increases/tenancy_letter_fields.h"
 #include "modules/Mirolda/increases/ticked_list.h"
+#include "modules/Mirolda/lmr/lmr_details_dlg.h"
 #include "platform/host_frame.h"
+#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,8 @@ public:
     mirolda::LmrRow& at(int row) override { return m_view.rows[size_t(row)]; }
     QString label(int row) const override { return m_view.tenantList->topLevelItem(row)->text(0); }
     void setCurrentRow(int row) override { m_view.m_nCurrentRow = row; }
+    void holdLetterFields() override { m_view.holdLetterFields(); }
+    void releaseLetterFields() override { m_view.releaseLetterFields(); }
     void removeRow(int row) override
     {
         delete m_view.tenantList->takeTopLevelItem(row);
@@ -87,7 +90,6 @@ CLmrIncreaseDlg::CLmrIncreaseDlg(QWidget* parent) : QWidget(parent), untilDate(C
     actionBox->addItems(mirolda::lmrActionTexts());
     actionBox->setCurrentIndex(1);
     letterEdit = new QLineEdit(this);
-    letterEdit->setReadOnly(true);
     changeButton = new QPushButton(tr("Change"), this);
     letterActionBox = new QComboBox(this);
     letterActionBox->addItems({tr("Just Save"), tr("Save & Print")});
@@ -155,7 +157,6 @@ CLmrIncreaseDlg::CLmrIncreaseDlg(QWidget* parent) : QWidget(parent), untilDate(C
     connect(selectNoneLink, &CWndHyperlink::notifyParent, this, [this] { selectRows(false); });
     connect(changeButton, &QPushButton::clicked, this, [this] { OnChangeLetter(); });
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
 void CLmrIncreaseDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
@@ -175,8 +176,11 @@ void CLmrIncreaseDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entr
         ShowLetter();
         if (ht::HostFrame* frame = ht::hostFrame())
             frame->fillListPane(this, 0);
-    } else if (hint == PropertyHint && entry && entry->context_building_id != m_nCurrentProperty) {
+    } else if (hint == PropertyHint && entry) {
         m_nCurrentProperty = entry->context_building_id;
+        // The list the user is working on stays when it already shows that property.
+        if (m_nCurrentProperty == propertyBox->GetData())
+            return;
         propertyBox->SetCurSelData(m_nCurrentProperty, 0);
         LoadTenants();
     }
@@ -200,29 +204,37 @@ void CLmrIncreaseDlg::LoadTenants()
     if (!m_pDB || propertyBox->currentIndex() < 0)
         return;
     tenantList->clear();
-    rows = mirolda::loadLmrRows(*m_pDB, propertyBox->GetData(), movedOutBox->isChecked(), untilDate,
-                                m_nDefaultLetter);
+    rows.clear();
+    std::optional<std::vector<mirolda::LmrRow>> loaded =
+        mirolda::loadLmrRows(*m_pDB, propertyBox->GetData(), movedOutBox->isChecked(), untilDate, m_nDefaultLetter);
+    if (!loaded) {
+        itemCount->setText(tr("No Items"));
+        ht::PromptService::show(tr("The tenants' LMR could not be read, so no tenant is listed. Load the list again "
+                                   "to update them."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+        return;
+    }
+    rows = std::move(*loaded);
     for (const mirolda::LmrRow& row : rows) {
         auto* item = new QTreeWidgetItem(tenantList);
-        item->setText(kUnitColumn, row.info.unit_name);
+        item->setText(kUnitColumn, row.info.unit);
         item->setCheckState(0, Qt::Checked);
         item->setText(kLastNameColumn, row.info.last_name);
         item->setData(0, Qt::UserRole, row.info.tenant_id);
     }
     for (int row = 0; row < int(rows.size()); ++row)
-        UpdateRow(row);
+        UpdateRow(row, rows[size_t(row)]);
     itemCount->setText(QStringLiteral("%1 Item(s)").arg(rows.size()));
 }
 
-void CLmrIncreaseDlg::UpdateRow(int row)
+void CLmrIncreaseDlg::UpdateRow(int row, const mirolda::LmrRow& shown)
 {
     QTreeWidgetItem* item = tenantList->topLevelItem(row);
-    if (!item || row >= int(rows.size()))
+    if (!item)
         return;
-    const mirolda::LmrRow& shown = rows[size_t(row)];
     const LMRINFO& info = shown.info;
     if (propertyBox->GetData() <= 0)
-        item->setText(kUnitColumn, info.unit_name + QLatin1Char('-') + info.building_name);
+        item->setText(kUnitColumn, info.unit + QLatin1Char('-') + info.building);
     item->setText(kLastNameColumn, info.last_name);
     item->setText(kTotalRentColumn, mirolda::lmrAmountText(info.total_rent));
     item->setText(kBalanceColumn, mirolda::lmrAmountText(info.balance));
@@ -243,7 +255,7 @@ void CLmrIncreaseDlg::OnUntilDateChange()
         if (info.interest_to.Format(QStringLiteral("%Y%m%d")) != previous)
             continue;
         info.interest_to = until;
-        UpdateRow(row);
+        UpdateRow(row, rows[size_t(row)]);
     }
     untilDate = until;
 }
@@ -264,7 +276,7 @@ void CLmrIncreaseDlg::OnDblclkTenantList()
         if (rows[size_t(row)].info.tenant_id == tenant) {
             if (taken)
                 rows[size_t(row)] = details.record;
-            UpdateRow(row);
+            UpdateRow(row, details.record);
             return;
         }
 }
@@ -302,8 +314,20 @@ void CLmrIncreaseDlg::OnApply()
     itemCount->setText(QStringLiteral("%1 Item(s)").arg(rows.size()));
 }
 
+void CLmrIncreaseDlg::holdLetterFields()
+{
+    HeldLetter held;
+    held.answer = OnGetData(held.fields, nullptr);
+    m_heldLetter = std::move(held);
+}
+
 int CLmrIncreaseDlg::OnGetData(ht::FieldMap& fields, QMenu*)
 {
+    if (m_heldLetter) {
+        for (auto field = m_heldLetter->fields.cbegin(); field != m_heldLetter->fields.cend(); ++field)
+            fields[field.key()] = field.value();
+        return m_heldLetter->answer;
+    }
     const int at = m_nCurrentRow;
     if (!m_pDB || at < 0 || at >= int(rows.size()))
         return 0;

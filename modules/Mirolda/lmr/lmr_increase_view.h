@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class CParsedEdit;
@@ -37,11 +38,15 @@ public:
 
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
     int viewLock() const override { return m_viewLock ? 1 : 0; }
-    // The letter's fields for the row at m_nCurrentRow; 0 when it is no current tenancy.
+    // The letter's fields for the row at m_nCurrentRow; 0 when it is no current tenancy. While Apply
+    // holds a row's fields, those.
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
+    void holdLetterFields();
+    void releaseLetterFields() { m_heldLetter.reset(); }
 
     void LoadTenants();
-    void UpdateRow(int row);
+    // Shows list row `row` with the figures of `record`.
+    void UpdateRow(int row, const mirolda::LmrRow& record);
     void OnUntilDateChange();
     void OnDblclkTenantList();
     void selectRows(bool ticked);
@@ -78,4 +83,10 @@ public:
 
 private:
     bool m_viewLock = false;  // the opening entry's
+    // The current row's letter fields as Apply took them before the row's update.
+    struct HeldLetter {
+        int answer = 0;
+        ht::FieldMap fields;
+    };
+    std::optional<HeldLetter> m_heldLetter;
 };

@@ -17,7 +17,6 @@
 #include "core/text/number.h"
 #include "modules/Mirolda/increases/listed_units.h"
 #include "modules/Mirolda/lmr/lmr_interest_credit.h"
-#include "platform/prompt_service.h"
 
 #include <array>
 #include <cmath>
@@ -49,34 +48,11 @@ LmrRow* lmrRowOfTenant(std::vector<LmrRow>& rows, int tenantId)
     return nullptr;
 }
 
-// What applying a tenant did, as the run tells it.
-QString appliedText(const LmrOutcome& outcome)
-{
-    const LMRINFO& info = outcome.row.info;
-    const int action = info.action;
-    QStringList done;
-    if (std::abs(outcome.figures.interest) >= kLmrCent) {
-        const QString interest = ht::moneyText(outcome.figures.interest);
-        if (action == kLmrIncrease)
-            done << QStringLiteral("interest of $%1 kept in the LMR").arg(interest);
-        else
-            done << QStringLiteral("interest of $%1 credited to the balance").arg(interest);
-        if (action == kLmrCheque && outcome.figures.cheque_amount >= kLmrCent)
-            done << QStringLiteral("a cheque of $%1 issued").arg(ht::moneyText(outcome.figures.cheque_amount));
-    } else {
-        done << QStringLiteral("no interest");
-    }
-    if (std::abs(outcome.transfer) >= kLmrCent)
-        done << QStringLiteral("$%1 moved from the LMR to the balance").arg(ht::moneyText(outcome.transfer));
-    done << QStringLiteral("LMR $%1, now $%2").arg(ht::moneyText(outcome.oldCredit), ht::moneyText(outcome.newCredit));
-    return QStringLiteral("%1 %2: %3.").arg(info.unit_name, info.last_name, done.join(QStringLiteral("; ")));
-}
-
 }  // namespace
 
 double storedLmrCredit(const LMRINFO& info)
 {
-    double credit = info.start_lmr;
+    double credit = info.lmr_credit;
     for (const LMRPAYMENT& payment : info.payments)
         credit += payment.amount;
     return credit;
@@ -118,7 +94,7 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
     const int action = info.action;
     figures = CCalculations::LMRCalculation(info);
     oldCredit = storedLmrCredit(info);
-    transfer = CNumber::parseDouble(info.transfer_text);
+    transfer = CNumber::parseDouble(info.transfer);
     // Crediting all the interest leaves the deposit where it was, less what moved to the balance.
     newCredit = action == kLmrAllCredit ? oldCredit - transfer : figures.new_lmr;
     updatesTenant = action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque || action == kLmrAllCredit;
@@ -155,7 +131,8 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
         add({QStringLiteral("Transfer from LMR"), 10, 10, transfer, info.interest_to});
 }
 
-std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until, int letter)
+std::optional<std::vector<LmrRow>> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until,
+                                               int letter)
 {
     std::vector<LmrRow> rows;
     const ht::SqlFragment ofProperty = property > 0 ? ht::sql(" AND apts.buildingid= ? ", property) : ht::SqlFragment();
@@ -176,16 +153,18 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
                 ht::unitOrder(&session, ht::UnitNameAlias::Unit));
 
     CResultSet result = session.MakeResultSet(sql);
+    if (!result)
+        return std::nullopt;
     while (const CRow found = result.GetNextRow()) {
         LmrRow row;
         LMRINFO& info = row.info;
-        info.building_name = found("building").str();
-        info.unit_name = found("unit").str();
+        info.building = found("building").str();
+        info.unit = found("unit").str();
         info.last_name = found("LastName").str();
         info.tenant_id = found("ID").intVal();
         info.total_rent = found("MaximumRent").doubleVal() + found("ParkingCharge").doubleVal()
             + found("ExtraCharge").doubleVal();
-        info.start_lmr = found("LMRCredit").doubleVal();
+        info.lmr_credit = found("LMRCredit").doubleVal();
         info.balance = found("Balance").doubleVal();
         info.province = found("province").intVal();
         if (!info.last_lmr_date.ParseDateTime(found("lastlmrdate").str()))
@@ -208,6 +187,8 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
         "InLMR = 1 AND ChargeList.ID NOT IN (10,11) WHERE Apts.TenantID = TenantInfo.ID ? ? GROUP BY tenantinfo.id",
         property > 0 ? ht::sql(" AND Apts.BuildingID = ? ", property) : ht::SqlFragment(), permitted);
     CResultSet extras = session.MakeResultSet(charges);
+    if (!extras)
+        return std::nullopt;
     while (const CRow found = extras.GetNextRow())
         if (LmrRow* row = lmrRowOfTenant(rows, found("TenantID").intVal()))
             row->info.total_rent += found("amount").doubleVal();
@@ -219,13 +200,15 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
         "IS NOT NULL, startdate,'1900-01-01')) and ? and tenantinfo.id=apts.tenantid and code IN (10,11)?",
         ht::date(until), property > 0 ? ht::sql(" and buildingid=?", property) : ht::SqlFragment());
     CResultSet moved = session.MakeResultSet(movements);
+    if (!moved)
+        return std::nullopt;
     while (const CRow found = moved.GetNextRow())
         if (LmrRow* row = lmrRowOfTenant(rows, found("tenantid").intVal())) {
             LMRPAYMENT payment;
             payment.date.ParseDateTime(found("date").str());
             payment.amount = found("amount").doubleVal();
             row->info.payments.push_back(payment);
-            row->info.start_lmr -= payment.amount;
+            row->info.lmr_credit -= payment.amount;
         }
     return rows;
 }
@@ -236,7 +219,8 @@ LmrApplier::LmrApplier(DBPERM& session, QWidget* parent)
 {
 }
 
-bool LmrApplier::post(ht::TransactionScope& scope, const LmrPosting& posting, const LMRINFO& info)
+bool LmrApplier::post(ht::TransactionScope& scope, ExecuteTransactionFn execute, const LmrPosting& posting,
+                      const LMRINFO& info)
 {
     TRANSACTION t;
     t.TenantID = info.tenant_id;
@@ -260,23 +244,32 @@ bool LmrApplier::post(ht::TransactionScope& scope, const LmrPosting& posting, co
     t.OccupantID = info.occupant_id;
     if (posting.interestCredit)
         t.items = lmrInterestCreditLines(m_session, info.tenant_id, posting.amount);
-    const std::optional<int> posted = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
-                                                      ht::transactions::kExecuteTransaction)
-                                          .callIfBound(&m_session, m_parent, &t);
-    return posted && *posted != 0;
+    return execute(&m_session, m_parent, &t) != 0;
 }
 
-RowApplied LmrApplier::applyRow(const LmrRow& given)
+RowApplied LmrApplier::applyRow(LmrRows& rows, int at)
 {
-    const LmrOutcome outcome(given, defaults, chequeDate);
+    rows.setCurrentRow(at);
+    const LmrOutcome outcome(rows.at(at), defaults, chequeDate);
     const LMRINFO& info = outcome.row.info;
     if (!outcome.updatesTenant)
         return RowApplied::Done;
 
-    // Bound before anything is written; the letter prints once the change stands.
+    // Both modules are bound before the row's transaction opens. Without the notes module the row is applied
+    // without its letter; without the posting engine none of it can be.
     const ht::BoundExport printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
-    if (!printNote)
+    const ht::BoundExport execute(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction,
+                                  outcome.postings.empty() ? ht::MissingExport::Quiet : ht::MissingExport::Tell);
+    if (!execute && !outcome.postings.empty())
         return RowApplied::Failed;
+    // The letter prints once the update stands, with the fields it had before.
+    struct HeldFields {
+        LmrRows& rows;
+        ~HeldFields() { rows.releaseLetterFields(); }
+    } held{rows};
+    if (printNote && outcome.row.letter_id > 0)
+        rows.holdLetterFields();
+
     ht::TransactionScope scope(m_session);
     // The figures stand on the credit and the last LMR date the list read.
     ht::LoadedRow shown(ht::sql("TenantInfo WHERE ID = ?", info.tenant_id));
@@ -288,7 +281,7 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
         return found == ht::LoadedRow::Moved ? RowApplied::Moved : RowApplied::Failed;
     }
     for (const LmrPosting& posting : outcome.postings)
-        if (!post(scope, posting, info)) {
+        if (!post(scope, execute.get(), posting, info)) {
             scope.fail();
             return RowApplied::Failed;
         }
@@ -305,28 +298,24 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
                           info.tenant_id, outcome.note));
     if (!scope.commit())
         return RowApplied::Failed;
+    if (!printNote)
+        return RowApplied::Done;
     const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
     const int letter = printNote(&m_session, m_parent, outcome.row.letter_id, info.tenant_id, count, 12) && count != 0
         ? m_session.LastInsertID()
         : 0;
     if (letter > 0) {
         m_letters.push_back(letter);
-        ++m_lettersWritten;
         if (sendAsEmail && !info.email.isEmpty())
             SendNoteAsEmail(&m_session, letter, info.email);
     }
-    m_applied << appliedText(outcome);
     return RowApplied::Done;
 }
 
 bool LmrApplier::applyTicked(LmrRows& rows)
 {
     const bool whole = applyTickedRows(
-        rows,
-        [&](int row) {
-            rows.setCurrentRow(row);
-            return applyRow(rows.at(row));
-        },
+        rows, [&](int row) { return applyRow(rows, row); },
         {QStringLiteral("The LMR update for %1 could not be applied, so nothing of it was written. The tenants after "
                         "it were not updated either."),
          QStringLiteral("The LMR of %1 changed since the list was loaded, so their update was not applied. Load the "
@@ -334,16 +323,6 @@ bool LmrApplier::applyTicked(LmrRows& rows)
         m_parent);
     if (!m_letters.empty() && batch::CreateBatches(&m_session, m_letters, 4))
         m_letters.clear();
-    if (!m_applied.isEmpty()) {
-        QString told = QStringLiteral("The LMR update was applied to %1 tenant(s), with interest at the rates of "
-                                      "their province:\n\n%2")
-                           .arg(QString::number(m_applied.size()), m_applied.join(QLatin1Char('\n')));
-        told += m_lettersWritten > 0 ? QStringLiteral("\n\n%1 letter(s) written.").arg(m_lettersWritten)
-                                     : QStringLiteral("\n\nNo letter was written.");
-        ht::PromptService::show(told, ht::PromptButtons::Ok, ht::PromptIcon::Information, m_parent);
-        m_applied.clear();
-        m_lettersWritten = 0;
-    }
     return whole;
 }
 

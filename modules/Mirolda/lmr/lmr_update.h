@@ -5,6 +5,7 @@
 // tenant in one transaction. The letters of a run form one print batch.
 
 #include "core/accounting/lmr_interest.h"
+#include "core/accounting/transactions_exports.h"
 #include "modules/Mirolda/increases/ticked_run.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ struct LmrDefaults {
     int letter_action = 0;  // 0 "Just Save", 1 "Save & Print"
 };
 
-// One tenant of the list. `info.start_lmr` is the credit before the deposit
+// One tenant of the list. `info.lmr_credit` is the credit before the deposit
 // movements of the period, which `info.payments` hold.
 struct LmrRow {
     LMRINFO info;
@@ -95,8 +96,11 @@ public:
 // The tenants of the LMR update, in list order: the current tenants of
 // `property` (-1 every property) and, with `movedOut`, the former ones who
 // still hold a credit; interest runs to `until`. Each row takes `letter` as
-// its letter.
-std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until, int letter);
+// its letter. Nothing when a read failed: a tenant without its LMR charges
+// or its deposit movements would show, and be given, interest on the wrong
+// amounts.
+std::optional<std::vector<LmrRow>> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until,
+                                               int letter);
 
 // The rows of the view as a run walks them.
 class LmrRows : public TickedRows {
@@ -104,6 +108,12 @@ public:
     virtual LmrRow& at(int row) = 0;
     // The row whose letter is being merged.
     virtual void setCurrentRow(int row) = 0;
+    // Takes the merge fields of the current row's letter as they stand,
+    // before its update is written, and answers with them until released:
+    // the letter, printed once the update stands, tells the figures it
+    // changes (the balance among them) as they were.
+    virtual void holdLetterFields() = 0;
+    virtual void releaseLetterFields() = 0;
 
 protected:
     ~LmrRows() = default;
@@ -119,20 +129,22 @@ public:
     QString copies = QStringLiteral("1");  // "Number of Copies:"
     bool sendAsEmail = false;
 
-    // Applies `row` in one transaction: letter, postings, credit, date and
-    // note, or nothing of them. Refused (Moved) when the tenant's stored
-    // credit or last LMR date is no longer the one the row was loaded with.
-    RowApplied applyRow(const LmrRow& row);
     // Applies every ticked row in list order and drops it from the list. A
     // row that fails stops the run: it stays ticked and the user is told; a
     // row that moved stays ticked and the others go on. The letters written
-    // are filed as one print batch either way. The user is told what each
-    // applied tenant got. False when the run stopped.
+    // are filed as one print batch either way. False when the run stopped.
     bool applyTicked(LmrRows& rows);
     const std::vector<int>& letters() const { return m_letters; }
 
 private:
-    bool post(ht::TransactionScope& scope, const LmrPosting& posting, const LMRINFO& info);
+    // Applies row `at` in one transaction: postings, credit, date and note,
+    // or nothing of them; its letter once they stand. Refused (Moved) when
+    // the tenant's stored credit or last LMR date is no longer the one the
+    // row was loaded with. Without the notes module the row is applied
+    // without its letter.
+    RowApplied applyRow(LmrRows& rows, int at);
+    bool post(ht::TransactionScope& scope, ExecuteTransactionFn execute, const LmrPosting& posting,
+              const LMRINFO& info);
 
     DBPERM& m_session;
     QWidget* m_parent;
@@ -140,9 +152,6 @@ private:
     // it is written as well, to the amount the postings brought it to.
     bool m_writesCredit = true;
     std::vector<int> m_letters;
-    // What the run applied, one line a tenant, and the letters it wrote.
-    QStringList m_applied;
-    int m_lettersWritten = 0;
 };
 
 }  // namespace mirolda

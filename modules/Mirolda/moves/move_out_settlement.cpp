@@ -99,7 +99,7 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
                                  choice.moveOut, choice.credit);
         if (choice.addInterest) {
             LMRINFO info;
-            info.start_lmr = credit.held;
+            info.lmr_credit = credit.held;
             info.province = row(9).intVal();
             info.total_rent = 2 * credit.held;
             info.balance = 0;

@@ -4,6 +4,7 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "modules/Mirolda/leases/cam_calculator_dlg.h"
+#include "platform/prompt_service.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -32,20 +33,39 @@ bool CCommercialRentTab::MakeFromRow(const CRow& row)
 {
     CRentTab::MakeFromRow(row);
     m_lines.clear();
-    if (session)
-        m_lines = mirolda::loadCamLines(*session, tenant, QDate::currentDate());
+    m_linesRead = true;
+    if (!session)
+        return true;
+    if (std::optional<CamLines> lines = mirolda::loadCamLines(*session, tenant, QDate::currentDate())) {
+        m_lines = std::move(*lines);
+    } else {
+        // Saved from an empty list, the tenant's stored lines would all be deleted.
+        m_linesRead = false;
+        tellLinesUnread();
+    }
     return true;
 }
 
 bool CCommercialRentTab::AfterSave(int savedTenant)
 {
-    if (!CRentTab::AfterSave(savedTenant))
+    if (!m_linesRead || !CRentTab::AfterSave(savedTenant))
         return false;
     return mirolda::writeCamLines(*session, m_lines, savedTenant);
 }
 
+void CCommercialRentTab::tellLinesUnread()
+{
+    ht::PromptService::show(tr("The tenant's CAM lines could not be read; the tenant information cannot be saved "
+                               "until the tenant file is opened again."),
+                            ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+}
+
 void CCommercialRentTab::OnCamCalculator()
 {
+    if (!m_linesRead) {
+        tellLinesUnread();
+        return;
+    }
     QString charge = otherEdit()->text();
     if (!RunCamCalculator(session, unit, this, charge, m_lines))
         return;

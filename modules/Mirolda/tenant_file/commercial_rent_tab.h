@@ -24,18 +24,24 @@ public:
 
     bool hasDiscount() const override { return false; }
     // The rent tab's load, then the CAM lines of `tenant` as they stand today.
+    // Lines that could not be read are told, and hold the save back.
     bool MakeFromRow(const CRow& row) override;
     // The rent tab's rows, then the CAM lines replace the tenant's stored
-    // ones, inside the save's transaction. False when a statement failed.
+    // ones, inside the save's transaction. False when a statement failed or
+    // the lines were never read.
     bool AfterSave(int savedTenant) override;
     // "CAM Calculator": the calculator on a copy of the lines and the CAM
     // charge shown; on OK the lines and the charge of today's lines come back.
+    // Lines that could not be read are told again instead.
     void OnCamCalculator();
 
     const CamLines& camLines() const { return m_lines; }
     CWndHyperlink* camLink() const { return m_camLink; }
 
 private:
+    void tellLinesUnread();
+
     CWndHyperlink* m_camLink = nullptr;
     CamLines m_lines;
+    bool m_linesRead = true;
 };

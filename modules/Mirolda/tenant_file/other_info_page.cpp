@@ -455,8 +455,8 @@ void CTenantInfo2::RecalcLmrToDate()
         from = dateOf(m_start);
     if (from.GetStatus() != COleDateTime::valid)
         from = COleDateTime::GetCurrentTime();
-    info.start_lmr = CNumber::parseDouble(m_lmrCredit->text());
-    info.total_rent = info.start_lmr * 2;
+    info.lmr_credit = CNumber::parseDouble(m_lmrCredit->text());
+    info.total_rent = info.lmr_credit * 2;
     info.province = m_province;
     info.last_lmr_date = from;
     info.interest_from = from;
@@ -489,7 +489,7 @@ void CTenantInfo2::AddMergeFields(CRow row, MERGEMENUINFO* context)
     const NewTotals next = m_increase.newTotals(current, row);
 
     LMRINFO lmr;
-    lmr.start_lmr = CNumber::parseDouble(credit);
+    lmr.lmr_credit = CNumber::parseDouble(credit);
     lmr.total_rent = next.total;
     lmr.province = m_province;
     lmr.interest_from = lastLmr.GetStatus() == COleDateTime::valid ? lastLmr : start;

@@ -65,6 +65,13 @@ protected:
         return line;
     }
 
+    CamLines loaded()
+    {
+        std::optional<CamLines> lines = mirolda::loadCamLines(session, tenant, today);
+        EXPECT_TRUE(lines.has_value());
+        return lines.value_or(CamLines{});
+    }
+
     QString storedRows(int who)
     {
         QStringList texts;
@@ -84,7 +91,7 @@ protected:
 
 TEST_F(CamLinesStoreTest, WithNothingStoredEveryChargeIsOfferedOnceForTheLongPeriod)
 {
-    EXPECT_EQ(storeDescribed(mirolda::loadCamLines(session, tenant, today)),
+    EXPECT_EQ(storeDescribed(loaded()),
               (QStringList{"Snow O'Hara 2000-01-01..2030-01-01 *", "Éclairage 2000-01-01..2030-01-01 *"}));
 }
 
@@ -100,7 +107,7 @@ TEST_F(CamLinesStoreTest, EveryStoredPeriodIsOfferedAndTheTenantsLinesTakeTheirP
     sql(QStringLiteral("INSERT INTO cam_information (recordtype, recordid, tenantid, amount, start, end) VALUES "
                        "(0, 2, %1, 12.5, NULL, '2031-01-01')")
             .arg(tenant));
-    const CamLines lines = mirolda::loadCamLines(session, tenant, today);
+    const CamLines lines = loaded();
     const QString period = start.toString(Qt::ISODate) + QStringLiteral("..") + end.toString(Qt::ISODate);
     EXPECT_EQ(storeDescribed(lines),
               (QStringList{"Snow O'Hara 2000-01-01..2031-01-01 *", "Éclairage 2000-01-01..2031-01-01 *",
@@ -126,7 +133,7 @@ TEST_F(CamLinesStoreTest, TwoLinesOfOneChargeAndStartAreBothLoadedAndSavedAgain)
                                .arg(tenant);
     const std::vector<QStringList> before = rows(stored);
     ASSERT_EQ(2u, before.size());
-    const CamLines lines = mirolda::loadCamLines(session, tenant, today);
+    const CamLines lines = loaded();
     std::vector<double> loaded;
     for (const CAM_INFORMATION& line : lines)
         if (line.used)
@@ -140,13 +147,27 @@ TEST_F(CamLinesStoreTest, TwoLinesOfOneChargeAndStartAreBothLoadedAndSavedAgain)
     EXPECT_EQ(rows(stored), before);
 }
 
+TEST_F(CamLinesStoreTest, AReadThatFailsGivesNoLinesAtAll)
+{
+    ASSERT_TRUE(
+        mirolda::writeCamLines(session, {used(1, "Snow O'Hara", 500, QDate(2024, 2, 1), QDate(2025, 1, 31))}, tenant));
+    // Without cam_charges neither read runs; without chartofaccounts only the tenant's own lines fail.
+    for (const char* table : {"cam_charges", "chartofaccounts"}) {
+        SCOPED_TRACE(table);
+        sql(QStringLiteral("RENAME TABLE %1 TO cam_read_away").arg(QLatin1String(table)));
+        const std::optional<CamLines> lines = mirolda::loadCamLines(session, tenant, today);
+        sql(QStringLiteral("RENAME TABLE cam_read_away TO %1").arg(QLatin1String(table)));
+        EXPECT_FALSE(lines.has_value());
+    }
+}
+
 TEST_F(CamLinesStoreTest, ALineEndingYesterdayIsNotCurrentOneEndingTodayIs)
 {
     ASSERT_TRUE(mirolda::writeCamLines(session,
                                        {used(1, "Snow O'Hara", 500, today.addYears(-1), today),
                                         used(2, "Éclairage", 80, today.addYears(-1), today.addDays(-1))},
                                        tenant));
-    const CamLines lines = mirolda::loadCamLines(session, tenant, today);
+    const CamLines lines = loaded();
     ASSERT_EQ(lines.size(), 4u);
     for (const CAM_INFORMATION& line : lines) {
         if (line.used) {

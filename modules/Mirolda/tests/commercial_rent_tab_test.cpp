@@ -275,6 +275,36 @@ TEST_F(CommercialRentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas
     }
 }
 
+TEST_F(CommercialRentTabTest, LinesThatCouldNotBeReadHoldTheSaveBackAndTheStoredLinesStay)
+{
+    storeSnow(14400);
+    const std::vector<QStringList> before = storedLines();
+    recordProblemReports();
+    sql(QStringLiteral("RENAME TABLE cam_charges TO cam_charges_away"));
+    CTenantSheet* sheet = open();
+    sql(QStringLiteral("RENAME TABLE cam_charges_away TO cam_charges"));
+    ASSERT_NE(nullptr, sheet);
+    const QString unread = QStringLiteral("The tenant's CAM lines could not be read; the tenant information cannot be "
+                                          "saved until the tenant file is opened again.");
+    EXPECT_EQ(QStringList{unread}, prompts.texts());
+
+    // The calculator does not open on lines that are not there.
+    prompts.clear();
+    QTimer::singleShot(0, [] {
+        if (auto* calculator = qobject_cast<CCamCalculatorDlg*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the calculator opened";
+            calculator->reject();
+        }
+    });
+    rent(sheet)->camLink()->click();
+    EXPECT_EQ(QStringList{unread}, prompts.texts());
+
+    prompts.clear();
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList{QStringLiteral("The tenant information could not be saved.")}, prompts.texts());
+    EXPECT_EQ(before, storedLines());
+}
+
 TEST_F(CommercialRentTabTest, Screenshot)
 {
     storeSnow(24000);

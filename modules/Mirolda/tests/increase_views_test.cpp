@@ -610,23 +610,40 @@ TEST_F(IncreaseViewTest, PrintedNoticesReachTheLegalFormsPdfViewFilled)
 
 TEST_F(IncreaseViewTest, ATenantOfAPropertyWhoseDefaultsWereNotReadKeepsItsSettingsAndTheProblemIsReported)
 {
-    const int tenant = tenantOf(property, QStringLiteral("1"), QStringLiteral("Lee"), 1000);
-    sql(QStringLiteral("UPDATE tenantinfo SET RentIncreaseType = 2, RentIncreaseAmount = 4, RentDecreaseType = 1, "
-                       "RentDecreaseAmount = 9 WHERE ID = %1")
-            .arg(tenant));
+    // Each follows the property's defaults in one setting only: its rent line, or its LMR type.
+    const struct {
+        const char* name;
+        const char* settings;
+    } cases[] = {
+        {"rent line",
+         "RentIncreaseType = 2, RentIncreaseAmount = 4, RentDecreaseType = 1, RentDecreaseAmount = 9, "
+         "LMRIncreaseType = 2, LMRIncreaseAmount = 3, LMRLetter = 5"},
+        {"LMR type",
+         "RentIncreaseType = 1, RentIncreaseAmount = 4, LMRIncreaseType = 0, LMRIncreaseAmount = 3, "
+         "LMRLetter = 5, LMRAction = 1"},
+    };
     // The user may see no property's defaults.
     sql(QStringLiteral("DELETE FROM listperms"));
-    open(property, 4, 2030);
-    ASSERT_EQ(1, form->tenantList->topLevelItemCount());
-    const QString columns = QStringLiteral("RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, RentRoundHow, "
-                                           "RentDecreaseType, RentDecreaseAmount, LMRIncreaseType");
-    const QString before = tenantValue(tenant, columns);
-    form->OnPrint();
-    EXPECT_EQ(before, tenantValue(tenant, columns));
-    EXPECT_TRUE(calls(formCalls, QStringLiteral("LegalForm")).empty());
-    EXPECT_EQ(QStringList{"The increase settings of Lee (unit 1) were not fixed: the property's increase defaults "
-                          "could not be read."},
-              problemReports());
+    int unit = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int tenant = tenantOf(property, QString::number(++unit), QStringLiteral("Lee"), 1000);
+        sql(QStringLiteral("UPDATE tenantinfo SET %1 WHERE ID = %2").arg(QLatin1String(c.settings)).arg(tenant));
+        open(property, 4, 2030);
+        ASSERT_EQ(1, form->tenantList->topLevelItemCount());
+        const QString columns = QStringLiteral("RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, RentRoundHow, "
+                                               "RentDecreaseType, RentDecreaseAmount, LMRIncreaseType, "
+                                               "LMRIncreaseAmount, LMRLetter, LMRAction");
+        const QString before = tenantValue(tenant, columns);
+        form->OnPrint();
+        EXPECT_EQ(before, tenantValue(tenant, columns));
+        EXPECT_TRUE(calls(formCalls, QStringLiteral("LegalForm")).empty());
+        EXPECT_EQ(QStringList{QStringLiteral("The increase settings of Lee (unit %1) were not fixed: the property's "
+                                             "increase defaults could not be read.")
+                                  .arg(unit)},
+                  problemReports());
+        sql(QStringLiteral("UPDATE tenantinfo SET RentIncreaseMonth = 0 WHERE ID = %1").arg(tenant));
+    }
 }
 
 struct CopiesCase {

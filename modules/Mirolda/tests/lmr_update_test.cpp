@@ -6,6 +6,7 @@
 
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
@@ -45,14 +46,23 @@ public:
     int count() const override { return int(rows.size()); }
     bool ticked(int row) const override { return unticked.count(rows[size_t(row)].info.tenant_id) == 0; }
     mirolda::LmrRow& at(int row) override { return rows[size_t(row)]; }
-    QString label(int row) const override { return rows[size_t(row)].info.unit_name; }
+    QString label(int row) const override { return rows[size_t(row)].info.unit; }
     void setCurrentRow(int row) override { current.push_back(rows[size_t(row)].info.tenant_id); }
+    void holdLetterFields() override {}
+    void releaseLetterFields() override {}
     void removeRow(int row) override { rows.erase(rows.begin() + row); }
 
     std::vector<mirolda::LmrRow> rows;
     std::set<int> unticked;
     std::vector<int> current;
 };
+
+// The list as it was read; none when the read failed.
+std::vector<mirolda::LmrRow> lmrRowsRead(std::optional<std::vector<mirolda::LmrRow>> read)
+{
+    EXPECT_TRUE(read.has_value()) << "the LMR list could not be read";
+    return read.value_or(std::vector<mirolda::LmrRow>{});
+}
 
 class LmrUpdateTest : public mirolda::test::MiroldaSessionTest {
 protected:
@@ -110,7 +120,8 @@ protected:
     LmrListed listed()
     {
         LmrListed list;
-        list.rows = mirolda::loadLmrRows(session, property, false, COleDateTime(2009, 3, 14, 0, 0, 0), 900);
+        list.rows =
+            lmrRowsRead(mirolda::loadLmrRows(session, property, false, COleDateTime(2009, 3, 14, 0, 0, 0), 900));
         return list;
     }
 
@@ -170,7 +181,7 @@ TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate
     EXPECT_EQ(QStringLiteral("Hart"), hart.last_name);
     EXPECT_DOUBLE_EQ(1040.0, hart.total_rent);
     EXPECT_DOUBLE_EQ(1050.0, mirolda::storedLmrCredit(hart));
-    EXPECT_DOUBLE_EQ(1000.0, hart.start_lmr);
+    EXPECT_DOUBLE_EQ(1000.0, hart.lmr_credit);
     ASSERT_EQ(1u, hart.payments.size());
     EXPECT_EQ(QStringLiteral("2008-03-15"), hart.interest_from.Format(QStringLiteral("%Y-%m-%d")));
     EXPECT_EQ(900, list.rows[0].letter_id);
@@ -194,11 +205,11 @@ TEST_F(LmrUpdateTest, FormerTenantsWithACreditJoinOnRequestAndEveryPropertyLists
     const int oak = tenantOf(addUnit(other, QStringLiteral("1")), QStringLiteral("Oakes"));
     const COleDateTime until(2009, 3, 14, 0, 0, 0);
 
-    std::vector<mirolda::LmrRow> current = mirolda::loadLmrRows(session, property, false, until, 0);
+    std::vector<mirolda::LmrRow> current = lmrRowsRead(mirolda::loadLmrRows(session, property, false, until, 0));
     ASSERT_EQ(1u, current.size());
     EXPECT_EQ(tenant, current[0].info.tenant_id);
 
-    std::vector<mirolda::LmrRow> withFormer = mirolda::loadLmrRows(session, property, true, until, 0);
+    std::vector<mirolda::LmrRow> withFormer = lmrRowsRead(mirolda::loadLmrRows(session, property, true, until, 0));
     ASSERT_EQ(2u, withFormer.size());
     // Same unit: the older last update first; the former tenant's is its move-out.
     EXPECT_EQ(tenant, withFormer[0].info.tenant_id);
@@ -207,7 +218,7 @@ TEST_F(LmrUpdateTest, FormerTenantsWithACreditJoinOnRequestAndEveryPropertyLists
     EXPECT_EQ(QStringLiteral("2008-06-30"), ames.last_lmr_date.Format(QStringLiteral("%Y-%m-%d")));
     EXPECT_DOUBLE_EQ(300.0, mirolda::storedLmrCredit(ames));
 
-    std::vector<mirolda::LmrRow> every = mirolda::loadLmrRows(session, -1, false, until, 0);
+    std::vector<mirolda::LmrRow> every = lmrRowsRead(mirolda::loadLmrRows(session, -1, false, until, 0));
     std::set<int> listed;
     for (const mirolda::LmrRow& row : every)
         listed.insert(row.info.tenant_id);
@@ -275,7 +286,7 @@ TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
                     .arg(tenant));
             LmrListed list = listed();
             ASSERT_EQ(1, list.count());
-            list.rows[0].info.transfer_text = QString::fromLatin1(c.transfer);
+            list.rows[0].info.transfer = QString::fromLatin1(c.transfer);
             mirolda::LmrApplier apply = applier(c.action);
             EXPECT_TRUE(apply.applyTicked(list));
             EXPECT_EQ(0, list.count());
@@ -340,7 +351,7 @@ TEST_F(LmrUpdateTest, ThePostingsBookTheDepositHeldAndTheInterestExpense)
         ASSERT_EQ((Rows{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(tenant));
 
         LmrListed list = listed();
-        list.rows[0].info.transfer_text = QString::fromLatin1(c.transfer);
+        list.rows[0].info.transfer = QString::fromLatin1(c.transfer);
         ASSERT_TRUE(applier(mirolda::kLmrCredit).applyTicked(list));
         Rows booked = bookedLines(tenant);
         ASSERT_EQ(c.booked.size() + 2, booked.size());
@@ -421,7 +432,7 @@ TEST_F(LmrUpdateTest, EveryServerVersionStoresTheCreditTheLetterAnnounces)
         VersionedSession server(session, version);
         ASSERT_EQ(QString::fromLatin1(version), server.GetServerVersion());
         LmrListed list;
-        list.rows = mirolda::loadLmrRows(server, property, false, COleDateTime(2009, 3, 14, 0, 0, 0), 900);
+        list.rows = lmrRowsRead(mirolda::loadLmrRows(server, property, false, COleDateTime(2009, 3, 14, 0, 0, 0), 900));
         mirolda::LmrApplier apply(server, &host);
         apply.defaults.action = mirolda::kLmrIncrease;
         ASSERT_TRUE(apply.applyTicked(list));
@@ -435,7 +446,7 @@ TEST_F(LmrUpdateTest, TheHostedServiceKeepsTheCreditFromThePostingsAlone)
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
                                    session.GetHost());
     LmrListed list = listed();
-    list.rows[0].info.transfer_text = QStringLiteral("100");
+    list.rows[0].info.transfer = QStringLiteral("100");
     mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
     ASSERT_TRUE(apply.applyTicked(list));
     // The adjustment of code 11 and the transfer of code 10 moved it to what the letter announces.
@@ -480,7 +491,7 @@ TEST_F(LmrUpdateTest, ARowThatFailsLeavesTheDatabaseAsItWasAndStopsTheRun)
         prompts.clear();
         failOn(QString::fromLatin1(table), QString::fromLatin1(event));
         LmrListed list = listed();
-        list.rows[0].info.transfer_text = QStringLiteral("100");
+        list.rows[0].info.transfer = QStringLiteral("100");
         mirolda::LmrApplier apply = applier(mirolda::kLmrCheque);
         const bool applied = apply.applyTicked(list);
         clearFailures();
@@ -549,13 +560,57 @@ TEST_F(LmrUpdateTest, ATenantAnotherClientChangedSinceTheListWasLoadedIsRefusedA
                   value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE RecordID = %1 AND TableID IN (12, 14)")
                             .arg(tenant)));
         EXPECT_EQ((std::vector<QStringList>{{"1000.00", "-14.71", "2009-03-15"}}), tenantFigures(lund));
-        // Told once the rows' transactions ended: the one left out, then what was applied.
-        ASSERT_EQ(2, prompts.texts().size());
+        // Told once the rows' transactions ended: the one left out.
+        ASSERT_EQ(1, prompts.texts().size());
         EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("101"))) << prompts.texts()[0].toStdString();
         EXPECT_FALSE(prompts.texts()[0].contains(QStringLiteral("102"))) << prompts.texts()[0].toStdString();
-        EXPECT_TRUE(prompts.texts()[1].contains(QStringLiteral("102 Lund: interest of $14.71 credited")))
-            << prompts.texts()[1].toStdString();
-        EXPECT_FALSE(prompts.texts()[1].contains(QStringLiteral("101"))) << prompts.texts()[1].toStdString();
+    }
+}
+
+TEST_F(LmrUpdateTest, AMissingModuleIsToldBeforeTheRowsTransactionAndNoLettersModuleLeavesOnlyTheLetterOut)
+{
+    struct Case {
+        const char* module;
+        const char* standIn;  // put back afterwards
+        bool applied;
+        QStringList told;
+        std::vector<QStringList> figures;
+    };
+    const Case cases[] = {
+        // The update stands without its letter.
+        {"Notes",
+         "ht_test_notes",
+         true,
+         {"Invalid handle to DLL. Cannot load PrintNote"},
+         {{"1000.00", "-14.71", "2009-03-15"}}},
+        // Nothing of the row can be written without the posting engine.
+        {"Transactions",
+         "",
+         false,
+         {"Invalid handle to DLL. Cannot load ExecuteTransaction",
+          "The LMR update for 101 could not be applied, so nothing of it was written. The tenants after it were not "
+          "updated either."},
+         {{"1000.00", "0.00", "2008-03-15"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        clearPostings();
+        sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15'"));
+        LmrListed list = listed();
+        prompts.clear();
+        std::vector<bool> heldAtPrompt;
+        prompts.lookAtEach(
+            [&](const ht::PromptRequest&) { heldAtPrompt.push_back(ht::TransactionScope::isOpen(session)); });
+        ht::test::setModuleStandIn(QString::fromLatin1(c.module), QStringLiteral("ht_no_such_module"));
+        mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
+        const bool applied = apply.applyTicked(list);
+        ht::test::setModuleStandIn(QString::fromLatin1(c.module), QString::fromLatin1(c.standIn));
+        prompts.lookAtEach({});
+        EXPECT_EQ(c.applied, applied);
+        EXPECT_EQ(c.told, prompts.texts());
+        EXPECT_EQ(std::vector<bool>(c.told.size(), false), heldAtPrompt);
+        EXPECT_EQ(c.figures, tenantFigures(tenant));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE TableID = 12")));
     }
 }
 
@@ -654,6 +709,50 @@ TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefault
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 }
 
+TEST_F(LmrIncreaseViewTest, AListThatCouldNotBeReadWholeListsNoTenantAndIsTold)
+{
+    CLmrIncreaseDlg* lmr = openFromRibbon();
+    ASSERT_NE(nullptr, lmr);
+    ASSERT_EQ(1, lmr->tenantList->topLevelItemCount());
+    // Without the tenant's LMR charges or deposit movements its figures would be wrong.
+    for (const char* table : {"chargelist", "tenanthistory"}) {
+        SCOPED_TRACE(table);
+        prompts.clear();
+        sql(QStringLiteral("RENAME TABLE %1 TO lmr_read_away").arg(QLatin1String(table)));
+        lmr->movedOutBox->click();
+        sql(QStringLiteral("RENAME TABLE lmr_read_away TO %1").arg(QLatin1String(table)));
+        EXPECT_EQ(QStringList{"The tenants' LMR could not be read, so no tenant is listed. Load the list again to "
+                              "update them."},
+                  prompts.texts());
+        EXPECT_EQ(0, lmr->tenantList->topLevelItemCount());
+        EXPECT_TRUE(lmr->rows.empty());
+        lmr->applyButton->click();
+        EXPECT_EQ((std::vector<QStringList>{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(tenant));
+    }
+}
+
+TEST_F(LmrIncreaseViewTest, AHostPropertyAlreadyShownKeepsTheListAsTheUserLeftIt)
+{
+    const int other = addProperty(QStringLiteral("Oak Row"));
+    tenantOf(addUnit(other, QStringLiteral("1")), QStringLiteral("Oakes"));
+    CLmrIncreaseDlg* lmr = openFromRibbon();
+    ASSERT_NE(nullptr, lmr);
+    // The user picks Oak Row in the box and unticks its tenant; the frame then moves to Oak Row too.
+    lmr->propertyBox->SetCurSelData(other, 0);
+    lmr->LoadTenants();
+    ASSERT_EQ(1, lmr->tenantList->topLevelItemCount());
+    lmr->tenantList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPORTMENU moved;
+    moved.context_building_id = other;
+    lmr->OnUpdate(ht::ViewInterface::PropertyHint, &session, &moved);
+    EXPECT_FALSE(lmr->isTicked(0));
+    // Another property is shown as the frame asks.
+    moved.context_building_id = property;
+    lmr->OnUpdate(ht::ViewInterface::PropertyHint, &session, &moved);
+    EXPECT_EQ(property, lmr->propertyBox->GetData());
+    EXPECT_EQ(QStringLiteral("Hart"), lmr->tenantList->topLevelItem(0)->text(CLmrIncreaseDlg::kLastNameColumn));
+}
+
 TEST_F(LmrIncreaseViewTest, ANameTooLongForItsColumnShowsWholeInATip)
 {
     CLmrIncreaseDlg* lmr = openFromRibbon();
@@ -693,12 +792,7 @@ TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionA
     lmr->applyButton->click();
     EXPECT_EQ(0, lmr->tenantList->topLevelItemCount());
     EXPECT_EQ(QStringLiteral("0 Item(s)"), lmr->itemCount->text());
-    // Apply says what it did.
-    EXPECT_EQ(QStringList{QStringLiteral(
-                  "The LMR update was applied to 1 tenant(s), with interest at the rates of their province:\n\n101 "
-                  "Hart: interest of $14.71 kept in the LMR; $100.00 moved from the LMR to the balance; LMR $1000.00, "
-                  "now $914.71.\n\n1 letter(s) written.")},
-              prompts.texts());
+    EXPECT_EQ(QStringList(), prompts.texts());
     EXPECT_EQ((std::vector<QStringList>{{"LMR Adjustment", "11", "14.71", "2009-03-14"},
                                         {"LMR Interest credit", "3", "-14.71", "2009-03-14"},
                                         {"Transfer from LMR", "10", "-100.00", "2009-03-14"}}),
@@ -718,6 +812,8 @@ TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionA
     EXPECT_EQ(QDate(2009, 3, 14).toString(ht::shortDatePattern(QLatin1Char('/'))),
               fields.value(QStringLiteral("LMR Credit To")));
     EXPECT_EQ(QStringLiteral("Elm Court"), fields.value(QStringLiteral("Building Name")));
+    // The letter, printed once the update stands, tells the balance the update started from.
+    EXPECT_EQ(QStringLiteral("0.00"), fields.value(QStringLiteral("Balance")));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM batches WHERE recordtype = 4")));
 }
 
@@ -736,7 +832,7 @@ TEST_F(LmrIncreaseViewTest, DefaultsInTheDetailsFollowTheViewAndCancelKeepsTheRo
         details->cancelButton->click();
     }));
     EXPECT_EQ(0, lmr->rows[0].letter_id);
-    EXPECT_TRUE(lmr->rows[0].info.transfer_text.isEmpty());
+    EXPECT_TRUE(lmr->rows[0].info.transfer.isEmpty());
     EXPECT_EQ(QStringLiteral("1000.00"), rowTexts(0).value(CLmrIncreaseDlg::kNewLmrColumn));
 }
 

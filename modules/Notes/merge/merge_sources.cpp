@@ -100,12 +100,12 @@ int FillTenantMergeFields(DBPERM* session, ht::FieldMap& fields, int unitId)
 
     LMRINFO lmr;
     lmr.province = row(3).intVal();
-    lmr.start_lmr = row("LMRCredit").doubleVal();
+    lmr.lmr_credit = row("LMRCredit").doubleVal();
     lmr.total_rent = CNumber::parseDouble(currentTotal);
     if (!lmr.interest_from.ParseDateTime(text("lastlmrdate")))
         lmr.interest_from.ParseDateTime(text("startdate"));
     lmr.interest_to = COleDateTime::GetCurrentTime();
-    lmr.transfer_text = QStringLiteral("0");
+    lmr.transfer = QStringLiteral("0");
     lmr.action = 2;
     const NEWLMR figures = CCalculations::LMRCalculation(lmr);
     fields[QStringLiteral("New LMR Credit")] = CNumber::doubleToString(figures.new_lmr);

@@ -89,11 +89,11 @@ TEST_F(MergeSourcesTest, EveryTenantKeyTakesItsValueFromTheUnitsTenancy)
     const QString quebec = value(QStringLiteral("SELECT Name FROM provinces WHERE ID = 2"));
     LMRINFO lmr;
     lmr.province = 1;
-    lmr.start_lmr = 1150;
+    lmr.lmr_credit = 1150;
     lmr.total_rent = 1150;
     lmr.interest_from.ParseDateTime(QStringLiteral("2025-06-01"));
     lmr.interest_to = COleDateTime::GetCurrentTime();
-    lmr.transfer_text = QStringLiteral("0");
+    lmr.transfer = QStringLiteral("0");
     lmr.action = 2;
     const NEWLMR figures = CCalculations::LMRCalculation(lmr);
     ASSERT_GT(figures.interest, 0.0) << "a year's interest on the deposit";
