@@ -135,6 +135,7 @@ public:
 protected:
     bool OnInitDialog() override;
     // Close: asks to save an entry in progress; stays open when it is kept.
+    void OnOK() override;
     void OnCancel() override;
 
 private:
