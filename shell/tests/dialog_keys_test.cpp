@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -72,6 +73,7 @@ Outcome press(QWidget* window, const QString& focusOn, int key)
         recording.push_back(
             QObject::connect(dialog, &QDialog::finished, [outcome](int result) { outcome->ended = result; }));
     window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
     if (!focusOn.isEmpty()) {
