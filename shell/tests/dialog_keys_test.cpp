@@ -15,6 +15,7 @@
 #include "tests/support/run_until_idle.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -210,6 +211,16 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         d.apply->setDefault(true);
         d.apply->setEnabled(false);
     });
+    // A button box's OK (its caption "Accept") stands for OK.
+    const auto boxed = [](bool enabled) {
+        return [enabled](SmallDialog& d) {
+            auto* box = new QDialogButtonBox(&d);
+            box->addButton(QStringLiteral("Accept"), QDialogButtonBox::AcceptRole)->setEnabled(enabled);
+            d.layout()->addWidget(box);
+        };
+    };
+    const auto acceptBox = small(boxed(true));
+    const auto acceptBoxDisabled = small(boxed(false));
     const auto ownerInvoicing = [this] { accounting(ht::accounting::kOwnerInvoiceDlg); };
     const auto batchOwnerInvoicing = [this] { accounting(ht::accounting::kBatchOwnerInvoice); };
     const auto unreconciling = [this] { accounting(ht::accounting::kUnreconcileDlg); };
@@ -236,6 +247,8 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         {"the default", applyDefault, "SmallDialog", none, {"Apply", 0}, cancel},
         {"a disabled default: nothing", applyDisabled, "SmallDialog", none, {}, cancel},
         {"a focused button, auto-default or not", applyDefault, "SmallDialog", "Plain", {"Plain", 0}, cancel},
+        {"no default: a button box's OK", acceptBox, "SmallDialog", none, {"Accept", 0}, cancel},
+        {"no default: a disabled OK of a button box, nothing", acceptBoxDisabled, "SmallDialog", none, {}, cancel},
         {"owner invoicing: OK, not Calculate", ownerInvoicing, "COwnerInvoiceDlg", none, ok, cancel},
         {"batch owner invoicing, idle: OK, not Calculate", batchOwnerInvoicing, "CBatchOwnerInvoice", none, ok, cancel},
         {"unreconciling: Cancel is the default", unreconciling, "CUnreconcileDlg", none, {"Cancel", 0}, cancel},
