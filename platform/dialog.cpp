@@ -2,12 +2,12 @@
 
 #include "platform/settings_store.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
@@ -188,7 +189,12 @@ void Dialog::setVisible(bool visible)
         OnInitDialog();
         fitOwnerDrawnCombos(this);
     }
+    // Shown without a default, Qt makes one of its own (the first auto-default
+    // button, or a button box's OK); the dialog keeps none.
+    const bool keepsNone = visible && isWindow() && !namedDefault();
     QDialog::setVisible(visible);
+    if (keepsNone && isVisible())
+        holdNoDefault();
 }
 
 void Dialog::accept() { OnOK(); }
@@ -209,8 +215,61 @@ bool Dialog::cancelDisabled() const
     return false;
 }
 
+QPushButton* Dialog::namedDefault() const
+{
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button != m_noDefault && button->isDefault() && button->window() == this)
+            return button;
+    return nullptr;
+}
+
+void Dialog::holdNoDefault()
+{
+    if (!m_noDefault) {
+        m_noDefault = new QPushButton(this);
+        m_noDefault->setObjectName(QStringLiteral("htNoDefault"));
+        m_noDefault->setFocusPolicy(Qt::NoFocus);
+        m_noDefault->hide();
+    }
+    // Qt's dialog then counts it as the default: a button that takes the focus
+    // shows as the default only while it has it.
+    m_noDefault->setDefault(true);
+}
+
+void Dialog::pressEnter()
+{
+    // An auto-default button with the focus has taken the key already; any other takes it here.
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (focused && focused->window() == this) {
+        if (focused->isEnabled())
+            focused->click();
+        return;
+    }
+    if (QPushButton* button = namedDefault()) {
+        if (button->isEnabled() && button->isVisibleTo(this))
+            button->click();
+        return;
+    }
+    for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole && button->window() == this) {
+                if (button->isEnabled())
+                    button->click();
+                return;
+            }
+    accept();
+}
+
 void Dialog::keyPressEvent(QKeyEvent* event)
 {
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // A dialog that lives inside another window (a sheet on a view) keeps Qt's keys.
+    if (enter && isWindow()) {
+        event->accept();
+        pressEnter();
+        return;
+    }
     if (event->matches(QKeySequence::Cancel) && cancelDisabled()) {
         event->accept();
         return;

@@ -5,9 +5,17 @@
 // position kept in the settings store for dialogs that give a placement name.
 // While the dialog's Cancel button is disabled, Escape and the close box do
 // nothing either.
+//
+// Enter: a push button with the focus is pressed itself; else the button the
+// dialog made its default (setDefault), and nothing while that one is
+// disabled; a dialog that made none takes Enter as OK (its button box's OK,
+// else OnOK). No other button ever becomes the default on its own.
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
+
+class QPushButton;
 
 namespace ht {
 
@@ -63,11 +71,18 @@ protected:
 private:
     // A Cancel button the dialog has and has disabled.
     bool cancelDisabled() const;
+    // The button the dialog made its default; null when it made none.
+    QPushButton* namedDefault() const;
+    void holdNoDefault();
+    void pressEnter();
     void restorePlacement();
     void savePlacement();
 
     QString m_placementName;
     bool m_initialized = false;
+    // Stands as the default of a dialog that made none: hidden, so Enter never
+    // presses it, and while it is the default Qt makes no other button one.
+    QPointer<QPushButton> m_noDefault;
 };
 
 }  // namespace ht

@@ -9,6 +9,7 @@
 #include "modules/Permissions/accounting_perm_dlg.h"
 #include "modules/Permissions/permission_access.h"
 #include "modules/Permissions/rights/user_save.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -220,6 +221,7 @@ CUserPermDlg::CUserPermDlg(QWidget* parent)
         moveSelected(allowedReportsList, otherReportsList, m_user.reports.allowed, m_user.reports.other);
     });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
+    ht::setDefaultButton(this, saveButton);
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(accountingButton, &QPushButton::clicked, this, [this] { OnAccountingPermissions(); });
     showUser();

@@ -93,9 +93,6 @@ CDownloadNewVersion::CDownloadNewVersion(DBPERM* session, QWidget* parent)
     layout->addWidget(m_progress);
     layout->addWidget(elsewhere);
     setMinimumWidth(460);
-    // Enter must not end the dialog: no button is a default one.
-    m_website->setAutoDefault(false);
-    m_server->setAutoDefault(false);
 
     connect(m_website, &QPushButton::clicked, this, [this] { startDownload(false); });
     connect(m_server, &QPushButton::clicked, this, [this] { startDownload(true); });
@@ -107,6 +104,9 @@ CDownloadNewVersion::~CDownloadNewVersion()
     if (m_worker.joinable())
         m_worker.join();
 }
+
+// Enter: OK tells the caller an installer was started, and the program would stop for it.
+void CDownloadNewVersion::OnOK() {}
 
 void CDownloadNewVersion::OnCancel()
 {

@@ -27,6 +27,7 @@ public:
 
 protected:
     // Escape and the close box do nothing until a download has failed.
+    void OnOK() override;
     void OnCancel() override;
 
 private:

@@ -187,7 +187,7 @@ TEST_F(ExpiredLeasesTest, TypedDaysRefreshTheListASecondAfterTheLastKey)
 }
 
 // Days typed and Enter pressed: the list follows at once, and no lease is
-// offered for removal.
+// offered for removal; Enter is the window's OK, which closes it.
 TEST_F(ExpiredLeasesTest, EnterAfterTheDaysRefreshesTheListAtOnce)
 {
     leased(QStringLiteral("1"), QStringLiteral("Soon"), 10);
@@ -200,7 +200,7 @@ TEST_F(ExpiredLeasesTest, EnterAfterTheDaysRefreshesTheListAtOnce)
     QTest::keyClick(dialog->daysEdit, Qt::Key_Return);
     EXPECT_EQ((QStringList{"Soon", "Later"}), column(2));
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(ExpiredLeasesTest, RemovesTheTickedLeasesAfterTheQuestion)

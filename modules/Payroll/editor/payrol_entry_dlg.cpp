@@ -629,6 +629,9 @@ void CPayrolEntryDlg::OnOpenEntry()
         LoadEntry(*payment);
 }
 
+// Enter closes as Close does, asking about the pay on screen first.
+void CPayrolEntryDlg::OnOK() { OnCancel(); }
+
 void CPayrolEntryDlg::OnCancel()
 {
     if (SavePrompt() != Prompted::Cleared)

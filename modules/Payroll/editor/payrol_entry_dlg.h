@@ -136,6 +136,8 @@ protected:
     bool OnInitDialog() override;
     // Close: asks to save an entry in progress; stays open when it is kept.
     void OnCancel() override;
+    // Enter: as Close.
+    void OnOK() override;
 
 private:
     enum class Prompted { Cancelled, Kept, Cleared };

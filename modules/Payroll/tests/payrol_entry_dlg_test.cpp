@@ -502,6 +502,14 @@ TEST_F(PayrollEntryDlgTest, TheSavePromptClearsOnlyWhatWasSavedOrLetGo)
     dialog.closeButton->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(QStringLiteral("1200.00"), dialog.salaryEdit->text());
+    // So is Enter, which the window takes as OK.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    prompts.clear();
+    prompts.answerNext(ht::IDCANCEL);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(QStringList{QStringLiteral("Would you like to save the current payroll entry?")}, prompts.texts());
+    EXPECT_TRUE(dialog.isVisible());
 
     // Another number, and Yes saves it and clears the editor.
     dialog.chequeEdit->setText(QStringLiteral("502"));

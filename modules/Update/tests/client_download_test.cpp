@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -134,13 +135,19 @@ TEST_F(ClientDownloadTest, TheStartupStopsOnlyForANewerDatabase)
     }
 }
 
-TEST_F(ClientDownloadTest, EscapeAndTheCloseBoxDoNotEndTheDialogBeforeADownload)
+TEST_F(ClientDownloadTest, EnterEscapeAndTheCloseBoxDoNotEndTheDialogBeforeADownload)
 {
     CDownloadNewVersion dialog(&session, nullptr);
     dialog.show();
     ht::test::saveScreenshot(&dialog, QStringLiteral("download_new_version"));
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.isVisible());
+    // Enter from no button: a focused one would take it.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.serverButton()->isEnabled());
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.serverButton()->isEnabled());

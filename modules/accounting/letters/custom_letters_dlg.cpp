@@ -60,6 +60,8 @@ CCustomLettersDlg::CCustomLettersDlg(int propertyId, DBPERM* session, QWidget* p
     buttons->addWidget(creator, 1);
     buttons->addWidget(okButton, 0, Qt::AlignBottom);
     buttons->addWidget(cancelButton, 0, Qt::AlignBottom);
+    // Enter closes without writing, as Cancel does.
+    cancelButton->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(notes_tabs, 1);
     layout->addLayout(buttons);

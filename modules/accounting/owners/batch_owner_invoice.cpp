@@ -352,6 +352,14 @@ void CBatchOwnerInvoice::setRunning(bool on)
         widget->setEnabled(!on);
 }
 
+void CBatchOwnerInvoice::OnOK()
+{
+    // Enter: the run holds the dialog until its outcome has been told.
+    if (running())
+        return;
+    ht::Dialog::OnOK();
+}
+
 void CBatchOwnerInvoice::OnCancel()
 {
     // Stays until the run has ended and its outcome has been told.

@@ -68,6 +68,7 @@ signals:
 
 protected:
     bool OnInitDialog() override;
+    void OnOK() override;
     void OnCancel() override;
 
 private:

@@ -43,7 +43,6 @@ CUnreconcileDlg::CUnreconcileDlg(DBPERM* session, QWidget* parent)
     buttons->addWidget(unreconcileButton);
     buttons->addWidget(cancelButton);
     cancelButton->setDefault(true);
-    unreconcileButton->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

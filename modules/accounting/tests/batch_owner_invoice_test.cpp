@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -318,6 +319,10 @@ TEST_F(BatchOwnerInvoiceTest, TheRunHoldsTheDialogAndTellsTheFirstNumber)
              dialog->selectAllLink, dialog->selectNoneLink, dialog->selectUnbilledLink, dialog->companyBox})
         EXPECT_FALSE(widget->isEnabled()) << widget->metaObject()->className();
     dialog->reject();
+    EXPECT_TRUE(dialog->isVisible());
+    // Enter, which is OK in this dialog, holds too.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &enter);
     EXPECT_TRUE(dialog->isVisible());
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("batch_owner_invoicing_running"));
     other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lock));
