@@ -228,7 +228,7 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
                  return false;
              const int id = value(ht::sql("SELECT ID FROM deposits WHERE memo = ?", QStringLiteral("Roofer's refund")))
                                 .toInt();
-             if (id <= 0 || !page->LoadEntry(id))
+             if (id <= 0 || !page->LoadItem(id))
                  fail(QStringLiteral("the contractor's refund %1 does not open in Deposits").arg(id));
              return true;
          }},

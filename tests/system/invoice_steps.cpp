@@ -116,7 +116,7 @@ std::vector<Step> invoiceEnterSteps(QWidget* mainWindow, const QString& number)
                              != QLatin1String("1"))
                              fail(QStringLiteral("Enter on the vendor invoice %1 saved no invoice").arg(number));
                          // Saved and new: the page waits, empty, for the next invoice.
-                         if (!page->isVisible() || !page->IsEntryEmpty() || page->itemId() != 0)
+                         if (!page->isVisible() || !page->IsEmpty() || page->itemId() != 0)
                              fail(QStringLiteral("after Enter the invoice page does not start a new invoice"));
                          page->cancelButton->click();
                          return true;

@@ -35,7 +35,7 @@ CGenJournalDlg::CGenJournalDlg(DBPERM* db, QWidget* parent, int building, int un
 {
     setObjectName(QStringLiteral("genJournalPage"));
     setWindowTitle(QStringLiteral("Make General Journal Entries"));
-    document_type = kJournalKind;
+    m_documentKind = kJournalKind;
     m_journal.SetDB(db);
 
     QGridLayout* page = body();
@@ -106,12 +106,12 @@ bool CGenJournalDlg::OnInitDialog()
         return CAccountingParentDlg::OnInitDialog();
     if (!CAccountingParentDlg::OnInitDialog())
         return false;
-    if (entry_id < 1) {
+    if (m_itemId < 1) {
         SetCompany(GetCurrentCompany(m_db));
     } else {
         general_journal header;
         header.SetDB(m_db);
-        header.PutID(entry_id);
+        header.PutID(m_itemId);
         header.SetRecur(m_lineKind == kTemplateKind, QString());
         if (header.GetCompany())
             SetCompany(header.company.ID);
@@ -123,12 +123,12 @@ bool CGenJournalDlg::OnInitDialog()
     return true;
 }
 
-int CGenJournalDlg::GetEntryCompany()
+int CGenJournalDlg::GetItemCompany()
 {
-    if (entry_id > 0) {
+    if (m_itemId > 0) {
         general_journal header;
         header.SetDB(m_db);
-        header.PutID(entry_id);
+        header.PutID(m_itemId);
         header.SetRecur(m_lineKind == kTemplateKind, QString());
         if (header.GetCompany())
             return header.company.ID;
@@ -142,7 +142,7 @@ void CGenJournalDlg::SetCompany(int id)
     grid->SetCompany(id);
 }
 
-void CGenJournalDlg::OnPropertyUnitChange()
+void CGenJournalDlg::OnUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
@@ -168,11 +168,11 @@ void CGenJournalDlg::SetPostingPeriodFromDate()
         reverseDate->setDate(dateEdit->date().addDays(1));
 }
 
-bool CGenJournalDlg::IsEntryEmpty() { return grid->GetRowCount() <= 3; }
+bool CGenJournalDlg::IsEmpty() { return grid->GetRowCount() <= 3; }
 
-bool CGenJournalDlg::LinesHaveAccounts()
+bool CGenJournalDlg::CheckLines()
 {
-    if (entry_id < 1 && !recurCheck->isChecked() && reverseCheck->isChecked() && !reverseCheck->isHidden()
+    if (m_itemId < 1 && !recurCheck->isChecked() && reverseCheck->isChecked() && !reverseCheck->isHidden()
         && reverseDate->date() <= dateEdit->date()) {
         tell(QStringLiteral("You have selected to create a reverse journal entry with a date earlier "
                                          "than the current journal entry. The date of the reverse journal entry "
@@ -210,8 +210,8 @@ bool CGenJournalDlg::saveEntry()
     if (!entry.nextNumber)
         header.itemnumber = entryNumberEdit->text();
     header.date = entryDate();
-    header.PutID(entry_id > 0 ? entry_id : -1);
-    entry.postingDate = posting_date;
+    header.PutID(m_itemId > 0 ? m_itemId : -1);
+    entry.postingDate = m_postingDate;
     entry.recur = recurCheck->isChecked();
     if (entry.recur) {
         if (sheet())
@@ -220,7 +220,7 @@ bool CGenJournalDlg::saveEntry()
         header.recurrence = entry.recurrence;
     }
     entry.lines = grid->GetExpenseEntry();
-    entry.reverse = entry_id < 1 && !entry.recur && reverseCheck->isChecked() && !reverseCheck->isHidden();
+    entry.reverse = m_itemId < 1 && !entry.recur && reverseCheck->isChecked() && !reverseCheck->isHidden();
     entry.reverseDate = COleDateTime(reverseDate->date().startOfDay());
 
     accounting::JournalSave save(*m_db);
@@ -230,15 +230,15 @@ bool CGenJournalDlg::saveEntry()
         return false;
     }
     m_journal = entry.header;
-    entry_id = m_journal.ID;
+    m_itemId = m_journal.ID;
     entryNumberEdit->setText(m_journal.itemnumber);
     dateEdit->setFocus();
     return true;
 }
 
-bool CGenJournalDlg::LoadEntry(int id)
+bool CGenJournalDlg::LoadItem(int id)
 {
-    CAccountingParentDlg::LoadEntry(id);
+    CAccountingParentDlg::LoadItem(id);
     general_journal header;
     header.SetDB(m_db);
     header.PutID(id);
@@ -247,24 +247,24 @@ bool CGenJournalDlg::LoadEntry(int id)
     if (id < 1 || !header.GetCompany() || !CDBItem::GetItem(&header) || header.ID != id) {
         // Nothing of that id in the page's table: the page holds a new entry,
         // and its save never writes lines under an id whose header is not there.
-        entry_id = 0;
+        m_itemId = 0;
         return false;
     }
     m_journal = header;
-    entry_id = id;
+    m_itemId = id;
     propertyCombo->SetCurSelData(header.building.ID, 0);
     FillUnitList();
     advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
     entryNumberEdit->setText(header.itemnumber);
-    posting_date = header.period;
+    m_postingDate = header.period;
     setEntryDate(header.date);
     periodEdit->setText(header.period.Format(QStringLiteral("%m/%Y")));
     unitCombo->SetCurSelData(header.unit.ID, 0);
-    OnPropertyUnitChange();
+    OnUnitChange();
     memoEdit->setText(header.memo);
     grid->SetData(id, m_lineKind, nullptr);
-    period_typed = !periodEdit->isHidden();
+    m_periodUserSet = !periodEdit->isHidden();
     reverseCheck->hide();
     reverseDate->hide();
     recreateButton->setEnabled(true);
@@ -291,8 +291,8 @@ void CGenJournalDlg::OnRecurClicked()
     const bool on = recurCheck->isChecked();
     recurClicked(on);
     if (holdsRight56())
-        reverseCheck->setVisible(entry_id < 1 && !on);
-    if (entry_id < 1 && on)
+        reverseCheck->setVisible(m_itemId < 1 && !on);
+    if (m_itemId < 1 && on)
         reverseDate->hide();
     else
         reverseDate->setVisible(reverseCheck->isChecked());
@@ -309,7 +309,7 @@ void CGenJournalDlg::OnRecreate()
         tell(QStringLiteral("The current entry was not saved properly, so a new entry was not created."));
         return;
     }
-    entry_id = 0;
+    m_itemId = 0;
     m_journal = general_journal();
     m_journal.SetDB(m_db);
     grid->RemoveIDsFromExpenseEntry();
@@ -320,11 +320,11 @@ void CGenJournalDlg::OnRecreate()
     entryNumberEdit->clear();
     if (!ValidateEntry())
         return;
-    openEntry(entry_id);
+    openEntry(m_itemId);
     tell(QStringLiteral("The new entry was successfully created and has now been loaded."));
 }
 
-bool CGenJournalDlg::DeleteRecord()
+bool CGenJournalDlg::DeleteItem()
 {
     accounting::JournalSave save(*m_db);
     switch (save.remove(m_journal)) {
@@ -339,13 +339,13 @@ bool CGenJournalDlg::DeleteRecord()
     return false;
 }
 
-void CGenJournalDlg::PrintEntry()
+void CGenJournalDlg::OnPrintEntry()
 {
     if (!savedForPrint())
         return;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this,
                       QStringLiteral("Report Name=General Journal;ID=%1;TableType=%2")
-                          .arg(entry_id)
+                          .arg(m_itemId)
                           .arg(m_lineKind == kTemplateKind ? QStringLiteral("GJR") : QStringLiteral("GJ")));
 }

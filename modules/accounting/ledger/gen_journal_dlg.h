@@ -30,18 +30,18 @@ public:
     bool OnInitDialog() override;
     bool recurs() const override;
 
-    bool LoadEntry(int id) override;
-    void OnPropertyUnitChange() override;
+    bool LoadItem(int id) override;
+    void OnUnitChange() override;
     void PrepareNextEntry() override;
-    int GetEntryCompany() override;
+    int GetItemCompany() override;
     void ReloadLists() override { LoadCompanyLists(); }
-    bool DeleteRecord() override;
-    bool IsEntryEmpty() override;
+    bool DeleteItem() override;
+    bool IsEmpty() override;
     void SetPostingPeriodFromDate() override;
     void SetCompany(int id) override;
-    void PrintEntry() override;
+    void OnPrintEntry() override;
     bool ValidateEntry() override;
-    bool LinesHaveAccounts() override;
+    bool CheckLines() override;
 
     void UpdateBalance();
     void OnRecurClicked();

@@ -62,7 +62,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
 {
     setObjectName(QStringLiteral("invoicePage"));
     setWindowTitle(QStringLiteral("Purchase/Receive Inventory"));
-    document_type = kInvoiceKind;
+    m_documentKind = kInvoiceKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
     periodLabel->setText(QStringLiteral("Post Period"));
     entryNumberEdit->setMaxLength(30);
@@ -243,7 +243,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
     connect(tabs, &QTabBar::currentChanged, this, [this](int tab) { ShowTabGrid(tab); });
 }
 
-void CInvoiceDlg::InitPage()
+void CInvoiceDlg::InitControls()
 {
     fillTaxList();
     discountAmountEdit->SetType(CParsedEdit::Amount | 0x20);
@@ -274,16 +274,16 @@ int CInvoiceDlg::selectedTax() const
     return taxCombo->currentIndex() < 0 ? 0 : taxCombo->currentData().toInt();
 }
 
-int CInvoiceDlg::GetEntryCompany() { return storedItemCompany(ht::trustedSql("invoices")); }
+int CInvoiceDlg::GetItemCompany() { return storedItemCompany(ht::trustedSql("invoices")); }
 
 void CInvoiceDlg::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
     grid->SetCompany(id);
     orderGrid->SetCompany(id);
-    apCombo->SetData(m_db, page_options, true);
-    glCombo->SetData(m_db, page_options, true);
-    vendorCombo->SetData(m_db, page_options, true);
+    apCombo->SetData(m_db, m_options, true);
+    glCombo->SetData(m_db, m_options, true);
+    vendorCombo->SetData(m_db, m_options, true);
 }
 
 void CInvoiceDlg::ReloadLists()
@@ -294,14 +294,14 @@ void CInvoiceDlg::ReloadLists()
     apCombo->SetCurSelData(m_company.accounts[QStringLiteral("apid")], 0);
 }
 
-void CInvoiceDlg::OnPropertyUnitChange()
+void CInvoiceDlg::OnUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
     grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
 }
 
-bool CInvoiceDlg::IsEntryEmpty() { return vendorCombo->GetData() < 1 || !vendorCombo->isEnabled(); }
+bool CInvoiceDlg::IsEmpty() { return vendorCombo->GetData() < 1 || !vendorCombo->isEnabled(); }
 
 void CInvoiceDlg::OnVendorChange()
 {
@@ -311,7 +311,7 @@ void CInvoiceDlg::OnVendorChange()
     const VENDOR* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
     const int chosen = vendor && vendor->GetID() > 0 ? vendor->GetID() : 0;
     // Any pick on a saved invoice asks, the same vendor's too: it replaces the address typed on the invoice.
-    if (entry_id > 0 && !m_loading
+    if (m_itemId > 0 && !m_loading
         && ask(QStringLiteral("Are you sure you want to change the vendor on a cheque that has already been saved?"),
                QStringLiteral("Are you sure"), ht::PromptButtons::YesNo, ht::PromptIcon::Question, ht::IDNO)
             != ht::IDYES) {
@@ -329,8 +329,8 @@ void CInvoiceDlg::OnVendorChange()
         addressEdit->setPlainText(accounting::billToText(m_db, vendor->Address, vendor->Address2, vendor->City,
                                                          vendor->Province, vendor->Postal));
         grid->SetDefaultAccount(vendor->AccountID);
-        orderGrid->SetOrderLines(entry_id, vendor->GetID(), 0);
-        if (entry_id < 1)
+        orderGrid->SetOrderLines(m_itemId, vendor->GetID(), 0);
+        if (m_itemId < 1)
             selectTax(vendor->tax_id);
         UpdateTotals();
         ShowTabGrid(hasOrderRows() ? kOrdersTab : kInvoicesTab);
@@ -388,11 +388,11 @@ void CInvoiceDlg::UpdateTotals()
     const double due = total - numberIn(alreadyPaidLabel->text()) - numberIn(paidAtPurchaseEdit->text())
         - numberIn(discountUsedLabel->text());
     currentlyDueLabel->setText(money(due));
-    if (due <= 0.005 && entry_id > 0)
+    if (due <= 0.005 && m_itemId > 0)
         statusLabel->setText(QStringLiteral("Paid In Full"));
     else if (total > due)
         statusLabel->setText(QStringLiteral("Partially Paid"));
-    else if (entry_id > 0)
+    else if (m_itemId > 0)
         statusLabel->setText(QStringLiteral("Not Paid"));
     else
         statusLabel->setText(QStringLiteral("Not Posted"));
@@ -535,9 +535,9 @@ std::vector<EXPENSEENTRY> CInvoiceDlg::GetGLLines()
     return accounting::invoiceLedgerLines(source);
 }
 
-bool CInvoiceDlg::LinesHaveAccounts() { return grid->CheckData(); }
+bool CInvoiceDlg::CheckLines() { return grid->CheckData(); }
 
-void CInvoiceDlg::PrepareGLPopup(CGLPopupDlg& popup)
+void CInvoiceDlg::BeforeGLPosting(CGLPopupDlg& popup)
 {
     // Split shares carry parts of a row's tax; only a whole tax can be corrected.
     if (!split_percentages.empty())
@@ -552,7 +552,7 @@ void CInvoiceDlg::PrepareGLPopup(CGLPopupDlg& popup)
     }
 }
 
-void CInvoiceDlg::ApplyGLPopup(CGLPopupDlg& popup)
+void CInvoiceDlg::AfterGLPosting(CGLPopupDlg& popup)
 {
     for (const auto& [row, group] : popup.m_amounts) {
         const int line = grid->lineOfRow(row);
@@ -577,7 +577,7 @@ bool CInvoiceDlg::ValidateEntry()
 accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
 {
     accounting::VendorInvoice invoice;
-    invoice.id = entry_id;
+    invoice.id = m_itemId;
     invoice.companyId = companyId();
     invoice.vendorId = vendorCombo->GetData();
     invoice.address = addressEdit->toPlainText();
@@ -594,7 +594,7 @@ accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
     invoice.dueDate = COleDateTime::fromDate(dueDateEdit->date());
     // An empty discount is none.
     invoice.discountAmount = numberIn(discountAmountEdit->text());
-    invoice.postingDate = posting_date;
+    invoice.postingDate = m_postingDate;
     invoice.taxId = selectedTax();
     invoice.workOrders = work_orders;
     return invoice;
@@ -636,7 +636,7 @@ bool CInvoiceDlg::saveEntry()
     case accounting::InvoiceSave::Result::Saved:
         // A submission is no invoice: the page's entry stays what it was.
         if (!approval_mode)
-            entry_id = save.savedId();
+            m_itemId = save.savedId();
         return true;
     case accounting::InvoiceSave::Result::Duplicate:
         tell(QStringLiteral("An invoice from the chosen vendor already exists with the specified number. Please try "
@@ -650,21 +650,21 @@ bool CInvoiceDlg::saveEntry()
     return false;
 }
 
-bool CInvoiceDlg::LoadEntry(int id)
+bool CInvoiceDlg::LoadItem(int id)
 {
-    CAccountingParentDlg::LoadEntry(id);
+    CAccountingParentDlg::LoadItem(id);
     accounting::StoredInvoice stored;
     if (id < 1 || !accounting::loadVendorInvoice(*m_db, id, stored))
         return false;
     const accounting::VendorInvoice& invoice = stored.invoice;
     m_loading = true;
-    entry_id = id;
+    m_itemId = id;
     propertyCombo->SetCurSelData(invoice.buildingId > 0 ? invoice.buildingId : -1, 0);
     vendorCombo->SetCurSelData(invoice.vendorId, 0);
     OnVendorChange();
     FillUnitList();
     addressEdit->setPlainText(invoice.address);
-    posting_date = invoice.postingDate;
+    m_postingDate = invoice.postingDate;
     if (invoice.postingDate.GetStatus() == COleDateTime::valid)
         periodEdit->setText(invoice.postingDate.Format(QStringLiteral("%m/%Y")));
     setEntryDate(invoice.date);
@@ -674,7 +674,7 @@ bool CInvoiceDlg::LoadEntry(int id)
         discountDateEdit->setDate(invoice.discountDate.toQDateTime().date());
     discountAmountEdit->setText(money(invoice.discountAmount));
     unitCombo->SetCurSelData(invoice.unitId, 0);
-    OnPropertyUnitChange();
+    OnUnitChange();
     entryNumberEdit->setText(invoice.itemNumber);
     shipViaCombo->setCurrentText(invoice.shipVia);
     alreadyPaidLabel->setText(money(stored.alreadyPaid));
@@ -686,7 +686,7 @@ bool CInvoiceDlg::LoadEntry(int id)
     apCombo->SetCurSelData(invoice.apAccountId, 0);
     chequesLabel->setText(stored.cheques);
     selectTax(invoice.taxId);
-    period_typed = !periodEdit->isHidden();
+    m_periodUserSet = !periodEdit->isHidden();
     grid->SetData(id, stored.pendingLines ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
                   stored.pendingLines ? 1 : 0, 0);
     OnPaidAtPurchaseChange();
@@ -744,10 +744,10 @@ void CInvoiceDlg::PrepareNextEntry()
     vendorCombo->setFocus();
 }
 
-bool CInvoiceDlg::DeleteRecord()
+bool CInvoiceDlg::DeleteItem()
 {
     accounting::InvoiceSave save(*m_db);
-    return deletedOrGone(save.remove(entry_id),
+    return deletedOrGone(save.remove(m_itemId),
                          QStringLiteral("The invoice could not be deleted; it is still stored as it was."));
 }
 
@@ -763,10 +763,10 @@ bool CInvoiceDlg::OnCommand(int id)
 void CInvoiceDlg::OnSubmitForApproval()
 {
     approval_mode = true;
-    SaveAndNew();
+    OnSaveAndNew();
 }
 
-void CInvoiceDlg::PrintEntry()
+void CInvoiceDlg::OnPrintEntry()
 {
     const int chosen = ht::entry::chooseCommand(this,
                                                 {{kPrintInvoice, QStringLiteral("Print &Invoice")},
@@ -785,5 +785,5 @@ bool CInvoiceDlg::printAfterSave(const QString& reportName)
     if (!savedForPrint())
         return false;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
-    return print.callIfBound(m_db, this, QStringLiteral("Report Name=%1;Item ID=%2;").arg(reportName).arg(entry_id));
+    return print.callIfBound(m_db, this, QStringLiteral("Report Name=%1;Item ID=%2;").arg(reportName).arg(m_itemId));
 }

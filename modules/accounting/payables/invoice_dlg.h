@@ -39,24 +39,24 @@ public:
     // starts on the company's property, as any other does.
     CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit);
 
-    bool LoadEntry(int id) override;
-    void OnPropertyUnitChange() override;
+    bool LoadItem(int id) override;
+    void OnUnitChange() override;
     void PrepareNextEntry() override;
-    int GetEntryCompany() override;
+    int GetItemCompany() override;
     void ReloadLists() override;
-    bool DeleteRecord() override;
-    bool IsEntryEmpty() override;
-    void InitPage() override;
+    bool DeleteItem() override;
+    bool IsEmpty() override;
+    void InitControls() override;
     void SetPostingPeriodFromDate() override;
     void SetCompany(int id) override;
-    void PrintEntry() override;
+    void OnPrintEntry() override;
     bool ValidateEntry() override;
-    bool LinesHaveAccounts() override;
+    bool CheckLines() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     // The typed lines' taxes go to the ledger popup and come back as the
     // user corrected them there.
-    void PrepareGLPopup(CGLPopupDlg& popup) override;
-    void ApplyGLPopup(CGLPopupDlg& popup) override;
+    void BeforeGLPosting(CGLPopupDlg& popup) override;
+    void AfterGLPosting(CGLPopupDlg& popup) override;
     bool OnCommand(int id) override;
 
     void OnVendorChange();

@@ -43,8 +43,8 @@ bool dateHeld(const COleDateTime& date) { return date.GetStatus() == COleDateTim
 CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int initialProperty, int initialUnit)
     : QWidget(parent), m_db(db), m_initialPropertyId(initialProperty), m_initialUnitId(initialUnit)
 {
-    page_options[QStringLiteral("companyid")] = CNumber::toString(double(GetCurrentCompany(db)), 0);
-    posting_date.SetStatus(COleDateTime::null);
+    m_options[QStringLiteral("companyid")] = CNumber::toString(double(GetCurrentCompany(db)), 0);
+    m_postingDate.SetStatus(COleDateTime::null);
     ht::Dialog::applyLook(this, ht::Dialog::Look::Page);
 
     auto* layout = new QVBoxLayout(this);
@@ -93,9 +93,9 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(saveNewButton, &QPushButton::clicked, this, [this] { SaveAndNew(); });
-    connect(saveCloseButton, &QPushButton::clicked, this, [this] { SaveAndClose(); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { CancelPage(); });
+    connect(saveNewButton, &QPushButton::clicked, this, [this] { OnSaveAndNew(); });
+    connect(saveCloseButton, &QPushButton::clicked, this, [this] { OnSaveAndClose(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelEntry(); });
     connect(advanceCheck, &QCheckBox::clicked, this, [this] { UpdateEntryNumberEdit(); });
     connect(propertyCombo, &CDBList::notification, this, [this](int code) {
         if (code == CDBList::CBN_SELCHANGE)
@@ -103,7 +103,7 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
     });
     connect(unitCombo, &CDBList::notification, this, [this](int code) {
         if (code == CDBList::CBN_SELCHANGE)
-            OnPropertyUnitChange();
+            OnUnitChange();
     });
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] { SetPostingPeriodFromDate(); });
     connect(periodEdit, &QLineEdit::textEdited, this, [this] { onPeriodEdited(); });
@@ -131,8 +131,8 @@ void CAccountingParentDlg::addCompanyCombo()
 
 int CAccountingParentDlg::companyId() const
 {
-    const auto it = page_options.find(QStringLiteral("companyid"));
-    return it == page_options.end() ? -1 : CNumber::parseInt(it->second);
+    const auto it = m_options.find(QStringLiteral("companyid"));
+    return it == m_options.end() ? -1 : CNumber::parseInt(it->second);
 }
 
 void CAccountingParentDlg::tell(const QString& text)
@@ -152,7 +152,7 @@ bool CAccountingParentDlg::savedKeepingEntry()
 {
     if (!SaveEntry())
         return false;
-    m_openedState = entry_id > 0 ? entryState() : QString();
+    m_openedState = m_itemId > 0 ? entryState() : QString();
     return true;
 }
 
@@ -248,10 +248,10 @@ bool CAccountingParentDlg::OnInitDialog()
     if (m_initialised)
         return !m_closed;
     m_initialised = true;
-    SetCompany(GetEntryCompany());
+    SetCompany(GetItemCompany());
     if (companyId() < 1) {
         tell(QString::fromLatin1(accounting::kChooseCompanyFirst));
-        CancelPage();
+        OnCancelEntry();
         m_closed = true;
         return false;
     }
@@ -262,7 +262,7 @@ bool CAccountingParentDlg::OnInitDialog()
         periodLabel->hide();
     }
     periodEdit->setText(COleDateTime::GetCurrentTime().Format(QStringLiteral("%m/%Y")));
-    InitPage();
+    InitControls();
     // Every company to choose from; the page's own is chosen.
     const COMPANY* chosen = nullptr;
     if (companyCombo) {
@@ -281,10 +281,10 @@ bool CAccountingParentDlg::OnInitDialog()
     m_company.SetDB(m_db);
     ReloadLists();
     UpdateEntryNumberEdit();
-    if (entry_id < 1) {
+    if (m_itemId < 1) {
         PrepareNextEntry();
     } else {
-        openEntry(entry_id);
+        openEntry(m_itemId);
         saveNewButton->setEnabled(false);
     }
     return true;
@@ -297,9 +297,9 @@ void CAccountingParentDlg::LoadCompanyLists()
     companyLabel->setText(QStringLiteral("Company Name: ") + m_company.name);
     std::map<QString, QString> restrictions;
     if (CNumber::parseInt(m_db->options.value(QStringLiteral("hide_buildings"))) > 0)
-        restrictions = page_options;
+        restrictions = m_options;
     propertyCombo->SetData(m_db, restrictions, false);
-    propertyCombo->insertItem(0, none_text);
+    propertyCombo->insertItem(0, m_noneText);
     propertyCombo->SetItemData(0, -1);
     propertyCombo->SetCurSelData(m_company.buildingid, 0);
     FillUnitList();
@@ -314,7 +314,7 @@ void CAccountingParentDlg::LoadCompanyLists()
             unitCombo->setEnabled(true);
             selectNone(unitCombo);
             unitCombo->SetCurSelData(m_initialUnitId, 0);
-            OnPropertyUnitChange();
+            OnUnitChange();
         }
     }
     const ht::CompanyDates dates = ht::companyDates(*m_db, companyId());
@@ -326,8 +326,8 @@ void CAccountingParentDlg::selectNone(CDBCBox<APT>* box)
 {
     // A list loaded afresh gets "[None]", chosen; the same property's list
     // keeps it and the unit chosen in it.
-    if (box->FindStringExact(none_text) != 0) {
-        box->insertItem(0, none_text);
+    if (box->FindStringExact(m_noneText) != 0) {
+        box->insertItem(0, m_noneText);
         box->SetItemData(0, -1);
         box->setCurrentIndex(0);
     }
@@ -345,12 +345,12 @@ void CAccountingParentDlg::FillUnitList()
         unitCombo->SetData(m_db, units, false);
         selectNone(unitCombo);
     }
-    OnPropertyUnitChange();
+    OnUnitChange();
 }
 
 void CAccountingParentDlg::SetPostingPeriodFromDate()
 {
-    if (period_typed)
+    if (m_periodUserSet)
         return;
     const QDate day = dateEdit->date();
     m_settingPeriod = true;
@@ -363,7 +363,7 @@ void CAccountingParentDlg::onPeriodEdited()
 {
     // Only the user's typing, not the program's writing.
     if (!m_settingPeriod)
-        period_typed = true;
+        m_periodUserSet = true;
 }
 
 // A page that hides "Next Entry No." has none: its number is always the user's.
@@ -374,26 +374,26 @@ void CAccountingParentDlg::UpdateEntryNumberEdit()
 
 int CAccountingParentDlg::storedItemCompany(const ht::SqlFragment& table)
 {
-    if (entry_id > 0) {
-        CResultSet company = m_db->MakeResultSet(ht::sql("SELECT companyid FROM ? WHERE id = ?", table, entry_id));
+    if (m_itemId > 0) {
+        CResultSet company = m_db->MakeResultSet(ht::sql("SELECT companyid FROM ? WHERE id = ?", table, m_itemId));
         if (const CRow row = company.GetNextRow())
             return row("companyid").intVal();
     }
     return GetCurrentCompany(m_db);
 }
 
-void CAccountingParentDlg::SetCompany(int id) { page_options[QStringLiteral("companyid")] = QString::number(id); }
+void CAccountingParentDlg::SetCompany(int id) { m_options[QStringLiteral("companyid")] = QString::number(id); }
 
-bool CAccountingParentDlg::LoadEntry(int)
+bool CAccountingParentDlg::LoadItem(int)
 {
-    period_typed = !periodEdit->isHidden();
-    return period_typed;
+    m_periodUserSet = !periodEdit->isHidden();
+    return m_periodUserSet;
 }
 
 bool CAccountingParentDlg::openEntry(int id)
 {
-    const bool loaded = LoadEntry(id);
-    m_openedState = entry_id > 0 && entry_id == id ? entryState() : QString();
+    const bool loaded = LoadItem(id);
+    m_openedState = m_itemId > 0 && m_itemId == id ? entryState() : QString();
     return loaded;
 }
 
@@ -405,7 +405,7 @@ QString CAccountingParentDlg::entryState() const
 
 bool CAccountingParentDlg::unchangedSinceOpened() const
 {
-    return entry_id > 0 && !m_openedState.isNull() && m_openedState == entryState();
+    return m_itemId > 0 && !m_openedState.isNull() && m_openedState == entryState();
 }
 
 void CAccountingParentDlg::PrepareNextEntry()
@@ -415,14 +415,14 @@ void CAccountingParentDlg::PrepareNextEntry()
         propertyCombo->SetCurSelData(-1, 0);
     }
     FillUnitList();
-    if (!advanceCheck->isHidden() && (entry_id != 0 || advanceCheck->isChecked()))
+    if (!advanceCheck->isHidden() && (m_itemId != 0 || advanceCheck->isChecked()))
         advanceCheck->setChecked(true);
     else
         entryNumberEdit->setText(ht::nextEntryNumber(entryNumberEdit->text()));
     UpdateEntryNumberEdit();
-    entry_id = 0;
+    m_itemId = 0;
     m_openedState = QString();
-    period_typed = false;
+    m_periodUserSet = false;
     m_settingPeriod = true;
     periodEdit->setText(entryDate().Format(QStringLiteral("%m/%Y")));
     m_settingPeriod = false;
@@ -430,10 +430,10 @@ void CAccountingParentDlg::PrepareNextEntry()
 
 bool CAccountingParentDlg::ValidateEntry()
 {
-    if (IsEntryEmpty())
+    if (IsEmpty())
         return false;
     const QString period = periodEdit->text();
-    if (propertyCombo->GetData() < 1 && optionSet("warn_on_none") && warn_on_no_property) {
+    if (propertyCombo->GetData() < 1 && optionSet("warn_on_none") && m_warnNoProperty) {
         if (ask(QStringLiteral("You have not selected a property. Are you sure you want to continue?"),
                 QStringLiteral("No property selected!"), ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
             != ht::IDYES) {
@@ -447,7 +447,7 @@ bool CAccountingParentDlg::ValidateEntry()
         periodEdit->setFocus();
         return false;
     }
-    if (!LinesHaveAccounts()) {
+    if (!CheckLines()) {
         tell(QStringLiteral("One of your expense lines does not have a valid GL account set. Please correct the "
                                   "line, or remove it."));
         return false;
@@ -457,8 +457,8 @@ bool CAccountingParentDlg::ValidateEntry()
         periodEdit->setFocus();
         return false;
     }
-    posting_date = period_typed ? typed.firstDay : entryDate();
-    return CheckPostingDate(posting_date);
+    m_postingDate = m_periodUserSet ? typed.firstDay : entryDate();
+    return CheckPostingDate(m_postingDate);
 }
 
 bool CAccountingParentDlg::CheckPostingDate(const COleDateTime& date)
@@ -469,22 +469,22 @@ bool CAccountingParentDlg::CheckPostingDate(const COleDateTime& date)
     return outcome == ht::CompanyDatesOutcome::Passed;
 }
 
-void CAccountingParentDlg::SaveAndNew()
+void CAccountingParentDlg::OnSaveAndNew()
 {
     if (SaveEntry())
         PrepareNextEntry();
 }
 
-void CAccountingParentDlg::AskSaveCurrent()
+void CAccountingParentDlg::OnNewEntry()
 {
-    if (IsEntryEmpty() || unchangedSinceOpened()) {
+    if (IsEmpty() || unchangedSinceOpened()) {
         PrepareNextEntry();
         return;
     }
     const int answer = ask(QStringLiteral("Would you like to save the current item?"), QStringLiteral("Save?"),
                            ht::PromptButtons::YesNoCancel, ht::PromptIcon::Information);
     if (answer == ht::IDYES)
-        SaveAndNew();
+        OnSaveAndNew();
     else if (answer == ht::IDNO)
         PrepareNextEntry();
 }
@@ -493,27 +493,27 @@ void CAccountingParentDlg::OnFileOpen() { OpenExistingItem(); }
 
 void CAccountingParentDlg::OpenExistingItem()
 {
-    AskSaveCurrent();
-    if (!IsEntryEmpty())
+    OnNewEntry();
+    if (!IsEmpty())
         return;
     // The page's own dialog: the page was opened under its own right, and
     // the export's right is for the other modules that ask for a document.
-    if (const int chosen = COpenItem::choose(m_db, this, companyId(), GetDocumentType()); chosen > 0)
+    if (const int chosen = COpenItem::choose(m_db, this, companyId(), GetDocumentKind()); chosen > 0)
         openEntry(chosen);
 }
 
-void CAccountingParentDlg::DeleteEntry()
+void CAccountingParentDlg::OnDeleteEntry()
 {
-    if (entry_id == 0) {
+    if (m_itemId == 0) {
         PrepareNextEntry();
         return;
     }
-    if (!CheckPostingDate(posting_date))
+    if (!CheckPostingDate(m_postingDate))
         return;
     if (ask(QStringLiteral("Are you sure you would like to delete the current entry?"), QStringLiteral("Are you sure?"),
             ht::PromptButtons::YesNo, ht::PromptIcon::Error)
             == ht::IDYES
-        && DeleteRecord())
+        && DeleteItem())
         PrepareNextEntry();
 }
 
@@ -537,9 +537,9 @@ void CAccountingParentDlg::ShowGLPosting()
     // What the save would write, for the user to look at before posting.
     CGLPopupDlg popup(m_db, companyId(), this);
     popup.m_lines = std::move(lines);
-    PrepareGLPopup(popup);
+    BeforeGLPosting(popup);
     if (popup.DoModal() == ht::Dialog::IDOK)
-        ApplyGLPopup(popup);
+        AfterGLPosting(popup);
 }
 
 void CAccountingParentDlg::OnCompanyChange()
@@ -567,7 +567,7 @@ void CAccountingParentDlg::changeCompanyToNewEntry()
     PrepareNextEntry();
 }
 
-void CAccountingParentDlg::SaveAndClose()
+void CAccountingParentDlg::OnSaveAndClose()
 {
     if (!SaveEntry())
         return;
@@ -575,10 +575,10 @@ void CAccountingParentDlg::SaveAndClose()
     endPage(Sheet::Ok);
 }
 
-void CAccountingParentDlg::CancelPage()
+void CAccountingParentDlg::OnCancelEntry()
 {
-    AskSaveCurrent();
-    if (IsEntryEmpty())
+    OnNewEntry();
+    if (IsEmpty())
         endPage(Sheet::Cancel);
 }
 
@@ -602,8 +602,8 @@ void CAccountingParentDlg::endPage(Sheet::Button button)
 
 bool CAccountingParentDlg::mayClose()
 {
-    AskSaveCurrent();
-    return IsEntryEmpty();
+    OnNewEntry();
+    return IsEmpty();
 }
 
 int CAccountingParentDlg::queryClose() { return mayClose() ? 0 : 1; }
@@ -618,11 +618,11 @@ int CAccountingParentDlg::FillList(QTreeWidget*)
 bool CAccountingParentDlg::OnCommand(int id)
 {
     switch (id) {
-    case kNewItem: AskSaveCurrent(); return true;
+    case kNewItem: OnNewEntry(); return true;
     case kOpenItem: OnFileOpen(); return true;
-    case kSaveItem: SaveAndNew(); return true;
-    case kPrintItem: PrintEntry(); return true;
-    case kDeleteItem: DeleteEntry(); return true;
+    case kSaveItem: OnSaveAndNew(); return true;
+    case kPrintItem: OnPrintEntry(); return true;
+    case kDeleteItem: OnDeleteEntry(); return true;
     case kShowGL: ShowGLPosting(); return true;
     default: return false;
     }

@@ -80,42 +80,42 @@ public:
     bool mayClose() override;
 
     // The page's entry operations.
-    virtual bool LoadEntry(int id);
-    // LoadEntry, after which the page holds the entry as stored: closing or
+    virtual bool LoadItem(int id);
+    // LoadItem, after which the page holds the entry as stored: closing or
     // leaving it asks to save only once the user changed something.
     bool openEntry(int id);
-    virtual void OnPropertyUnitChange() = 0;
-    virtual void SaveAndNew();
-    virtual void AskSaveCurrent();
+    virtual void OnUnitChange() = 0;
+    virtual void OnSaveAndNew();
+    virtual void OnNewEntry();
     virtual void OnFileOpen();
     virtual void OpenExistingItem();
-    virtual void DeleteEntry();
+    virtual void OnDeleteEntry();
     virtual void PrepareNextEntry();
-    virtual int GetEntryCompany() = 0;
-    // The company of the stored entry entry_id in `table`; the user's current
+    virtual int GetItemCompany() = 0;
+    // The company of the stored entry m_itemId in `table`; the user's current
     // company for a new entry or one no longer stored.
     int storedItemCompany(const ht::SqlFragment& table);
     virtual void ReloadLists() = 0;
-    virtual bool DeleteRecord() = 0;
-    virtual bool IsEntryEmpty() = 0;
-    virtual void InitPage() {}
-    virtual int GetDocumentType() { return document_type; }
+    virtual bool DeleteItem() = 0;
+    virtual bool IsEmpty() = 0;
+    virtual void InitControls() {}
+    virtual int GetDocumentKind() { return m_documentKind; }
     // The entry date changed.
     virtual void SetPostingPeriodFromDate();
     virtual void SetCompany(int id);
-    virtual void PrintEntry() = 0;
-    // The checks every entry passes before it is posted; sets posting_date.
+    virtual void OnPrintEntry() = 0;
+    // The checks every entry passes before it is posted; sets m_postingDate.
     virtual bool ValidateEntry();
     // Posts the entry: a page first runs the base's, which validates, then
     // writes its entry.
     virtual bool SaveEntry() { return ValidateEntry(); }
-    virtual bool LinesHaveAccounts() = 0;
+    virtual bool CheckLines() = 0;
     virtual std::vector<EXPENSEENTRY> GetGLLines();
     // "General Ledger Posting": the page hands the popup what it may show
     // beside the lines (its amounts per key) and, after OK only, takes back
     // what the user typed there.
-    virtual void PrepareGLPopup(CGLPopupDlg&) {}
-    virtual void ApplyGLPopup(CGLPopupDlg&) {}
+    virtual void BeforeGLPosting(CGLPopupDlg&) {}
+    virtual void AfterGLPosting(CGLPopupDlg&) {}
     virtual void ShowGLPosting();
     // The company chosen in the company box: the page takes it and reloads its lists.
     virtual void OnCompanyChange();
@@ -123,8 +123,8 @@ public:
     // entry: asks first, as the entry shown is lost; No puts the page's
     // company back, and nothing more happens.
     void changeCompanyToNewEntry();
-    virtual void SaveAndClose();
-    virtual void CancelPage();
+    virtual void OnSaveAndClose();
+    virtual void OnCancelEntry();
     // Escape: nothing here, and never a close of the page or the window
     // around it; a page may clear its entry.
     virtual void OnCancel() {}
@@ -135,10 +135,10 @@ public:
     void FillUnitList();
     void UpdateEntryNumberEdit();
 
-    int itemId() const { return entry_id; }
-    void setItemId(int id) { entry_id = id; }
+    int itemId() const { return m_itemId; }
+    void setItemId(int id) { m_itemId = id; }
     int companyId() const;
-    const COleDateTime& postingDate() const { return posting_date; }
+    const COleDateTime& postingDate() const { return m_postingDate; }
 
     // The controls, for the pages, the tests and the screenshots.
     QLabel* companyLabel = nullptr;
@@ -174,7 +174,7 @@ protected:
     // SaveEntry for a save after which the page keeps showing the entry
     // (a print, say): what it shows now is the entry as stored.
     bool savedKeepingEntry();
-    // The page's DeleteRecord for the stored entry's removal: true when the
+    // The page's DeleteItem for the stored entry's removal: true when the
     // entry is stored no more, also when another user deleted it first;
     // a failure is told with `failure`.
     bool deletedOrGone(accounting::RemovalOutcome outcome, const QString& failure);
@@ -196,15 +196,15 @@ protected:
     ht::recurrence::RecurrenceSheet* sheet() const { return m_sheet; }
 
     DBPERM* m_db;
-    int entry_id = 0;
+    int m_itemId = 0;
     int m_initialPropertyId;
     int m_initialUnitId;
-    std::map<QString, QString> page_options;
-    int document_type = 0;
-    COleDateTime posting_date;
-    bool period_typed = false;
-    bool warn_on_no_property = true;
-    QString none_text = QStringLiteral("[None]");
+    std::map<QString, QString> m_options;
+    int m_documentKind = 0;
+    COleDateTime m_postingDate;
+    bool m_periodUserSet = false;
+    bool m_warnNoProperty = true;
+    QString m_noneText = QStringLiteral("[None]");
     COMPANY m_company;
 
 private:

@@ -45,9 +45,9 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
 {
     setObjectName(QStringLiteral("depositPage"));
     setWindowTitle(QStringLiteral("Deposits"));
-    document_type = kDocumentKind;
-    none_text = QStringLiteral("[All Company Properties]");
-    warn_on_no_property = false;
+    m_documentKind = kDocumentKind;
+    m_noneText = QStringLiteral("[All Company Properties]");
+    m_warnNoProperty = false;
     m_deposit.SetDB(db);
     m_deposit.PutID(-1);
     addCompanyCombo();
@@ -68,7 +68,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     redateCheck->setObjectName(QStringLiteral("redateCheck"));
     memoRow->addWidget(redateCheck);
     printSlipLink = new accounting::PageLink(
-        QStringLiteral("Print Deposit Slip"), [this] { PrintEntry(); }, this);
+        QStringLiteral("Print Deposit Slip"), [this] { OnPrintEntry(); }, this);
     printSlipLink->setObjectName(QStringLiteral("printSlipLink"));
     memoRow->addWidget(printSlipLink);
     page->addLayout(memoRow, 0, 0);
@@ -165,7 +165,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     connect(hideButton, &QPushButton::clicked, this, [this] { HideSelectedPayments(); });
 }
 
-void CDepositDlg::InitPage()
+void CDepositDlg::InitControls()
 {
     tabs->setCurrentIndex(kOtherTab);
     fillBankAccounts();
@@ -182,9 +182,9 @@ void CDepositDlg::InitPage()
     tenantGrid->SetColumnWidth(9, 109);
 }
 
-void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, page_options, true); }
+void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, m_options, true); }
 
-int CDepositDlg::GetEntryCompany() { return storedItemCompany(ht::trustedSql("deposits")); }
+int CDepositDlg::GetItemCompany() { return storedItemCompany(ht::trustedSql("deposits")); }
 
 void CDepositDlg::SetCompany(int id)
 {
@@ -192,7 +192,7 @@ void CDepositDlg::SetCompany(int id)
     receipt_grid->SetCompany(id);
     otherGrid->SetCompany(id);
     receipt_grid->Reset();
-    receipt_grid->SetData(entry_id > 0 ? entry_id : -1);
+    receipt_grid->SetData(m_itemId > 0 ? m_itemId : -1);
     if (initialised())
         fillBankAccounts();
 }
@@ -216,7 +216,7 @@ void CDepositDlg::ReloadLists()
                                       m_company.buildingid > 0 ? property.GetName() : QString(), QString());
 }
 
-void CDepositDlg::OnPropertyUnitChange()
+void CDepositDlg::OnUnitChange()
 {
     const int property = propertyCombo->GetData();
     otherGrid->SetDefaultBuildingUnit(property, 0, propertyCombo->currentText(), QString());
@@ -245,7 +245,7 @@ void CDepositDlg::RefreshPayments()
     TRANSACTION filter;
     filter.action = 2;
     filter.number4 = companyId();
-    filter.DepositID = entry_id > 0 ? entry_id : 0;
+    filter.DepositID = m_itemId > 0 ? m_itemId : 0;
     filter.number1 = propertyCombo->GetData() > 0 ? propertyCombo->GetData() : kAllOfFilter;
     filter.number3 = groupCombo->GetData() > 0 ? groupCombo->GetData() : kAllOfFilter;
     filter.Type = paymentTypeCombo->currentText();
@@ -329,7 +329,7 @@ void CDepositDlg::SelectNoPayments()
 
 void CDepositDlg::HideSelectedPayments()
 {
-    if (entry_id > 0) {
+    if (m_itemId > 0) {
         tell(QStringLiteral("You cannot clear transactions while an existing deposit is open. Push 'New' on the "
                             "toolbar to close this deposit."));
         return;
@@ -349,16 +349,16 @@ void CDepositDlg::HideSelectedPayments()
     PrepareNextEntry();
 }
 
-bool CDepositDlg::LoadEntry(int id)
+bool CDepositDlg::LoadItem(int id)
 {
-    CAccountingParentDlg::LoadEntry(id);
+    CAccountingParentDlg::LoadItem(id);
     DEPOSIT deposit;
     deposit.SetDB(m_db);
     deposit.PutID(id > 0 ? id : -1);
     if (id < 1 || !CDBItem::GetItem(&deposit) || deposit.ID != id)
         return false;
     m_deposit = deposit;
-    entry_id = id;
+    m_itemId = id;
     checked_payments.clear();
     unchecked_payments.clear();
     bankCombo->SetCurSelData(deposit.depositid, 0);
@@ -367,10 +367,10 @@ bool CDepositDlg::LoadEntry(int id)
     advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
     entryNumberEdit->setText(deposit.GetName());
-    posting_date = deposit.period;
+    m_postingDate = deposit.period;
     setEntryDate(deposit.date);
     periodEdit->setText(deposit.period.Format(QStringLiteral("%m/%Y")));
-    period_typed = !periodEdit->isHidden();
+    m_periodUserSet = !periodEdit->isHidden();
     receipt_grid->SetData(id);
     otherGrid->SetData(id, kOtherDepositGridLines, 0, 0);
     ShowActiveGrid();
@@ -396,7 +396,7 @@ bool CDepositDlg::OnInitDialog()
     if (first && opened && propertyCombo->currentIndex() != 0) {
         propertyCombo->setCurrentIndex(0);
         RefreshPayments();
-        if (entry_id > 0)
+        if (m_itemId > 0)
             showStoredTotal();
     }
     return opened;
@@ -407,7 +407,7 @@ void CDepositDlg::PrepareNextEntry()
     CAccountingParentDlg::PrepareNextEntry();
     // A cleared page holds a deposit not yet stored: Delete asks before it
     // throws away what the user has ticked, as for a stored one.
-    entry_id = -1;
+    m_itemId = -1;
     if (!initialised())
         return;
     m_deposit = DEPOSIT();
@@ -430,7 +430,7 @@ void CDepositDlg::PrepareNextEntry()
     RefreshPayments();
 }
 
-bool CDepositDlg::IsEntryEmpty()
+bool CDepositDlg::IsEmpty()
 {
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row)
         if (tenantGrid->GetCheck(row))
@@ -439,7 +439,7 @@ bool CDepositDlg::IsEntryEmpty()
         && receipt_grid->IsEmpty();
 }
 
-bool CDepositDlg::LinesHaveAccounts() { return otherGrid->CheckData(); }
+bool CDepositDlg::CheckLines() { return otherGrid->CheckData(); }
 
 std::vector<EXPENSEENTRY> CDepositDlg::GetGLLines()
 {
@@ -454,10 +454,10 @@ void CDepositDlg::OpenExistingItem()
     unchecked_payments.clear();
 }
 
-void CDepositDlg::SaveAndNew()
+void CDepositDlg::OnSaveAndNew()
 {
     const bool numbered = advanceCheck->isChecked() && !entryNumberEdit->text().isEmpty();
-    CAccountingParentDlg::SaveAndNew();
+    CAccountingParentDlg::OnSaveAndNew();
     // The next deposit gets its number when it is posted.
     if (numbered)
         entryNumberEdit->clear();
@@ -476,12 +476,12 @@ bool CDepositDlg::SaveEntry()
     DEPOSIT& header = entry.header;
     header = m_deposit;
     header.SetDB(m_db);
-    header.PutID(entry_id > 0 ? entry_id : -1);
+    header.PutID(m_itemId > 0 ? m_itemId : -1);
     entry.nextNumber = advanceCheck->isChecked();
     header.GetName() = entry.nextNumber ? QString() : entryNumberEdit->text().trimmed();
     header.companyid = companyId();
     header.memo = memoEdit->text();
-    header.period = posting_date;
+    header.period = m_postingDate;
     header.date = entryDate();
     header.depositid = bankCombo->GetData();
     entry.receipts = receipt_grid->GetPaySales();
@@ -504,34 +504,34 @@ bool CDepositDlg::SaveEntry()
         return false;
     }
     m_deposit = entry.header;
-    entry_id = m_deposit.ID;
+    m_itemId = m_deposit.ID;
     UpdateEntryNumberEdit();
     entryNumberEdit->setText(m_deposit.GetName());
     return true;
 }
 
-bool CDepositDlg::DeleteRecord()
+bool CDepositDlg::DeleteItem()
 {
-    if (entry_id < 1)
+    if (m_itemId < 1)
         return true;
     accounting::DepositSave save(*m_db);
-    return deletedOrGone(save.remove(entry_id),
+    return deletedOrGone(save.remove(m_itemId),
                          QStringLiteral("The deposit could not be deleted; it is still stored as it was."));
 }
 
-void CDepositDlg::PrintEntry()
+void CDepositDlg::OnPrintEntry()
 {
     if (!savedForPrint())
         return;
     // The page stays on the deposit as now stored, so a later save starts from what it holds.
-    openEntry(entry_id);
+    openEntry(m_itemId);
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this,
-                      QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(entry_id));
+                      QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(m_itemId));
 }
 
 void CDepositDlg::OnCancel()
 {
     // Escape offers to save the deposit and clears the page; the page stays open.
-    AskSaveCurrent();
+    OnNewEntry();
 }

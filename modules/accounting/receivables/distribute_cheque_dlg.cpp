@@ -53,7 +53,7 @@ CDistributeCheque::CDistributeCheque(DBPERM* db, QWidget* parent, int building, 
 {
     setObjectName(QStringLiteral("distributeChequePage"));
     setWindowTitle(QStringLiteral("Distribute Payment"));
-    document_type = kChequeKind;
+    m_documentKind = kChequeKind;
     entryNumberLabel->setText(QStringLiteral("Cheque #"));
     advanceCheck->hide();
     advanceCheck->setChecked(false);
@@ -169,7 +169,7 @@ bool CDistributeCheque::OnInitDialog()
     return true;
 }
 
-int CDistributeCheque::GetEntryCompany() { return storedItemCompany(ht::trustedSql("sales")); }
+int CDistributeCheque::GetItemCompany() { return storedItemCompany(ht::trustedSql("sales")); }
 
 void CDistributeCheque::SetCompany(int id)
 {
@@ -181,7 +181,7 @@ void CDistributeCheque::OnCompanyChange()
 {
     // A stored cheque keeps its company: saved under another, it would move
     // there with its ledger lines.
-    if (entry_id > 0)
+    if (m_itemId > 0)
         changeCompanyToNewEntry();
     else
         CAccountingParentDlg::OnCompanyChange();
@@ -195,14 +195,14 @@ void CDistributeCheque::ReloadLists()
     LoadCompanyLists();
     std::map<QString, QString> properties;
     if (CNumber::parseInt(m_db->options.value(QStringLiteral("hide_buildings"))) > 0)
-        properties = page_options;
+        properties = m_options;
     addPropertyCombo->SetData(m_db, properties, true);
-    customerCombo->SetData(m_db, page_options, true);
-    bankCombo->SetData(m_db, page_options, true);
+    customerCombo->SetData(m_db, m_options, true);
+    bankCombo->SetData(m_db, m_options, true);
     bankCombo->SetCurSelData(m_defaultBank, 0);
 }
 
-void CDistributeCheque::OnPropertyUnitChange()
+void CDistributeCheque::OnUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
@@ -221,7 +221,7 @@ void CDistributeCheque::OnAddPropertyChange()
     std::map<QString, QString> tenants{{QStringLiteral("buildingid"), QString::number(property)},
                                        {QStringLiteral("inunit"), QStringLiteral("4")}};
     addTenantCombo->SetData(m_db, tenants, true);
-    addTenantCombo->addItem(none_text);
+    addTenantCombo->addItem(m_noneText);
     addTenantCombo->SetItemData(addTenantCombo->count() - 1, -1);
     addTenantCombo->setCurrentIndex(addTenantCombo->count() - 1);
 }
@@ -279,12 +279,12 @@ void CDistributeCheque::UpdateRemaining()
     remainingEdit->setText(ht::moneyText(remaining));
 }
 
-bool CDistributeCheque::IsEntryEmpty()
+bool CDistributeCheque::IsEmpty()
 {
     return glGrid->GetRowCount() <= 3 && distributionRows() == 0 && std::fabs(amountIn(totalEdit->text())) < kCent;
 }
 
-bool CDistributeCheque::LinesHaveAccounts() { return journalAccountsValid(*glGrid); }
+bool CDistributeCheque::CheckLines() { return journalAccountsValid(*glGrid); }
 
 bool CDistributeCheque::ValidateEntry()
 {
@@ -310,7 +310,7 @@ bool CDistributeCheque::ValidateEntry()
 bool CDistributeCheque::saveEntry()
 {
     accounting::DistributedCheque cheque;
-    cheque.id = entry_id > 0 ? entry_id : 0;
+    cheque.id = m_itemId > 0 ? m_itemId : 0;
     cheque.companyId = companyId();
     const int property = propertyCombo->GetData();
     cheque.buildingId = property > 0 ? property : 0;
@@ -321,7 +321,7 @@ bool CDistributeCheque::saveEntry()
     cheque.number = entryNumberEdit->text();
     cheque.memo = memoEdit->text();
     cheque.date = entryDate();
-    cheque.postingDate = posting_date;
+    cheque.postingDate = m_postingDate;
     // Rows read from the stored cheque carry their ledger row and are posted already.
     for (int row = distributionGrid->GetFixedRowCount(); row < distributionGrid->GetRowCount(); ++row) {
         const int tenant = int(distributionGrid->GetItemData(row, kTenant));
@@ -357,9 +357,9 @@ bool CDistributeCheque::saveEntry()
     return true;
 }
 
-bool CDistributeCheque::LoadEntry(int id)
+bool CDistributeCheque::LoadItem(int id)
 {
-    CAccountingParentDlg::LoadEntry(id);
+    CAccountingParentDlg::LoadItem(id);
     StoredCheque stored;
     stored.SetDB(m_db);
     stored.PutID(id);
@@ -376,12 +376,12 @@ bool CDistributeCheque::LoadEntry(int id)
         }
         return false;
     }
-    entry_id = id;
+    m_itemId = id;
     propertyCombo->SetCurSelData(stored.unit.building.ID, 0);
     FillUnitList();
     unitCombo->SetCurSelData(stored.unit.ID, 0);
     entryNumberEdit->setText(stored.itemnumber);
-    posting_date = stored.period;
+    m_postingDate = stored.period;
     periodEdit->setText(stored.period.Format(QStringLiteral("%m/%Y")));
     setEntryDate(stored.date);
     memoEdit->setText(stored.memo);
@@ -401,7 +401,7 @@ bool CDistributeCheque::LoadEntry(int id)
     int ownLines = 0;
     glGrid->SetData(id, kChequeLines, &ownLines);
     totalEdit->setText(ht::moneyText(paid - glGrid->GetTotalSum()));
-    period_typed = !periodEdit->isHidden();
+    m_periodUserSet = !periodEdit->isHidden();
     UpdateRemaining();
     return true;
 }
@@ -417,17 +417,17 @@ void CDistributeCheque::PrepareNextEntry()
     UpdateRemaining();
 }
 
-bool CDistributeCheque::DeleteRecord()
+bool CDistributeCheque::DeleteItem()
 {
     accounting::ChequeSave save(*m_db);
-    return deletedOrGone(save.remove(entry_id),
+    return deletedOrGone(save.remove(m_itemId),
                          QStringLiteral("The cheque could not be deleted; it is still stored as it was."));
 }
 
-void CDistributeCheque::PrintEntry()
+void CDistributeCheque::OnPrintEntry()
 {
     if (!savedForPrint())
         return;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
-    print.callIfBound(m_db, this, QStringLiteral("Report Name=Cheque Distribution;ID=%1").arg(entry_id));
+    print.callIfBound(m_db, this, QStringLiteral("Report Name=Cheque Distribution;ID=%1").arg(m_itemId));
 }

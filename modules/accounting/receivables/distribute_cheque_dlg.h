@@ -26,18 +26,18 @@ public:
     CDistributeCheque(DBPERM* db, QWidget* parent, int building, int unit);
 
     bool OnInitDialog() override;
-    bool LoadEntry(int id) override;
-    void OnPropertyUnitChange() override;
+    bool LoadItem(int id) override;
+    void OnUnitChange() override;
     void PrepareNextEntry() override;
-    int GetEntryCompany() override;
+    int GetItemCompany() override;
     void ReloadLists() override;
-    bool DeleteRecord() override;
-    bool IsEntryEmpty() override;
+    bool DeleteItem() override;
+    bool IsEmpty() override;
     void SetCompany(int id) override;
     void OnCompanyChange() override;
-    void PrintEntry() override;
+    void OnPrintEntry() override;
     bool ValidateEntry() override;
-    bool LinesHaveAccounts() override;
+    bool CheckLines() override;
 
     void OnAddPropertyChange();
     void OnAddUnitChange();

@@ -44,7 +44,7 @@ CSalesInvoicing::CSalesInvoicing(DBPERM* db, QWidget* parent, int building, int 
 {
     setObjectName(QStringLiteral("salesPage"));
     setWindowTitle(QStringLiteral("Sales/Invoicing"));
-    document_type = kSalesKind;
+    m_documentKind = kSalesKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
     advanceCheck->setText(QStringLiteral("Advance to next invoice"));
 
@@ -147,7 +147,7 @@ CDBList* CSalesInvoicing::billedList() const
     return ownerCombo;
 }
 
-void CSalesInvoicing::InitPage()
+void CSalesInvoicing::InitControls()
 {
     customerTypeCombo->clear();
     customerTypeCombo->addItems({QStringLiteral("Owner"), QStringLiteral("Custmer")});
@@ -158,10 +158,10 @@ void CSalesInvoicing::InitPage()
     ownerCombo->SetDClick(true);
     // A new sale bills an active owner; a loaded sale's type change loads
     // every owner, so a sale billed to an owner since deactivated keeps it.
-    std::map<QString, QString> active = page_options;
+    std::map<QString, QString> active = m_options;
     active[QStringLiteral("isactive")] = QStringLiteral("1");
     loadBilledList(active);
-    arAccountCombo->SetData(m_db, page_options, true);
+    arAccountCombo->SetData(m_db, m_options, true);
     arAccountCombo->SetDClick(true);
     accounting::fillTaxTypes(taxCombo, *m_db, companyId());
     lineGrid->SetFocusCell(0, 0);
@@ -178,7 +178,7 @@ bool CSalesInvoicing::OnInitDialog()
     return opened;
 }
 
-int CSalesInvoicing::GetEntryCompany()
+int CSalesInvoicing::GetItemCompany()
 {
     return storedItemCompany(isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"));
 }
@@ -195,14 +195,14 @@ void CSalesInvoicing::ReloadLists()
     arAccountCombo->SetCurSelData(m_company.accounts[QStringLiteral("other_rec")], 0);
 }
 
-void CSalesInvoicing::OnPropertyUnitChange()
+void CSalesInvoicing::OnUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
     lineGrid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
 }
 
-bool CSalesInvoicing::IsEntryEmpty()
+bool CSalesInvoicing::IsEmpty()
 {
     CDBList* list = billedList();
     return list->GetData() < 1 || !list->isEnabled();
@@ -213,7 +213,7 @@ void CSalesInvoicing::OnCustomerTypeChange()
     const bool customer = billed() == accounting::Billed::Customer;
     customerCombo->setVisible(customer);
     ownerCombo->setVisible(!customer);
-    loadBilledList(page_options);
+    loadBilledList(m_options);
 }
 
 void CSalesInvoicing::loadBilledList(std::map<QString, QString> options)
@@ -274,7 +274,7 @@ std::vector<EXPENSEENTRY> CSalesInvoicing::GetGLLines()
     return accounting::salesLedgerLines(lineGrid->GetExpenseEntry(), arAccountCombo->GetData(), companyId());
 }
 
-bool CSalesInvoicing::LinesHaveAccounts() { return lineGrid->CheckData(); }
+bool CSalesInvoicing::CheckLines() { return lineGrid->CheckData(); }
 
 bool CSalesInvoicing::SaveEntry()
 {
@@ -284,8 +284,8 @@ bool CSalesInvoicing::SaveEntry()
     if (!record || record->GetID() < 1)
         return false;
     accounting::Sale sale;
-    sale.id = entry_id;
-    sale.isTemplate = entry_id > 0 ? m_entryIsTemplate : recurCheck->isChecked();
+    sale.id = m_itemId;
+    sale.isTemplate = m_itemId > 0 ? m_entryIsTemplate : recurCheck->isChecked();
     sale.billed = billed();
     sale.customerId = record->GetID();
     sale.name = nameLabel->text();
@@ -298,7 +298,7 @@ bool CSalesInvoicing::SaveEntry()
         sale.itemNumber = entryNumberEdit->text();
     }
     sale.date = entryDate();
-    sale.postingDate = posting_date;
+    sale.postingDate = m_postingDate;
     const int property = propertyCombo->GetData();
     sale.buildingId = property > 0 ? property : 0;
     sale.unitId = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
@@ -319,7 +319,7 @@ bool CSalesInvoicing::SaveEntry()
                             "please try again."));
         return false;
     }
-    entry_id = sale.id;
+    m_itemId = sale.id;
     m_entryIsTemplate = sale.isTemplate;
     recurCheck->setEnabled(false);
     // The next number is proposed, and the one kept is the sale's.
@@ -327,9 +327,9 @@ bool CSalesInvoicing::SaveEntry()
     return true;
 }
 
-bool CSalesInvoicing::LoadEntry(int id)
+bool CSalesInvoicing::LoadItem(int id)
 {
-    CAccountingParentDlg::LoadEntry(id);
+    CAccountingParentDlg::LoadItem(id);
     if (id < 1)
         return false;
     // A template has received nothing: deposits receive sales only.
@@ -346,7 +346,7 @@ bool CSalesInvoicing::LoadEntry(int id)
         // Nothing of that id in the page's table: the page holds a new entry,
         // a template on a template's page, and its save never writes over the
         // row of the other table that has the id.
-        entry_id = 0;
+        m_itemId = 0;
         m_entryIsTemplate = false;
         if (isRecurring && !recurCheck->isChecked()) {
             recurCheck->setChecked(true);
@@ -354,7 +354,7 @@ bool CSalesInvoicing::LoadEntry(int id)
         }
         return false;
     }
-    entry_id = id;
+    m_itemId = id;
     m_entryIsTemplate = isRecurring;
     advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
@@ -369,7 +369,7 @@ bool CSalesInvoicing::LoadEntry(int id)
     if (date.ParseDateTime(row("date").str()))
         setEntryDate(date);
     unitCombo->SetCurSelData(row("UnitID").intVal(), 0);
-    OnPropertyUnitChange();
+    OnUnitChange();
     entryNumberEdit->setText(row("ItemNumber").str());
     shipViaCombo->setCurrentText(row("ShipVia").str());
     arAccountCombo->SetCurSelData(row("ARChartID").intVal(), 0);
@@ -377,10 +377,10 @@ bool CSalesInvoicing::LoadEntry(int id)
     totalPaidLabel->setText(CNumber::toString(row("amount_paid").doubleVal(), 2));
     COleDateTime period;
     if (period.ParseDateTime(row("period").str())) {
-        posting_date = period;
+        m_postingDate = period;
         periodEdit->setText(period.Format(QStringLiteral("%m/%Y")));
     }
-    period_typed = !periodEdit->isHidden();
+    m_periodUserSet = !periodEdit->isHidden();
     recurCheck->setChecked(m_entryIsTemplate);
     recurCheck->setEnabled(false);
     lineGrid->SetData(id, -accounting::kSalesLines, m_entryIsTemplate ? 1 : 0, 0);
@@ -406,20 +406,20 @@ void CSalesInvoicing::PrepareNextEntry()
     UpdateTotals();
 }
 
-bool CSalesInvoicing::DeleteRecord()
+bool CSalesInvoicing::DeleteItem()
 {
     accounting::SalesSave save(*m_db);
-    return deletedOrGone(save.remove(entry_id, m_entryIsTemplate),
+    return deletedOrGone(save.remove(m_itemId, m_entryIsTemplate),
                          QStringLiteral("The sale could not be deleted; it is still stored as it was."));
 }
 
 void CSalesInvoicing::OnCancel()
 {
     // Escape offers to save the sale and clears the page; the page stays open.
-    AskSaveCurrent();
+    OnNewEntry();
 }
 
-void CSalesInvoicing::PrintEntry()
+void CSalesInvoicing::OnPrintEntry()
 {
     if (!savedForPrint())
         return;
@@ -427,5 +427,5 @@ void CSalesInvoicing::PrintEntry()
     print.callIfBound(m_db, this,
                       QStringLiteral("Report Name=%1;Item ID=%2;Item Type=Deposit")
                           .arg(m_db->options.value(QStringLiteral("sales_invoice")))
-                          .arg(entry_id));
+                          .arg(m_itemId));
 }

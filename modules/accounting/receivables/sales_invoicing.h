@@ -31,18 +31,18 @@ public:
     bool recurs() const override;
 
     bool OnInitDialog() override;
-    bool LoadEntry(int id) override;
-    void OnPropertyUnitChange() override;
+    bool LoadItem(int id) override;
+    void OnUnitChange() override;
     void PrepareNextEntry() override;
-    int GetEntryCompany() override;
+    int GetItemCompany() override;
     void ReloadLists() override;
-    bool DeleteRecord() override;
-    bool IsEntryEmpty() override;
-    void InitPage() override;
+    bool DeleteItem() override;
+    bool IsEmpty() override;
+    void InitControls() override;
     void SetCompany(int id) override;
-    void PrintEntry() override;
+    void OnPrintEntry() override;
     bool SaveEntry() override;
-    bool LinesHaveAccounts() override;
+    bool CheckLines() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
     void OnCancel() override;
 

@@ -100,7 +100,7 @@ TEST_F(DeletedElsewhereTest, DeleteOnAPageWhoseEntryIsGoneClearsThePageUntold)
                   prompts.texts());
         // A new entry: 0, or -1 on the deposit page.
         EXPECT_LT(page->itemId(), 1);
-        EXPECT_TRUE(page->IsEntryEmpty());
+        EXPECT_TRUE(page->IsEmpty());
         EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM deleted_header), "
                                                               "'|', (SELECT COUNT(*) FROM deleted_expenseentry))")));
     }

@@ -124,14 +124,14 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     EXPECT_EQ(page.receipt_grid, page.gridPlace->currentWidget());
     EXPECT_EQ(1, page.receipt_grid->dataRows());
     EXPECT_EQ(2, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
     EXPECT_EQ(QStringLiteral("0.00"), page.totalLabel->text());
     ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_receipts"));
 
     tick(page, 701, true);
     page.receipt_grid->SetCheck(1, CPaySales::kPaid, true);
     EXPECT_EQ(QStringLiteral("600.00"), page.totalLabel->text());
-    EXPECT_FALSE(page.IsEntryEmpty());
+    EXPECT_FALSE(page.IsEmpty());
     enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
     EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
     EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
@@ -184,7 +184,7 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     chooseCompany(page, 4);
     EXPECT_EQ(1, prompts.texts().size());
     EXPECT_EQ(4, page.companyId());
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
     ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
     EXPECT_EQ(703, page.tenantGrid->GetItemData(1, 0));
     EXPECT_EQ(std::vector<int>({104, 122, 402}), ids(*page.bankCombo));
@@ -265,7 +265,7 @@ TEST_F(DepositPageTest, PostsWithoutAPropertyAndWithoutAQuestion)
     EXPECT_FALSE(page.entryNumberEdit->isEnabled());
     EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
     EXPECT_EQ(0, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
     expectBooksAgree();
 }
 
@@ -539,11 +539,11 @@ TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
     prompts.answerNext(ht::IDCANCEL);
     QCoreApplication::sendEvent(&page, &escape);
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
-    EXPECT_FALSE(page.IsEntryEmpty());
+    EXPECT_FALSE(page.IsEmpty());
 
     prompts.answerNext(ht::IDNO);
     QCoreApplication::sendEvent(&page, &escape);
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
     EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
 
@@ -551,7 +551,7 @@ TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
     prompts.answerNext(ht::IDYES);
     QCoreApplication::sendEvent(&page, &escape);
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
     EXPECT_EQ(QStringList(3, QStringLiteral("Would you like to save the current item?")), prompts.texts());
     EXPECT_TRUE(sheet.calls.isEmpty());
     EXPECT_TRUE(page.isVisible());
@@ -572,7 +572,7 @@ TEST_F(DepositPageTest, HidingPaymentsWantsANewDeposit)
     EXPECT_EQ((QStringList{"701|-1", "702|0"}),
               joined(QStringLiteral("SELECT ID, DepositID FROM tenanthistory ORDER BY ID")));
     EXPECT_EQ(1, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
 
     tick(page, 702, true);
     page.saveNewButton->click();
@@ -629,7 +629,7 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
     EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
     prompts.answerNext(ht::IDYES);
     page.OnCommand(CAccountingParentDlg::kDeleteItem);
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
     EXPECT_EQ(-1, page.itemId());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     expectBooksAgree();

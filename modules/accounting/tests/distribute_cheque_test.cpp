@@ -119,7 +119,7 @@ protected:
         page.propertyCombo->SetCurSelData(71, 0);
         page.FillUnitList();
         page.unitCombo->SetCurSelData(81, 0);
-        page.OnPropertyUnitChange();
+        page.OnUnitChange();
         page.totalEdit->setText(total);
     }
 
@@ -444,7 +444,7 @@ TEST_F(DistributeChequeTest, SaveAndNewTakesTheNextChequeNumber)
             fillHeader(page, QStringLiteral("40"));
             addTenant(page, kBob, QStringLiteral("40"));
         }
-        page.SaveAndNew();
+        page.OnSaveAndNew();
         EXPECT_EQ(0, page.itemId());
         EXPECT_EQ(0, page.distributionRows());
         EXPECT_EQ(QStringLiteral("3302"), page.entryNumberEdit->text());
@@ -790,7 +790,7 @@ TEST_F(DistributeChequeTest, ASavedChequeThatCannotBeReadBackLeavesNothingToPost
               prompts.texts());
     EXPECT_EQ(0, page.itemId());
     EXPECT_EQ(0, page.distributionRows());
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
     // Posted once: each tenant's payment, the cheque with its lines.
     const QString posted = snapshot();
     EXPECT_EQ(QStringLiteral("501:-200.00|502:-250.00"),
@@ -840,7 +840,7 @@ TEST_F(DistributeChequeTest, PaymentsThatCannotBeReadLeaveNoChequeShown)
         EXPECT_EQ(QStringList{onSave ? readBack : opened}, prompts.texts());
         EXPECT_EQ(0, page.itemId());
         EXPECT_EQ(0, page.distributionRows());
-        EXPECT_TRUE(page.IsEntryEmpty());
+        EXPECT_TRUE(page.IsEmpty());
         // Saved once: a second save of the emptied page posts nothing more.
         const QString posted = snapshot();
         EXPECT_EQ(1, value(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt());

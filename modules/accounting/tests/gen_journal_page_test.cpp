@@ -413,7 +413,7 @@ TEST_F(GenJournalPageTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
         page.saveNewButton->click();
         EXPECT_EQ(QStringLiteral("2|4"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
                                                               "'|', (SELECT COUNT(*) FROM expenseentry))")));
-        EXPECT_TRUE(page.IsEntryEmpty());
+        EXPECT_TRUE(page.IsEmpty());
         expectBooksAgree();
         sql(QStringLiteral("DELETE FROM generalledger"));
         sql(QStringLiteral("DELETE FROM expenseentry"));

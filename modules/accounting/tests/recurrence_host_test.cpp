@@ -644,12 +644,12 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
         ASSERT_NE(nullptr, page);
         const int before = value(QLatin1String(c.stored)).toInt();
         QLineEdit* edit = c.fill(page);
-        ASSERT_FALSE(page->IsEntryEmpty());
+        ASSERT_FALSE(page->IsEmpty());
         prompts.clear();
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(QStringList(), prompts.texts());
         EXPECT_EQ(before + 1, value(QLatin1String(c.stored)).toInt());
-        EXPECT_TRUE(page->IsEntryEmpty());
+        EXPECT_TRUE(page->IsEmpty());
         // A cleared deposit page holds a deposit not yet stored, -1.
         EXPECT_EQ(qobject_cast<CDepositDlg*>(page) ? -1 : 0, page->itemId());
         EXPECT_FALSE(window.isNull());

@@ -74,7 +74,7 @@ TEST_F(SalesInvoicingTest, ANewPageAndWhoIsBilled)
     EXPECT_EQ(QStringLiteral("0.00|0.00|0.00"), page.invoiceTotalLabel->text() + "|" + page.totalPaidLabel->text()
                                                     + "|" + page.netDueLabel->text());
     EXPECT_EQ(CSalesInvoicing::kSalesTab, page.tabs->currentIndex());
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
 
     // A customer: name, address lines each ending CR LF, the city followed by ", ", and its sales account.
     chooseCustomer(page);
@@ -83,7 +83,7 @@ TEST_F(SalesInvoicingTest, ANewPageAndWhoIsBilled)
     EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
     EXPECT_EQ(QStringLiteral("5 King St\r\nKingston, "), page.storedAddress());
     EXPECT_TRUE(page.saveNewButton->isEnabled());
-    EXPECT_FALSE(page.IsEntryEmpty());
+    EXPECT_FALSE(page.IsEmpty());
     entrytest::typeInto(*page.lineGrid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
     ASSERT_EQ(1u, page.lineGrid->GetExpenseEntry().size());
     EXPECT_EQ(401, page.lineGrid->GetExpenseEntry()[0].chartid);
@@ -103,7 +103,7 @@ TEST_F(SalesInvoicingTest, ANewPageAndWhoIsBilled)
     page.OnCustomerChange();
     EXPECT_EQ(QString(), page.storedAddress());
     EXPECT_FALSE(page.saveNewButton->isEnabled());
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
 }
 
 TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
@@ -561,7 +561,7 @@ TEST_F(SalesInvoicingTest, EscapeAsksToSaveTheCurrentSale)
     QApplication::sendEvent(&page, &escape);
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
     EXPECT_EQ(QString(), page.nameLabel->text());
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
 
     fill();
     prompts.answerNext(ht::IDYES);
@@ -569,7 +569,7 @@ TEST_F(SalesInvoicingTest, EscapeAsksToSaveTheCurrentSale)
     EXPECT_EQ(QStringLiteral("E-1"), value(QStringLiteral("SELECT ItemNumber FROM sales")));
     EXPECT_EQ(0, page.itemId());
     EXPECT_EQ(QString(), page.nameLabel->text());
-    EXPECT_TRUE(page.IsEntryEmpty());
+    EXPECT_TRUE(page.IsEmpty());
 }
 
 // A new sale bills active owners only; a sale billed to an owner who has
@@ -591,7 +591,7 @@ TEST_F(SalesInvoicingTest, ASaleKeepsItsOwnerOnceTheOwnerLeft)
     CSalesInvoicing& page = openSales(12);
     EXPECT_EQ(42, page.ownerCombo->GetData());
     EXPECT_EQ(QStringLiteral("Ray Stone"), page.nameLabel->text());
-    EXPECT_FALSE(page.IsEntryEmpty());
+    EXPECT_FALSE(page.IsEmpty());
     ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ((std::vector<QStringList>{{"42", "0", "Ray Stone"}}),
               rows(QStringLiteral("SELECT CustomerID, cust_type, Name FROM sales WHERE ID = 12")));

@@ -88,7 +88,7 @@ TEST_F(SalesSaveTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
         clearFailures();
         page.saveNewButton->click();
         EXPECT_EQ(QString::fromLatin1(c.saved), stored());
-        EXPECT_TRUE(page.IsEntryEmpty());
+        EXPECT_TRUE(page.IsEmpty());
         expectBooksAgree();
         emptyTables({"sales", "sales_recur", "expenseentry", "extraexpenseentry", "expenseentry_tax",
                      "extraexpenseentry_tax", "futureitems", "futureitems_sales"});
