@@ -545,8 +545,11 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
     if (m_mode == 2)
         SetHeaderSort(true);
 
-    // Loaded aside: the rows shown keep making their texts from the rows loaded before until ShowData.
-    std::vector<TRANSACTION> rows;
+    // Loaded aside: the rows shown keep making their texts from the rows loaded before until ShowData. Into the
+    // room of the load before: a list of thousands of payments reloaded takes pages already in hand, not fresh
+    // ones the system must hand out and clear on each load.
+    std::vector<TRANSACTION> rows = std::move(m_spareRows);
+    rows.clear();
     std::map<int, TRANSACTION> groups;
     CResultSet result = m_db->MakeResultSet(LoadQuery(filter), this);
     // Read oldest first, kept newest first: each row read goes before the one read before it, in place.
@@ -616,7 +619,9 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
             }
         }
     }
-    m_rows = std::move(rows);
+    m_rows.swap(rows);
+    rows.clear();
+    m_spareRows = std::move(rows);
     m_groups = std::move(groups);
     ShowData();
 }

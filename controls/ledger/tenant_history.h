@@ -127,7 +127,8 @@ private:
     short PlusMinus(int code) const;
 
     DBPERM* m_db = nullptr;
-    std::vector<TRANSACTION> m_rows;  // newest first
+    std::vector<TRANSACTION> m_rows;       // newest first
+    std::vector<TRANSACTION> m_spareRows;  // empty; the room of the rows loaded before, for the next load
     std::map<int, TRANSACTION> m_groups;
     std::map<int, CODESDATA> m_codes;
     TRANSACTION m_filter;

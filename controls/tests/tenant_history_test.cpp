@@ -74,11 +74,8 @@ protected:
                  .arg(code)});
     }
 
-    std::unique_ptr<CTenantHistory> load(int mode = 0, int deposit = 0, const QString& type = QString())
+    static TRANSACTION ledgerFilter(int mode = 0, int deposit = 0, const QString& type = QString())
     {
-        auto grid = std::make_unique<CTenantHistory>();
-        grid->Attach();
-        grid->Init(&session);
         TRANSACTION filter;
         filter.TenantID = 4;
         filter.action = mode;
@@ -86,7 +83,15 @@ protected:
         filter.Type = type;
         filter.number1 = -1;
         filter.number4 = 1;
-        grid->SetData(&session, filter);
+        return filter;
+    }
+
+    std::unique_ptr<CTenantHistory> load(int mode = 0, int deposit = 0, const QString& type = QString())
+    {
+        auto grid = std::make_unique<CTenantHistory>();
+        grid->Attach();
+        grid->Init(&session);
+        grid->SetData(&session, ledgerFilter(mode, deposit, type));
         return grid;
     }
 
@@ -134,6 +139,27 @@ TEST_F(TenantHistoryTest, BalancesRunOverTheLedgerNewestFirst)
     EXPECT_EQ((QStringList{"NSF Paid", "Rent Paid", "Rent Charge", "Rent Charge"}), column(*grid, 1));
     EXPECT_DOUBLE_EQ(30.0, grid->GetBalance());
     EXPECT_EQ(QStringLiteral("Elm-1A"), grid->GetItemText(1, 8));
+}
+
+// A reload reads its rows into the room of the load before the last one, which it no longer shows: a list of
+// thousands of payments reloaded writes into memory at hand. It shows what it read, fewer rows than that room too.
+TEST_F(TenantHistoryTest, AReloadShowsItsRowsInTheRoomOfTheLoadBeforeLast)
+{
+    for (int id = 1; id <= 5; ++id)
+        ledgerRow(id, QStringLiteral("2015-01-0%1").arg(id).toLatin1().constData(), 1, 10.0 * id);
+    const auto grid = load();
+    grid->SetData(&session, ledgerFilter());
+    ASSERT_EQ(6, grid->GetRowCount());
+    db().execAll({QStringLiteral("DELETE FROM tenanthistory WHERE ID IN (2, 4)"),
+                  QStringLiteral("UPDATE tenantinfo SET Balance = Balance - 60 WHERE ID = 4"),
+                  QStringLiteral("UPDATE tenanthistory SET Notes = 'moved' WHERE ID = 3")});
+
+    grid->SetData(&session, ledgerFilter());
+    EXPECT_GE(grid->Rows().capacity(), size_t(5));
+    EXPECT_EQ((QStringList{"row 5", "moved", "row 1"}), column(*grid, 4));
+    EXPECT_EQ((QStringList{"50.00", "30.00", "10.00"}), column(*grid, 3));
+    EXPECT_EQ((QStringList{"90.00", "40.00", "10.00"}), column(*grid, 6));
+    EXPECT_EQ(3, grid->GetTransaction(2).ID);
 }
 
 TEST_F(TenantHistoryTest, GroupPaymentShowsOneSummaryOverItsMembers)
