@@ -209,9 +209,10 @@ void CLmrIncreaseDlg::LoadTenants()
         mirolda::loadLmrRows(*m_pDB, propertyBox->GetData(), movedOutBox->isChecked(), untilDate, m_nDefaultLetter);
     if (!loaded) {
         itemCount->setText(tr("No Items"));
-        ht::PromptService::show(tr("The tenants' LMR could not be read, so no tenant is listed. Load the list again "
-                                   "to update them."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+        ht::PromptService::show(
+            tr("The LMR of the tenants could not be read, so no tenant is listed. Load the list again "
+               "to update them."),
+            ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
         return;
     }
     rows = std::move(*loaded);

@@ -721,9 +721,10 @@ TEST_F(LmrIncreaseViewTest, AListThatCouldNotBeReadWholeListsNoTenantAndIsTold)
         sql(QStringLiteral("RENAME TABLE %1 TO lmr_read_away").arg(QLatin1String(table)));
         lmr->movedOutBox->click();
         sql(QStringLiteral("RENAME TABLE lmr_read_away TO %1").arg(QLatin1String(table)));
-        EXPECT_EQ(QStringList{"The tenants' LMR could not be read, so no tenant is listed. Load the list again to "
-                              "update them."},
-                  prompts.texts());
+        EXPECT_EQ(
+            QStringList{"The LMR of the tenants could not be read, so no tenant is listed. Load the list again to "
+                        "update them."},
+            prompts.texts());
         EXPECT_EQ(0, lmr->tenantList->topLevelItemCount());
         EXPECT_TRUE(lmr->rows.empty());
         lmr->applyButton->click();

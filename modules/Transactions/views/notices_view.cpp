@@ -152,7 +152,9 @@ CNotPaid::CNotPaid(DBPERM* session, int property, QWidget* parent)
     connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
-CNotPaid::~CNotPaid() = default;
+// The threshold box still changes its text while the window goes (its
+// editing ends): the view no longer answers by then.
+CNotPaid::~CNotPaid() { disconnect(thresholdEdit, nullptr, this, nullptr); }
 
 void CNotPaid::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
