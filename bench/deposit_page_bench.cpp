@@ -116,7 +116,8 @@ struct RawClient {
     }
     ~RawClient() { mysql_close(mysql); }
 
-    // Runs the statement and reads every value; the rows' ids, from column `idColumn`.
+    // Runs the statement and reads every value; the rows' ids, from column `idColumn`
+    // (the receipt query's sales.ID is its seventh).
     std::vector<int> run(const QByteArray& statement, unsigned idColumn)
     {
         if (mysql_real_query(mysql, statement.constData(), (unsigned long)statement.size()) != 0)
@@ -149,7 +150,7 @@ std::vector<int> listedIds(const CGridCtrl& grid, int column)
 std::vector<int> readAsThePageDoes(RawClient& raw, CDepositDlg& page, std::vector<int>& payments)
 {
     raw.run(ht::sql("SELECT cash_accounting FROM companies WHERE id = 1").toString().toUtf8(), 0);
-    const std::vector<int> sales = raw.run(accounting::receiptQuery(1, -1, false).toString().toUtf8(), 5);
+    const std::vector<int> sales = raw.run(accounting::receiptQuery(1, -1, false).toString().toUtf8(), 6);
     raw.run(accounting::receiptSplitQuery(1, -1, false, ht::idList(sales)).toString().toUtf8(), 3);
     TRANSACTION filter;
     filter.action = 2;
