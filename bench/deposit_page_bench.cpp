@@ -116,8 +116,7 @@ struct RawClient {
     }
     ~RawClient() { mysql_close(mysql); }
 
-    // Runs the statement and reads every value; the rows' ids, from column `idColumn`
-    // (the receipt query's sales.ID is its seventh).
+    // Runs the statement and reads every value; the rows' ids, from column `idColumn`.
     std::vector<int> run(const QByteArray& statement, unsigned idColumn)
     {
         if (mysql_real_query(mysql, statement.constData(), (unsigned long)statement.size()) != 0)
@@ -150,6 +149,7 @@ std::vector<int> listedIds(const CGridCtrl& grid, int column)
 std::vector<int> readAsThePageDoes(RawClient& raw, CDepositDlg& page, std::vector<int>& payments)
 {
     raw.run(ht::sql("SELECT cash_accounting FROM companies WHERE id = 1").toString().toUtf8(), 0);
+    // The receipt query's seventh column is sales.ID (its due date stands before it).
     const std::vector<int> sales = raw.run(accounting::receiptQuery(1, -1, false).toString().toUtf8(), 6);
     raw.run(accounting::receiptSplitQuery(1, -1, false, ht::idList(sales)).toString().toUtf8(), 3);
     TRANSACTION filter;
