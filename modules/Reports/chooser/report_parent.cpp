@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace {
@@ -22,6 +23,27 @@ const QString kLastReport = QStringLiteral("Last Report");
 constexpr int kLastReportType = 16;
 
 QString selectionSetting(const QString& typeText) { return QStringLiteral("Report Selection ") + typeText; }
+
+// Paints each cell through the grid's own delegate without the frame of the
+// current cell: the chosen report shows by its colour alone.
+class NoFocusFrame : public QStyledItemDelegate {
+public:
+    NoFocusFrame(QAbstractItemDelegate* cells, QObject* parent) : QStyledItemDelegate(parent), m_cells(cells) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        m_cells->paint(painter, plain, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_cells->sizeHint(option, index);
+    }
+
+private:
+    QAbstractItemDelegate* m_cells;
+};
 
 }  // namespace
 
@@ -78,7 +100,8 @@ void CReportParent::OnUpdate(int hint, DBPERM* session, const EXPORTMENU*)
     // The chosen row shows by its own colour, not by a selection drawn over it.
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setShowGrid(false);
-    grid->setFocusPolicy(Qt::NoFocus);
+    if (!dynamic_cast<NoFocusFrame*>(grid->itemDelegate()))
+        grid->setItemDelegate(new NoFocusFrame(grid->itemDelegate(), grid));
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->fillListPane(this, 0);
     FillGrid(-1);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -169,6 +170,37 @@ TEST_F(ReportParentTest, AnEmptyListLeavesGoDisabled)
     EXPECT_FALSE(view->goButton->isEnabled());
     QTest::mouseClick(view->goButton, Qt::LeftButton);
     EXPECT_TRUE(launches.empty());
+}
+
+// A type with no report remembered chooses none, whatever row the last type had.
+TEST_F(ReportParentTest, AnotherTypeStartsWithNoReportChosen)
+{
+    open();
+    choose(QStringLiteral("Financial"));
+    click(3);
+    EXPECT_EQ(5, view->reportId());
+    choose(QStringLiteral("Custom"));
+    EXPECT_EQ(0, view->reportId());
+    EXPECT_FALSE(view->goButton->isEnabled());
+    EXPECT_FALSE(ht::SettingsStore::readString(ht::SettingsStore::optionsKey(), QStringLiteral("Report Selection 0"))
+                     .has_value());
+}
+
+// The list takes the keyboard: a click gives it the focus, the arrow keys move through the reports.
+TEST_F(ReportParentTest, TheArrowKeysChooseTheNextReport)
+{
+    open();
+    choose(QStringLiteral("Financial"));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QTest::mouseClick(view->grid->viewport(), Qt::LeftButton, {}, view->grid->CellRect(1, 0).center());
+    EXPECT_EQ(6, view->reportId());
+    ASSERT_EQ(view->grid, QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(4, view->reportId());
+    EXPECT_TRUE(view->goButton->isEnabled());
+    EXPECT_EQ(QStringLiteral("Income Statement"),
+              ht::SettingsStore::readString(ht::SettingsStore::optionsKey(), QStringLiteral("Report Selection 3")));
 }
 
 TEST_F(ReportParentTest, OnlyTheSelectedRowIsColouredByItsPlace)
