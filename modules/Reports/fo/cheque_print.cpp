@@ -47,7 +47,8 @@ bool CChequePrint::Prepare()
     param.session = session;
     param.parameters.erase(QStringLiteral("Building ID"));
     param.report_id = reportId;
-    fontSize = 2;
+    param.direct = direct;
+    param.fontSize = 2;
     return true;
 }
 
@@ -68,13 +69,17 @@ void CChequePrint::Print()
     for (int i = 0; i < labels.size(); ++i)
         session->options[QStringLiteral("payroll_label_%1").arg(i)] = labels[i];
 
-    const QString base = ht::reports::WriteReportDocument(builder, reportId, param.sort, fontSize);
+    QString unwritten;
+    const QString base = ht::reports::WriteReportDocument(builder, reportId, param.sort, param.fontSize, &unwritten);
     if (base.isEmpty()) {
-        ht::PromptService::show(QStringLiteral("Error 113: The selected report cannot be found."),
+        // Never the processor without a document: it would take "xml", "xsl" and "pdf" of the working
+        // folder, and fop removes a "pdf" file there when it fails.
+        ht::PromptService::show(unwritten.isEmpty() ? QStringLiteral("Error 113: The selected report cannot be found.")
+                                                    : QStringLiteral("The report could not be made.\n\n") + unwritten,
                                 ht::PromptButtons::Ok, ht::PromptIcon::Error, parent);
         return;
     }
-    const ht::reports::FoOutcome run = ht::reports::runFoProcessor(base, parent);
+    const ht::reports::FoOutcome run = ht::reports::runFoProcessor(base, parent, &param.process);
     if (!run.ok) {
         ht::PromptService::show(QStringLiteral("The report could not be made.\n\n") + run.problem,
                                 ht::PromptButtons::Ok, ht::PromptIcon::Error, parent);

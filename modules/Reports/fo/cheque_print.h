@@ -25,7 +25,6 @@ public:
     bool direct = false;  // printed at once, not shown
     int reportId = 0;
     CReportParam param;
-    int fontSize = 2;
     QWidget* parent = nullptr;
 };
 

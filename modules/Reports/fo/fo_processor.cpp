@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,7 +61,7 @@ QString firstErrorLines(const QString& output, int count)
     return errors.mid(0, count).join(u'\n');
 }
 
-FoOutcome runFoProcessor(const QString& base, QWidget* parent)
+FoOutcome runFoProcessor(const QString& base, QWidget* parent, qint64* running)
 {
     FoOutcome outcome;
     outcome.pdf = base + QStringLiteral("pdf");
@@ -99,8 +100,15 @@ FoOutcome runFoProcessor(const QString& base, QWidget* parent)
         loop.quit();
     });
 
+    // The id is the caller's only while the processor runs; every return below comes after its end.
+    const auto ended = qScopeGuard([running] {
+        if (running)
+            *running = 0;
+    });
     process.start();
     if (process.state() != QProcess::NotRunning) {
+        if (running)
+            *running = process.processId();
         limit.start(timeLimitMs());
         wait.show();
         loop.exec();

@@ -5,6 +5,7 @@
 // program keeps answering, for at most the time limit, then stopped.
 
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -23,8 +24,9 @@ struct FoOutcome {
 
 // Runs the processor on base + "xml" and base + "xsl" into base + "pdf". The
 // run counts only when the processor ended normally with exit code 0 and left
-// a non-empty PDF.
-FoOutcome runFoProcessor(const QString& base, QWidget* parent);
+// a non-empty PDF. `running`, when given, holds the processor's id while it
+// is waited for, and 0 again once it has ended.
+FoOutcome runFoProcessor(const QString& base, QWidget* parent, qint64* running = nullptr);
 
 // The processor's first error lines out of its whole output, at most `count`.
 QString firstErrorLines(const QString& output, int count = 3);

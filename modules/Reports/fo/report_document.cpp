@@ -101,8 +101,13 @@ bool writeNewFile(const QString& path, const QByteArray& bytes)
 
 }  // namespace
 
-QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, int fontSize)
+QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, int fontSize, QString* unwritten)
 {
+    const auto fail = [unwritten](const QString& why) {
+        if (unwritten)
+            *unwritten = why.isEmpty() ? QStringLiteral("No file could be made in the temporary folder.") : why;
+        return QString();
+    };
     b.Erase();
     if (!b.session())
         return QString();
@@ -116,11 +121,11 @@ QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, in
     // the stylesheet and the processor's PDF share, which no other run can hold.
     const NewFile document = makeLetterNamedTempFile(QStringLiteral(".xml"));
     if (!document.ok())
-        return QString();
+        return fail(document.error);
     const QString base = document.path.chopped(3);
     if (!writeNewFile(base + QStringLiteral("xsl"), row.GetMBS(0))) {
         QFile::remove(document.path);
-        return QString();
+        return fail(QStringLiteral("\"%1\" cannot be written.").arg(base + QStringLiteral("xsl")));
     }
 
     for (const FieldRecord& record : readFieldFile(row.GetMBS(1)))
@@ -135,7 +140,7 @@ QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, in
     if (!b.WriteToFile(document.path)) {
         QFile::remove(document.path);
         QFile::remove(base + QStringLiteral("xsl"));
-        return QString();
+        return fail(QStringLiteral("\"%1\" cannot be written.").arg(document.path));
     }
     return base;
 }

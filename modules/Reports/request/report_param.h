@@ -1,8 +1,10 @@
 #pragma once
 // A parsed report request: "name=value" pairs separated by ";", the report's
-// id in table Reports and the sort the printed document uses.
+// id in table Reports, the sort the printed document uses and the settings of
+// the print-ready document printer.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <map>
 
@@ -14,6 +16,12 @@ public:
     std::map<QString, QString> parameters;  // names as written, case-sensitive
     int sort = 0;
     int report_id = 0;
+    // Set as the print-ready document printer prepares and runs: the font
+    // selector of the document's "FontSize", whether the PDF goes straight to
+    // the printer, and the running processor's id while it is waited for.
+    int fontSize = 2;
+    bool direct = false;
+    qint64 process = 0;
 
     // The value of `name`, empty when absent.
     QString value(const QString& name) const;

@@ -186,6 +186,28 @@ TEST_F(FoPrintTest, AStylesheetTheProcessorRefusesIsToldAndNothingOpens)
     EXPECT_TRUE(desktop.isEmpty());
 }
 
+// A report that is not stored is told as missing, and the processor is not
+// run on nothing: fop given no document takes "xml", "xsl" and "pdf" of the
+// working folder, and removes the "pdf" there when it fails.
+TEST_F(FoPrintTest, AMissingReportIsToldAndTheWorkingFolderKeepsItsFiles)
+{
+    const QString mine = folder.filePath(QStringLiteral("pdf"));
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("mine");
+    file.close();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    PrintReport(&session, nullptr, QStringLiteral("Report Name=Cheque Gone;Item ID=-1"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Error 113: The selected report cannot be found.")});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the working folder's pdf is gone";
+    EXPECT_EQ(file.readAll(), "mine");
+    EXPECT_EQ(printerRuns, 0);
+    EXPECT_TRUE(pelmira.calls().empty());
+    EXPECT_TRUE(desktop.isEmpty());
+}
+
 // Processors that fail in other ways, played by small scripts: a failure is
 // never taken for a PDF, and a hung one is stopped at the limit.
 TEST_F(FoPrintTest, AFailedOrHungProcessorIsToldAndNothingOpens)
