@@ -133,9 +133,9 @@ QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, in
 
     b.StartTag(QStringLiteral("Habitrack2"));
     writeOptions(b, sort, fontSize);
-    b.Emit(0, {}, QString(), false);
+    ReportSection(b).Emit(0, {}, QString(), false);
     for (int kind = 5; kind < kReportKinds; ++kind)
-        b.Emit(kind, {}, QString(), false);
+        ReportSection(b).Emit(kind, {}, QString(), false);
     b.EndTag();
     if (!b.WriteToFile(document.path)) {
         QFile::remove(document.path);

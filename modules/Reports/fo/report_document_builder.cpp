@@ -91,16 +91,11 @@ const KindNames* namesOf(int kind)
 
 }  // namespace
 
-QString ReportDocumentBuilder::tableOf(int kind)
+void ReportSection::SetKind(int kind)
 {
     const KindNames* names = namesOf(kind);
-    return names ? QString::fromLatin1(names->table) : QString();
-}
-
-QString ReportDocumentBuilder::elementOf(int kind)
-{
-    const KindNames* names = namesOf(kind);
-    return names ? QString::fromLatin1(names->element) : QString();
+    table = names ? QString::fromLatin1(names->table) : QString();
+    element = names ? QString::fromLatin1(names->element) : QString();
 }
 
 const QString* ReportDocumentBuilder::token(const QString& name) const
@@ -123,7 +118,9 @@ QString ReportDocumentBuilder::query(int kind)
     std::vector<QString>& fields = m_fields[size_t(kind)];
     if (!kept.isEmpty() || fields.empty())
         return kept;
-    const QString table = tableOf(kind);
+    ReportSection section(*this);
+    section.SetKind(kind);
+    const QString& table = section.table;
     kept = QStringLiteral("SELECT DISTINCT ") + table + QStringLiteral(".ID");
     // The file lists them the other way round.
     for (auto field = fields.rbegin(); field != fields.rend(); ++field)
@@ -137,9 +134,10 @@ QString ReportDocumentBuilder::query(int kind)
     return kept;
 }
 
-void ReportDocumentBuilder::Emit(int kind, const std::vector<QString>& parents, const QString& joinColumn, bool noJoin)
+void ReportSection::Emit(int kind, const std::vector<QString>& parents, const QString& joinColumn, bool noJoin)
 {
-    QString q = query(kind);
+    SetKind(kind);
+    QString q = m_builder.query(kind);
     if (q.isEmpty())
         return;
     if (!parents.empty() && !noJoin) {
@@ -156,30 +154,31 @@ void ReportDocumentBuilder::Emit(int kind, const std::vector<QString>& parents, 
     }
 
     // The report's own statement, from its stored field file.
-    CResultSet result = m_session->MakeResultSet(q);
+    CResultSet result = m_builder.session()->MakeResultSet(q);
     const CColumnList& columns = result.GetColumnList();
     while (const CRow row = result.GetNextRow()) {
-        StartTag(elementOf(kind));
+        m_builder.StartTag(element);
         for (int column = 0; column < row.GetCount(); ++column)
-            writeColumn(columns(column), row.GetLength(column) == 0 ? QByteArray() : row.GetMBS(column),
-                        row(column).str());
+            m_builder.writeColumn(columns(column), row.GetLength(column) == 0 ? QByteArray() : row.GetMBS(column),
+                                  row(column).str());
         std::vector<QString> chain = parents;
+        ReportSection children(m_builder);
         switch (kind) {
         case 0:
             chain.push_back(row(0).str());
-            Emit(1, chain, QStringLiteral("Apts.ID"), true);
+            children.Emit(1, chain, QStringLiteral("Apts.ID"), true);
             break;
         case 1:
             chain.push_back(row(0).str());
-            Emit(2, chain, QStringLiteral("Apts.ID"), false);
+            children.Emit(2, chain, QStringLiteral("Apts.ID"), false);
             break;
         case 2:
-            Emit(3, chain, QStringLiteral("Apts.ID"), false);
-            Emit(4, chain, QStringLiteral("Apts.ID"), false);
+            children.Emit(3, chain, QStringLiteral("Apts.ID"), false);
+            children.Emit(4, chain, QStringLiteral("Apts.ID"), false);
             break;
         default: break;
         }
-        EndTag();
+        m_builder.EndTag();
     }
 }
 

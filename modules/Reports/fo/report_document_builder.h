@@ -37,21 +37,33 @@ public:
     // clauses on the first call and kept; empty when the kind has no columns.
     QString query(int kind);
 
-    // Writes the records of `kind` under the parent records `parents` (ids,
-    // oldest first), joined on `joinColumn` unless `noJoin`, and their children.
-    void Emit(int kind, const std::vector<QString>& parents, const QString& joinColumn, bool noJoin);
-
-    // Table and element of each kind.
-    static QString tableOf(int kind);
-    static QString elementOf(int kind);
-
 private:
+    friend class ReportSection;
     void writeColumn(const QString& name, const QByteArray& bytes, const QString& text);
 
     DBPERM* m_session = nullptr;
     std::array<std::vector<QString>, kReportKinds> m_fields;
     std::array<std::vector<QString>, kReportKinds> m_clauses;
     std::array<QString, kReportKinds> m_queries;
+};
+
+// One kind of record of the document: its table and element, and the writing
+// of its records, with their children, through the builder.
+class ReportSection {
+public:
+    explicit ReportSection(ReportDocumentBuilder& builder) : m_builder(builder) {}
+
+    // The table and element of `kind`; both empty for a kind outside 0 to 39.
+    void SetKind(int kind);
+    QString table;
+    QString element;
+
+    // Writes the records of `kind` under the parent records `parents` (ids,
+    // oldest first), joined on `joinColumn` unless `noJoin`, and their children.
+    void Emit(int kind, const std::vector<QString>& parents, const QString& joinColumn, bool noJoin);
+
+private:
+    ReportDocumentBuilder& m_builder;
 };
 
 // A request value as it goes into the report's SQL: escaped for use inside a
