@@ -57,6 +57,14 @@ bool SendInChunks(QIODevice& socket, const QByteArray& bytes, ReplyKind kind)
     return false;
 }
 
+bool SendParameterDataset(QIODevice& socket, DBPERM* session, ReportVariables& variables,
+                          const std::function<void(std::map<QString, QString>&)>& change)
+{
+    // Built, and the variables' lock let go, before the viewer is waited on.
+    const QByteArray dataset = parameterDataset(session, variables, QDate::currentDate(), change).toUtf8();
+    return SendInChunks(socket, dataset, ReplyKind::Parameters);
+}
+
 CClientSocket::CClientSocket(CReportSocket& server, qintptr socketDescriptor)
     : m_server(server), m_descriptor(socketDescriptor)
 {
@@ -93,20 +101,17 @@ void CClientSocket::run()
                     return;
                 }
                 admitted = true;
-                SendInChunks(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8(),
-                             ReplyKind::Parameters);
+                SendParameterDataset(socket, m_server.session(), ReportVariables::instance());
                 continue;
             }
             StringPrintfCout(QStringLiteral("passed maybreak\n"));
-            const CommandContext context{m_server.session(), &ReportVariables::instance(), openLinkOnUiThread};
-            std::optional<CommandReply> reply;
+            const CommandContext context{m_server.session(), &ReportVariables::instance(), openLinkOnUiThread, &socket};
             {
+                // A command holds its place until its reply has gone out.
                 m_server.commandSlots().acquire();
                 const QSemaphoreReleaser slot(m_server.commandSlots());
-                reply = answerCommand(text, context);
+                answerCommand(text, context);
             }
-            if (reply)
-                SendInChunks(socket, reply->data, reply->isResult ? ReplyKind::Result : ReplyKind::Parameters);
             afterReply(text, context);
         }
         StringPrintfCout(QStringLiteral("done, in_loop=%d\n"),

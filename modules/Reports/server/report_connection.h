@@ -4,15 +4,20 @@
 // the bytes were cut on the way; replies go out in UTF-8, in 4096-byte chunks.
 
 #include <QByteArray>
+#include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <map>
 
+class DBPERM;
 class QIODevice;
 
 namespace ht::reports {
 
 class CReportSocket;
+class ReportVariables;
 
 class CClientSocket : public QThread {
     Q_OBJECT
@@ -41,5 +46,10 @@ enum class ReplyKind { Result, Parameters };
 // others; the error is shown (once for the reply) and the connection stays.
 // False when any part was not sent.
 bool SendInChunks(QIODevice& socket, const QByteArray& bytes, ReplyKind kind = ReplyKind::Result);
+
+// Updates the report variables (`change`, then the session's settings),
+// builds the parameter dataset from them and sends it (report_dataset.h).
+bool SendParameterDataset(QIODevice& socket, DBPERM* session, ReportVariables& variables,
+                          const std::function<void(std::map<QString, QString>&)>& change = {});
 
 }  // namespace ht::reports

@@ -102,7 +102,9 @@ bool datasetTypeIsBinary(int typeCode)
     return name.isEmpty() || name == QLatin1String("object") || name == QLatin1String("null");
 }
 
-QByteArray buildResultDatasetUtf8(const CResultSet& source)
+QByteArray Base64Encode(const QByteArray& bytes) { return bytes.toBase64(); }
+
+QByteArray BuildResultDatasetUtf8(const CResultSet& source)
 {
     CResultSet result = source;
     result.Rewind();
@@ -142,7 +144,7 @@ QByteArray buildResultDatasetUtf8(const CResultSet& source)
             text += column.typed;
             const QByteArray bytes = null ? QByteArray() : row.GetMBS(i);
             if (column.binary) {
-                text += bytes.toBase64();
+                text += Base64Encode(bytes);
             } else {
                 text += "<![CDATA[";
                 // The connection's text is UTF-8 already; anything else goes as the session reads it.
@@ -158,7 +160,7 @@ QByteArray buildResultDatasetUtf8(const CResultSet& source)
     return text;
 }
 
-QString buildResultDataset(const CResultSet& result) { return QString::fromUtf8(buildResultDatasetUtf8(result)); }
+QString BuildResultDataset(const CResultSet& result) { return QString::fromUtf8(BuildResultDatasetUtf8(result)); }
 
 QString buildParameterDataset(const std::map<QString, QString>& variables, const QDate& today)
 {

@@ -22,9 +22,12 @@ class ReportVariables;
 QString datasetTypeName(int typeCode);
 bool datasetTypeIsBinary(int typeCode);
 
+// The standard base64 text of `bytes`, padded with "=", without line breaks.
+QByteArray Base64Encode(const QByteArray& bytes);
+
 // A failed statement gives the dataset of an empty result. The UTF-8 form is the one sent.
-QByteArray buildResultDatasetUtf8(const CResultSet& result);
-QString buildResultDataset(const CResultSet& result);
+QByteArray BuildResultDatasetUtf8(const CResultSet& result);
+QString BuildResultDataset(const CResultSet& result);
 
 // The parameter dataset of `variables` as they stand, with the month of `today`.
 QString buildParameterDataset(const std::map<QString, QString>& variables, const QDate& today);

@@ -7,6 +7,7 @@
 #include "core/text/string_printf.h"
 #include "modules/Reports/mail/report_mail.h"
 #include "modules/Reports/request/report_variables.h"
+#include "modules/Reports/server/report_connection.h"
 #include "modules/Reports/server/report_dataset.h"
 
 namespace ht::reports {
@@ -38,10 +39,10 @@ CResultSet freshResult(DBPERM& session, const QString& text)
 
 // The parameter dataset after `change`, both under the variables' one lock, so
 // that no other connection's change comes between.
-QByteArray parameters(const CommandContext& context,
-                      const std::function<void(std::map<QString, QString>&)>& change = {})
+bool parameters(const CommandContext& context, const std::function<void(std::map<QString, QString>&)>& change = {})
 {
-    return parameterDataset(context.session, *context.variables, QDate::currentDate(), change).toUtf8();
+    SendParameterDataset(*context.socket, context.session, *context.variables, change);
+    return true;
 }
 
 void setVariables(const QString& rest, std::map<QString, QString>& values)
@@ -102,39 +103,42 @@ QStringList SplitText(const QString& rest)
     return pieces;
 }
 
-std::optional<CommandReply> answerCommand(const QString& text, const CommandContext& context)
+bool answerCommand(const QString& text, const CommandContext& context)
 {
     const QString word = commandWord(text);
-    const auto withParameters = [](QByteArray data) { return CommandReply{std::move(data), false}; };
     if (word.startsWith(QLatin1String("break")))
-        return withParameters(parameters(context));
+        return parameters(context);
     if (word.startsWith(QLatin1String("habitrack"))) {
         if (context.openLink)
             context.openLink(text);
-        return withParameters(parameters(context));
+        return parameters(context);
     }
     if (word.startsWith(QLatin1String("select 'fake_data'"))) {
-        return withParameters(parameters(context, [&](std::map<QString, QString>& values) {
+        return parameters(context, [&](std::map<QString, QString>& values) {
             fillAllMyAccounts(context.session, text, values);
-        }));
+        });
     }
-    if (word.startsWith(QLatin1String("set ht variables"))) {
-        return withParameters(parameters(
-            context, [&](std::map<QString, QString>& values) { setVariables(text.mid(17), values); }));
-    }
+    if (word.startsWith(QLatin1String("set ht variables")))
+        return parameters(context, [&](std::map<QString, QString>& values) { setVariables(text.mid(17), values); });
     if (word.startsWith(QLatin1String("send")))
-        return withParameters(parameters(context));
+        return parameters(context);
     if (word.startsWith(QLatin1String("select")) || word.startsWith(QLatin1String("create"))
         || word.startsWith(QLatin1String("call"))) {
         StringPrintfCout(QStringLiteral("select query: %s\n"), text);
         if (ht::QueryLog::enabled())
             ht::QueryLog::append(QStringLiteral("select query: ") + text);
-        if (!context.session)
-            return CommandReply{buildResultDatasetUtf8(CResultSet()), true};
-        const ht::ConnectionTurn turn;
-        return CommandReply{buildResultDatasetUtf8(freshResult(*context.session, text)), true};
+        QByteArray dataset;
+        if (!context.session) {
+            dataset = BuildResultDatasetUtf8(CResultSet());
+        } else {
+            // The turn ends before the reply goes out: nothing waits on the viewer while the connection is held.
+            const ht::ConnectionTurn turn;
+            dataset = BuildResultDatasetUtf8(freshResult(*context.session, text));
+        }
+        SendInChunks(*context.socket, dataset, ReplyKind::Result);
+        return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 void afterReply(const QString& text, const CommandContext& context)

@@ -3,13 +3,12 @@
 // word matched on the text's first 20 characters (lower case, spaces and tabs
 // trimmed), the arguments taken from the text as received.
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class DBPERM;
+class QIODevice;
 
 namespace ht::reports {
 
@@ -19,17 +18,13 @@ struct CommandContext {
     DBPERM* session = nullptr;  // null until the program hands it over
     ReportVariables* variables = nullptr;
     std::function<void(const QString&)> openLink;  // a "habitrack" command's text
+    QIODevice* socket = nullptr;                   // the viewer's, where the reply goes
 };
 
-struct CommandReply {
-    QByteArray data;  // UTF-8
-    // A query's reply is its result dataset; every other known command
-    // replies with the parameter dataset.
-    bool isResult = false;
-};
-
-// The reply to `text`; none for a command the server does not know.
-std::optional<CommandReply> answerCommand(const QString& text, const CommandContext& context);
+// Runs `text` and sends its reply: a query's result dataset, or for every
+// other known command the parameter dataset. False, with nothing sent, for a
+// command the server does not know.
+bool answerCommand(const QString& text, const CommandContext& context);
 
 // What a command does once its reply has gone out: "send" mails the report
 // (the viewer is not kept waiting for the mail program or the service).

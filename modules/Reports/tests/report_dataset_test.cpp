@@ -69,14 +69,14 @@ TEST(ReportDatasetTest, EachColumnTypeIsWrittenAsTheViewerReadsIt)
         {{"name", 253, "Привет"}, "<name length='12' type='string' ><![CDATA[Привет]]></name>\r\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(oneRowDataset(QString::fromUtf8(c.element)), ht::reports::buildResultDataset(oneRow({c.cell})))
+        EXPECT_EQ(oneRowDataset(QString::fromUtf8(c.element)), ht::reports::BuildResultDataset(oneRow({c.cell})))
             << c.element;
 }
 
 TEST(ReportDatasetTest, AFailedStatementGivesAnEmptyDataset)
 {
     EXPECT_EQ(kHead + QStringLiteral("<dataset rows='0' version='2' columns='0'>\r\n</dataset>"),
-              ht::reports::buildResultDataset(CResultSet()));
+              ht::reports::BuildResultDataset(CResultSet()));
 }
 
 TEST(ReportDatasetTest, TypeNamesCoverEveryCode)
@@ -240,7 +240,7 @@ TEST_F(ReportSessionDatasetTest, AStatementsResultKeepsTheServersNamesAndTypes)
     EXPECT_EQ(oneRowDataset(QStringLiteral("<Name length='16' type='string' ><![CDATA[Квартира]]></Name>\r\n"
                                            "<Number length='1' type='long' ><![CDATA[3]]></Number>\r\n"
                                            "<Missing length='0' type='double' ><![CDATA[]]></Missing>\r\n")),
-              ht::reports::buildResultDataset(result));
+              ht::reports::BuildResultDataset(result));
 }
 
 }  // namespace
