@@ -142,7 +142,7 @@ void CMailMergeDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     setUpGrid();
     propertyBox->SetData(session, false);
     propertyBox->InsertAllRow();
-    propertyBox->setCurrentIndex(0);
+    propertyBox->setCurrentIndex(-1);
     sendAsEmail->setEnabled(!session->options.value(QStringLiteral("api_key")).isEmpty());
     // The grid stays empty until the user chooses tenants, owners or a property.
 }

@@ -231,7 +231,7 @@ TEST_F(MailMergeTest, TenantsOfAllPropertiesInOrderAndOwnersUnmovedByAProperty)
     ASSERT_NE(nullptr, view);
     ASSERT_GT(view->propertyBox->count(), 0);
     EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->itemText(0));
-    EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->currentText()) << "chosen when the view opens";
+    EXPECT_EQ(-1, view->propertyBox->currentIndex()) << "nothing chosen when the view opens";
     EXPECT_TRUE(view->tenantsRadio->isChecked());
     // Nobody is listed until the user chooses whom to write to.
     EXPECT_EQ(1, view->grid->GetRowCount());
