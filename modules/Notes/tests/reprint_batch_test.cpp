@@ -1,6 +1,7 @@
 // Printing a mail merge's letters again from the reprint view: the batches
 // by number, size and day, the chosen batch's letters, and Reprint all.
 
+#include "controls/documents/print_start.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "core/menu/export_menu.h"
@@ -134,6 +135,37 @@ TEST_F(ReprintBatchTest, ReprintAllPrintsEachLetterOnceAndFilesNothing)
     EXPECT_EQ(notesBefore, value("SELECT CONCAT(COUNT(*), '/', MAX(ID)) FROM Notes"));
     EXPECT_EQ(batchesBefore, value("SELECT COUNT(*) FROM batches"));
     EXPECT_EQ(QStringList(), prompts.texts());
+}
+
+// A letter whose print did not start ends the reprint: the letters after it
+// are not opened to print nothing, one after the other.
+TEST_F(ReprintBatchTest, ReprintAllStopsAtALetterThatDidNotPrint)
+{
+    CReprintBatchDlg* view = openView();
+    ASSERT_NE(nullptr, view);
+    view->batchBox()->setCurrentIndex(1);
+    ASSERT_EQ(2, listed(view).size());
+    const std::size_t requestsBefore = frame.requests.size();
+    int asked = 0;
+    ht::PrintStart::setSetUp([&](QPrinter&, const ht::PrintJob&) {
+        ++asked;
+        return false;
+    });
+    view->reprintButton()->click();
+    settle();
+    ht::PrintStart::setSetUp({});
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(requestsBefore + 1, frame.requests.size()) << "only the first letter was opened";
+}
+
+// Before the program hands over its session the view reads nothing.
+TEST_F(ReprintBatchTest, WithoutASessionNothingIsRead)
+{
+    CReprintBatchDlg view;
+    view.OnUpdate(ht::ViewInterface::SessionHint, nullptr, nullptr);
+    EXPECT_EQ(0, view.batchBox()->count());
+    view.reprintButton()->click();
+    EXPECT_EQ(QStringList(), listed(&view));
 }
 
 // Without batches the box and the list are empty and Reprint all prints nothing.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
@@ -308,6 +309,12 @@ TEST_F(UserMessagesTest, ThePaneListsOnlyTheClickedMessagesNotes)
     ASSERT_NE(nullptr, view);
     EXPECT_EQ(QStringLiteral("Pay"), view->editor()->toPlainText());
     EXPECT_EQ(QStringLiteral("Word Processor"), frame.requests.back().panel);
+
+    // The letter works on the pane's note: closing the inbox closes it too.
+    const QPointer<QWidget> letter(view);
+    inbox->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(letter.isNull());
 }
 
 // Reply writes back to the sender; the subject gains "Re: " unless it starts with it.

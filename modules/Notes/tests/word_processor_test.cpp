@@ -16,9 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -148,6 +149,28 @@ TEST_F(WordProcessorTest, SavingTwiceTellsTheOwnerTwice)
     EXPECT_EQ(QStringLiteral("First draft final"), notes::test::packageText(owner.saves[1].body));
     EXPECT_EQ(1, note.changed);
     EXPECT_EQ(note.dataLength, int(note.data.size()));
+}
+
+// Text dropped into the letter with the mouse is a change like a typed one:
+// Save is offered, and closing asks.
+TEST_F(WordProcessorTest, TextDroppedWithTheMouseMarksTheLetterChanged)
+{
+    NOTESINFO note = letter(QStringLiteral("Notice"), QStringLiteral("<p>First</p>"));
+    CNotesFormView* view = open(note);
+    ASSERT_NE(nullptr, view);
+    ASSERT_FALSE(view->isModified());
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("Second "));
+    QWidget* target = view->editor()->viewport();
+    const QPoint at = view->editor()->cursorRect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(QStringLiteral("First").size() + dragged.text().size(), view->editor()->toPlainText().size());
+    EXPECT_TRUE(view->editor()->toPlainText().contains(dragged.text())) << view->editor()->toPlainText().toStdString();
+    EXPECT_TRUE(view->isModified());
+    EXPECT_TRUE(view->isCommandEnabled(CNotesFormView::kSave));
 }
 
 TEST_F(WordProcessorTest, ClosingAModifiedDocumentAsksFirst)

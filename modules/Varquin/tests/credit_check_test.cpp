@@ -518,6 +518,10 @@ TEST_F(CreditCheckTest, TheExportGivesBackTheEditedApplicationAndAnEmptyReportWi
         EXPECT_EQ(QStringLiteral("ON"), applicant.current.state);
         EXPECT_DOUBLE_EQ(4200.5, applicant.monthlyIncome);
     }
+    // No applicant, nothing to check: Cancel at once, the report untouched.
+    QByteArray report("stale");
+    EXPECT_EQ(CVarquinDlg::IDCANCEL, creditDlg(&session, nullptr, nullptr, &report));
+    EXPECT_EQ(QByteArray("stale"), report);
 }
 
 // The bureau's password is the office's: every user finds it in the Password
