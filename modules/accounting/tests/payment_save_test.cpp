@@ -596,7 +596,8 @@ TEST_F(PaymentSaveTest, AVendorChangedOnASavedPaymentRetaxesItsLines)
 }
 
 // A payment whose tax list was never opened is taxed "None" and stores no
-// tax; a stored tax the list no longer holds shows as "None" too.
+// tax; a stored tax the list no longer holds shows as "None" too, also when
+// the payment is loaded onto a page already open.
 TEST_F(PaymentSaveTest, NoTaxChosenIsNone)
 {
     CPayment& page = expensePayment(QStringLiteral("100"));
@@ -607,6 +608,9 @@ TEST_F(PaymentSaveTest, NoTaxChosenIsNone)
     sql(QStringLiteral("UPDATE payments SET tax_id = 999 WHERE ID = %1").arg(id));
     CPayment& saved = openPayment(id);
     EXPECT_EQ(QStringLiteral("None"), saved.taxCombo->currentText());
+    CPayment& other = openPayment();
+    other.LoadPayment(id);
+    EXPECT_EQ(QStringLiteral("None"), other.taxCombo->currentText());
 }
 
 // A saved payment made out to a typed name: a payee picked and declined at
