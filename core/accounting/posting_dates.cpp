@@ -203,7 +203,13 @@ PaymentPostingCheck checkPaymentPosting(const DBPERM* session, const CompanyDate
     } else {
         check.period.SetStatus(COleDateTime::invalid);
     }
-    switch (confirmCompanyDates(session, dates, entry.date, parent)) {
+    // Only the company's active current period is tested; one of a closed year is none.
+    CompanyDates tested = dates;
+    if (!tested.periodActive) {
+        tested.periodStart = COleDateTime();
+        tested.periodEnd = COleDateTime();
+    }
+    switch (confirmCompanyDates(session, tested, entry.date, parent)) {
     case CompanyDatesOutcome::Passed: check.goOn = true; break;
     case CompanyDatesOutcome::PeriodStopped: check.focus = PaymentPostingCheck::PeriodOrDate; break;
     case CompanyDatesOutcome::YearStopped: break;

@@ -74,7 +74,8 @@ CompanyDatesOutcome confirmCompanyDates(const DBPERM* session, const CompanyDate
                                         QWidget* parent = nullptr);
 
 // A payment's posting: the posting month typed on the page (a month above
-// 12 allowed while the payment recurs), then its date against the company.
+// 12 allowed while the payment recurs), then its date against the company (its
+// current period only while that period is active).
 struct PaymentPosting {
     COleDateTime date;
     QString periodText;

@@ -137,7 +137,11 @@ TEST(PostingDatesTest, APaymentsPeriodAndDate)
     company.yearStart = postingDay(2024, 1, 1);
     company.periodStart = postingDay(2024, 3, 1);
     company.periodEnd = postingDay(2024, 3, 31);
+    company.periodActive = true;
     ht::CompanyDates noPeriod = company;
+    // The current period names a period of a closed year: no period to test.
+    ht::CompanyDates inactivePeriod = company;
+    inactivePeriod.periodActive = false;
     noPeriod.periodStart = COleDateTime();
     noPeriod.periodEnd = COleDateTime();
     ht::CompanyDates nothing;
@@ -176,6 +180,7 @@ TEST(PostingDatesTest, APaymentsPeriodAndDate)
         {"day before with 56, Yes", company, {56}, {postingDay(2024, 2, 29), "03/2024", false, true}, {ht::IDYES}, true, postingDay(2024, 3, 1), F::None, {outside + ask}},
         {"day after without 71", company, {56, 55}, {postingDay(2024, 4, 1), "03/2024", false, true}, {}, false, postingDay(2024, 3, 1), F::PeriodOrDate, {outside}},
         {"day after with 71, Yes", company, {71}, {postingDay(2024, 4, 1), "03/2024", false, true}, {ht::IDYES}, true, postingDay(2024, 3, 1), F::None, {outside + ask}},
+        {"an inactive current period, day before without 56", inactivePeriod, {71, 55}, {postingDay(2024, 2, 29), "03/2024", false, true}, {}, true, postingDay(2024, 3, 1), F::None, {}},
         {"no current period, inside the year", noPeriod, {}, {postingDay(2024, 7, 1), "07/2024", false, true}, {}, true, postingDay(2024, 7, 1), F::None, {}},
         {"before the year without 55", noPeriod, {56}, {postingDay(2023, 12, 31), "12/2023", false, false}, {}, false, postingDay(2023, 12, 1), F::None, {year}},
         {"before the year with 55, No", noPeriod, {55}, {postingDay(2023, 12, 31), "12/2023", false, false}, {ht::IDNO}, false, postingDay(2023, 12, 1), F::None, {year + ask}},

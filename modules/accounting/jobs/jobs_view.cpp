@@ -18,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,7 +115,7 @@ CJobsDlg::CJobsDlg(QWidget* parent)
 
     expensesEdit->SetType(CParsedEdit::Amount);
     revenueEdit->SetType(CParsedEdit::Amount);
-    completeEdit->setValidator(new QIntValidator(0, 999, completeEdit));
+    completeEdit->setValidator(digitsOnlyValidator(completeEdit));
     // No date shows as an empty box: the earliest date stands for it.
     for (ht::DateEdit* date : {startEdit, endEdit})
         date->setSpecialValueText(QStringLiteral(" "));
@@ -280,14 +279,11 @@ void CJobsDlg::OnSave()
     job.enddate = storedDate(endEdit);
     job.supervisor = supervisorEdit->text();
     job.extra_text = parent ? parent->name : QString();
-    const int savedId = job.GetID();
     // With no row chosen, not even "<Add New...>", the list writes nothing, and nothing was typed to tell of.
     const bool chosen = jobBox->currentIndex() >= 0;
     if (jobBox->SetCurData(job, nullptr, parent)) {
-        // Reloaded, so that a new job can be picked at once; the edited one stays selected.
+        // Reloaded, so that a new job can be picked at once.
         reloadJobs();
-        if (!isNew)
-            jobBox->SetCurSelData(savedId, 0);
     } else if (chosen) {
         // A write given up inside its transaction (a refused commit, a lost connection) is not told by the session.
         ht::PromptService::show(tr("The job could not be saved."), ht::PromptButtons::Ok, ht::PromptIcon::Warning,

@@ -491,16 +491,10 @@ void CInvoiceDlg::OnWorkOrders()
     filter.Type = QString::fromLatin1(TODOPARAM::kWorkOrder);
     // Bound first, so that the module stays until the work orders it made are gone.
     const ht::BoundExport choose(QString::fromLatin1(ht::futureitems::kModule), ht::futureitems::kChooseWorkOrder);
-    std::vector<TODOPARAM> chosen;
-    for (const int order : work_orders) {
-        chosen.emplace_back();
-        chosen.back().ID = order;
-    }
+    std::vector<TODOPARAM> chosen = work_orders;
     if (choose.callIfBound(m_db, this, filter, &chosen).value_or(0) != 1)
         return;
-    work_orders.clear();
-    for (const TODOPARAM& order : chosen)
-        work_orders.push_back(order.ID);
+    work_orders = std::move(chosen);
     UpdateWorkOrderLabel();
 }
 
@@ -511,10 +505,8 @@ void CInvoiceDlg::UpdateWorkOrderLabel()
         return;
     }
     QStringList refs;
-    CResultSet bills = m_db->MakeResultSet(
-        ht::sql("SELECT RefNumber FROM Bills WHERE TodoID IN (?) ORDER BY TodoID", ht::idList(work_orders)));
-    while (const CRow row = bills.GetNextRow())
-        refs << row("RefNumber").str();
+    for (const TODOPARAM& order : work_orders)
+        refs << order.bill.RefNumber;
     workOrdersLabel->setText(QStringLiteral("Work Orders Selected: ") + refs.join(QStringLiteral(", ")));
 }
 
@@ -596,7 +588,8 @@ accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
     invoice.discountAmount = numberIn(discountAmountEdit->text());
     invoice.postingDate = m_postingDate;
     invoice.taxId = selectedTax();
-    invoice.workOrders = work_orders;
+    for (const TODOPARAM& order : work_orders)
+        invoice.workOrders.push_back(order.ID);
     return invoice;
 }
 
@@ -691,7 +684,7 @@ bool CInvoiceDlg::LoadItem(int id)
                   stored.pendingLines ? 1 : 0, 0);
     OnPaidAtPurchaseChange();
     ShowTabGrid(hasOrderRows() ? kOrdersTab : kInvoicesTab);
-    work_orders = invoice.workOrders;
+    work_orders = stored.workOrders;
     UpdateWorkOrderLabel();
     m_loading = false;
     return true;
@@ -714,6 +707,7 @@ void CInvoiceDlg::PrepareNextEntry()
     heldCheck->setChecked(false);
     orderGrid->Reset();
     grid->Reset();
+    grid->SetFocusCell(0, 0);
     ShowTabGrid(kInvoicesTab);
     entryNumberEdit->clear();
     shipViaCombo->setCurrentText(QString());

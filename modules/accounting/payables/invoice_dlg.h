@@ -15,6 +15,7 @@
 
 #include "core/accounting/chart_of_accounts.h"
 #include "core/people/vendor.h"
+#include "core/property/todo_param.h"
 #include "modules/accounting/payables/invoice_record.h"
 #include "modules/accounting/posting/accounting_parent_dlg.h"
 
@@ -86,7 +87,7 @@ public:
 
     const std::map<int, double>& splitPercentages() const { return split_percentages; }
     void setSplitPercentages(const std::map<int, double>& split);
-    const std::vector<int>& workOrders() const { return work_orders; }
+    const std::vector<TODOPARAM>& workOrders() const { return work_orders; }
 
     CDBCBox<VENDOR>* vendorCombo = nullptr;
     QLineEdit* vendorCodeEdit = nullptr;
@@ -131,7 +132,7 @@ private:
 
     std::map<int, double> split_percentages;
     std::map<int, int> unit_properties;
-    std::vector<int> work_orders;
+    std::vector<TODOPARAM> work_orders;
     int m_previousVendor = 0;
     bool approval_mode = false;
     bool m_loading = false;

@@ -1,5 +1,6 @@
 #include "modules/accounting/payables/invoice_load.h"
 
+#include "controls/scheduled/future_item_run.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_statement.h"
 
@@ -24,9 +25,9 @@ bool loadVendorInvoice(DBPERM& session, int invoiceId, StoredInvoice& stored)
         "SELECT i.VendorID, i.Address, i.ItemNumber, i.`date`, i.BuildingID, i.UnitID, i.APChartID, i.ShipVia, "
         "i.Name, i.ID, i.Paid, i.discount_date, i.discount_amount, i.due_date, i.tax_id, i.period, i.companyid, "
         "(SELECT IFNULL(SUM(e.amount), 0) FROM expenseentry e JOIN payments p ON p.id = e.recordid WHERE "
-        "e.recordtype = 1 AND e.recordid2 = i.ID AND IFNULL(p.voided, 0) = 0) AS alreadypaid, "
+        "e.recordtype = 1 AND e.recordid2 = i.ID AND p.voided = 0) AS alreadypaid, "
         "(SELECT -IFNULL(SUM(e.amount), 0) FROM expenseentry e JOIN payments p ON p.id = e.recordid WHERE "
-        "e.recordtype = 1 AND e.recordid2 = i.ID AND IFNULL(p.voided, 0) = 0 AND e.description LIKE 'Discount for%') "
+        "e.recordtype = 1 AND e.recordid2 = i.ID AND p.voided = 0 AND e.description LIKE 'Discount for%') "
         "AS discount_used, "
         "(SELECT -IFNULL(SUM(q.amount), 0) FROM (SELECT amount, recordid FROM expenseentry WHERE recordtype = ? AND "
         "recordid2 = -3 UNION ALL SELECT amount, recordid FROM extraexpenseentry WHERE recordtype = ? AND recordid2 = "
@@ -70,10 +71,20 @@ bool loadVendorInvoice(DBPERM& session, int invoiceId, StoredInvoice& stored)
     stored.cheques = cheques.isEmpty() ? QString() : QStringLiteral("Cheque #s: ") + cheques;
     stored.pendingLines = row("pending").intVal() != 0;
 
-    CResultSet orders = session.MakeResultSet(
-        ht::sql("SELECT workorder_id FROM workorder_invoice WHERE invoice_id = ? ORDER BY workorder_id", invoiceId));
-    while (const CRow order = orders.GetNextRow())
-        invoice.workOrders.push_back(order("workorder_id").intVal());
+    // Its work orders as the scheduled-items list loads them: a link to one the list no longer holds is dropped.
+    // The user's own list restrictions are left out, so that a save never drops a link the user may not see.
+    TODOPARAM filter;
+    filter.Type = QString::fromLatin1(TODOPARAM::kWorkOrder);
+    filter.Date = COleDateTime(1900, 1, 1, 0, 0, 0);
+    filter.DueDate = COleDateTime(2100, 1, 1, 0, 0, 0);
+    filter.BuildingID = filter.AptID = filter.PersonID = filter.ID = -1;
+    filter.bill.invoices.push_back(unsigned(invoiceId));
+    stored.workOrders.clear();
+    CResultSet orders = session.MakeResultSet(futureItemsQuery(nullptr, filter));
+    for (CRow order = orders.GetNextRow(); order; order = orders.GetNextRow()) {
+        stored.workOrders.push_back(futureItemFromRow(order));
+        invoice.workOrders.push_back(stored.workOrders.back().ID);
+    }
     return true;
 }
 

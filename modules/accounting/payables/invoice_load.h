@@ -4,7 +4,10 @@
 // paid at purchase and its account), the numbers of the cheques that paid
 // it and its work orders. Its lines are loaded by the grids.
 
+#include "core/property/todo_param.h"
 #include "modules/accounting/payables/invoice_record.h"
+
+#include <vector>
 
 class DBPERM;
 
@@ -20,6 +23,8 @@ struct StoredInvoice {
     // Its lines wait on the cash basis: the grid reads them from
     // extraexpenseentry under kPendingInvoiceLines.
     bool pendingLines = false;
+    // Its work orders, as the scheduled-items list loads them (their ids also in invoice.workOrders).
+    std::vector<TODOPARAM> workOrders;
 };
 
 // False when there is no such invoice.

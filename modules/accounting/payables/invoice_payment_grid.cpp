@@ -41,7 +41,7 @@ ht::SqlFragment invoiceQuery(int vendor, int payment, int company, int invoice, 
         "e1.RecordID AND e1.RecordType = ?) AS sum, IFNULL((SELECT SUM(e3.amount) FROM ExpenseEntry e3 WHERE "
         "e3.RecordType = 5 AND e3.RecordID = Invoices.ID AND e3.RecordID2 = 0), 0) AS sum1, (SELECT SUM(e.amount) "
         "FROM expenseentry e, payments p WHERE e.recordid2 = Invoices.ID AND e.recordtype = 1 AND p.id = e.recordid "
-        "AND IFNULL(p.voided, 0) = 0 AND e.description NOT LIKE 'Discount for%') AS sum2, SUM(e2.amount) AS sum3, "
+        "AND p.voided = 0 AND e.description NOT LIKE 'Discount for%') AS sum2, SUM(e2.amount) AS sum3, "
         "SUM(IF(e2.description LIKE 'Discount fo%', 0, e2.amount)) AS sum4, "
         "ItemNumber, Invoices.due_date, Invoices.`date`, Invoices.ID, IF(e2.description LIKE 'Discount fo%', "
         "REPLACE(e2.description, 'Discount for', ''), e2.description) AS description, APChartID, "
@@ -51,8 +51,8 @@ ht::SqlFragment invoiceQuery(int vendor, int payment, int company, int invoice, 
         "Invoices LEFT JOIN ExpenseEntry AS e2 ON (e2.RecordID = ? AND e2.RecordID2 = Invoices.ID AND e2.RecordType "
         "= 1) WHERE Invoices.VendorID = ? AND Invoices.companyid = ? ? GROUP BY Invoices.ID HAVING (ABS(sum - "
         "IFNULL(sum2, 0) - sum1) > 0.005 AND paid = 0) OR sum3 IS NOT NULL ORDER BY Invoices.ID",
-        ht::entryLinesTable(cash), cash ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
-        payment, payment, payment, vendor, company, oneInvoice);
+        ht::entryLinesTable(cash), cash ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines, payment,
+        payment, payment, vendor, company, oneInvoice);
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ ht::SqlFragment receivedOrders(int invoiceId)
 // Links of the invoice's stored lines to the purchase-order lines they receive.
 ht::SqlFragment deleteOrderLinks(int invoiceId)
 {
-    return ht::sql("DELETE purchaseorder_invoice FROM purchaseorder_invoice, expenseentry e WHERE invoice_id = e.id AND "
-                   "e.recordtype = ? AND e.recordid = ?",
-                   kVendorInvoiceLines, invoiceId);
+    return ht::sql(
+        "DELETE purchaseorder_invoice FROM purchaseorder_invoice, expenseentry e WHERE invoice_id = e.id AND "
+        "e.recordid = ?",
+        invoiceId);
 }
 
 // The posting date after the "end_of_month" rule: the lines carry it as it is, the header its month.

@@ -53,8 +53,7 @@ PayeeBankInfo::Outcome PayeeBankInfo::update(QWidget* parent, bool direct, int p
                       parent);
         return Outcome::Unavailable;
     }
-    if (!read(password, personType, accountId, parent))
-        return Outcome::Unavailable;
+    read(password, personType, accountId, parent);
     if (m_bank.id > 0)
         return Outcome::Found;
     ht::PromptRequest offer;
@@ -76,12 +75,17 @@ PayeeBankInfo::Outcome PayeeBankInfo::update(QWidget* parent, bool direct, int p
     return Outcome::NoneStored;
 }
 
-bool PayeeBankInfo::read(const QString& password, int personType, int accountId, QWidget* parent)
+void PayeeBankInfo::read(const QString& password, int personType, int accountId, QWidget* parent)
 {
     const CBankFieldCipher cipher(*m_session, password);
+    // A field that does not open under this password (or a row written in plain) is taken as stored.
+    const auto field = [&cipher](const QString& stored) {
+        const BankFieldText read = cipher.decipher(stored);
+        return read.refused() ? stored : read.text;
+    };
     CResultSet rows = m_session->MakeResultSet(
         ht::sql("SELECT id, name, institution, branch, account FROM bank_information WHERE account_id = ? AND "
-                "person_type = ? ORDER BY id",
+                "person_type = ?",
                 accountId, personType),
         parent);
     BANKINFO found;
@@ -89,16 +93,12 @@ bool PayeeBankInfo::read(const QString& password, int personType, int accountId,
     found.person_type = personType;
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow()) {
         found.id = row("id").intVal();
-        if (!ht::readBankFields(cipher, {row("name").str(), row("institution").str(), row("branch").str(),
-                                         row("account").str()},
-                                found)) {
-            m_bank = BANKINFO();
-            tellPayeeBank(bankFieldRefusedText(), parent);
-            return false;
-        }
+        found.name = field(row("name").str());
+        found.institution = field(row("institution").str());
+        found.branch = field(row("branch").str());
+        found.account = field(row("account").str());
     }
     m_bank = found;
-    return true;
 }
 
 bool PayeeBankInfo::store(const QString& password, QWidget* parent)

@@ -24,11 +24,11 @@ int payeeBankPersonType(int payeeKind);
 class PayeeBankInfo {
 public:
     enum class Outcome {
-        NotDirect,   // nothing to do: not "Direct", or no payee
-        Found,       // the payee's details are at hand
-        NoneStored,  // none on file and none entered (the offer taken, no name given, or not stored)
-        Declined,    // none on file and the user would not set them: no "Direct" payment
-        Unavailable, // no bank module, no bank password, or details on file that do not open (told)
+        NotDirect,    // nothing to do: not "Direct", or no payee
+        Found,        // the payee's details are at hand
+        NoneStored,   // none on file and none entered (the offer taken, no name given, or not stored)
+        Declined,     // none on file and the user would not set them: no "Direct" payment
+        Unavailable,  // no bank module, or no bank password (told)
     };
 
     explicit PayeeBankInfo(DBPERM* session) : m_session(session) {}
@@ -44,7 +44,7 @@ public:
     const BANKINFO& bank() const { return m_bank; }
 
 private:
-    bool read(const QString& password, int personType, int accountId, QWidget* parent);
+    void read(const QString& password, int personType, int accountId, QWidget* parent);
     bool store(const QString& password, QWidget* parent);
 
     DBPERM* m_session;

@@ -160,7 +160,7 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
         return false;
     }
 
-    entry.lines = page.GetLedgerLines();
+    entry.lines = page.MakePaymentLines();
     if (!entryBalances(entry.lines, &page))
         return false;
     entry.companyId = page.companyId();

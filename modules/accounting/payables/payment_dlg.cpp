@@ -683,7 +683,7 @@ void CPayment::LoadPayment(int id)
     m_savedState = accounting::PaymentCommands(*this).state();
 }
 
-std::vector<EXPENSEENTRY> CPayment::GetLedgerLines()
+std::vector<EXPENSEENTRY> CPayment::MakePaymentLines()
 {
     accounting::PaymentLineSource source;
     // The grid gives each line the page's company, or in an office-wide set-up the company chosen on the line.
@@ -696,12 +696,12 @@ std::vector<EXPENSEENTRY> CPayment::GetLedgerLines()
         source.voidDate = COleDateTime(voidDateEdit->date().startOfDay());
     source.reconciled = m_reconciled;
     source.reconcileDate = m_reconcileDate;
-    return accounting::MakePaymentLines(source);
+    return accounting::paymentLinesFrom(source);
 }
 
 void CPayment::ShowGLEntries()
 {
-    std::vector<EXPENSEENTRY> lines = GetLedgerLines();
+    std::vector<EXPENSEENTRY> lines = MakePaymentLines();
     if (lines.empty()) {
         tell(QStringLiteral("No items to be posted to the GL"));
         return;

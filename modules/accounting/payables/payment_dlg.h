@@ -131,7 +131,7 @@ public:
     void selectTab(int tab);
     void UpdateTotalAmount();
     // What a save of the page would post, from both grids.
-    std::vector<EXPENSEENTRY> GetLedgerLines();
+    std::vector<EXPENSEENTRY> MakePaymentLines();
     void ShowGLEntries();
 
     // A "Direct" payment needs the payee's bank details: looked up, or offered

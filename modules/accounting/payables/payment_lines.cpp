@@ -12,7 +12,7 @@ const QString kVoidedPrefix = QStringLiteral("VOIDED ");
 
 }  // namespace
 
-std::vector<EXPENSEENTRY> MakePaymentLines(const PaymentLineSource& page)
+std::vector<EXPENSEENTRY> paymentLinesFrom(const PaymentLineSource& page)
 {
     std::vector<EXPENSEENTRY> out;
     GroupSums sums;

@@ -34,7 +34,7 @@ struct PaymentLineSource {
 
 // The payment's lines, record type 1: the expense lines, the invoice lines,
 // the paying-account lines in group order, then (voided) the reversing copies.
-std::vector<EXPENSEENTRY> MakePaymentLines(const PaymentLineSource& page);
+std::vector<EXPENSEENTRY> paymentLinesFrom(const PaymentLineSource& page);
 
 // A voided payment's reversing copy, which keeps its void date when the
 // save dates the payment's other lines.

@@ -52,6 +52,8 @@ CPrintChequeDlg::CPrintChequeDlg(QWidget* parent)
     selectAllLink->setText(tr("Select All"));
     selectNoneLink->setText(tr("Select None"));
     startEdit->SetType(CParsedEdit::NineChars);
+    // A cheque number: a letter would make the run start at 0.
+    startEdit->setValidator(digitsOnlyValidator(startEdit, 9));
     startEdit->setEnabled(false);
     overrideCheck->setEnabled(false);
     accountBox->setEnabled(false);

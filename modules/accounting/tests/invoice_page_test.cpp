@@ -111,6 +111,9 @@ TEST_F(InvoicePageTest, SavedLoadedAndSavedAgain)
               rows(QStringLiteral("SELECT ChartID, FORMAT(Amount, 2), RecordID2 FROM expenseentry WHERE RecordType = 3 "
                                   "ORDER BY iD")));
 
+    sql(QStringLiteral("DELETE FROM futureitems"));
+    sql(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, Done, `Date`) VALUES (41, 4, 'Fix the roof', "
+                       "0, '2014-03-01')"));
     sql(QStringLiteral("INSERT INTO Bills (TodoID, RefNumber) VALUES (41, 'WO-7')"));
     sql(QStringLiteral("INSERT INTO workorder_invoice (workorder_id, invoice_id) VALUES (41, %1)").arg(id));
     CInvoiceDlg& page = openInvoice(id);
@@ -391,6 +394,30 @@ TEST_F(InvoicePageTest, ACashBasisInvoiceBillsOrderLinesWithItsWaitingLines)
     EXPECT_EQ((std::vector<QStringList>{{"70", "701", "40.00"}}), rows(billed));
 }
 
+// A loaded invoice: the line a user adds takes the invoice's property and
+// unit, the dates it holds none of follow the vendor's terms from its own
+// date, and its number takes no more than the 30 characters stored.
+TEST_F(InvoicePageTest, ALoadedInvoiceGivesItsUnitToNewLinesAndItsDateToTheTerms)
+{
+    const int id = saveInvoice(QStringLiteral("80"));
+    ASSERT_GT(id, 0);
+    sql(QStringLiteral("UPDATE invoices SET BuildingID = 71, UnitID = 81, due_date = NULL, discount_date = NULL WHERE "
+                       "ID = %1")
+            .arg(id));
+    CInvoiceDlg& page = openInvoice(id);
+    EXPECT_EQ(81, page.unitCombo->GetData());
+    ASSERT_EQ(2u, page.grid->lines().size());
+    EXPECT_EQ(71, page.grid->lines().back().buildingid);
+    EXPECT_EQ(81, page.grid->lines().back().unitid);
+    // Acme Roofing: due at the end of the month, 2 % within 10 days of the invoice's 10 March 2014.
+    EXPECT_EQ(QDate(2014, 3, 31), page.dueDateEdit->date());
+    EXPECT_EQ(QDate(2014, 3, 20), page.discountDateEdit->date());
+
+    page.entryNumberEdit->clear();
+    QTest::keyClicks(page.entryNumberEdit, QString(35, QLatin1Char('7')));
+    EXPECT_EQ(QString(30, QLatin1Char('7')), page.entryNumberEdit->text());
+}
+
 TEST_F(InvoicePageTest, WorkOrdersChosenInTheFutureItemsModule)
 {
     sql(QStringLiteral("DELETE FROM futureitems"));
@@ -529,10 +556,11 @@ TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlo
                                   "WHERE RecordType = 20 ORDER BY ID")));
     EXPECT_EQ(before, ofId70());
     EXPECT_EQ(QStringLiteral("1"), count("invoices"));
-    // The page is cleared; its next save is an invoice again.
+    // The page is cleared, no line cell focused; its next save is an invoice again.
     EXPECT_FALSE(page.approvalMode());
     EXPECT_EQ(0, page.itemId());
     EXPECT_FALSE(page.approvalButton->isEnabled());
+    EXPECT_FALSE(page.grid->GetFocusCell().IsValid());
 
     // Invoice 70 itself submitted: a submission of its own, neither the invoice nor submission 70 rewritten.
     CInvoiceDlg& loaded = openInvoice(70);
@@ -646,6 +674,14 @@ TEST_F(InvoicePageTest, AUnitSplitPostsEachShareWithItsTaxOnItsProperty)
     });
     page.splitButton->click();
     EXPECT_EQ((QStringList{"Oak Row|50.00", "Elm Court|50.00"}), offered);
+    // The preview of the shares offers no tax to correct: each share carries only part of its row's tax.
+    QTimer::singleShot(0, [] {
+        auto* popup = qobject_cast<CGLPopupDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, popup);
+        EXPECT_TRUE(popup->m_amounts.empty());
+        popup->okButton->click();
+    });
+    page.OnCommand(CAccountingParentDlg::kShowGL);
     ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
 
     // Expense, tax and payables lines by property and unit.

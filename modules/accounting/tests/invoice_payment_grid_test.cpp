@@ -244,7 +244,7 @@ TEST_F(InvoicePaymentGridTest, TheRowsPassedOnAndTheirLines)
     page.invoiceLines = g.GetExpenseEntry();
     page.cashAccount = 10;
     double cash = 0.0;
-    for (const EXPENSEENTRY& line : accounting::MakePaymentLines(page))
+    for (const EXPENSEENTRY& line : accounting::paymentLinesFrom(page))
         if (line.recordid2 == -1)
             cash += line.amount;
     double shownTotal = 0.0;
@@ -373,7 +373,7 @@ TEST_F(InvoicePaymentGridTest, TheLinesOfBothGridsLeaveTheShownOneInPlace)
     page.invoiceLines = invoices.GetExpenseEntry();
     page.cashAccount = 10;
     QStringList lines;
-    for (const EXPENSEENTRY& line : accounting::MakePaymentLines(page))
+    for (const EXPENSEENTRY& line : accounting::paymentLinesFrom(page))
         lines << QStringLiteral("%1 %2 %3").arg(line.chartid).arg(line.amount, 0, 'f', 2).arg(line.recordid2);
     EXPECT_EQ((QStringList{"52 40.00 0", "20 60.00 51", "10 -100.00 -1"}), lines);
     EXPECT_TRUE(invoices.IsWindow());

@@ -55,7 +55,7 @@ protected:
         for (const char* table :
              {"invoices", "expenseentry", "extraexpenseentry", "expenseentry_tax", "purchaseorder_invoice",
               "workorder_invoice", "purchaseorders", "deleted_header", "deleted_expenseentry", "payments",
-              "payment_invoice", "companies", "chartofaccounts"})
+              "payment_invoice", "companies", "chartofaccounts", "futureitems", "bills"})
             sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         sql(QStringLiteral("INSERT INTO companies (ID, Name, cash_accounting) VALUES (3, 'Lakeview', 0), (4, 'Cedar', "
                            "1)"));
@@ -213,6 +213,25 @@ TEST_F(InvoiceSaveTest, ANewInvoiceWithItsLinesAndTaxes)
                         .arg(id)));
 }
 
+// Where the server hands out row ids in steps (as a replicated cluster does),
+// the tax row still sits on its taxed line.
+TEST_F(InvoiceSaveTest, ATaxRowKeepsItsLineWhereIdsGoInSteps)
+{
+    const auto idStep = [this](int step) {
+        ht::TransactionScope scope(session);
+        ASSERT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = %1").arg(step)));
+        ASSERT_TRUE(scope.commit());
+    };
+    idStep(3);
+    const int id = saved(newInvoice());
+    idStep(1);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ((std::vector<QStringList>{{"31", "3", "100.00", "7", "5.00"}}),
+              rows(QStringLiteral("SELECT e.ChartID, t.recordtype, t.total_amount, t.tax_id, t.tax_amount FROM "
+                                  "expenseentry_tax t JOIN expenseentry e ON e.iD = t.id WHERE t.recordid = %1")
+                       .arg(id)));
+}
+
 TEST_F(InvoiceSaveTest, SavingAgainReplacesTheLinesAndKeepsTheHeader)
 {
     const int id = saved(newInvoice());
@@ -336,12 +355,18 @@ TEST_F(InvoiceSaveTest, ReceivedOrderLinesAreLinkedAndTheirOrderClosed)
                                   "e.iD = p.invoice_id ORDER BY p.purchase_id")));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT IsClosed FROM purchaseorders WHERE ID = 70")));
 
+    // A payment template numbered as the order keeps its reconciled line.
+    sql(QStringLiteral("INSERT INTO extraexpenseentry (ID, RecordType, RecordID, RecordID2, ChartID, Amount, "
+                       "companyid, `date`, Reconciled) VALUES (710, 1, 70, -1, 10, -50, 3, '2015-01-02', 1), (711, 1, "
+                       "70, 0, 31, 50, 3, '2015-01-02', 1)"));
+
     // Deleted, the invoice gives its order lines back.
     ASSERT_EQ(accounting::RemovalOutcome::Removed, save.remove(id));
-    EXPECT_EQ(QStringLiteral("0|0,0|0"),
+    EXPECT_EQ(QStringLiteral("0|0,0|0|1"),
               value(QStringLiteral("SELECT CONCAT((SELECT IsClosed FROM purchaseorders WHERE ID = 70), '|', (SELECT "
                                    "GROUP_CONCAT(Reconciled) FROM extraexpenseentry WHERE ID IN (701, 702)), '|', "
-                                   "(SELECT COUNT(*) FROM purchaseorder_invoice))")));
+                                   "(SELECT COUNT(*) FROM purchaseorder_invoice), '|', (SELECT Reconciled FROM "
+                                   "extraexpenseentry WHERE ID = 710))")));
 }
 
 TEST_F(InvoiceSaveTest, DeletingArchivesTheInvoiceAndUnlinksItsPayments)
@@ -488,9 +513,13 @@ TEST_F(InvoiceSaveTest, LoadingShowsWhatWasPaid)
     source.paidAtPurchase = 100.0;
     source.paidAccount = 12;
     invoice.lines = accounting::invoiceLedgerLines(source);
-    invoice.workOrders = {41, 42};
+    // Work order 43 is gone since: the scheduled-items list no longer shows it.
+    invoice.workOrders = {41, 42, 43};
     invoice.paid = 2;
     const int id = saved(invoice);
+    sql(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, Done, `Date`) VALUES (41, 4, 'Roof', 0, "
+                       "'2015-01-05'), (42, 4, 'Paint', 0, '2015-01-06')"));
+    sql(QStringLiteral("INSERT INTO bills (TodoID, RefNumber) VALUES (41, '108'), (42, '107')"));
     payWithDiscount(id, false, QStringLiteral("101"));
     payWithDiscount(id, false, QStringLiteral("102"));
     payWithDiscount(id, true, QStringLiteral("103"));
@@ -512,7 +541,10 @@ TEST_F(InvoiceSaveTest, LoadingShowsWhatWasPaid)
     EXPECT_DOUBLE_EQ(100.0, stored.paidAtPurchase);
     EXPECT_EQ(12, stored.paidAccount);
     EXPECT_EQ(QStringLiteral("Cheque #s: 101,102,103"), stored.cheques);
-    EXPECT_EQ((std::vector<int>{41, 42}), header.workOrders);
+    // In the list's order (by reference number).
+    EXPECT_EQ((std::vector<int>{42, 41}), header.workOrders);
+    ASSERT_EQ(2u, stored.workOrders.size());
+    EXPECT_EQ(QStringLiteral("107"), stored.workOrders[0].bill.RefNumber);
     EXPECT_FALSE(stored.pendingLines);
 
     // A discount date the server holds as none stays unset, for the vendor's terms to fill.

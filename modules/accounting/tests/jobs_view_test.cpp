@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -157,12 +158,19 @@ TEST_F(JobsViewTest, SavesANewJobAndASubJobUnderItsParent)
 TEST_F(JobsViewTest, WhatASaveWritesOrRefuses)
 {
     CJobsDlg& v = open(3, 81);
+    // % Complete takes digits only, as many as typed (the completion is not stored).
+    v.completeEdit->clear();
+    QTest::keyClicks(v.completeEdit, QStringLiteral("12a34"));
+    EXPECT_EQ(QStringLiteral("1234"), v.completeEdit->text());
     v.propertyBox->setCurrentIndex(v.propertyBox->FindStringExact(QStringLiteral("[None]")));
     v.OnPropertyChanged();
     EXPECT_FALSE(v.unitBox->isEnabled());
     v.saveButton->click();
     EXPECT_EQ(QStringLiteral("-1|-1"),
               stored(QStringLiteral("CONCAT(BuildingID, '|', AptID)"), QStringLiteral("ID = 81")));
+    // The list is loaded again after the write, with no job selected and the fields off.
+    EXPECT_EQ(-1, v.jobBox->currentIndex());
+    EXPECT_FALSE(v.nameEdit->isEnabled());
 
     listPane();
     v.OnListPane(1, -1);

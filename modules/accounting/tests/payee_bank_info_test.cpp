@@ -269,14 +269,19 @@ TEST_F(PayeeBankInfoTest, EnteredDetailsAreStoredEncipheredWithTheNamePlain)
     EXPECT_EQ(QStringLiteral("0012345"), page.payeeBank().account);
 }
 
-TEST_F(PayeeBankInfoTest, DetailsThatDoNotOpenAreToldAndNotShown)
+// Sealed under another password: the row is found and its fields are taken as stored, with no offer.
+TEST_F(PayeeBankInfoTest, DetailsThatDoNotOpenAreTakenAsStored)
 {
-    storeRow(2, 21, QStringLiteral("Acme Roofing Ltd"), QStringLiteral("0012345"), QStringLiteral("another password"));
+    const int row = storeRow(2, 21, QStringLiteral("Acme Roofing Ltd"), QStringLiteral("0012345"),
+                             QStringLiteral("another password"));
+    const QString storedAccount = value(QStringLiteral("SELECT account FROM bank_information"));
     CPayment& page = openFor(21);
     chooseDirect(page);
-    EXPECT_EQ(QStringList{bankFieldRefusedText()}, prompts.texts());
-    EXPECT_EQ(QString(), page.payeeBank().account);
-    EXPECT_EQ(QString(), page.payeeBank().institution);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(row, page.payeeBank().id);
+    EXPECT_EQ(storedAccount, page.payeeBank().account);
+    EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), page.payeeBank().name);
+    EXPECT_EQ(QStringLiteral("Direct"), page.chequeCombo->currentText());
     EXPECT_EQ(QStringList{QStringLiteral("CheckBankPassword")}, calledFunctions());
 }
 

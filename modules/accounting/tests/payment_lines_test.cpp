@@ -11,7 +11,7 @@
 
 namespace {
 
-using accounting::MakePaymentLines;
+using accounting::paymentLinesFrom;
 using accounting::PaymentLineSource;
 
 EXPENSEENTRY line(int account, double amount, int property = 5, int unit = 12, int cam = 0, int job = 0,
@@ -106,7 +106,7 @@ TEST(PaymentLinesTest, EachGroupIsBalancedOnThePayingAccount)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.expected, shown(MakePaymentLines(c.page)));
+        EXPECT_EQ(c.expected, shown(paymentLinesFrom(c.page)));
     }
 }
 
@@ -115,7 +115,7 @@ TEST(PaymentLinesTest, PayingLinesCarryThePaymentsReconciliation)
     PaymentLineSource page = paying({line(51, 100.0)});
     page.reconciled = 2;
     page.reconcileDate = COleDateTime(2024, 4, 30, 0, 0, 0);
-    const std::vector<EXPENSEENTRY> lines = MakePaymentLines(page);
+    const std::vector<EXPENSEENTRY> lines = paymentLinesFrom(page);
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(0, lines[0].reconciled);
     EXPECT_EQ(2, lines[1].reconciled);
@@ -132,7 +132,7 @@ TEST(PaymentLinesTest, AVoidedPaymentIsReversedOnItsVoidDate)
     page.voided = true;
     page.voidDate = COleDateTime(2024, 5, 2, 0, 0, 0);
     page.expenseLines[0].id = 88;  // a line loaded with the payment
-    const std::vector<EXPENSEENTRY> lines = MakePaymentLines(page);
+    const std::vector<EXPENSEENTRY> lines = paymentLinesFrom(page);
     EXPECT_EQ(QStringList({"51 100.00 0 2/5/0/12 0 Repairs", "10 -100.00 -1 2/5/0/12 0 ",
                            "51 -100.00 -1 2/5/0/12 0 VOIDED Repairs", "10 100.00 -1 2/5/0/12 0 VOIDED "}),
               shown(lines));
@@ -148,12 +148,12 @@ TEST(PaymentLinesTest, AVoidedPaymentIsReversedOnItsVoidDate)
 
     // An invalid void date stays invalid on the copies.
     page.voidDate.SetStatus(COleDateTime::invalid);
-    EXPECT_EQ(COleDateTime::invalid, MakePaymentLines(page)[3].date.GetStatus());
+    EXPECT_EQ(COleDateTime::invalid, paymentLinesFrom(page)[3].date.GetStatus());
 
     // A recurring template is never reversed.
     page.recurring = true;
     EXPECT_EQ(QStringList({"51 100.00 0 2/5/0/12 0 Repairs", "10 -100.00 -1 2/5/0/12 0 "}),
-              shown(MakePaymentLines(page)));
+              shown(paymentLinesFrom(page)));
 }
 
 }  // namespace

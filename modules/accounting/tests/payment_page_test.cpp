@@ -361,7 +361,7 @@ TEST_F(PaymentPageTest, ShowGLListsTheExpenseLineAndItsPayingLine)
     entrytest::choose(*page.expenseGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
     entrytest::typeInto(*page.expenseGrid, 1, CAccountingGrid::kAmount, QStringLiteral("100"));
     // One group: the line of the page's company and its paying line on the bank.
-    const std::vector<EXPENSEENTRY> lines = page.GetLedgerLines();
+    const std::vector<EXPENSEENTRY> lines = page.MakePaymentLines();
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(101, lines[0].chartid);
     EXPECT_EQ(102, lines[1].chartid);

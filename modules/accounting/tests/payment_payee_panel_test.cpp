@@ -300,7 +300,7 @@ TEST_F(PaymentPayeePanelTest, ATenantIsPaidOnExpenseLinesOnly)
     EXPECT_EQ(0, page.invoiceGrid->dataRows());
     EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
     EXPECT_EQ(QStringLiteral("0.00"), page.amountEdit->text());
-    EXPECT_TRUE(page.GetLedgerLines().empty());
+    EXPECT_TRUE(page.MakePaymentLines().empty());
 }
 
 TEST_F(PaymentPayeePanelTest, OwnersOfThePropertyAndUnit)

@@ -228,7 +228,7 @@ TEST_F(PaymentSaveTest, ACashBasisInvoicePaidWithItsDiscountAndVoided)
     page.invoiceGrid->SetCheck(1, CPayInvoice::kPaid, true);
     page.UpdateTotalAmount();
     EXPECT_EQ(QStringLiteral("98.00"), page.amountEdit->text());
-    const QStringList shown = accountsOf(page.GetLedgerLines());
+    const QStringList shown = accountsOf(page.MakePaymentLines());
     ASSERT_TRUE(accounting::PaymentCommands(page).save(true)) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const int id = page.paymentId();
     ASSERT_GT(id, 0);
@@ -241,7 +241,7 @@ TEST_F(PaymentSaveTest, ACashBasisInvoicePaidWithItsDiscountAndVoided)
     ASSERT_EQ(1, stored.invoiceGrid->dataRows());
     stored.voidedCheck->click();
     stored.voidDateEdit->setDate(QDate(2014, 3, 20));
-    const QStringList voided = accountsOf(stored.GetLedgerLines());
+    const QStringList voided = accountsOf(stored.MakePaymentLines());
     prompts.clear();
     ASSERT_TRUE(accounting::PaymentCommands(stored).save(true)) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(voided, written(id));
@@ -595,6 +595,24 @@ TEST_F(PaymentSaveTest, AVendorChangedOnASavedPaymentRetaxesItsLines)
     EXPECT_EQ(QStringLiteral("105.00"), saved.amountEdit->text());
 }
 
+// A payment whose tax list was never opened is taxed "None" and stores no
+// tax; a stored tax the list no longer holds shows as "None" too, also when
+// the payment is loaded onto a page already open.
+TEST_F(PaymentSaveTest, NoTaxChosenIsNone)
+{
+    CPayment& page = expensePayment(QStringLiteral("100"));
+    EXPECT_EQ(QStringLiteral("None"), page.taxCombo->currentText());
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true));
+    const int id = page.paymentId();
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT tax_id FROM payments WHERE ID = %1").arg(id)));
+    sql(QStringLiteral("UPDATE payments SET tax_id = 999 WHERE ID = %1").arg(id));
+    CPayment& saved = openPayment(id);
+    EXPECT_EQ(QStringLiteral("None"), saved.taxCombo->currentText());
+    CPayment& other = openPayment();
+    other.LoadPayment(id);
+    EXPECT_EQ(QStringLiteral("None"), other.taxCombo->currentText());
+}
+
 // A saved payment made out to a typed name: a payee picked and declined at
 // the question leaves it without one, and the next save writes none.
 TEST_F(PaymentSaveTest, APayeeDeclinedOnASavedPaymentIsNotSaved)
@@ -795,7 +813,7 @@ TEST_F(PaymentSaveTest, DISABLED_OtherClientSavesAPaymentWithAdvance)
     entry.period = COleDateTime(2014, 3, 1, 0, 0, 0);
     entry.chartId = 102;
     entry.total = 5.0;
-    entry.lines = accounting::MakePaymentLines(source);
+    entry.lines = accounting::paymentLinesFrom(source);
     accounting::PaymentSave save(other);
     const bool saved = save.save(entry) == accounting::PaymentSave::Result::Saved;
     std::printf("saved %s as %s\n", saved ? "yes" : "no", qPrintable(entry.itemNumber));

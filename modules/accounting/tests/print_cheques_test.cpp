@@ -263,6 +263,13 @@ TEST_F(PrintChequesTest, TheListShowsTheCompanysUnprintedCheques)
     EXPECT_EQ((QStringList{"fillListPane 0", "fillListPane 0"}), frame.calls);
     EXPECT_EQ(QStringLiteral("100"), view->startEdit->text());
     EXPECT_FALSE(view->startEdit->isEnabled());
+    // The start number takes digits only: a letter would make the run start at cheque 0.
+    view->overrideCheck->click();
+    ASSERT_TRUE(view->startEdit->isEnabled());
+    view->startEdit->clear();
+    QTest::keyClicks(view->startEdit, QStringLiteral("12a3-4"));
+    EXPECT_EQ(QStringLiteral("1234"), view->startEdit->text());
+    view->overrideCheck->click();
     EXPECT_EQ(QStringLiteral("130.00"), view->grid->GetItemText(1, CPrintChequeDlg::AmountColumn));
     view->searchEdit->setText(QStringLiteral("o'"));
     view->LoadPayments();

@@ -218,6 +218,14 @@ TEST_F(UnpaidInvoicesDlgTest, PagesOpenedFromARowAndTheRowReadAgain)
     payOnPage(503, 10);
     focusBack(*view);
     EXPECT_EQ((QStringList{"A-1 70.00", "A-3 100.00"}), rowsOf(*view));
+
+    // The vendor taken off the invoice meanwhile: the row read again names none, so "Pay" opens no vendor's page.
+    view->grid->SendNotify({gridkit::NM_DBLCLK, 1, View::kReference, QString(), 0});
+    sql(QStringLiteral("UPDATE invoices SET VendorID = NULL, Name = NULL WHERE ID = 501"));
+    focusBack(*view);
+    EXPECT_EQ(QStringLiteral("A-1"), view->grid->GetItemText(1, View::kReference));
+    EXPECT_EQ(0, int(view->grid->GetItemData(1, View::kDiscountDate)));
+    EXPECT_EQ(QString(), view->grid->GetItemText(1, View::kVendor));
 }
 
 TEST_F(UnpaidInvoicesDlgTest, PaySelectedAsksAboutAnAccountThatIsNoBank)
