@@ -14,7 +14,7 @@
 #include "platform/ole_date_time.h"
 
 class general_journal : public CDBItem {
-    HT_RECORD(general_journal, "generalledger")
+    HT_RECORD_WITHOUT_MAP_CONSTRUCTOR(general_journal, "generalledger")
 public:
     const ht::RecordColumns& Columns() const override;
     // The bound columns' defaults, fresh property, unit and company, real

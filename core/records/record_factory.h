@@ -75,6 +75,9 @@ struct RecordConstruction {};
 // HT_RECORD_OWN_MAP_CONSTRUCTOR: the same without the restriction-map
 // constructor, which the record declares and defines itself.
 //
+// HT_RECORD_WITHOUT_MAP_CONSTRUCTOR: the same for a record that is never made
+// from a restriction map.
+//
 // HT_RECORD_PLAIN_COPIES: the same, but the copy and restriction-map
 // constructors start from the base's defaults without initDefaults() (an
 // empty name allowed, no column widths): only a record made new takes the
@@ -119,6 +122,7 @@ public:
 #define HT_RECORD_PLAIN_COPIES(Class, Table) HT_RECORD_WITH(Class, Table, (void)0)
 // As HT_RECORD, for a record that declares its restriction-map constructor itself.
 #define HT_RECORD_OWN_MAP_CONSTRUCTOR(Class, Table) HT_RECORD_BASICS(Class, Table, initDefaults())
+#define HT_RECORD_WITHOUT_MAP_CONSTRUCTOR(Class, Table) HT_RECORD_BASICS(Class, Table, initDefaults())
 
 // In the source file of record `Class`; `Base` is the nearest base class that
 // has a run-time class (CDBItem when the classes between have none).

@@ -10,10 +10,15 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <map>
+#include <type_traits>
 
 using ht::test::SessionTest;
 
 namespace {
+
+// An entry is made new or copied, never from a restriction map.
+static_assert(!std::is_constructible_v<general_journal, std::map<QString, QString>&>);
 
 // Names the database of the test that runs the other client.
 constexpr char kOtherClientDatabase[] = "HT_TEST_OTHER_CLIENT_DATABASE";

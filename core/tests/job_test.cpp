@@ -113,6 +113,22 @@ TEST_F(JobTest, DeletingMovesASubJobsLinesToItsParent)
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM Jobs")));
 }
 
+// A sub-job never saved has no lines of its own: the lines that have no job stay without one.
+TEST_F(JobTest, DeletingASubJobNeverSavedMovesNoLines)
+{
+    job(QStringLiteral("Reno's"));
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, JobID) VALUES (1, 4, 10.5, 0)"));
+    JOBS unsaved;
+    unsaved.SetDB(&session);
+    unsaved.PutID(0);
+    unsaved.PutName(QStringLiteral("Reno's::Kitchen"));
+    EXPECT_TRUE(unsaved.Delete());
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT GROUP_CONCAT(JobID) FROM expenseentry")));
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM Jobs")));
+    // The lone line was only there to be moved or not: the books hold no half entry.
+    db().exec(QStringLiteral("DELETE FROM expenseentry"));
+}
+
 TEST_F(JobTest, AnEmptyStartDateReadsNullAndIsWrittenEmpty)
 {
     db().exec(QStringLiteral("INSERT INTO Jobs (Name, Description, StartDate, EndDate) VALUES ('A', '', '', "

@@ -4,9 +4,15 @@
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
+#include <map>
+#include <type_traits>
+
 using ht::test::SessionTest;
 
 namespace {
+
+// A type is made new or copied, never from a restriction map.
+static_assert(!std::is_constructible_v<SECURITYDEPOSIT, std::map<QString, QString>&>);
 
 // The columns alone, without the type's codes.
 class SECURITYDEPOSIT_COLUMNS : public SECURITYDEPOSIT {

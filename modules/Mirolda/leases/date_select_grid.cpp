@@ -145,8 +145,6 @@ void CDateSelectGrid::OnSelect(int selectedRow)
         }
     }
     lines = std::move(chosen);
-    // The rows now stand for the new lines, should the grid stay open.
-    SetInfo();
     emit selected();
 }
 

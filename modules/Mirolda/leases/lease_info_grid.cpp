@@ -145,7 +145,6 @@ int CLeaseInfoGrid::AddNewRow(const QString& text)
     SetColumnWidth(kRate, 50);
     SetColumnWidth(kTotal, 80);
     SetItemText(row, kArea, CNumber::toString(defaultArea, 2));
-    ExpandLastColumn();
     Refresh();
     return row;
 }

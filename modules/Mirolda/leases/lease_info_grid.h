@@ -70,15 +70,15 @@ public:
     int AddNewRow(const QString& text) override;
     bool AddNewCondition(int row, int column, const QString& text) override;
 
-    void RemoveRow(int row);
-    void RemoveSelectedRow();
+    virtual void RemoveRow(int row);
+    virtual void RemoveSelectedRow();
     // The rows into the periods (what the dialog's OK keeps).
-    void CollectRows();
+    virtual void CollectRows();
     // Rewrites the tenant's periods and their other charges in one
     // transaction (joining the one open); false when a statement failed. A
     // new or changed period is written as a new row, at every save until the
     // periods are read again. Nothing when not loaded.
-    bool SaveRows();
+    virtual bool SaveRows();
 
     const std::vector<LEASEPERIOD>& periods() const { return m_periods; }
     // The other charges of row `row` (0: every charge type, amount 0).

@@ -129,7 +129,6 @@ void CMoveUnit::OnOK()
                        "between units, their previous account history is locked from editing to ensure data "
                        "integrity. This cannot be undone!");
     question.buttons = ht::PromptButtons::OkCancel;
-    question.icon = ht::PromptIcon::Warning;
     question.parent = this;
     if (ht::PromptService::show(question) != ht::IDOK)
         return;

@@ -592,5 +592,5 @@ void CTenantInfo1::AddMergeFields(CRow row, MERGEMENUINFO* context)
         leaseholders.join(QStringLiteral(", ")));
     add(unitMenu, QStringLiteral("Nonlease occupants comma"), QStringLiteral("Non-lease Occupants on one line"),
         others.join(QStringLiteral(", ")));
-    m_leaseTab->AddMenuItems(context);
+    m_leaseTab->AddMenuItems(row, context);
 }

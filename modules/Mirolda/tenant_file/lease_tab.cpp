@@ -101,7 +101,12 @@ CLeaseTab::CLeaseTab(DBPERM* db, QWidget* parent) : QWidget(parent), session(db)
     outer->addStretch();
 
     connect(m_lease, &QCheckBox::clicked, this, &CLeaseTab::EnableLeaseDates);
-    connect(m_started, &QCheckBox::clicked, this, &CLeaseTab::EnableLeaseDates);
+    // Ticking "Started" gives the start its date: the expiry follows it as it
+    // follows a date picked.
+    connect(m_started, &QCheckBox::clicked, this, [this] {
+        EnableLeaseDates();
+        OnStartDateChange();
+    });
     connect(m_start, &QDateEdit::dateChanged, this, &CLeaseTab::OnStartDateChange);
     for (CWndHyperlink* link : {m_viewLink, m_editLink, m_changeLink})
         connect(link, &CWndHyperlink::notifyParent, this, [this, link](int code) {
@@ -192,7 +197,7 @@ void CLeaseTab::showDocument()
     m_editLink->setEnabled(document);
 }
 
-void CLeaseTab::AddMenuItems(MERGEMENUINFO* context) const
+void CLeaseTab::AddMenuItems(CRow /*row*/, MERGEMENUINFO* context) const
 {
     if (!context || !context->values)
         return;

@@ -56,8 +56,9 @@ public:
     // statement failed (the save then keeps the page as it was).
     virtual bool AfterSave();
     // "Lease Start" and "Lease Expire" in the "unit" popup, and the two dates
-    // under "Lease Start Date" and "Lease End Date".
-    void AddMenuItems(MERGEMENUINFO* context) const;
+    // under "Lease Start Date" and "Lease End Date". The tenant row is not read:
+    // the dates are the ones on the tab.
+    void AddMenuItems(CRow row, MERGEMENUINFO* context) const;
     // The dates and the note are enabled while "Lease" is ticked (the start
     // date also while "Started" is).
     void EnableLeaseDates();

@@ -132,6 +132,16 @@ TEST_F(LeaseTabTest, TheExpiryIsADayShortOfAYearFromTheStartUnlessThatDayDoesNot
         expiry->setDate(before);
         tab.findChild<QDateEdit*>(QStringLiteral("leaseStart"))->setDate(c.start);
         EXPECT_EQ(c.expiry, expiry->date());
+
+        // A start picked while "Started" is clear moves nothing; ticking it then gives the start its date.
+        auto* started = tab.findChild<QCheckBox*>(QStringLiteral("started"));
+        started->click();
+        expiry->setDate(before);
+        tab.findChild<QDateEdit*>(QStringLiteral("leaseStart"))->setDate(c.start.addDays(1));
+        tab.findChild<QDateEdit*>(QStringLiteral("leaseStart"))->setDate(c.start);
+        EXPECT_EQ(before, expiry->date());
+        started->click();
+        EXPECT_EQ(c.expiry, expiry->date());
     }
 }
 
@@ -298,6 +308,19 @@ TEST_F(LeaseTabTest, TheLeaseDocumentStatesThroughASave)
          },
          {"ChooseTemplate", "NoteFromTemplate"},
          {{"Standard lease", "edited lease"}},
+         false,
+         {}},
+        {"a template opened when no document came of it still replaces the document",
+         [this](CLeaseTab* tab) {
+             script()->chosenTemplate = templateId;
+             prompts.answerNext(ht::IDYES);
+             click(tab, "changeLease");
+             script()->result = 0;
+             click(tab, "editLease");
+             prompts.clear();
+         },
+         {"ChooseTemplate", "NoteFromTemplate", "PrintNote"},
+         {{"Standard lease", "Lease from "}},
          false,
          {}},
         {"the stored document edited is updated in place",

@@ -256,7 +256,8 @@ void CMonthlyCharge::LoadProperties()
     }
     m_propertyList->resizeColumnToContents(0);
     m_propertyList->resizeColumnToContents(1);
-    UpdateGoButton();
+    // "&Select All" follows the rows' selection changes; Go follows the rows as they now stand.
+    goButton->setEnabled(!m_propertyList->selectedItems().isEmpty() && !running());
 }
 
 void CMonthlyCharge::UpdateGoButton()
@@ -279,6 +280,8 @@ void CMonthlyCharge::OnGo()
     if (running() || !m_db)
         return;
     const QDate chargeDate = m_chargeDate->date();
+    // The box as it stands at Go decides the roll: ticking it during the run changes nothing.
+    const bool printRentRolls = m_printRentRolls->isChecked();
     std::vector<int> ids;
     std::map<int, QString> confirmed;
     for (int i = 0; i < m_propertyList->topLevelItemCount(); ++i) {
@@ -311,11 +314,11 @@ void CMonthlyCharge::OnGo()
     m_propertyList->setEnabled(false);
     closeButton->setEnabled(false);
     goButton->setEnabled(false);
-    statusText->clear();
 
     m_run = CHARGERUNPARAM();
     m_run.db = m_db;
     m_run.building_ids = std::move(ids);
+    m_printRentRollsAtGo = printRentRolls;
     m_run.charge_date = COleDateTime(chargeDate.startOfDay());
     // Queued copies: the worker never waits on the dialog.
     m_run.status = [toDialog = m_worker.toOwner(), this](const QString& text) {
@@ -355,9 +358,8 @@ void CMonthlyCharge::showStatus(const QString& text)
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->showNotification(text);
     statusText->setText(text);
-    // A result longer than the line reads from its start; the whole shows on hover.
+    // A result longer than the line reads from its start.
     statusText->setCursorPosition(0);
-    statusText->setToolTip(text);
 }
 
 void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
@@ -368,6 +370,8 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
         ht::SettingsStore::writeDword(ht::SettingsStore::rootKey() + QStringLiteral("\\Settings\\Reminders"),
                                       QStringLiteral("Last monthly charge"),
                                       quint32(QDateTime::currentSecsSinceEpoch()));
+        // The properties the run charged: "&Select All" stays usable during the
+        // run, so the rows selected now need not be the ones charged.
         const int properties = int(m_run.building_ids.size());
         QString text = QStringLiteral("Charged %1 units in %2 properties.").arg(outcome.units).arg(properties);
         if (outcome.units == 1)
@@ -382,7 +386,7 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
         // The frame's notice that what is stored changed: open views show the new balances.
         if (ht::HostFrame* frame = ht::hostFrame())
             frame->setConnection(m_db, 0);
-        if (m_printRentRolls->isChecked()) {
+        if (m_printRentRollsAtGo) {
             // The balances hold the charged month's rows: the roll states that month's end, not today's.
             const QDate charged = m_run.charge_date.toQDateTime().date();
             const QDate asOf(charged.year(), charged.month(), charged.daysInMonth());

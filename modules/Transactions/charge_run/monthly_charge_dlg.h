@@ -111,5 +111,7 @@ private:
 
     // Each listed property's last charge as loaded (ISO, empty for none).
     std::map<int, QString> m_shown;
+    // "Print Rent Rolls" as it was when the run started.
+    bool m_printRentRollsAtGo = false;
     ht::WorkerThread m_worker{this};
 };

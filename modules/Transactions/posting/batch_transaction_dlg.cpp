@@ -90,7 +90,8 @@ bool CBatchTransactionDlg::OnInitDialog()
     }
     m_code->SetData(m_db, false);
     m_property->SetData(m_db, false);
-    OnSelChange();
+    // A box holding one record selects it as it fills; Perform still waits for the user's choice.
+    performButton->setEnabled(false);
     return true;
 }
 

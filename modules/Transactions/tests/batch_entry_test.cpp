@@ -239,6 +239,16 @@ TEST_F(BatchEntryTest, PerformWaitsForBothChoicesAndPercentOfRentSwapsTheEdits)
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 }
 
+TEST_F(BatchEntryTest, PerformWaitsForTheUsersChoiceWhereEachBoxHoldsOneRecord)
+{
+    sql(QStringLiteral("DELETE FROM buildings WHERE ID <> %1").arg(kProperty));
+    sql(QStringLiteral("DELETE FROM codes WHERE ID <> %1").arg(kRent));
+    open(0, 0);
+    ASSERT_EQ(dialog->m_property->GetData(), kProperty);
+    ASSERT_EQ(dialog->m_code->GetData(), kRent);
+    EXPECT_FALSE(dialog->performButton->isEnabled());
+}
+
 TEST_F(BatchEntryTest, APropertyWithNoOccupiedUnitPostsNothingAndSaysItIsDone)
 {
     sql(QStringLiteral("UPDATE apts SET TenantID = NULL WHERE BuildingID = 4"));

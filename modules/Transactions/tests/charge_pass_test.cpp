@@ -177,6 +177,23 @@ TEST_F(ChargePassTest, AWithdrawalDayBeyondTheMonthFallsOnItsLastDay)
     }
 }
 
+// A withdrawal day below 1 would make the row's date no date at all.
+TEST_F(ChargePassTest, AWithdrawalDayBelowOneFallsOnTheMonthsFirstDay)
+{
+    for (const char* day : {"0", "-3"}) {
+        SCOPED_TRACE(day);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
+        sql(QStringLiteral("UPDATE tenantinfo SET direct_withdrawal_date = %1 WHERE ID = 5").arg(QLatin1String(day)));
+        CHARGERUNPARAM r = run({3});
+        ht::TransactionScope scope(session);
+        ChargeMonthlyRent(&r);
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT `Date` FROM tenanthistory WHERE TenantID = 5")),
+                  QStringList{QStringLiteral("2026-06-01")});
+    }
+}
+
 TEST_F(ChargePassTest, RentLinesFollowTheAccountingOptions)
 {
     struct Case {

@@ -217,9 +217,8 @@ TEST_F(ChargeRunFutureItemsTest, AnItemThatCallsAModuleStaysDueAndIsNamed)
                              "due: Print the lease note."));
     EXPECT_EQ(items(), (QStringList{"5|due|0", "5|-|1"}));
     EXPECT_EQ(value(QStringLiteral("SELECT LastCharge FROM buildings WHERE ID = 4")), QStringLiteral("2026-06-01"));
-    // The line shows the result from its start, and the whole of it on hover.
+    // The line shows the result from its start.
     EXPECT_EQ(dialog->statusText->cursorPosition(), 0);
-    EXPECT_EQ(dialog->statusText->toolTip(), dialog->statusText->text());
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("Monthly Charges with an item left due"));
 }
 

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -46,8 +47,9 @@ protected:
         }
     }
 
-    // Clicks "&Go" and waits for the run's end; false when none started or it never ended.
-    bool go()
+    // Clicks "&Go" and waits for the run's end; false when none started or it
+    // never ended. `whileRunning` acts on the dialog once the run has started.
+    bool go(const std::function<void()>& whileRunning = {})
     {
         bool finished = false;
         QEventLoop loop;
@@ -64,6 +66,8 @@ protected:
             && !dialog->m_propertyList->isEnabled();
         dialog->reject();
         wasLocked = wasLocked && dialog->isVisible();
+        if (whileRunning)
+            whileRunning();
         if (!finished)
             loop.exec();
         return finished;

@@ -312,6 +312,49 @@ TEST_F(MonthlyChargeTest, GoFollowsTheSelectionAndSelectAllSelectsEveryRow)
     EXPECT_EQ(preselected.m_propertyList->selectedItems().at(0)->text(0), QStringLiteral("Cedar Court"));
     const QDate today = QDate::currentDate();
     EXPECT_EQ(preselected.m_chargeDate->date(), QDate(today.year(), today.month(), 1).addMonths(1));
+    // A user who may see no property gets an empty list, "&Select All" left clear.
+    session.listPerms[ht::kPropertiesList].all = 0;
+    session.listPerms[ht::kPropertiesList].ids = QStringLiteral("-1");
+    session.listPerms[ht::kUnitsList].all = 0;
+    session.listPerms[ht::kUnitsList].ids = QStringLiteral("-1");
+    CMonthlyCharge none(&session, nullptr, 0);
+    none.show();
+    EXPECT_EQ(none.m_propertyList->topLevelItemCount(), 0);
+    EXPECT_FALSE(none.selectAllBox->isChecked());
+    EXPECT_FALSE(none.goButton->isEnabled());
+}
+
+// While a run goes, the last result stays on the line until the run's first
+// status, and a selection changed with "&Select All" changes neither the
+// properties the result counts nor whether the rent rolls print.
+TEST_F(MonthlyChargeTest, WhatTheRunTellsAndPrintsIsSetWhenGoIsPressed)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    std::vector<RecordedCall>& calls = reports.calls();
+    calls.clear();
+    open({3});
+    dialog->m_printRentRolls->setChecked(true);
+    ASSERT_TRUE(go([this] {
+        dialog->m_printRentRolls->setChecked(false);
+        dialog->selectAllBox->click();
+    }));
+    const QString result = dialog->statusText->text();
+    EXPECT_TRUE(result.endsWith(QStringLiteral(" units in 1 property."))) << result.toStdString();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].texts.join(QLatin1Char('|')).startsWith(QStringLiteral("Report Name=Rent Roll;")));
+    calls.clear();
+
+    // The next month, the box clear at Go and ticked during the run.
+    dialog->m_chargeDate->setDate(QDate(2026, 7, 1));
+    dialog->selectAllBox->click();
+    QString shownAtStart;
+    ASSERT_TRUE(go([&] {
+        shownAtStart = dialog->statusText->text();
+        dialog->m_printRentRolls->setChecked(true);
+    }));
+    EXPECT_EQ(shownAtStart, result);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(MonthlyChargeTest, TheRibbonRowAndTheExportNeedRight7)
