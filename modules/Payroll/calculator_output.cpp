@@ -32,7 +32,7 @@ double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
 }  // namespace
 
-CalculatorValues parseCalculatorOutput(const QString& output)
+CalculatorValues ParseCalculatorOutput(const QString& output)
 {
     CalculatorValues values;
     const QStringList pieces = output.split(QLatin1Char(','), Qt::SkipEmptyParts);

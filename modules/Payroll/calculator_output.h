@@ -15,7 +15,7 @@ using CalculatorValues = std::map<QString, QString>;
 // The pieces after the first, by key (blanks and single quotes trimmed from
 // both); a piece without a colon is kept under the empty key, a key met again
 // keeps its last value.
-CalculatorValues parseCalculatorOutput(const QString& output);
+CalculatorValues ParseCalculatorOutput(const QString& output);
 
 // The deductions of a pay run and the cheque's amount.
 struct CalculatorAmounts {

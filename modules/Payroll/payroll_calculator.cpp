@@ -21,8 +21,8 @@ int PayrollCalculator::timeoutSeconds()
 bool PayrollCalculator::calculate(const CalculatorInput& input, CalculatorAmounts& amounts, QWidget* parent)
 {
     const QString program = calculatorProgram(calculatorFolder(), input.endDate);
-    const QString failure = run(program, calculatorArguments(input));
-    m_values = failure.isEmpty() ? parseCalculatorOutput(m_output) : CalculatorValues();
+    const QString failure = RunAndCapture(program, calculatorArguments(input));
+    m_values = failure.isEmpty() ? ParseCalculatorOutput(m_output) : CalculatorValues();
     if (!failure.isEmpty()) {
         ht::PromptService::show(failure + QStringLiteral("\n\nThe taxes and the net pay were not changed."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent,
@@ -33,7 +33,7 @@ bool PayrollCalculator::calculate(const CalculatorInput& input, CalculatorAmount
     return true;
 }
 
-QString PayrollCalculator::run(const QString& program, const QStringList& arguments)
+QString PayrollCalculator::RunAndCapture(const QString& program, const QStringList& arguments)
 {
     m_output.clear();
     const QString name = QDir::toNativeSeparators(program);

@@ -31,7 +31,7 @@ public:
 
 private:
     // Runs `program` and keeps its output; the failure to tell, or empty.
-    QString run(const QString& program, const QStringList& arguments);
+    QString RunAndCapture(const QString& program, const QStringList& arguments);
 
     QString m_output;
     CalculatorValues m_values;

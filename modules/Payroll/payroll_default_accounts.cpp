@@ -43,7 +43,7 @@ PayrollDefaultAccounts PayrollDefaultAccounts::load(DBPERM& session, int company
     return accounts;
 }
 
-void PayrollDefaultAccounts::apply(EMPLOYEE& employee) const
+void PayrollDefaultAccounts::ApplyDefaultAccounts(EMPLOYEE& employee) const
 {
     const auto fill = [](int& account, int fallback) {
         if (account <= 0)

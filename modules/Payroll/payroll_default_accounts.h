@@ -37,7 +37,7 @@ struct PayrollDefaultAccounts {
     static PayrollDefaultAccounts load(DBPERM& session, int companyId);
     // Every account of `employee` that names none (0 or less: an account list
     // left empty) takes the company's.
-    void apply(EMPLOYEE& employee) const;
+    void ApplyDefaultAccounts(EMPLOYEE& employee) const;
 };
 
 }  // namespace payroll

@@ -107,7 +107,7 @@ LoadedPayrollEntry loadPayrollEntry(DBPERM& session, int paymentId, const std::v
         entry.Copy(&*employee);
     entry.SetDB(&session);
     readEntryRow(entry, row);
-    defaults.apply(entry);
+    defaults.ApplyDefaultAccounts(entry);
     loaded.chequeNumber = row(QStringLiteral("itemnumber")).str();
 
     CResultSet split = session.MakeResultSet(

@@ -117,7 +117,7 @@ PostingResult PayrollPosting::WritePayrollEntry(CPayrollEntry& entry, CPayrollEn
 {
     PostingResult result;
     CPayrollEntry posted(entry);
-    PayrollDefaultAccounts::load(m_session, posted.companyid).apply(posted);
+    PayrollDefaultAccounts::load(m_session, posted.companyid).ApplyDefaultAccounts(posted);
     const std::vector<PayLine> lines = payLines(posted);
     for (const PayLine& line : lines) {
         if (line.account <= 0) {

@@ -7,12 +7,14 @@
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/menu/export_menu.h"
+#include "core/people/payroll_exports.h"
 #include "platform/dialog.h"
 #include "platform/view_interface.h"
 #include "shell/habitrack_doc.h"
 #include "shell/tests/program_frame_test.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_until_idle.h"
+#include "tests/support/scripted_prompts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -119,10 +121,12 @@ public:
 
 class DialogKeys : public ht::test::ProgramFrameTest {
 protected:
-    // The accounting dialogs open on a company of the books.
+    // The accounting dialogs open on a company of the books; the remittance
+    // also needs its payroll expense accounts.
     void prepareSession() override
     {
-        db().execAll({QStringLiteral("INSERT INTO companies (ID, Name) VALUES (61, 'West Books')"),
+        db().execAll({QStringLiteral("INSERT INTO companies (ID, Name, ei_expense, cpp_expense) VALUES (61, 'West "
+                                     "Books', 50, 51)"),
                       QStringLiteral("REPLACE INTO options (name, value) VALUES ('AccountingCompany', '61')")});
         session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("61");
     }
@@ -193,6 +197,14 @@ protected:
         ASSERT_TRUE(module.get(command));
         module.get(command)(&session, frame.get(), 0, 0);
     }
+    void payroll(const ht::ModuleExport<RevenueCanadaDlgFn>& command)
+    {
+        const ht::test::LoadedModule module(QString::fromLatin1(ht::payroll::kModule));
+        ASSERT_TRUE(module.get(command));
+        module.get(command)(&session, frame.get());
+    }
+
+    ht::test::ScriptedPrompts prompts;
 };
 
 TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancels)
@@ -227,6 +239,7 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
     const auto customLetters = [this] { accounting(ht::accounting::kCustomLetters); };
     const auto moving = [this] { transactions(ht::transactions::kMoveTransactions); };
     const auto tenantInvoicing = [this] { transactions(ht::transactions::kTenantInvoicing); };
+    const auto remittance = [this] { payroll(ht::payroll::kRevenueCanadaDlg); };
 
     // Enter with the focus on `focusOn` (none: on no control), and Escape.
     struct Case {
@@ -236,6 +249,7 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         QString focusOn;
         Outcome enter;
         Outcome escape;
+        QStringList told = {};  // by Enter
     };
     const QString none;
     const Outcome ok{{}, kOk};
@@ -267,13 +281,29 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         {"moving transactions: OK, not Move Selected", moving, "CMoveTransactionsDlg", none, ok, cancel},
         {"tenant invoicing: OK, not Create Invoice", tenantInvoicing, "CTenantInvoicingDlg", none, ok, cancel},
         {"user rights view: Save is the form's button 1", nullptr, "CUserPermDlg", none, {"Save", 0}, pressesNothing},
+        {"pending forms view: Close is the form's button 1",
+         nullptr,
+         "CPendingForms",
+         none,
+         {"Close", 0},
+         pressesNothing},
+        // OK is "Save and Close", which first asks for the vendor the company has none of.
+        {"remittance: OK saves first",
+         remittance,
+         "CRevenueCanadaDlg",
+         none,
+         {},
+         cancel,
+         {QStringLiteral("You must select a vendor.")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto pressed = [&](int key, const QString& focusOn) {
             return c.open ? pressInModal(c.open, c.window, focusOn, key) : pressInView(c.window, focusOn, key);
         };
+        prompts.clear();
         EXPECT_EQ(c.enter, pressed(Qt::Key_Return, c.focusOn));
+        EXPECT_EQ(c.told, prompts.texts());
         EXPECT_EQ(c.escape, pressed(Qt::Key_Escape, none));
     }
     // The keypad's Enter is Enter.

@@ -381,7 +381,7 @@ void CPayrolEntryDlg::OnEmployeeSelected()
     }
     m_entry.payment_date = paymentDate;
     m_entry.end_date = endDate;
-    m_defaults.apply(m_entry);
+    m_defaults.ApplyDefaultAccounts(m_entry);
     // In an entry the vacation fields are what this pay takes; the bank is shown apart.
     const double bankHours = m_entry.vacation_hours;
     const double bankPay = m_entry.vacation_pay;
@@ -552,7 +552,7 @@ void CPayrolEntryDlg::NewEntry()
     const COleDateTime endDate = dayOf(periodEndEdit);
     m_entry.SetRestrictions(m_restrictions);
     m_entry.reset();
-    m_defaults.apply(m_entry);
+    m_defaults.ApplyDefaultAccounts(m_entry);
     m_entry.payment_date = paymentDate;
     m_entry.end_date = endDate;
     m_nEntryNumber = 0;

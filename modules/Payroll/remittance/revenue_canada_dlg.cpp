@@ -195,7 +195,6 @@ bool CRevenueCanadaDlg::save()
     }
     if (!vendorBox->GetCurData()) {
         tell(tr("You must select a vendor."));
-        vendorBox->setFocus();
         return false;
     }
     payroll::RemittanceInvoiceData invoiceData;
@@ -232,6 +231,8 @@ bool CRevenueCanadaDlg::OnSaveAndNew()
                             ht::PromptIcon::Information, this);
     return true;
 }
+
+void CRevenueCanadaDlg::OnOK() { OnSaveAndClose(); }
 
 bool CRevenueCanadaDlg::OnSaveAndClose()
 {

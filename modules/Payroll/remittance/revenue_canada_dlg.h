@@ -68,6 +68,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // OK, which Enter presses, is "Save and Close".
+    void OnOK() override;
 
 private:
     bool save();

@@ -7,6 +7,7 @@
 #include "core/accounting/company.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Payroll/payroll_entry_load.h"
+#include "modules/Payroll/payroll_posting.h"
 #include "modules/Payroll/tests/environment_scope.h"
 #include "modules/Payroll/tests/payroll_entry_dlg_fixture.h"
 #include "platform/settings_store.h"
@@ -268,6 +269,27 @@ TEST_F(PayrollEntryDlgTest, APayRunSavedReopenedSavedAgainPrintedAndDeleted)
     EXPECT_EQ(QStringLiteral("6"), count("deleted_expenseentry"));
     EXPECT_EQ(0, dialog.entryNumber());
     EXPECT_EQ(-1, dialog.employeeBox->currentIndex());
+}
+
+// The cheque number is kept without blanks around it: " 501" is cheque 501,
+// which the cash account has paid already.
+TEST_F(PayrollEntryDlgTest, AChequeNumberTypedWithABlankIsTheSameCheque)
+{
+    bosPay(kPayDay, QStringLiteral("501")).saveButton->click();
+    ASSERT_EQ(QStringLiteral("1"), count("payments"));
+    prompts.clear();
+    CPayrolEntryDlg& again = bosPay(kPayDay, QStringLiteral(" 501"));
+    again.saveButton->click();
+    EXPECT_EQ(QStringList{payroll::PayrollPosting::duplicateChequeMessage()}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("1"), count("payments"));
+    EXPECT_EQ(kBo, again.employeeBox->GetData());
+
+    prompts.clear();
+    again.chequeEdit->setText(QStringLiteral(" 502 "));
+    again.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"501"}, {"502"}}),
+              rows(QStringLiteral("SELECT ItemNumber FROM payments ORDER BY ItemNumber")));
 }
 
 // Without the calculator, a pay on "Use Defaults" would post the whole gross
@@ -538,9 +560,13 @@ TEST_F(PayrollEntryDlgTest, ChoosingAnotherEmployeeAsksAboutThePayOnScreenFirst)
 {
     bosPay(kPayDay, QStringLiteral("501")).saveButton->click();
     const int payment = value(QStringLiteral("SELECT ID FROM payments")).toInt();
+    sql(QStringLiteral("UPDATE employees SET vacation_hours = 6, vacation_pay = 90 WHERE ID = %1").arg(kBo));
     CPayrolEntryDlg& dialog = openEditor(payment);
     ASSERT_EQ(kBo, dialog.employeeBox->GetData());
     ASSERT_GT(dialog.entryNumber(), 0);
+    // A loaded pay run shows its employee's vacation bank.
+    EXPECT_EQ(QStringLiteral("6.00"), dialog.hoursAvailableEdit->text());
+    EXPECT_EQ(QStringLiteral("90.00"), dialog.payAvailableEdit->text());
     prompts.clear();
     prompts.answerNext(ht::IDNO);
     chooseEmployee(dialog, kAnn);
@@ -550,12 +576,21 @@ TEST_F(PayrollEntryDlgTest, ChoosingAnotherEmployeeAsksAboutThePayOnScreenFirst)
     EXPECT_EQ(kAnn, dialog.entry().ID);
     EXPECT_TRUE(dialog.chequeEdit->text().isEmpty());
     EXPECT_TRUE(dialog.useDefaultsCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("16.00"), dialog.hoursAvailableEdit->text());
 
     // Cancelled, the pay on screen and its employee stay.
     prompts.answerNext(ht::IDCANCEL);
     chooseEmployee(dialog, kBo);
     EXPECT_EQ(kAnn, dialog.employeeBox->GetData());
     EXPECT_EQ(kAnn, dialog.entry().ID);
+
+    // Bo's pay run opened from Ann's pay: Bo's bank, not hers.
+    prompts.answerNext(ht::IDNO);
+    answerOpenItem(payment);
+    dialog.tools.openAction->trigger();
+    ASSERT_EQ(kBo, dialog.employeeBox->GetData());
+    EXPECT_EQ(QStringLiteral("6.00"), dialog.hoursAvailableEdit->text());
+    EXPECT_EQ(QStringLiteral("90.00"), dialog.payAvailableEdit->text());
 }
 
 struct CalculatorFailure {

@@ -199,7 +199,7 @@ const QString kSixPieces = QStringLiteral(
 
 TEST(CalculatorOutputTest, ReadsTheKeysAfterTheFirstPiece)
 {
-    const payroll::CalculatorValues values = payroll::parseCalculatorOutput(kSixPieces);
+    const payroll::CalculatorValues values = payroll::ParseCalculatorOutput(kSixPieces);
     const payroll::CalculatorValues expected{{QStringLiteral("feds"), QStringLiteral("12.50")},
                                              {QStringLiteral("prov"), QStringLiteral("4.10")},
                                              {QStringLiteral("EI"), QStringLiteral("3.00")},
@@ -231,7 +231,7 @@ TEST(CalculatorOutputTest, ReadsTheKeysAfterTheFirstPiece)
 TEST(CalculatorOutputTest, NeverReadsTheFirstPiece)
 {
     const payroll::CalculatorValues values =
-        payroll::parseCalculatorOutput(QStringLiteral("'feds': '12.50',, 'prov': '4.10', stray, 'prov': '5.20'"));
+        payroll::ParseCalculatorOutput(QStringLiteral("'feds': '12.50',, 'prov': '4.10', stray, 'prov': '5.20'"));
     EXPECT_EQ(0u, values.count(QStringLiteral("feds")));
     EXPECT_EQ(QStringLiteral("5.20"), values.at(QStringLiteral("prov")));
     EXPECT_EQ(QStringLiteral(" stray"), values.at(QString()));

@@ -277,7 +277,7 @@ TEST_F(PayrollEntryLoadTest, CompanyDefaultsFillOnlyTheEmptyAccounts)
     e.reg_acct = -1;
     e.fed_acct = 55;
     e.add_tax_acct = 0;
-    defaults.apply(e);
+    defaults.ApplyDefaultAccounts(e);
     EXPECT_EQ(e.salary_acct, 40);
     EXPECT_EQ(e.reg_acct, 41);
     EXPECT_EQ(e.fed_acct, 55);

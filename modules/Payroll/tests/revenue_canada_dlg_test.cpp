@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +140,34 @@ TEST_F(RevenueCanadaDlgTest, ShowsWhatIsOwedAndRecordsTheInvoice)
     EXPECT_TRUE(d.OnSaveAndClose());
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM invoices")), QStringLiteral("2"));
+}
+
+// Enter is OK, the dialog's "Save and Close": it saves first, and closes
+// only once the invoice is written.
+TEST_F(RevenueCanadaDlgTest, EnterSavesTheInvoiceAndCloses)
+{
+    CRevenueCanadaDlg& d = open();
+    d.untilEdit->setDate(QDate(2014, 3, 31));
+    d.Recalculate();
+    d.numberEdit->setText(QStringLiteral("1403-E"));
+    d.vendorBox->setCurrentIndex(-1);
+    prompts.clear();
+    QTest::keyClick(d.numberEdit, Qt::Key_Return);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("You must select a vendor.")});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM invoices")), QStringLiteral("0"));
+
+    prompts.clear();
+    d.vendorBox->setCurrentIndex(d.vendorBox->findText(QStringLiteral("Canada Revenue Agency")));
+    QTest::keyClick(d.numberEdit, Qt::Key_Return);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), int(ht::Dialog::IDOK));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, VendorID FROM invoices")),
+              (std::vector<QStringList>{{"1403-E", "30"}}));
+    EXPECT_EQ(value(QStringLiteral("SELECT Amount FROM expenseentry WHERE RecordType = 3 AND RecordID2 = -1 AND "
+                                   "ChartID = 20 AND Amount < -100")),
+              QStringLiteral("-690.00"));
 }
 
 // Sums that cannot be read are told and show empty; Save writes no invoice

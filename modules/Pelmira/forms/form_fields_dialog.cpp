@@ -38,7 +38,6 @@ public:
         row->addWidget(given);
         row->addWidget(date, 1);
         given->setChecked(true);
-        given->setToolTip(QObject::tr("Clear for no date"));
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         const COleDateTime today = formsNow();
@@ -114,7 +113,7 @@ void CLegalFormFields::addRow(QGridLayout* grid, const CRow& row, int position)
             control->setFixedWidth(kShortWidth);
         } else if (type == QLatin1String("dropdown")) {
             auto* list = new QComboBox;
-            for (const QString& item : row("field_extra").str().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            for (const QString& item : row("field_extra").str().split(QLatin1Char(';'))) {
                 const QStringList parts = item.split(QLatin1Char(':'));
                 list->addItem(parts.value(0), static_cast<int>(m_values.size()));
                 m_values << parts.value(1);

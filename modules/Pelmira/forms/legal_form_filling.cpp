@@ -75,11 +75,10 @@ void fillLegalForm(const LegalFormRequest& request)
         session->MakeResultSet(ht::sql("SELECT PDFFile,sha1(PDFFILE) as sha FROM LegalForms WHERE id= ?", legalId),
                                parent);
     const CRow formTemplate = templates.GetNextRow();
-    if (legalName.isEmpty() || !formTemplate || formTemplate.GetLength(0) == 0) {
+    if (!formTemplate || formTemplate.GetLength(0) == 0) {
         say(parent,
-            legalName.isEmpty()
-                ? tr("There is no legal form of this kind for the property's province, so none was filled.")
-                : tr("The form %1 has no PDF in the database, so it could not be filled.").arg(legalName));
+            !formTemplate ? tr("There is no legal form of this kind for the property's province, so none was filled.")
+                          : tr("The form %1 has no PDF in the database, so it could not be filled.").arg(legalName));
         return;
     }
 
@@ -94,7 +93,7 @@ void fillLegalForm(const LegalFormRequest& request)
 
     QStringList occupants;
     GetLeaseOccupants(session, tenancyId, &occupants);
-    const QString stampPath = MakeSignatureStamp(tenancy(kPropertyColumn).intVal(), session, parent);
+    const QString stampPath = MakeSignatureStamp(tenancy(kPropertyColumn).str(), session, parent);
 
     FieldMap fields;
     FdfDirectFields direct(*writer);
@@ -131,7 +130,10 @@ void fillLegalForm(const LegalFormRequest& request)
         return;
     }
 
-    const FilledFormFiles files{stampPath, writer->path(), formPdf.path, formTemplate("sha").str()};
+    const auto saveNote = [&] {
+        return SaveFormNote(session, request.logFlags, QString::number(tenancyId), legalName, stampPath, writer->path(),
+                            formTemplate("sha").str(), formPdf.path, QFileInfo(writer->path()).fileName(), parent);
+    };
     if (request.action == QLatin1String("print") && request.copies > 0) {
         // A printed form is noted once its print started, never for a print
         // that did not: that print told why; a form that never reached the
@@ -141,12 +143,12 @@ void fillLegalForm(const LegalFormRequest& request)
         for (int copy = 0; copy < request.copies && !printing.stopped(); ++copy)
             LaunchAcrobat(writer->path(), 0, 0, parent, QString());
         if (watch.allStarted())
-            SaveFormNote(session, request.logFlags, tenancyId, legalName, files, parent);
+            saveNote();
         else if (watch.notStarted() == 0)
             say(parent, tr("The form %1 could not be printed, so it was not noted.").arg(legalName));
         return;
     }
-    const int noteId = SaveFormNote(session, request.logFlags, tenancyId, legalName, files, parent);
+    const int noteId = saveNote();
     if (request.action != QLatin1String("open"))
         return;
     for (int copy = 0; copy < request.copies; ++copy)

@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
+#include "core/text/number.h"
 #include "modules/Pelmira/forms/saved_form_archive.h"
 #include "platform/prompt_service.h"
 
@@ -14,14 +15,16 @@ namespace {
 // The files of a filled form, the blank form itself or, when the shared form
 // cache holds it, "options.txt" naming it by hash; none, with the reason, when
 // a file cannot be kept.
-std::optional<QByteArray> formArchive(DBPERM& session, const FilledFormFiles& files, QString* problem)
+std::optional<QByteArray> formArchive(DBPERM& session, const QString& stampPath, const QString& fdfPath,
+                                      const QString& formHash, const QString& formPdfPath, const QString& fdfName,
+                                      QString* problem)
 {
-    SavedFormArchive archive(files.fdf);
-    if (archive.addStamp(files.stamp) && archive.addFile(files.fdf)) {
-        if (session.options.value(QStringLiteral("form_cache")).toInt() >= 1)
-            archive.addOptions(files.formHash.toLocal8Bit(), files.formPdf);
+    SavedFormArchive archive(fdfName);
+    if (archive.addStamp(stampPath) && archive.addFile(fdfPath)) {
+        if (CNumber::parseInt(session.options.value(QStringLiteral("form_cache"))) >= 1)
+            archive.addOptions(formHash.toLocal8Bit(), formPdfPath);
         else
-            archive.addFile(files.formPdf);
+            archive.addFile(formPdfPath);
     }
     std::optional<QByteArray> bytes = archive.close();
     *problem = archive.problem();
@@ -30,7 +33,8 @@ std::optional<QByteArray> formArchive(DBPERM& session, const FilledFormFiles& fi
 
 }  // namespace
 
-int SaveFormNote(DBPERM* session, int flags, int recordId, const QString& formName, const FilledFormFiles& files,
+int SaveFormNote(DBPERM* session, int flags, const QString& record, const QString& formName, const QString& stampPath,
+                 const QString& fdfPath, const QString& formHash, const QString& formPdfPath, const QString& fdfName,
                  QWidget* parent)
 {
     if (!session)
@@ -38,7 +42,7 @@ int SaveFormNote(DBPERM* session, int flags, int recordId, const QString& formNa
     std::optional<QByteArray> archive;
     if (flags & kKeepFormFiles) {
         QString problem;
-        archive = formArchive(*session, files, &problem);
+        archive = formArchive(*session, stampPath, fdfPath, formHash, formPdfPath, fdfName, &problem);
         if (!archive)
             ht::PromptService::show(
                 QStringLiteral("The filled form %1 cannot be kept with its note.\n%2").arg(formName, problem),
@@ -52,7 +56,7 @@ int SaveFormNote(DBPERM* session, int flags, int recordId, const QString& formNa
     {
         ht::TransactionScope scope(*session);
         if (scope.run(ht::sql("INSERT INTO Notes SET TableID = ?, RecordID = ?, Description = ?, Note = ?", tableId,
-                              recordId, description, archive.value_or(QByteArray()))))
+                              CNumber::parseInt(record), description, archive.value_or(QByteArray()))))
             id = session->LastInsertID();
         if (!scope.commit())
             id = 0;

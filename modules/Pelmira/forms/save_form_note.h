@@ -17,18 +17,16 @@ inline constexpr int kPendingForms = 2;   // among the pending forms, not in the
 inline constexpr int kTenantFileNotes = 5000;
 inline constexpr int kPendingFormNotes = 5001;
 
-struct FilledFormFiles {
-    QString stamp;  // empty when the building has no signature
-    QString fdf;
-    QString formPdf;   // the blank form beside the FDF
-    QString formHash;  // the server's SHA-1 of the blank form, hexadecimal
-};
-
 // Writes the note "Form <name> sent." (" (saved)" behind it with the archive)
-// for the tenancy `recordId`. Returns the note's id when the archive went
-// with it, else 0: also when the note could not be written or a file of the
-// form could not be kept, each of which the user is told.
-int SaveFormNote(DBPERM* session, int flags, int recordId, const QString& formName, const FilledFormFiles& files,
+// for the tenancy whose id `record` gives. With bit 0 of the flags the
+// archive goes with it: the stamp (none when `stampPath` is empty), the FDF
+// (the archive's comment names it, `fdfName`), and the blank form or, with the
+// shared form cache, "options.txt" naming it by `formHash`, the server's SHA-1.
+// Returns the note's id when the archive went with it, else 0: also when the
+// note could not be written or a file of the form could not be kept, each of
+// which the user is told.
+int SaveFormNote(DBPERM* session, int flags, const QString& record, const QString& formName, const QString& stampPath,
+                 const QString& fdfPath, const QString& formHash, const QString& formPdfPath, const QString& fdfName,
                  QWidget* parent = nullptr);
 
 }  // namespace pelmira

@@ -1,5 +1,7 @@
 #include "modules/Pelmira/forms/saved_form_archive.h"
 
+#include "core/util/temp_directory.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -24,15 +26,20 @@ bool SavedFormArchive::addFile(const QString& path) { return add(path, false); }
 
 bool SavedFormArchive::addStamp(const QString& path) { return path.isEmpty() || add(path, true); }
 
-void SavedFormArchive::addOptions(const QByteArray& formHash, const QString& formPdf)
+bool SavedFormArchive::addOptions(const QByteArray& formHash, const QString& formPdf)
 {
     if (!m_problem.isEmpty())
-        return;
-    try {
-        m_package.add("options.txt", formHash + '\n' + bareName(formPdf) + '\n');
-    } catch (const ht::ZipError& error) {
-        m_problem = QString::fromUtf8(error.what());
+        return false;
+    // Written in the temporary folder and added from there; the next saved form overwrites it.
+    const QString path = GetTempDirectory() + QStringLiteral("options.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(formHash + '\n' + bareName(formPdf) + '\n') < 0 || !file.flush()) {
+        m_problem = QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString());
+        return false;
     }
+    file.close();
+    return addFile(path);
 }
 
 bool SavedFormArchive::add(const QString& path, bool optional)

@@ -23,8 +23,9 @@ public:
     // The signature stamp: left out when there is none or it cannot be read
     // (the form then shows unsigned); false only when it is too large.
     bool addStamp(const QString& path);
-    // "options.txt": the blank form's hash and its file name, a line each.
-    void addOptions(const QByteArray& formHash, const QString& formPdf);
+    // "options.txt": the blank form's hash and its file name, a line each,
+    // written in the temporary folder; false, as addFile, when it cannot be.
+    bool addOptions(const QByteArray& formHash, const QString& formPdf);
 
     // The archive's bytes; none once an entry failed or packing failed.
     std::optional<QByteArray> close();

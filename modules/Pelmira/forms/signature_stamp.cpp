@@ -3,18 +3,20 @@
 #include "core/db/dbperm.h"
 #include "core/image/picture_pixels.h"
 #include "core/records/sql_statement.h"
+#include "core/text/number.h"
 #include "core/util/temp_file.h"
 #include "modules/Pelmira/forms/stamp_pdf.h"
 #include "platform/prompt_service.h"
 
 namespace pelmira {
 
-QString MakeSignatureStamp(int buildingId, DBPERM* session, QWidget* parent)
+QString MakeSignatureStamp(const QString& buildingId, DBPERM* session, QWidget* parent)
 {
     if (!session)
         return {};
-    CResultSet result = session->MakeResultSet(ht::sql("SELECT Signature FROM buildings WHERE ID = ?", buildingId),
-                                               parent);
+    CResultSet result =
+        session->MakeResultSet(ht::sql("SELECT Signature FROM buildings WHERE ID = ?", CNumber::parseInt(buildingId)),
+                               parent);
     const CRow row = result.GetNextRow();
     if (!row || row.GetLength(0) == 0)
         return {};

@@ -10,9 +10,10 @@ class QWidget;
 
 namespace pelmira {
 
-// The stamp PDF, a new file of the run's temporary folder: its path. Empty,
-// and no file made, when the building has no signature picture that decodes;
-// empty too when no file could be made, which the user is told.
-QString MakeSignatureStamp(int buildingId, DBPERM* session, QWidget* parent = nullptr);
+// The stamp PDF of the building whose id `buildingId` gives in decimal, a new
+// file of the run's temporary folder: its path. Empty, and no file made, when
+// the building has no signature picture that decodes; empty too when no file
+// could be made, which the user is told.
+QString MakeSignatureStamp(const QString& buildingId, DBPERM* session, QWidget* parent = nullptr);
 
 }  // namespace pelmira

@@ -8,6 +8,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/sql_statement.h"
 #include "modules/Pelmira/forms/save_form_note.h"
+#include "platform/default_button.h"
 #include "platform/prompt_service.h"
 
 #include <QApplication>
@@ -117,6 +118,8 @@ CPendingForms::CPendingForms(QWidget* parent)
     connect(moveButton, &QPushButton::clicked, this, [this] { OnMove(); });
     connect(sendButton, &QPushButton::clicked, this, [this] { OnSend(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { window()->close(); });
+    // "Close" is the form's button 1, the OK that Enter presses.
+    ht::setDefaultButton(this, closeButton);
 }
 
 CPendingForms::~CPendingForms() = default;

@@ -107,6 +107,8 @@ TEST_F(FormFieldsDialogTest, EachKindOfInputGivesTheFormItsValue)
     addField(8, "dropdown", "pets", "Yes:1;No:0", "Pets");
     addField(9, "dropdown", "unchosen", "Yes:1;No:0", "Unchosen");
     addField(10, "label", "heading", "", "Read this first");
+    // An empty item is a blank choice of its own.
+    addField(11, "dropdown", "blank_choice", "Yes:1;;No:0", "Blank");
     // Another form's and another province's rows are not asked.
     sql(QStringLiteral("INSERT INTO legalform_fields (form, province, pdf_field_name, field_type, field_extra, label, "
                        "pos) VALUES ('N1', 1, 'other_form', 'text', '', 'Other', 0), ('N4', 2, 'other_province', "
@@ -130,6 +132,11 @@ TEST_F(FormFieldsDialogTest, EachKindOfInputGivesTheFormItsValue)
         EXPECT_EQ(QStringLiteral("No"), pets->itemText(1));
         EXPECT_EQ(-1, pets->currentIndex()) << "nothing chosen at first";
         pets->setCurrentIndex(1);
+        auto* blank = qobject_cast<QComboBox*>(d.input(11));
+        ASSERT_EQ(3, blank->count());
+        EXPECT_EQ(QString(), blank->itemText(1));
+        EXPECT_EQ(QStringLiteral("No"), blank->itemText(2));
+        blank->setCurrentIndex(2);
         ht::test::saveScreenshot(&d, QStringLiteral("legal_form_fields"));
     });
     ASSERT_TRUE(ask());
@@ -145,6 +152,7 @@ TEST_F(FormFieldsDialogTest, EachKindOfInputGivesTheFormItsValue)
         {"judge", "Judge Smith"},
         {"pets", "0"},
         {"unchosen", ""},
+        {"blank_choice", "0"},
         {"heading", "(none)"},
         {"other_form", "(none)"},
         {"other_province", "(none)"},

@@ -187,6 +187,23 @@ TEST_F(LegalFormFillingTest, AFormIdIsFilledWhateverTheProvince)
     EXPECT_EQ((QStringList{"5001", QString::number(kTenancy), "Form TAL-1 sent. (saved)"}), saved[0].mid(0, 3));
 }
 
+// A form is its row of the legal forms: one whose name was left empty is
+// filled and shown as any other.
+TEST_F(LegalFormFillingTest, AFormWithoutANameIsFilledAsAnyOther)
+{
+    const QByteArray unnamed = QByteArrayLiteral("%PDF-1.4 unnamed form");
+    sql(QStringLiteral("INSERT INTO legalforms (ID, PDFName, Province, type, PDFFile) VALUES (13, '', 1, 0, X'%1')")
+            .arg(QString::fromLatin1(unnamed.toHex())));
+    LegalForm(13, kTenancy, &session, nullptr, 1, QStringLiteral("open"), 1, 1);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    ASSERT_EQ(1u, shown().size());
+    EXPECT_EQ(unnamed, bytes(shown()[0].texts.value(0)));
+    EXPECT_EQ(1, shown()[0].mode);
+    const std::vector<QStringList> saved = notes();
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_EQ((QStringList{"5000", QString::number(kTenancy), "Form  sent. (saved)"}), saved[0].mid(0, 3));
+}
+
 TEST_F(LegalFormFillingTest, AFormTypeThatIsNotOneFormOfTheProvinceIsAProblemWithTheRecord)
 {
     sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province, type, PDFFile) VALUES ('L1', 1, -3, 'x'), ('L9', 1, "

@@ -492,28 +492,54 @@ TEST_F(PdfViewTest, SaveWritesTheFormsArchiveIntoItsNoteAndKeepsItsTimeOfChange)
     EXPECT_TRUE(fdf.contains("]/F (form.pdf)>>"));
 }
 
-TEST_F(PdfViewTest, SaveWritesNoNoteThatIsNoSavedForm)
+// Save writes the note the view was given, by its id; a note deleted
+// meanwhile is told and written nowhere, and without a note there is no Save.
+TEST_F(PdfViewTest, SaveWritesTheNoteByItsIdAndNoneThatIsGone)
 {
     struct Case {
         const char* what;
         int table;  // of the note made; 0: none (note id 0)
+        bool deleted;
         bool enabled;
+        bool written;
     };
-    for (const Case& c : {Case{"a letter's note", 12, true}, Case{"an attachment's note", 10006, true},
-                          Case{"no note", 0, false}}) {
+    for (const Case& c :
+         {Case{"a note of the pending forms", 5001, false, true, true},
+          Case{"a note of another table", 12, false, true, true},
+          Case{"a note deleted meanwhile", 5000, true, true, false}, Case{"no note", 0, false, false, false}}) {
         SCOPED_TRACE(c.what);
         prompts.clear();
         const int note = c.table ? formNote(c.table) : 0;
         const std::unique_ptr<CPDFView> view = open(templatePdf, fdfPath, CPDFView::Review, note);
+        if (c.deleted)
+            sql(QStringLiteral("DELETE FROM notes WHERE ID = %1").arg(note));
         EXPECT_EQ(c.enabled, view->isCommandEnabled(CPDFView::SaveCommand));
         EXPECT_EQ(c.enabled, view->OnCommand(CPDFView::SaveCommand));
-        EXPECT_EQ(c.enabled ? 1 : 0, prompts.texts().size());
-        if (c.table) {
-            EXPECT_EQ(QString(), value(QStringLiteral("SELECT Note FROM notes WHERE ID = %1").arg(note)));
+        EXPECT_EQ(c.enabled && !c.written ? 1 : 0, prompts.texts().size());
+        if (c.table && !c.deleted) {
+            EXPECT_EQ(c.written, !value(QStringLiteral("SELECT Note FROM notes WHERE ID = %1").arg(note)).isEmpty());
             EXPECT_EQ(QStringLiteral("2014-03-15 10:00:00"),
                       value(QStringLiteral("SELECT LastChange FROM notes WHERE ID = %1").arg(note)));
         }
+        if (c.deleted) {
+            EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE ID = %1").arg(note)));
+        }
     }
+}
+
+// A PDF that could not be shown leaves nothing to copy or mail.
+TEST_F(PdfViewTest, NothingShownGivesNoCopyAndNoMail)
+{
+    const std::unique_ptr<CPDFView> view = open(dir.filePath(QStringLiteral("gone.pdf")), QString(), CPDFView::Review,
+                                                0);
+    EXPECT_EQ(nullptr, view->form());
+    ASSERT_EQ(1, prompts.texts().size());
+    for (const int command : {CPDFView::SaveCopyCommand, CPDFView::SendMailCommand}) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(view->isCommandEnabled(command));
+        EXPECT_FALSE(view->OnCommand(command));
+    }
+    EXPECT_EQ(1, prompts.texts().size());
 }
 
 TEST_F(PdfViewTest, ACopyAndTheMailTakeTheFormAsChangedWithItsFields)

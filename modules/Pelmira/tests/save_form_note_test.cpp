@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -52,8 +53,21 @@ protected:
     }
     int lastNote() { return value("SELECT IFNULL(MAX(ID), 0) FROM Notes").toInt(); }
 
+    // The files of one filled form.
+    struct FormFiles {
+        QString stamp;
+        QString fdf;
+        QString formPdf;
+        QString formHash;
+    };
+    int saveNote(int flags, const QString& record, const QString& formName, const FormFiles& given)
+    {
+        return pelmira::SaveFormNote(&session, flags, record, formName, given.stamp, given.fdf, given.formHash,
+                                     given.formPdf, QFileInfo(given.fdf).fileName());
+    }
+
     QTemporaryDir folder;
-    pelmira::FilledFormFiles files;
+    FormFiles files;
     ht::test::ScriptedPrompts prompts;
 };
 
@@ -61,7 +75,7 @@ TEST_F(SaveFormNoteTest, LogOnlyWritesTheNoteWithoutFiles)
 {
     for (const int flags : {0, 2}) {
         SCOPED_TRACE(flags);
-        EXPECT_EQ(pelmira::SaveFormNote(&session, flags, 41, "N4", files), 0);
+        EXPECT_EQ(saveNote(flags, "41", "N4", files), 0);
         const auto written = note(lastNote());
         ASSERT_TRUE(written);
         EXPECT_EQ(written->tableId, flags == 2 ? 5001 : 5000);
@@ -83,6 +97,9 @@ TEST_F(SaveFormNoteTest, SavedFormKeepsItsFilesByTheFormCache)
         {"cache missing", std::nullopt, true, {"stamp_ab12.pdf", "form_cd34.fdf", "blank_ef56.pdf"}},
         {"cache 0", QString("0"), true, {"stamp_ab12.pdf", "form_cd34.fdf", "blank_ef56.pdf"}},
         {"cache 1", QString("1"), true, {"stamp_ab12.pdf", "form_cd34.fdf", "options.txt"}},
+        // Read as a number is read from the settings: its leading digits.
+        {"cache 1.0", QString("1.0"), true, {"stamp_ab12.pdf", "form_cd34.fdf", "options.txt"}},
+        {"cache 2 forms", QString("2 forms"), true, {"stamp_ab12.pdf", "form_cd34.fdf", "options.txt"}},
         {"no signature", QString("1"), false, {"form_cd34.fdf", "options.txt"}},
     };
     for (const auto& c : cases) {
@@ -90,10 +107,10 @@ TEST_F(SaveFormNoteTest, SavedFormKeepsItsFilesByTheFormCache)
         session.options.remove("form_cache");
         if (c.formCache)
             session.options["form_cache"] = *c.formCache;
-        pelmira::FilledFormFiles given = files;
+        FormFiles given = files;
         if (!c.stamp)
             given.stamp.clear();
-        const int id = pelmira::SaveFormNote(&session, 3, 41, "N4", given);
+        const int id = saveNote(3, "41", "N4", given);
         ASSERT_GT(id, 0);
         EXPECT_EQ(id, lastNote());
         const auto written = note(id);
@@ -113,6 +130,11 @@ TEST_F(SaveFormNoteTest, SavedFormKeepsItsFilesByTheFormCache)
         }
         if (archive.contains("options.txt")) {
             EXPECT_EQ(archive.read("options.txt"), "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12\nblank_ef56.pdf\n");
+            // Written in the temporary folder, where it stays.
+            QFile options(GetTempDirectory() + "options.txt");
+            ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+            EXPECT_EQ(options.readAll(), archive.read("options.txt"));
+            QFile::remove(options.fileName());
         }
     }
     EXPECT_TRUE(prompts.texts().isEmpty());
@@ -122,7 +144,7 @@ TEST_F(SaveFormNoteTest, SavedFormKeepsItsFilesByTheFormCache)
 TEST_F(SaveFormNoteTest, FormNameWithAQuote)
 {
     sql("INSERT INTO Notes (TableID, RecordID, Description) VALUES (1, 1, 'an older note')");
-    const int id = pelmira::SaveFormNote(&session, 1, 7, "L'1 \"x\" \\", files);
+    const int id = saveNote(1, "7", "L'1 \"x\" \\", files);
     ASSERT_GT(id, 0);
     const auto written = note(id);
     ASSERT_TRUE(written);
@@ -136,7 +158,7 @@ TEST_F(SaveFormNoteTest, AFailedInsertGivesNoNoteAndIsTold)
     const int before = lastNote();
     recordProblemReports();
     failOn("notes", "INSERT");
-    EXPECT_EQ(pelmira::SaveFormNote(&session, 3, 41, "N4", files), 0);
+    EXPECT_EQ(saveNote(3, "41", "N4", files), 0);
     EXPECT_EQ(lastNote(), before);
     EXPECT_TRUE(prompts.texts().contains("Form N4 could not be recorded in the notes."))
         << prompts.texts().join("|").toStdString();
@@ -147,7 +169,7 @@ TEST_F(SaveFormNoteTest, AFailedInsertGivesNoNoteAndIsTold)
 TEST_F(SaveFormNoteTest, AFormFileThatCannotBeKeptIsTold)
 {
     QFile::remove(files.fdf);
-    EXPECT_EQ(pelmira::SaveFormNote(&session, 1, 41, "N1", files), 0);
+    EXPECT_EQ(saveNote(1, "41", "N1", files), 0);
     const auto written = note(lastNote());
     ASSERT_TRUE(written);
     EXPECT_EQ(written->description, "Form N1 sent.");

@@ -70,7 +70,7 @@ TEST_F(SignatureStampTest, OnePageAsLargeAsThePictureNamedFace1)
     picture.save(&buffer, "PNG");
 
     const int id = building(hex(png));
-    const QString path = pelmira::MakeSignatureStamp(id, &session);
+    const QString path = pelmira::MakeSignatureStamp(QString::number(id), &session);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(GetTempDirectory()).absolutePath());
     const PdfRead pdf = readWithQpdf(path);
@@ -98,7 +98,7 @@ TEST_F(SignatureStampTest, OnePageAsLargeAsThePictureNamedFace1)
 
     // A second form of the same building gets a stamp of its own.
     const QByteArray first = pelmira::test::fileBytes(path);
-    const QString second = pelmira::MakeSignatureStamp(id, &session);
+    const QString second = pelmira::MakeSignatureStamp(QString::number(id), &session);
     EXPECT_NE(second, path);
     EXPECT_EQ(pelmira::test::fileBytes(path), first);
     QFile::remove(path);
@@ -118,8 +118,10 @@ TEST_F(SignatureStampTest, NoSignatureGivesNoStampAndNoFile)
         {"no picture", building(hex("not a picture, only words"))},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pelmira::MakeSignatureStamp(c.building, &session), QString()) << c.what;
-    EXPECT_EQ(pelmira::MakeSignatureStamp(building(hex(ht::test::pngBytes(30, 10, Qt::black))), nullptr), QString());
+        EXPECT_EQ(pelmira::MakeSignatureStamp(QString::number(c.building), &session), QString()) << c.what;
+    EXPECT_EQ(pelmira::MakeSignatureStamp(QString::number(building(hex(ht::test::pngBytes(30, 10, Qt::black)))),
+                                          nullptr),
+              QString());
     EXPECT_EQ(stamps(), before);
 }
 

@@ -13,9 +13,6 @@
 namespace pelmira {
 namespace {
 
-constexpr int kFirstFormTable = 5000;
-constexpr int kLastFormTable = 9999;
-
 // A state's name in PDF syntax: a byte that is no regular character of a name goes as "#" and its hexadecimal.
 QByteArray pdfName(const QString& state)
 {
@@ -81,11 +78,8 @@ QByteArray savedFormArchive(const QString& templatePdf, const QString& stampPdf,
 bool writeFormNote(DBPERM& session, int noteId, const QByteArray& archive)
 {
     ht::TransactionScope scope(session);
-    const CRow row = scope.select(ht::sql("SELECT TableID FROM notes WHERE ID = ? FOR UPDATE", noteId)).GetNextRow();
+    const CRow row = scope.select(ht::sql("SELECT ID FROM notes WHERE ID = ? FOR UPDATE", noteId)).GetNextRow();
     if (!scope.ok() || row.IsEmpty())
-        return false;
-    const long table = row(0).longVal();
-    if (table < kFirstFormTable || table > kLastFormTable)
         return false;
     return scope.run(ht::sql("UPDATE notes SET Note = ?, LastChange = LastChange WHERE ID = ?", archive, noteId)) &&
            scope.commit();

@@ -28,8 +28,7 @@ QByteArray savedFormArchive(const QString& templatePdf, const QString& stampPdf,
                             QString* error);
 
 // Stores the archive as note `noteId`'s text, its time of last change kept.
-// Only a saved form's note (table id 5000 to 9999) is written: false otherwise,
-// or when the statement failed.
+// False when the note is gone or the statement failed.
 bool writeFormNote(DBPERM& session, int noteId, const QByteArray& archive);
 
 }  // namespace pelmira

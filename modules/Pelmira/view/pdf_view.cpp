@@ -171,7 +171,7 @@ bool CPDFView::save()
         return false;
     }
     if (!pelmira::writeFormNote(*m_session, m_noteId, archive)) {
-        tell(this, QStringLiteral("The form could not be saved: its note is gone or holds no saved form."));
+        tell(this, QStringLiteral("The form could not be saved: its note could not be written or is gone."));
         return false;
     }
     return true;
