@@ -16,7 +16,8 @@
 #include <map>
 
 class COMPANY : public CDBItem {
-    HT_RECORD(COMPANY, "Companies")
+    // Made new or as a copy only: a company is never built from a restriction map.
+    HT_RECORD_OWN_MAP_CONSTRUCTOR(COMPANY, "Companies")
 public:
     const ht::RecordColumns& Columns() const override;
     // The bound columns' defaults, the year start the current date and time,

@@ -56,8 +56,8 @@ protected:
 
 class CompanySetupTest : public SetupFixture {
 protected:
-    // Company 8301 "Source" with four accounts (its own 349 among them), two
-    // vendors on them and three default accounts; a vendor of company 7777.
+    // Company 8301 "Source" with five accounts (its own 349 among them), two
+    // vendors on them and four default accounts; a vendor of company 7777.
     void reset()
     {
         db().execAll({
@@ -68,12 +68,13 @@ protected:
             QStringLiteral("DELETE FROM visible_fields"),
             QStringLiteral("DELETE FROM options WHERE name IN ('GlobalAccounting', 'QTVN')"),
             QStringLiteral("INSERT INTO companies SET ID = 8301, Name = 'Source', bankid = 8401, apid = 8402, "
-                           "rent_income = 8403, parking_income = 8403"),
+                           "rent_income = 8403, parking_income = 8403, prop_custom2 = 8405"),
             QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, CompanyID, Description) "
                            "VALUES (8401, '1000', 'Bank Account', 'Bank', 8301, 'd'), "
                            "(8402, '2000', 'Accounts Payable', 'Accounts Payable', 8301, 'd'), "
                            "(8403, '4100', 'Rental Income', 'Income', 8301, 'd'), "
-                           "(8404, '349', 'Beginning Balance Equity', 'Equity', 8301, 'd')"),
+                           "(8404, '349', 'Beginning Balance Equity', 'Equity', 8301, 'd'), "
+                           "(8405, '2060', 'QST Collected', 'Other Current Liability', 8301, 'd')"),
             QStringLiteral("INSERT INTO vendors (VendorID, Name, AccountID, CompanyID) VALUES "
                            "('V1', 'Plumber', 8402, 8301), ('V2', 'Agent', 8403, 8301), ('V3', 'Other', 8402, 7777)"),
         });
@@ -173,7 +174,8 @@ TEST_F(CompanySetupTest, SetsUpANewCompanyFromEachCopySource)
          false,
          {},
          {QStringLiteral("1000 Bank Account copy"), QStringLiteral("2000 Accounts Payable copy"),
-          QStringLiteral("349 Beginning Balance Equity"), QStringLiteral("4100 Rental Income copy")},
+          QStringLiteral("2060 QST Collected copy"), QStringLiteral("349 Beginning Balance Equity"),
+          QStringLiteral("4100 Rental Income copy")},
          {QStringLiteral("Bank Account@own"), QStringLiteral("Accounts Payable@own"), QString(),
           QStringLiteral("Rental Income@own"), QStringLiteral("Rental Income@own")},
          {QStringLiteral("V1 Accounts Payable@own"), QStringLiteral("V2 Rental Income@own")}},
@@ -216,6 +218,11 @@ TEST_F(CompanySetupTest, SetsUpANewCompanyFromEachCopySource)
         for (const QString& account : row.front())
             defaults << owner(id, account);
         EXPECT_EQ(c.defaults, defaults) << c.name;
+        // A copy's QST charges post to its own account of the source's name.
+        if (c.source > 0) {
+            const QString qst = db().value(QStringLiteral("SELECT prop_custom2 FROM companies WHERE ID = %1").arg(id));
+            EXPECT_EQ(QStringLiteral("QST Collected@own"), owner(id, qst)) << c.name;
+        }
         QStringList vendors;
         for (const QStringList& v :
              db().rows(QStringLiteral("SELECT VendorID, AccountID FROM vendors WHERE CompanyID = %1 ORDER BY VendorID")
@@ -240,7 +247,7 @@ TEST_F(CompanySetupTest, SetsUpANewCompanyFromEachCopySource)
         EXPECT_EQ(shared ? QStringLiteral("1") : QString(), session.options.value(QStringLiteral("GlobalAccounting")))
             << c.name;
         // The source keeps what it had.
-        EXPECT_EQ(QStringLiteral("4"),
+        EXPECT_EQ(QStringLiteral("5"),
                   db().value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts WHERE CompanyID = 8301")));
         EXPECT_EQ(QStringLiteral("8402,8403"),
                   db().value(QStringLiteral("SELECT GROUP_CONCAT(AccountID ORDER BY VendorID) FROM vendors "

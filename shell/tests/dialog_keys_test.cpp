@@ -8,6 +8,7 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/menu/export_menu.h"
 #include "core/people/payroll_exports.h"
+#include "core/tenants/mirolda_exports.h"
 #include "platform/dialog.h"
 #include "platform/view_interface.h"
 #include "shell/habitrack_doc.h"
@@ -240,6 +241,11 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
     const auto moving = [this] { transactions(ht::transactions::kMoveTransactions); };
     const auto tenantInvoicing = [this] { transactions(ht::transactions::kTenantInvoicing); };
     const auto remittance = [this] { payroll(ht::payroll::kRevenueCanadaDlg); };
+    const auto bonuses = [this] {
+        const ht::test::LoadedModule module(QStringLiteral("Mirolda"));
+        ASSERT_TRUE(module.get(ht::mirolda::kBonusDlg));
+        module.get(ht::mirolda::kBonusDlg)(&session, frame.get(), 0, 0, 0);
+    };
 
     // Enter with the focus on `focusOn` (none: on no control), and Escape.
     struct Case {
@@ -280,6 +286,13 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
          cancel},
         {"moving transactions: OK, not Move Selected", moving, "CMoveTransactionsDlg", none, ok, cancel},
         {"tenant invoicing: OK, not Create Invoice", tenantInvoicing, "CTenantInvoicingDlg", none, ok, cancel},
+        {"tenant bonuses: OK (Close), not Add Bonus/Charge", bonuses, "CBonusDlg", none, ok, cancel},
+        {"tenant bonuses: a focused Delete Selected",
+         bonuses,
+         "CBonusDlg",
+         "Delete Selected",
+         {"Delete Selected", 0},
+         cancel},
         {"user rights view: Save is the form's button 1", nullptr, "CUserPermDlg", none, {"Save", 0}, pressesNothing},
         {"pending forms view: Close is the form's button 1",
          nullptr,

@@ -305,11 +305,10 @@ bool IncreaseApplier::applyTicked(IncreaseRows& rows)
             m_row = row;
             return applyTenant(rows.tenant(row), rows.unitId(row));
         },
-        {QStringLiteral("The increase for %1 could not be applied, so nothing of it was written. The tenants after it "
-                        "were not increased either."),
+        {QStringLiteral("The increase for %1 could not be applied, so nothing of it was written."),
          QStringLiteral("The charges or the LMR of %1 changed since the list was loaded, so their increase was not "
                         "applied. Load the list again to increase them.")},
-        m_parent);
+        m_parent, AfterFailure::GoOn);
     m_rows = nullptr;
     fileLetters();
     return whole;

@@ -50,10 +50,9 @@ public:
     // loaded. Unless Done, nothing of the tenant was written.
     RowApplied applyTenant(ALLINFO& tenant, int unitId);
     // Applies every ticked row in list order and drops it from the list. A
-    // tenant that fails stops the run: its row stays ticked and the user is
-    // told; a tenant that moved stays ticked and the others go on. The
-    // letters written are filed as one print batch either way. False when
-    // the run stopped.
+    // tenant that fails or moved stays ticked, the others go on, and the user
+    // is told of it. The letters written are filed as one print batch either
+    // way. False when a tenant failed.
     bool applyTicked(IncreaseRows& rows);
     // Files the letters of the run under one print batch; true when there
     // were none or they were filed.

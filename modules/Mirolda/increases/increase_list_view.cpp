@@ -241,7 +241,7 @@ void CIncreaseDlgParent::LoadIncreaseList()
         tenant.province = row("province").intVal();
         tenant.email = row("email").str();
         for (int kind = 0; kind < 3; ++kind)
-            tenant.charges.push_back(mirolda::MakeChargeLine(row, kind));
+            tenant.charges.push_back(MakeChargeLine(row, kind));
         tenants.push_back(tenant);
     }
 
@@ -260,22 +260,8 @@ void CIncreaseDlgParent::LoadIncreaseList()
     }
 
     for (int row = 0; row < int(tenants.size()); ++row)
-        showTenantRow(row);
+        UpdateTenantRow(row, tenants[size_t(row)]);
     itemCount->setText(QStringLiteral("%1 Item(s)").arg(tenants.size()));
-}
-
-void CIncreaseDlgParent::showTenantRow(int row)
-{
-    QTreeWidgetItem* item = tenantList->topLevelItem(row);
-    if (!item || row >= int(tenants.size()))
-        return;
-    const mirolda::IncreaseRow amounts = mirolda::UpdateTenantRow(tenants[size_t(row)], propertyDefaults);
-    item->setText(kOldTotalColumn, amounts.oldTotal);
-    item->setText(kNewRentColumn, amounts.newRent);
-    item->setText(kNewRentColumn + 1, amounts.newParking);
-    item->setText(kNewRentColumn + 2, amounts.newOther);
-    item->setText(kTotalColumn, amounts.newTotal);
-    item->setText(kPercentColumn, amounts.percent);
 }
 
 void CIncreaseDlgParent::OnDblclkTenantList()
@@ -307,18 +293,19 @@ void CIncreaseDlgParent::OnDblclkTenantList()
     if (row < 0)
         return;
     ALLINFO& tenant = tenants[size_t(row)];
-    ALLINFO changed = tenant;
-    for (size_t line = 0; line < changed.charges.size() && line < asked.settings.entries.size(); ++line)
-        changed.charges[line] = asked.settings.entries[line];
-    changed.lmr_increase_amount = asked.settings.lmrIncreaseAmount;
-    changed.lmr_letter = asked.settings.lmrLetter;
-    changed.lmr_increase_type = asked.settings.lmrIncreaseType;
-    changed.lmr_action = asked.settings.lmrAction;
+    const ALLINFO before = tenant;
+    for (size_t line = 0; line < tenant.charges.size() && line < asked.settings.entries.size(); ++line)
+        tenant.charges[line] = asked.settings.entries[line];
+    tenant.lmr_increase_amount = asked.settings.lmrIncreaseAmount;
+    tenant.lmr_letter = asked.settings.lmrLetter;
+    tenant.lmr_increase_type = asked.settings.lmrIncreaseType;
+    tenant.lmr_action = asked.settings.lmrAction;
     // The row shows what is stored: a refused write keeps the tenant as it was.
-    if (!mirolda::SaveIncreaseSettings(*m_pDB, changed))
+    if (!SaveIncreaseSettings(row)) {
+        tenant = before;
         return;
-    tenant = changed;
-    showTenantRow(row);
+    }
+    UpdateTenantRow(row, tenant);
 }
 
 int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)

@@ -42,6 +42,19 @@ public:
 
     void LoadIncreaseList();
     void OnDblclkTenantList();
+
+    // Fixed line `kind` (0 rent, 1 parking, 2 other) of a row of the tenant
+    // query, read by column position.
+    static INCREASEINFO MakeChargeLine(const CRow& row, int kind);
+    // Shows the new amount of `line` of the tenant at `row` in column "New
+    // Rent" + `kind`; with `add`, added to the amount the column shows.
+    void SetChargeColumn(int row, int kind, const INCREASEINFO& line, bool add);
+    // Shows the new amounts and the totals of `tenant`, the tenant at `row`:
+    // the extra charges add into "New Oth"; "%" stays empty for an old total of 0.
+    void UpdateTenantRow(int row, const ALLINFO& tenant);
+    // Writes the settings of the tenant at `row` back, all or nothing: false
+    // when nothing was written.
+    bool SaveIncreaseSettings(int row);
     void selectRows(bool ticked);
     // The first day of the chosen month in the year of the year edit: the day the list and every
     // increase of it are for.
@@ -80,6 +93,5 @@ protected:
     QBoxLayout* optionsRow;
 
 private:
-    void showTenantRow(int row);
     bool m_viewLock = false;  // the opening entry's
 };

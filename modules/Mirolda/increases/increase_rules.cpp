@@ -54,20 +54,6 @@ void IncreaseDefaults::load(DBPERM& session, int property)
     }
 }
 
-INCREASEINFO MakeChargeLine(const CRow& row, int kind)
-{
-    INCREASEINFO line;
-    line.charge_id = short(kind);
-    line.amount = row(2 + kind).str();
-    line.increase_type = short(row(5 + kind).intVal());
-    line.increase_amount = row(8 + kind).str();
-    line.increase_round = row(11 + kind).str();
-    line.decrease_type = short(row(14 + kind).intVal());
-    line.decrease_amount = row(17 + kind).str();
-    line.round_how = short(row(28 + kind).intVal());
-    return line;
-}
-
 INCREASEINFO MakeExtraLine(const CRow& row)
 {
     INCREASEINFO line;
@@ -140,34 +126,7 @@ double NewChargeAmount(const INCREASEINFO& line, int kind, const ALLINFO& tenant
     return IncreasedAmount(number(line.amount), line, property, {true, kind == 0 ? number(tenant.discount_rent) : 0});
 }
 
-QString SetChargeColumn(const QString& shown, int kind, const INCREASEINFO& line, bool add, const ALLINFO& tenant,
-                        IncreaseDefaults& defaults)
-{
-    const double amount = NewChargeAmount(line, kind, tenant, defaults);
-    return ht::moneyText(add ? number(shown) + amount : amount);
-}
-
-IncreaseRow UpdateTenantRow(const ALLINFO& tenant, IncreaseDefaults& defaults)
-{
-    IncreaseRow row;
-    QString* columns[] = {&row.newRent, &row.newParking, &row.newOther};
-    double oldTotal = 0;
-    for (size_t i = 0; i < tenant.charges.size(); ++i) {
-        const INCREASEINFO& line = tenant.charges[i];
-        oldTotal += number(line.amount);
-        // Extra charges add to the other column as it is shown.
-        const int kind = i < 3 ? int(i) : 2;
-        *columns[kind] = SetChargeColumn(*columns[kind], kind, line, i >= 3, tenant, defaults);
-    }
-    const double newTotal = number(row.newParking) + number(row.newRent) + number(row.newOther);
-    row.newTotal = ht::moneyText(newTotal);
-    row.oldTotal = ht::moneyText(oldTotal);
-    if (oldTotal != 0)
-        row.percent = ht::moneyText((newTotal / oldTotal - 1) * 100);
-    return row;
-}
-
-bool SaveIncreaseSettings(DBPERM& session, const ALLINFO& tenant)
+bool writeIncreaseSettings(DBPERM& session, const ALLINFO& tenant, QWidget* owner)
 {
     IncreaseSettings settings;
     settings.entries = tenant.charges;
@@ -179,8 +138,8 @@ bool SaveIncreaseSettings(DBPERM& session, const ALLINFO& tenant)
     // "ID = ID" opens the SET list the settings' ", column = value" pairs continue.
     session.PerformQuery(ht::sql("UPDATE TenantInfo SET ID = ID? WHERE ID = ?",
                                  settings.writeData(IncreaseSettings::DefaultsLine::EveryColumn), tenant.tenant_id),
-                         nullptr, 0);
-    settings.writeCharges(session);
+                         owner, 0);
+    settings.writeCharges(session, owner);
     return scope.commit();
 }
 

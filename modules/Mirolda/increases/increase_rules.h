@@ -1,9 +1,8 @@
 #pragma once
 // The yearly increase of a tenant's charges: the settings of one charge line
-// and of one tenant, the property's defaults, the new amount a line gets, the
-// row of new amounts the increase views show, and the write-back of a
-// tenant's settings. Plain records and rules: the views and the dialog only
-// show what these compute.
+// and of one tenant, the property's defaults, the new amount a line gets and
+// the write-back of a tenant's settings. Plain records and rules: the views
+// and the dialog only show what these compute.
 
 #include "core/db/row.h"
 #include "platform/ole_date_time.h"
@@ -16,6 +15,7 @@
 #include <vector>
 
 class DBPERM;
+class QWidget;
 
 // One charge line of a tenant, or the increase defaults of one property.
 struct INCREASEINFO {
@@ -78,9 +78,6 @@ private:
     std::set<int> m_loaded;
 };
 
-// Fixed line `kind` (0 rent, 1 parking, 2 other) of a row of the increase
-// list's tenant query, read by column position.
-INCREASEINFO MakeChargeLine(const CRow& row, int kind);
 // An extra line from a ChargeTenant row; one without an amount is a placeholder.
 INCREASEINFO MakeExtraLine(const CRow& row);
 
@@ -110,26 +107,9 @@ double IncreasedAmount(double old, const INCREASEINFO& line, const INCREASEINFO&
 // decreases nothing.
 double NewChargeAmount(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults);
 
-// The text column `kind` of the list shows for `line`: its new amount, or
-// with `add` that amount added to the column's `shown` text.
-QString SetChargeColumn(const QString& shown, int kind, const INCREASEINFO& line, bool add, const ALLINFO& tenant,
-                        IncreaseDefaults& defaults);
-
-// The texts of one tenant's row of the increase list. "%" stays empty for an
-// old total of 0.
-struct IncreaseRow {
-    QString oldTotal;
-    QString newRent;
-    QString newParking;
-    QString newOther;  // the other charge with every extra charge added
-    QString newTotal;
-    QString percent;
-};
-IncreaseRow UpdateTenantRow(const ALLINFO& tenant, IncreaseDefaults& defaults);
-
-// Writes the tenant's line and LMR settings back, all or nothing: false when
-// a statement failed (then nothing changed). Text that is not a number is
-// written as 0.
-bool SaveIncreaseSettings(DBPERM& session, const ALLINFO& tenant);
+// Writes the tenant's line and LMR settings back, all or nothing, with
+// `owner` as the statements' window: false when a statement failed (then
+// nothing changed). Text that is not a number is written as 0.
+bool writeIncreaseSettings(DBPERM& session, const ALLINFO& tenant, QWidget* owner);
 
 }  // namespace mirolda

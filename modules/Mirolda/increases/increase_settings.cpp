@@ -120,7 +120,7 @@ ht::SqlFragment IncreaseSettings::writeData(DefaultsLine defaultsLine) const
     return ht::joined(settings, "");
 }
 
-bool IncreaseSettings::writeCharges(DBPERM& session) const
+bool IncreaseSettings::writeCharges(DBPERM& session, QWidget* owner) const
 {
     bool written = true;
     for (size_t i = 3; i < entries.size(); ++i) {
@@ -134,7 +134,7 @@ bool IncreaseSettings::writeCharges(DBPERM& session) const
                                                increaseStepValue(entry.increase_round), entry.round_how,
                                                entry.decrease_type, increaseAmountValue(entry.decrease_amount),
                                                entry.charge_tenant_id),
-                                       nullptr, 1)
+                                       owner, 1)
             && written;
     }
     return written;

@@ -56,8 +56,9 @@ struct IncreaseSettings {
     enum class DefaultsLine { TypeOnly, EveryColumn };
     // The ", column = value" pairs of the TenantInfo statement.
     ht::SqlFragment writeData(DefaultsLine defaultsLine = DefaultsLine::TypeOnly) const;
-    // The increase settings of the listed charges the tenant has; false when a statement failed.
-    bool writeCharges(DBPERM& session) const;
+    // The increase settings of the listed charges the tenant has, with `owner`
+    // as the statements' window; false when a statement failed.
+    bool writeCharges(DBPERM& session, QWidget* owner = nullptr) const;
     // Rent, parking and other charge (`current`, in that order) after their
     // next increase; an entry that follows the property's defaults takes the
     // increase and decrease of `property` (its Increase* and Decrease*

@@ -27,7 +27,7 @@ CRow tenancyLetterRow(DBPERM* session, LetterTenancy by, int id)
         "tg.tenanthistory_id=t.id WHERE t.tenantid=tenantinfo.id AND t.code=c.id AND ((c.plusminus=-1 AND "
         "(c.id in(1,6) OR (c.ledger_id > 0 AND c.debit_type=7))) OR (c.plusminus=0 AND c.deposit>0)) GROUP BY "
         "IFNULL(tg.id,t.id) ORDER BY t.date DESC limit 1) as last_payment, tenantinfo.username, "
-        "tenantinfo.default_password, Apts.ID AS unitid FROM (Buildings, Apts, TenantInfo, People) LEFT JOIN "
+        "tenantinfo.default_password FROM (Buildings, Apts, TenantInfo, People) LEFT JOIN "
         "people p1 on p1.tenantid=tenantinfo.id and p1.onlease=0 LEFT JOIN people p2 on "
         "P2.tenantid=tenantinfo.id and p2.onlease=1 WHERE ? AND Buildings.ID = Apts.BuildingID AND "
         "TenantInfo.ID = Apts.TenantID AND People.TenantID = Apts.TenantID AND People.Type = 'Primary' GROUP BY "

@@ -7,11 +7,10 @@
 namespace mirolda {
 
 bool applyTickedRows(TickedRows& rows, const std::function<RowApplied(int row)>& apply, const TickedRunTexts& texts,
-                     QWidget* parent)
+                     QWidget* parent, AfterFailure afterFailure)
 {
     QStringList moved;
-    bool stopped = false;
-    QString failed;
+    QStringList failed;
     for (int row = 0; row < rows.count();) {
         if (!rows.ticked(row)) {
             ++row;
@@ -20,21 +19,20 @@ bool applyTickedRows(TickedRows& rows, const std::function<RowApplied(int row)>&
         const RowApplied applied = apply(row);
         if (applied == RowApplied::Done) {
             rows.removeRow(row);
-        } else if (applied == RowApplied::Moved) {
-            moved << rows.label(row);
-            ++row;
-        } else {
-            stopped = true;
-            failed = rows.label(row);
-            break;
+            continue;
         }
+        (applied == RowApplied::Moved ? moved : failed) << rows.label(row);
+        if (applied == RowApplied::Failed && afterFailure == AfterFailure::Stop)
+            break;
+        ++row;
     }
-    if (stopped)
-        ht::PromptService::show(texts.failed.arg(failed), ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
+    if (!failed.isEmpty())
+        ht::PromptService::show(texts.failed.arg(failed.join(QStringLiteral(", "))), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Warning, parent);
     if (!moved.isEmpty())
         ht::PromptService::show(texts.moved.arg(moved.join(QStringLiteral(", "))), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Warning, parent);
-    return !stopped;
+    return failed.isEmpty();
 }
 
 }  // namespace mirolda

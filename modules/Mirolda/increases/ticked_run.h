@@ -30,15 +30,19 @@ enum class RowApplied {
 
 // What the user is told, with %1 for the rows' labels.
 struct TickedRunTexts {
-    QString failed;  // the row that stopped the run
+    QString failed;  // the row that stopped the run, or the rows that failed joined by ", "
     QString moved;   // the rows left out, joined by ", "
 };
 
+// What a run does after a row failed.
+enum class AfterFailure { Stop, GoOn };
+
 // Applies every ticked row through `apply` and drops each applied row from
 // the list. A row that moved stays ticked and the run goes on; a row that
-// failed stays ticked and stops the run. The user is told once the rows'
-// transactions have ended. False when a row failed.
+// failed stays ticked, and the run stops there or goes on with the next row.
+// The user is told once the rows' transactions have ended. False when a row
+// failed.
 bool applyTickedRows(TickedRows& rows, const std::function<RowApplied(int row)>& apply, const TickedRunTexts& texts,
-                     QWidget* parent);
+                     QWidget* parent, AfterFailure afterFailure = AfterFailure::Stop);
 
 }  // namespace mirolda

@@ -84,12 +84,6 @@ CExpiredLeases::CExpiredLeases(DBPERM* session, QWidget* parent, int building)
             OnPropertyChange();
     });
     connect(daysEdit, &QLineEdit::textEdited, this, [this] { OnDaysChange(); });
-    // Enter after the days shows them at once; it never removes leases.
-    removeButton->setAutoDefault(false);
-    connect(daysEdit, &QLineEdit::returnPressed, this, [this] {
-        m_daysTimer.stop();
-        Refresh();
-    });
     connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
         if (notify.code == gridkit::NM_DBLCLK)
             OnGridDoubleClick(notify.row);

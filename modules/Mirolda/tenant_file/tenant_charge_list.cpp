@@ -74,7 +74,6 @@ void CTenantChargeList::LoadCharges(int tenantId)
             "b.id=a.buildingid AND t.aptid=a.id AND (chargelist.special_type IS NULL OR chargelist.special_type=1)",
             tenantId, tenantId),
         this);
-    m_loading = true;
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         TENANT_CHARGE charge;
         charge.name = row("Name").str();
@@ -90,8 +89,6 @@ void CTenantChargeList::LoadCharges(int tenantId)
         m_charges.push_back(charge);
         AddRow(int(m_charges.size()) - 1);
     }
-    m_loading = false;
-    recomputeTaxLines();
     SetRowHeight(0, 0);
     AutoSizeColumns();
     SetColumnWidth(0, GetColumnWidth(0) + 10);
@@ -123,8 +120,7 @@ void CTenantChargeList::RowChanged(int row)
     const bool ticked = GetCheck(row, kChargeNameColumn);
     setChargeCellReadOnly(*this, row, kChargeAmountColumn, !ticked);
     setChargeCellReadOnly(*this, row, kChargeNoteColumn, !ticked);
-    if (!m_loading)
-        recomputeTaxLines();
+    recomputeTaxLines();
 }
 
 void CTenantChargeList::SetBaseTotal(double total)

@@ -78,5 +78,4 @@ private:
     std::vector<TENANT_CHARGE> m_charges;
     int m_tenantId = 0;
     double m_baseTotal = 100.0;
-    bool m_loading = false;
 };

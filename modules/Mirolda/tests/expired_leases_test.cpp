@@ -186,9 +186,9 @@ TEST_F(ExpiredLeasesTest, TypedDaysRefreshTheListASecondAfterTheLastKey)
         << column(2).join('|').toStdString();
 }
 
-// Days typed and Enter pressed: the list follows at once, and no lease is
-// offered for removal; Enter is the window's OK, which closes it.
-TEST_F(ExpiredLeasesTest, EnterAfterTheDaysRefreshesTheListAtOnce)
+// Enter in the days field is the window's OK, which closes it: the list is not
+// read again for the days typed, and no lease is offered for removal.
+TEST_F(ExpiredLeasesTest, EnterAfterTheDaysClosesTheWindow)
 {
     leased(QStringLiteral("1"), QStringLiteral("Soon"), 10);
     leased(QStringLiteral("2"), QStringLiteral("Later"), 45);
@@ -198,9 +198,9 @@ TEST_F(ExpiredLeasesTest, EnterAfterTheDaysRefreshesTheListAtOnce)
     dialog->daysEdit->selectAll();
     QTest::keyClicks(dialog->daysEdit, QStringLiteral("60"));
     QTest::keyClick(dialog->daysEdit, Qt::Key_Return);
-    EXPECT_EQ((QStringList{"Soon", "Later"}), column(2));
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ((QStringList{"Soon"}), column(2));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ExpiredLeasesTest, RemovesTheTickedLeasesAfterTheQuestion)

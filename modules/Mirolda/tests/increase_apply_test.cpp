@@ -9,6 +9,7 @@
 #include "modules/Mirolda/increases/increase_apply.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
 #include "tests/support/recording_stand_in.h"
+#include "tests/support/test_modules.h"
 
 #include <QDate>
 
@@ -370,7 +371,7 @@ TEST_F(IncreaseApplyTest, TheTopUpReachesTheDepositHeldAndTheInterestIsAnExpense
     EXPECT_NEAR(0.0, accountHolds(company, QStringLiteral("Rental Income")), 0.005);
 }
 
-TEST_F(IncreaseApplyTest, ARunAppliesTheTickedRowsAndStopsAtATenantThatFails)
+TEST_F(IncreaseApplyTest, ARunAppliesTheTickedRowsAndGoesOnPastATenantThatFails)
 {
     const int second = addUnit(property, QStringLiteral("102"));
     const int third = addUnit(property, QStringLiteral("103"));
@@ -396,28 +397,28 @@ TEST_F(IncreaseApplyTest, ARunAppliesTheTickedRowsAndStopsAtATenantThatFails)
     prompts.clear();
 
     mirolda::IncreaseApplier apply = applier();
+    const int fourthTenant = list.rows[3].tenant.tenant_id;
     EXPECT_FALSE(apply.applyTicked(list));
-    // The first is applied and gone; the unticked one, the failed one and the one after it stay.
-    ASSERT_EQ(3, list.count());
+    // The first and the last are applied and gone; the unticked one and the failed one stay, ticked as they were.
+    ASSERT_EQ(2, list.count());
     EXPECT_EQ(second, list.unitId(0));
     EXPECT_EQ(third, list.unitId(1));
     EXPECT_TRUE(list.ticked(1));
-    EXPECT_EQ(fourth, list.unitId(2));
-    EXPECT_EQ((std::vector<int>{tenant, list.rows[1].tenant.tenant_id}), list.current);
+    EXPECT_EQ((std::vector<int>{tenant, list.rows[1].tenant.tenant_id, fourthTenant}), list.current);
     ASSERT_EQ(1u, prompts.texts().size());
-    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Unit %1").arg(third))) << prompts.texts()[0].toStdString();
-    EXPECT_EQ((std::vector<QStringList>{{QString::number(tenant)}}),
-              rows(QStringLiteral("SELECT ID FROM tenantinfo WHERE LastIncreaseDate IS NOT NULL")));
+    EXPECT_EQ(QStringLiteral("The increase for Unit %1 could not be applied, so nothing of it was written.").arg(third),
+              prompts.texts()[0]);
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(tenant)}, {QString::number(fourthTenant)}}),
+              rows(QStringLiteral("SELECT ID FROM tenantinfo WHERE LastIncreaseDate IS NOT NULL ORDER BY ID")));
 
     // Two ticked rows next to each other are both applied.
     clearFailures();
     list.rows[0].ticked = true;
-    list.rows.erase(list.rows.begin() + 1);
     prompts.clear();
     EXPECT_TRUE(apply.applyTicked(list));
     EXPECT_EQ(0, list.count());
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(QStringLiteral("3"),
+    EXPECT_EQ(QStringLiteral("4"),
               value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo WHERE LastIncreaseDate IS NOT "
                                    "NULL")));
 }
@@ -450,6 +451,25 @@ TEST_F(IncreaseApplyTest, AFailedStatementLeavesTheTenantAsItWas)
         EXPECT_EQ(12, one.lmr_increase_type);
         EXPECT_TRUE(apply.letters().empty());
     }
+}
+
+// Without the posting module the deposit's top-up cannot be charged: nothing
+// of the tenant is written, not its increase nor a note or date of an LMR
+// update that never happened.
+TEST_F(IncreaseApplyTest, ATenantWhoseTopUpCannotBePostedIsNotIncreased)
+{
+    info.lmr_increase_type = 12;  // charged to update the deposit
+    const QString columns = QStringLiteral("MaximumRent, LMRCredit, LastLMRDate, LastIncreaseDate");
+    const std::vector<QStringList> before = tenantRow(columns);
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_no_such_module"));
+    ALLINFO one = info;
+    mirolda::IncreaseApplier apply = applier();
+    const mirolda::RowApplied applied = apply.applyTenant(one, unit);
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+    EXPECT_EQ(mirolda::RowApplied::Failed, applied);
+    EXPECT_EQ(before, tenantRow(columns));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM notes")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 }
 
 TEST_F(IncreaseApplyTest, ATenantAnotherClientChangedSinceTheListWasLoadedIsRefusedAndTheOthersGoOn)

@@ -4,8 +4,11 @@
 // back all or nothing.
 
 #include "core/db/dbperm.h"
+#include "modules/Mirolda/increases/increase_list_view.h"
 #include "modules/Mirolda/increases/increase_rules.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
+
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -103,29 +106,32 @@ TEST(IncreaseRules, IncreasedAmountTakesTheDifferencesAsArguments)
     EXPECT_EQ(QStringLiteral("10"), followed.decrease_amount);
 }
 
+// The row as the increase list shows it.
 TEST(IncreaseRules, TenantRowAddsTheExtraChargesIntoOther)
 {
-    mirolda::IncreaseDefaults defaults;
+    CIncreaseDlgParent view(QStringLiteral("&Apply"), nullptr, 0);
+    const auto shown = [&view](int row) {
+        QStringList texts;
+        for (int column = CIncreaseDlgParent::kOldTotalColumn; column <= CIncreaseDlgParent::kPercentColumn; ++column)
+            texts << view.tenantList->topLevelItem(row)->text(column);
+        return texts;
+    };
     ALLINFO tenant;
     tenant.charges = {line("500.00", 0, "3"), line("25.00", 1, "1"), line("0.00", 1, "0"), line("20.00", 1, "5"),
                       line("30.00", 1, "5")};
     tenant.charges[3].charge_id = 7;
     tenant.charges[4].charge_id = 9;
-    const mirolda::IncreaseRow row = mirolda::UpdateTenantRow(tenant, defaults);
-    EXPECT_EQ(QStringLiteral("575.00"), row.oldTotal);
-    EXPECT_EQ(QStringLiteral("515.00"), row.newRent);
-    EXPECT_EQ(QStringLiteral("26.00"), row.newParking);
-    EXPECT_EQ(QStringLiteral("60.00"), row.newOther);
-    EXPECT_EQ(QStringLiteral("601.00"), row.newTotal);
-    EXPECT_EQ(QStringLiteral("4.52"), row.percent);
-
     // An old total of 0 has no percentage.
     ALLINFO empty;
     empty.charges = {line("0", 0, "3"), line("0", 0, "3"), line("0", 1, "10")};
-    const mirolda::IncreaseRow zero = mirolda::UpdateTenantRow(empty, defaults);
-    EXPECT_EQ(QStringLiteral("0.00"), zero.oldTotal);
-    EXPECT_EQ(QStringLiteral("10.00"), zero.newTotal);
-    EXPECT_EQ(QString(), zero.percent);
+    view.tenants = {tenant, empty};
+    for (int row = 0; row < 2; ++row) {
+        new QTreeWidgetItem(view.tenantList);
+        view.UpdateTenantRow(row, view.tenants[size_t(row)]);
+    }
+    // Old total, new rent, parking and other, new total, %.
+    EXPECT_EQ((QStringList{"575.00", "515.00", "26.00", "60.00", "601.00", "4.52"}), shown(0));
+    EXPECT_EQ((QStringList{"0.00", "0.00", "0.00", "10.00", "10.00", ""}), shown(1));
 }
 
 class IncreaseRulesTest : public mirolda::test::IncreaseSessionTest {
@@ -209,7 +215,7 @@ TEST_F(IncreaseRulesTest, SettingsAreWrittenBackWithEveryTextAsANumber)
     info.lmr_letter = 44;
     info.lmr_action = 1;
 
-    ASSERT_TRUE(mirolda::SaveIncreaseSettings(session, info));
+    ASSERT_TRUE(mirolda::writeIncreaseSettings(session, info, nullptr));
     EXPECT_EQ((std::vector<QStringList>{{"0", "3.0000", "5.00", "2", "0", "0.0000", "1", "0.0000", "0.25", "1", "1",
                                          "0.0000", "10", "0.0000", "44", "1"}}),
               rows(QStringLiteral("SELECT RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, RentRoundHow, "
@@ -237,7 +243,7 @@ TEST_F(IncreaseRulesTest, SettingsGoToTheTenantListedNotToTheUnitsNewTenant)
         QStringLiteral("SELECT RentIncreaseType, RentIncreaseAmount, LMRLetter FROM tenantinfo WHERE ID = %1");
     const std::vector<QStringList> newcomer = rows(stored.arg(next));
 
-    ASSERT_TRUE(mirolda::SaveIncreaseSettings(session, info));
+    ASSERT_TRUE(mirolda::writeIncreaseSettings(session, info, nullptr));
     EXPECT_EQ((std::vector<QStringList>{{"1", "25.0000", "44"}}), rows(stored.arg(tenant)));
     EXPECT_EQ(newcomer, rows(stored.arg(next)));
 }
@@ -248,7 +254,7 @@ TEST_F(IncreaseRulesTest, ALineFollowingThePropertyWritesEverySettingItHolds)
     info.tenant_id = tenant;
     info.charges = {line("500.00", 2, "4", "10", 2, 1, "15"), line("0", 1, "0"), line("0", 1, "0")};
 
-    ASSERT_TRUE(mirolda::SaveIncreaseSettings(session, info));
+    ASSERT_TRUE(mirolda::writeIncreaseSettings(session, info, nullptr));
     EXPECT_EQ((std::vector<QStringList>{{"2", "4.0000", "10.00", "2", "1", "15.0000"}}),
               rows(QStringLiteral("SELECT RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, RentRoundHow, "
                                   "RentDecreaseType, RentDecreaseAmount FROM tenantinfo WHERE ID = %1")
@@ -273,7 +279,7 @@ TEST_F(IncreaseRulesTest, AFailedWriteBackLeavesTheSettingsAsTheyWere)
 
     failOn(QStringLiteral("chargetenant"), QStringLiteral("UPDATE"));
     recordProblemReports();
-    EXPECT_FALSE(mirolda::SaveIncreaseSettings(session, info));
+    EXPECT_FALSE(mirolda::writeIncreaseSettings(session, info, nullptr));
     EXPECT_EQ(before, rows(tenantQuery));
     EXPECT_EQ(QStringLiteral("0.0000"), value(QStringLiteral("SELECT IncreaseAmount FROM chargetenant")));
 }

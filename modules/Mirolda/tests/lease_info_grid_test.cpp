@@ -10,13 +10,14 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/util/month_arithmetic.h"
-#include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/leases/lease_details_dlg.h"
 #include "modules/Mirolda/leases/lease_info_dlg.h"
 #include "modules/Mirolda/leases/lease_info_grid.h"
+#include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/tenant_file/lease_tab.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "platform/settings_store.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +360,35 @@ TEST_F(LeaseInfoGridTest, PeriodsEnteredInLeaseInformationAreSavedWithTheTenant)
     });
     reopened->findChild<CWndHyperlink*>(QStringLiteral("leaseDetails"))->click();
     EXPECT_EQ(QStringLiteral("12.50"), shownRate);
+}
+
+// A stored "Rate Type" the box does not offer reads as per month: the rates
+// shown are monthly, and per annum shows them times 12, so the period is saved
+// at the rate it had.
+TEST_F(LeaseInfoGridTest, AStoredRateTypeTheBoxDoesNotOfferReadsAsPerMonth)
+{
+    storePeriod(QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), 1000, 10);
+    const std::vector<QStringList> before = storedPeriods();
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Rate Type"), 2);
+    CCommercialLeaseTab* tab = openLease();
+    ASSERT_NE(nullptr, tab);
+    int chosen = -1;
+    QStringList shown;
+    whenShown<CLeaseInfoDlg>([&](CLeaseInfoDlg* dialog) {
+        chosen = dialog->rateBox->currentIndex();
+        shown << dialog->grid->GetItemText(1, CLeaseInfoGrid::kRate);
+        dialog->rateBox->setCurrentIndex(1);
+        emit dialog->rateBox->activated(1);
+        shown << dialog->grid->GetItemText(1, CLeaseInfoGrid::kRate);
+        dialog->okButton->click();
+    });
+    tab->findChild<CWndHyperlink*>(QStringLiteral("leaseDetails"))->click();
+    ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Rate Type"));
+    EXPECT_EQ(0, chosen);
+    EXPECT_EQ((QStringList{"10.00", "120.00"}), shown);
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(before, storedPeriods());
 }
 
 TEST_F(LeaseInfoGridTest, APeriodThatFailsToBeWrittenLeavesTheDatabaseAsItWas)

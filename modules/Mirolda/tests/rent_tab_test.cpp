@@ -183,6 +183,27 @@ TEST_F(RentTabTest, TaxLinesFollowTheMonthlyTotalAndTheOtherTickedCharges)
     }
 }
 
+// Every row the load adds works the tax lines out again from the amounts shown
+// at that moment, so two tax lines that count each other settle further with
+// each row that follows them.
+TEST_F(RentTabTest, EachRowTheLoadAddsWorksTheTaxLinesOutAgain)
+{
+    giveCharge(addCharge(QStringLiteral("Tax A"), 10, 1), 0);
+    giveCharge(addCharge(QStringLiteral("Tax B"), 10, 1), 0);
+    addCharge(QStringLiteral("Laundry"));
+    CTenantChargeList list;
+    list.Attach();
+    list.session = &session;
+    list.LoadCharges(tenant);
+    ASSERT_EQ(4, list.GetRowCount());
+    ASSERT_EQ(1, rowOf(&list, QStringLiteral("Tax A")));
+    ASSERT_EQ(2, rowOf(&list, QStringLiteral("Tax B")));
+    // Base 100.00. B ticked: A = 10 + 10 % of B's 0.00, B = 10 + 10 % of A's 10.00 = 11.00. Laundry added:
+    // A = 10 + 10 % of 11.00 = 11.10, B = 10 + 10 % of 11.10 = 11.11.
+    EXPECT_EQ(QStringLiteral("11.10"), list.GetItemText(1, 1));
+    EXPECT_EQ(QStringLiteral("11.11"), list.GetItemText(2, 1));
+}
+
 // An amount typed into the list counts in the tax lines and the totals the
 // moment the edit ends, before anything else runs.
 TEST_F(RentTabTest, AnAmountTypedIntoTheListCountsAsTheEditEnds)
