@@ -146,14 +146,14 @@ void EMPLOYEE::Copy(const CDBItem* other)
         ei_calc = e->ei_calc;
         last_tax_year = e->last_tax_year;
         ytdDate = e->ytdDate;
-        t4_year = e->t4_year;
+        highlightYear = e->highlightYear;
     }
     CDBItem::Copy(other);
 }
 
 COLORREF EMPLOYEE::GetColor()
 {
-    if (active == 0 || (t4_year != 0 && last_tax_year >= t4_year))
+    if (active == 0 || (highlightYear != 0 && last_tax_year >= highlightYear))
         return RGB(255, 0, 0);
     return 0;
 }

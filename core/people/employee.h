@@ -18,8 +18,8 @@ public:
     void reset() override;
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
     void Copy(const CDBItem* other) override;
-    // Red for a former employee, and for one with a tax slip of t4_year
-    // or later (when t4_year is set); black otherwise.
+    // Red for a former employee, and for one with a tax slip of highlightYear
+    // or later (when highlightYear is set); black otherwise.
     COLORREF GetColor() override;
     // 0 "last, first", 1 the first phone number as shown, 2 the first address line.
     QString GetColumnText(int column) override;
@@ -112,7 +112,7 @@ public:
     double ei_calc = 0.0;
     int last_tax_year = 0;
     COleDateTime ytdDate;
-    int t4_year = 0;  // see GetColor
+    int highlightYear = 0;  // see GetColor
 
 protected:
     // Every employee, or those of a company and the shared ones; by last

@@ -91,7 +91,7 @@ TEST_F(EmployeeTest, ReadsThePayFiguresOfTheYearToDate)
     } colours[] = {{1, 0, 0}, {1, 2014, RGB(255, 0, 0)}, {1, 2015, 0}, {0, 0, RGB(255, 0, 0)}};
     for (const auto& c : colours) {
         e.active = c.active;
-        e.t4_year = c.highlightYear;
+        e.highlightYear = c.highlightYear;
         EXPECT_EQ(c.expected, e.GetColor()) << c.active << " " << c.highlightYear;
     }
     e.telephone1 = QStringLiteral("6135550199");
@@ -100,10 +100,10 @@ TEST_F(EmployeeTest, ReadsThePayFiguresOfTheYearToDate)
                            INVALID_COLUMN_TEXT}),
               (QStringList{e.GetColumnText(0), e.GetColumnText(1), e.GetColumnText(2), e.GetColumnText(3)}));
     // 0 when made; a reset leaves the year the list set.
-    EXPECT_EQ(0, EMPLOYEE().t4_year);
-    e.t4_year = 2014;
+    EXPECT_EQ(0, EMPLOYEE().highlightYear);
+    e.highlightYear = 2014;
     e.reset();
-    EXPECT_EQ(2014, e.t4_year);
+    EXPECT_EQ(2014, e.highlightYear);
 }
 
 TEST_F(EmployeeTest, WritesCompanyZeroWhileAccountingIsShared)

@@ -13,7 +13,7 @@ namespace update {
 bool clientIsOlderThanDatabase(DBPERM& session)
 {
     // No row, or no readable version, is no newer version: the start-up goes on.
-    return isNewerVersion(clientVersion(session), storedDatabaseVersion(session));
+    return IsNewerVersion(clientVersion(session), storedDatabaseVersion(session));
 }
 
 int startupBlock(DBPERM& session, const std::function<int()>& downloadDialog)
@@ -36,7 +36,7 @@ void startupWork(DBPERM& session, QWidget* mainWindow, const std::vector<UpdateA
             QStringLiteral("A new version of Habitrack is available for download from %1. Would you like to install "
                            "it to your server now?")
                 .arg(ht::update::makerWebSite()),
-            ht::PromptButtons::YesNo, ht::PromptIcon::Question, mainWindow, QStringLiteral("Update Habitrack?"));
+            ht::PromptButtons::YesNo, ht::PromptIcon::None, mainWindow, QStringLiteral("Update Habitrack?"));
         if (answer == ht::IDYES)
             updateVersion(session, mainWindow, apply);
     }

@@ -31,7 +31,7 @@ int CVersionCheck::Check()
         return kNotAsked;
     }
     latest_version = text;
-    return isNewerVersion(databaseVersion(*session), latest_version) ? kNewer : kNotNewer;
+    return IsNewerVersion(databaseVersion(*session), latest_version) ? kNewer : kNotNewer;
 }
 
 QString databaseVersion(DBPERM& session) { return session.GetHTVersion(); }
@@ -57,7 +57,7 @@ QString clientVersion(DBPERM& session)
         .arg(CNumber::parseLong(session.options.value(QStringLiteral("client_version_revision"))));
 }
 
-bool isNewerVersion(const QString& local, const QString& version)
+bool IsNewerVersion(const QString& local, const QString& version)
 {
     return ht::update::isVersionText(version) && ht::compareVersions(version, local) > 0;
 }

@@ -33,7 +33,7 @@ QString storedDatabaseVersion(DBPERM& session);
 // the program sets at login, else the version it was built as.
 QString clientVersion(DBPERM& session);
 // Whether `version` is a version text newer than `local`, compared as numbers.
-bool isNewerVersion(const QString& local, const QString& version);
+bool IsNewerVersion(const QString& local, const QString& version);
 
 // VersionCheck without the window: -2 when the setting "automatic_updates" is
 // "0", else the check's result; `latest` receives the service's version.

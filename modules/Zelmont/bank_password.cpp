@@ -42,6 +42,8 @@ void checkBankPassword(DBPERM& session, QWidget* parent)
     CBankPasswordDlg dialog(parent);
     if (dialog.DoModal() != CBankPasswordDlg::IDOK || dialog.password().isEmpty())
         return;
+    // The session keeps the digest in the case it is compared in.
+    session.options.insert(kHashSetting, hash.toUpper());
     if (!bankPasswordMatches(dialog.password(), hash)) {
         PromptService::show(QStringLiteral("That is not the correct password."));
         return;

@@ -92,11 +92,12 @@ CROEDlg::CROEDlg(DBPERM* session, QWidget* parent)
 
 bool CROEDlg::OnInitDialog()
 {
-    employeeBox->blockSignals(true);
+    // A lone employee comes selected; Create waits for the user's pick all the same.
     employeeBox->SetData(m_db, true);
-    employeeBox->setCurrentIndex(-1);
-    employeeBox->blockSignals(false);
-    connect(employeeBox, &QComboBox::currentIndexChanged, this, [this] { OnEmployeeChanged(); });
+    connect(employeeBox, &CDBList::notification, this, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE)
+            OnEmployeeChanged();
+    });
     showPay();
     return ht::Dialog::OnInitDialog();
 }

@@ -30,7 +30,7 @@ void addPaperPosition(QMap<QString, QString>& fields, const T4SLIP& s, const T4S
     const auto put = [&](const char* name, const QString& value) { fields.insert(QLatin1String(name) + suffix, value); };
     put("year", QString::number(e.year));
     put("line 101", paperAmount(s.income));
-    put("EI Earnings", paperAmount(s.income));
+    put("EI Earnings", paperAmount(s.eiEarnings));
     put("CPP/QPP earnings", paperAmount(s.income));
     put("line 437", paperAmount(s.tax));
     put("line 308 CPP", paperAmount(s.cpp));

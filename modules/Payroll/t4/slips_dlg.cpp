@@ -213,7 +213,7 @@ void CT4SlipsDlg::Load()
     // Red marks the employees whose slip of this year is saved already.
     const int year = c.yearText.toInt();
     for (EMPLOYEE& employee : employeeBox->m_Items)
-        employee.t4_year = year;
+        employee.highlightYear = year;
     employeeBox->Recolor();
 
     if (const std::optional<payroll::SavedT4Slip> saved = payroll::loadSavedT4Slip(*m_db, c)) {

@@ -61,7 +61,7 @@ CPrintT4s::CPrintT4s(DBPERM* session, QWidget* parent)
       selectNoneLink(new CWndHyperlink(this)), submittedCheck(new QCheckBox(tr("Include T4s already submitted"), this)),
       employerPagesCheck(new QCheckBox(tr("Print Employer T4s"), this)),
       transmitterButton(new QPushButton(tr("T4 &Transmitter..."), this)),
-      submitButton(new QPushButton(tr("&Print T4s and save XML"), this)), m_db(session)
+      submitButton(new QPushButton(tr("Print T4s and save XML"), this)), m_db(session)
 {
     setObjectName(QStringLiteral("CPrintT4s"));
     setWindowTitle(tr("Print and Submit T4s"));
@@ -265,8 +265,11 @@ bool CPrintT4s::OnSubmit()
     }
     QList<payroll::T4SLIP> checked;
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
-        if (grid->GetCheck(row, 0))
-            checked.append(m_slips.value(int(grid->GetItemData(row, 0))));
+        if (grid->GetCheck(row, 0)) {
+            payroll::T4SLIP slip = m_slips.value(int(grid->GetItemData(row, 0)));
+            slip.businessNumber = e.businessNumber;
+            checked.append(slip);
+        }
 
     payroll::T4SlipChoice choice;
     choice.companyId = companyBox->GetData();

@@ -65,14 +65,14 @@ QString transmitterBlock(const T4Transmitter& t, const QString& reference)
     return out;
 }
 
-QString slipElement(const T4SLIP& s, const QString& businessNumber)
+QString slipElement(const T4SLIP& s)
 {
     QString out = group("EMPE_NM", rightAligned("snm", s.lastName, 20) + element("gvn_nm", s.firstName)
                                        + optional("init", s.initial));
     out += group("EMPE_ADDR", element("addr_l1_txt", s.address1) + optional("addr_l2_txt", s.address2)
                                   + element("cty_nm", s.city) + element("prov_cd", s.provinceCode)
                                   + element("cntry_cd", kCountry) + element("pstl_cd", s.postal));
-    out += element("sin", s.sin) + element("bn", businessNumber) + element("cpp_qpp_xmpt_cd", flag(s.cppExempt))
+    out += element("sin", s.sin) + element("bn", s.businessNumber) + element("cpp_qpp_xmpt_cd", flag(s.cppExempt))
            + element("ei_xmpt_cd", flag(s.eiExempt)) + element("rpt_tcd", QStringLiteral("O"))
            + element("empt_prov_cd", s.provinceCode);
     out += group("T4_AMT", element("empt_incamt", t4Amount(s.income, 11)) + element("cpp_cntrb_amt", t4Amount(s.cpp, 6))
@@ -150,7 +150,7 @@ QString t4FileText(const T4Transmitter& transmitter, const QString& reference, c
     out += transmitterBlock(transmitter, reference);
     out += QStringLiteral("<Return><T4>");
     for (const T4SLIP& slip : slips)
-        out += slipElement(slip, employer.businessNumber);
+        out += slipElement(slip);
     out += summaryElement(employer, slips);
     out += QStringLiteral("</T4></Return></Submission>");
     return out;

@@ -8,9 +8,12 @@ namespace payroll {
 
 struct T4SLIP {
     int employeeId = 0;
-    double income = 0;  // also the slip's EI insurable earnings
+    double income = 0;
     double tax = 0;
+    int province = 0;       // id
+    double eiEarnings = 0;  // the income again: the paper form's EI earnings line
     double ei = 0;
+    int year = 0;  // the tax year asked for
     double cpp = 0;
     bool cppExempt = false;
     bool eiExempt = false;
@@ -23,6 +26,7 @@ struct T4SLIP {
     QString city;
     QString provinceCode;  // short form, e.g. ON
     QString postal;
+    QString businessNumber;  // the one typed for the run, set when the slip goes out
 };
 
 // As typed in the print dialog; the totals and the count come from the slips.

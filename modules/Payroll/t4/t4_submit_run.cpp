@@ -53,8 +53,8 @@ QList<T4SLIP> loadT4Slips(DBPERM& session, const T4SlipChoice& choice)
         unsubmitted.add(ht::trustedSql("submitted = 0"));
     CResultSet result = session.MakeResultSet(
         ht::sql("SELECT first_name, initial, last_name, sin, income, tax, ei, cpp, employee_id, address1, address2, "
-                "city, postal, cpp_exempt, ei_exempt, (SELECT shortform FROM provinces WHERE provinces.id = province) "
-                "AS province_str FROM t4_slips WHERE ? ?",
+                "city, province, postal, cpp_exempt, ei_exempt, business_number, (SELECT shortform FROM provinces "
+                "WHERE provinces.id = province) AS province_str FROM t4_slips WHERE ? ?",
                 submittedSlipsOf(choice), unsubmitted.andEach()));
     while (const CRow row = result.GetNextRow()) {
         T4SLIP s;
@@ -64,7 +64,10 @@ QList<T4SLIP> loadT4Slips(DBPERM& session, const T4SlipChoice& choice)
         s.sin = row("sin").str();
         s.income = row("income").doubleVal();
         s.tax = row("tax").doubleVal();
+        s.province = row("province").intVal();
+        s.eiEarnings = s.income;
         s.ei = row("ei").doubleVal();
+        s.year = choice.year;
         s.cpp = row("cpp").doubleVal();
         s.employeeId = row("employee_id").intVal();
         s.address1 = row("address1").str();

@@ -26,6 +26,7 @@ T4SLIP paperSlip()
     s.postal = QStringLiteral("K7L 1A1");
     s.sin = QStringLiteral("046454286");
     s.income = 45000;
+    s.eiEarnings = 45000;
     s.tax = 9000;
     s.ei = 800;
     s.cpp = 2000.5;

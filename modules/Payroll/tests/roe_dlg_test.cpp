@@ -63,6 +63,7 @@ protected:
         const int row = dialog->employeeBox->findText(name, Qt::MatchStartsWith);
         ASSERT_GE(row, 0) << name.toStdString();
         dialog->employeeBox->setCurrentIndex(row);
+        emit dialog->employeeBox->activated(row);
     }
 
     ht::test::ScriptedPrompts prompts;
@@ -132,6 +133,20 @@ TEST_F(RoeDlgTest, AnEmployeeStillWorkingIsToldAndLeavesNothingToCreate)
     EXPECT_EQ(d.totalPayEdit->text(), QStringLiteral("0.00"));
     EXPECT_FALSE(d.OnCreate());
     EXPECT_TRUE(files.asked().empty());
+}
+
+// The list selects a lone employee by itself; Create still waits for the
+// user to pick them, and a pick of the one shown is a pick.
+TEST_F(RoeDlgTest, ALoneEmployeeComesSelectedAndIsPickedAsShown)
+{
+    sql(QStringLiteral("DELETE FROM employees WHERE ID = 52"));
+    CROEDlg& d = open();
+    EXPECT_EQ(d.employeeBox->currentIndex(), 0);
+    EXPECT_TRUE(d.employeeBox->currentText().startsWith(QStringLiteral("Smith & Sons")));
+    EXPECT_FALSE(d.createButton->isEnabled());
+    choose(QStringLiteral("Smith & Sons"));
+    EXPECT_TRUE(d.createButton->isEnabled());
+    EXPECT_EQ(d.totalPayEdit->text(), QStringLiteral("1950.00"));
 }
 
 TEST_F(RoeDlgTest, ACancelledChoiceOrAnUnwritableFileWritesNothing)

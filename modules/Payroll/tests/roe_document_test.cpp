@@ -62,7 +62,7 @@ TEST(RoeDocumentTest, WritesTheWholeFile)
         "\t\t<B8>046454286</B8>\n"
         "\t\t<B9>\n"
         "\t\t\t<FN>Am\xC3\xA9lie</FN>\n"
-        "\t\t\t<LN>O&apos;Neil</LN>\n"
+        "\t\t\t<LN>O'Neil</LN>\n"
         "\t\t\t<A1>Unit 412 Main St</A1>\n"
         "\t\t\t<A2>Ottawa</A2>\n"
         "\t\t\t<A3>Ontario, Canada, K1A 0B1</A3>\n"
@@ -102,11 +102,12 @@ TEST(RoeDocumentTest, NoPayGivesAnEmptyPeriodListThatValidates)
     EXPECT_EQ(ht::test::xsdErrors(document, roeSchema()), QString());
 }
 
-// Characters that would break the file are escaped wherever a text value goes.
+// Characters that would break the file are escaped wherever a text value goes;
+// quotes break nothing in element text and stay as typed.
 TEST(RoeDocumentTest, EveryTextValueIsEscaped)
 {
     const QString nasty = QStringLiteral("Smith & Sons <\"x\"> 'y'");
-    const QString escaped = QStringLiteral("Smith &amp; Sons &lt;&quot;x&quot;&gt; &apos;y&apos;");
+    const QString escaped = QStringLiteral("Smith &amp; Sons &lt;\"x\"&gt; 'y'");
     EXPECT_EQ(payroll::xmlEscaped(nasty), escaped);
 
     payroll::RoeEmployee employee = roeSampleEmployee();

@@ -183,6 +183,28 @@ TEST_F(T4SlipsDlgTest, OpensOnLastYearAndTheCurrentCompanyWithTheSlipFieldsDisab
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+// Where the window manager draws no close box, each T4 window still ends on
+// its own "Close", nothing saved.
+TEST_F(T4SlipsDlgTest, BothT4WindowsEndOnTheirCloseButton)
+{
+    CT4SlipsDlg& slipsDialog = open();
+    CPrintT4s printDialog(&session);
+    printDialog.setChoice(2014, -1, kCompany);
+    printDialog.show();
+    for (ht::Dialog* d : {static_cast<ht::Dialog*>(&slipsDialog), static_cast<ht::Dialog*>(&printDialog)}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        QPushButton* close = nullptr;
+        for (QPushButton* button : d->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Close"))
+                close = button;
+        ASSERT_NE(close, nullptr);
+        close->click();
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), ht::Dialog::IDCANCEL);
+    }
+    EXPECT_TRUE(slips().empty());
+}
+
 TEST_F(T4SlipsDlgTest, SumsThePostedPayOfTheYearByTheChosenPropertysShare)
 {
     postTheYear();

@@ -60,6 +60,7 @@ T4SLIP brown()
     s.provinceCode = QStringLiteral("ON");
     s.postal = QStringLiteral("K2P 1A1");
     s.sin = QStringLiteral("123456782");
+    s.businessNumber = QStringLiteral("123456789RP0001");
     s.income = 45000;
     s.cpp = 2000.5;
     s.ei = 800;
@@ -80,6 +81,7 @@ T4SLIP green()
     s.provinceCode = QStringLiteral("ON");
     s.postal = QStringLiteral("K2K 2K2");
     s.sin = QStringLiteral("987654321");
+    s.businessNumber = QStringLiteral("123456789RP0001");
     s.cppExempt = true;
     s.income = 30000;
     s.ei = 700;
@@ -136,7 +138,7 @@ const char* const kExpected =
     "<T4Summary><bn>123456789RP0001</bn><EMPR_NM><l1_nm>             Smith &amp; Jones</l1_nm></EMPR_NM>"
     "<EMPR_ADDR><addr_l1_txt>10 King St</addr_l1_txt><cty_nm>Ottawa</cty_nm><prov_cd>ON</prov_cd>"
     "<cntry_cd>CAN</cntry_cd><pstl_cd>K1A 0B1</pstl_cd></EMPR_ADDR>"
-    "<CNTC><cntc_nm>       Pat O&apos;Neil</cntc_nm><cntc_area_cd>613</cntc_area_cd>"
+    "<CNTC><cntc_nm>            Pat O'Neil</cntc_nm><cntc_area_cd>613</cntc_area_cd>"
     "<cntc_phn_nbr>555-1234</cntc_phn_nbr></CNTC>"
     "<tx_yr>2014</tx_yr><slp_cnt>0000002</slp_cnt><rpt_tcd>O</rpt_tcd>"
     "<T4_TAMT><tot_empt_incamt>0000075000.00</tot_empt_incamt><tot_empe_cpp_amt>00002000.50</tot_empe_cpp_amt>"
@@ -205,25 +207,37 @@ TEST(T4FileText, AmountsArePaddedToTheirWidthOrWrittenWhole)
         EXPECT_EQ(t4Amount(c.value, c.width), QString::fromLatin1(c.text)) << c.value << " in " << c.width;
 }
 
-TEST(T4FileText, MarkupInEveryValueIsEscapedAndPaddingCountsItAsWritten)
+// "&", "<" and ">" become entities and the padding counts them as written, as
+// the employer's first line is padded after its "&" became "&amp;"; quotes
+// need none and stay as typed, so "O'Neil" is right-aligned in 20 as read.
+TEST(T4FileText, MarkupIsEscapedQuotesStayAndPaddingCountsTheTextAsWritten)
 {
     T4SLIP slip = brown();
-    slip.lastName = QStringLiteral("O'Neil <Jr>");
     slip.address1 = QStringLiteral("1 \"A\" & B St");
     T4Transmitter t = transmitter();
     t.name = QStringLiteral("Lake & Co");
     T4SUMMARY e = employer();
     e.name2 = QStringLiteral("c/o <Payroll>");
     const QString text = t4FileText(t, QStringLiteral("abcdefgh"), {slip}, e);
-    // "O&apos;Neil &lt;Jr&gt;" is 22 characters as written: longer than 20, so whole.
-    EXPECT_TRUE(text.contains(QStringLiteral("<snm>O&apos;Neil &lt;Jr&gt;</snm>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<addr_l1_txt>1 &quot;A&quot; &amp; B St</addr_l1_txt>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<addr_l1_txt>1 \"A\" &amp; B St</addr_l1_txt>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<l1_nm>Lake &amp; Co</l1_nm>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<l2_nm>c/o &lt;Payroll&gt;</l2_nm>")));
 
-    slip.lastName = QStringLiteral("A&B");  // "A&amp;B": 7 characters, 13 spaces before
-    EXPECT_TRUE(t4FileText(t, QStringLiteral("abcdefgh"), {slip}, e)
-                    .contains(QStringLiteral("<snm>             A&amp;B</snm>")));
+    const struct {
+        const char* lastName;
+        const char* written;
+    } names[] = {
+        {"O'Neil", "<snm>              O'Neil</snm>"},
+        {"A&B", "<snm>             A&amp;B</snm>"},
+        {"O'Neil <Jr>", "<snm>   O'Neil &lt;Jr&gt;</snm>"},
+        {"Van Der Berg-O'Hara <Jr>", "<snm>Van Der Berg-O'Hara &lt;Jr&gt;</snm>"},
+    };
+    for (const auto& n : names) {
+        slip.lastName = QString::fromUtf8(n.lastName);
+        const QByteArray file = t4FileText(t, QStringLiteral("abcdefgh"), {slip}, e).toUtf8();
+        EXPECT_TRUE(file.contains(n.written)) << n.lastName;
+        EXPECT_EQ(ht::test::xsdErrors(file, layoutSchema()), QString()) << n.lastName;
+    }
 }
 
 TEST(T4FileText, TransmitterNumberIsTwoLettersAndSixDigits)

@@ -269,6 +269,9 @@ TEST_F(T4SubmitRunTest, ThreeSlipsGiveTheFileThreeEmployeePagesAndTwoEmployerPag
     EXPECT_TRUE(xml.contains("<tot_empe_eip_amt>00001510.00</tot_empe_eip_amt>"));
     EXPECT_TRUE(xml.contains("<l1_nm>                    Lake Homes</l1_nm>"));
     EXPECT_TRUE(xml.contains("<trnmtr_nbr>MM123456</trnmtr_nbr>"));
+    // Each slip carries the business number typed for the run, not the one it was saved with.
+    EXPECT_EQ(xml.count("<bn>123456789RP0001</bn>"), 4);
+    EXPECT_TRUE(xml.contains("<cntc_nm>            Pat O'Neil</cntc_nm>"));
 
     const QList<QByteArray> employee = pagesShown(kEmployeeForm);
     const QList<QByteArray> employer = pagesShown(kEmployerForm);
@@ -285,6 +288,7 @@ TEST_F(T4SubmitRunTest, ThreeSlipsGiveTheFileThreeEmployeePagesAndTwoEmployerPag
     EXPECT_TRUE(employee[1].contains(field("CPP Exempt", "Yes")));
     EXPECT_FALSE(employee[1].contains("EI Exempt"));
     EXPECT_TRUE(employee[0].contains(field("Address", "5 Elm St\r\nOttawa, ON\r\nK2P 1A1")));
+    EXPECT_TRUE(employee[0].contains(field("EI Earnings", "45000.00") + field("EI Earnings-a", "45000.00")));
     EXPECT_TRUE(employee[1].contains(field("Address", "7 Oak Ave\r\nApt 3\r\nKanata, ON\r\nK2K 2K2")));
     EXPECT_TRUE(employee[2].contains(field("Address", "1 Back\\\\Lane\r\nHull, QC\r\nJ8X 2B2")));
     EXPECT_TRUE(employer[0].contains(field("Lastname", "Brown") + field("Lastname-a", "Green")));

@@ -127,9 +127,9 @@ TEST_F(VersionCheckTest, TheClientVersionIsTheProgramsUnlessTheLoginSetIt)
     session.options[QStringLiteral("client_version_minor")] = QStringLiteral("09");
     session.options[QStringLiteral("client_version_revision")] = QStringLiteral("40");
     EXPECT_EQ(QStringLiteral("3.9.40"), update::clientVersion(session));
-    EXPECT_TRUE(update::isNewerVersion(update::clientVersion(session), QStringLiteral("3.10.02")));
-    EXPECT_FALSE(update::isNewerVersion(update::clientVersion(session), QStringLiteral("3.09.40")));
-    EXPECT_FALSE(update::isNewerVersion(update::clientVersion(session), QStringLiteral("9.9.9x")));
+    EXPECT_TRUE(update::IsNewerVersion(update::clientVersion(session), QStringLiteral("3.10.02")));
+    EXPECT_FALSE(update::IsNewerVersion(update::clientVersion(session), QStringLiteral("3.09.40")));
+    EXPECT_FALSE(update::IsNewerVersion(update::clientVersion(session), QStringLiteral("9.9.9x")));
 }
 
 TEST_F(VersionCheckTest, TheStartupThreadOffersANewerVersionToAnOwnServerThenUpdates)
@@ -178,6 +178,7 @@ TEST_F(VersionCheckTest, TheStartupThreadOffersANewerVersionToAnOwnServerThenUpd
         if (c.asked) {
             EXPECT_EQ(QStringLiteral("Update Habitrack?"), prompts.shown().front().caption);
             EXPECT_EQ(ht::PromptButtons::YesNo, prompts.shown().front().buttons);
+            EXPECT_EQ(ht::PromptIcon::None, prompts.shown().front().icon);
         }
         EXPECT_EQ(size_t(c.requests), server->requests().size());
         EXPECT_EQ(c.steps, g_stepsRun);

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <future>
 #include <numeric>
-#include <string>
 #include <utility>
 
 namespace ht::zelmont {
@@ -25,38 +24,22 @@ constexpr size_t kRowsPerThread = 256;
 
 QString withoutDashes(QString account) { return account.remove(QLatin1Char('-')); }
 
-// An item's place in the list: debits first, then by name, letter case ignored. A name of plain ASCII (nearly all
-// are) is compared by its lower-case bytes, made once, rather than folded again at each of the sort's comparisons;
-// on such names both give the same order.
+// An item's place in the list: debits first, then by name, compared byte by byte as the server compares a
+// deciphered name (capitals before small letters, accented letters after both).
 class ListPlace {
 public:
-    explicit ListPlace(const BANKINGITEM& item) : m_item(&item), m_debit(isDebitKind(item.recordtype))
-    {
-        m_lowered.reserve(size_t(item.name.size()));
-        for (const QChar c : item.name) {
-            if (c.unicode() >= 0x80) {
-                m_ascii = false;
-                m_lowered.clear();
-                return;
-            }
-            m_lowered += char(c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode());
-        }
-    }
+    explicit ListPlace(const BANKINGITEM& item) : m_debit(isDebitKind(item.recordtype)), m_name(item.name.toUtf8()) {}
 
     bool operator<(const ListPlace& other) const
     {
         if (m_debit != other.m_debit)
             return m_debit;
-        if (m_ascii && other.m_ascii)
-            return m_lowered.compare(other.m_lowered) < 0;
-        return QString::compare(m_item->name, other.m_item->name, Qt::CaseInsensitive) < 0;
+        return m_name < other.m_name;
     }
 
 private:
-    const BANKINGITEM* m_item;
     bool m_debit;
-    bool m_ascii = true;
-    std::string m_lowered;  // a name of the usual length needs no room of its own
+    QByteArray m_name;
 };
 
 bool run(DBPERM& session, const SqlFragment& statement) { return session.PerformQuery(statement, nullptr, 1) != 0; }
@@ -176,12 +159,11 @@ ItemCheck checkItem(const BANKINGITEM& item)
     check.accountsSet = item.cust_institution.size() == 3 && item.institution.size() == 3 && item.branch.size() == 5
         && item.cust_branch.size() == 5 && item.account.size() > 3 && item.cust_account.size() > 3
         && !item.name.trimmed().isEmpty();
+    // One arg() call: chained calls would read a "%3" typed in a name as a place for the next value.
     const auto line = [&](bool broken, const char* rule, const QString& value) {
         if (broken)
             check.errors += QStringLiteral("%1: %2, but is %3 digits: '%4'\n")
-                                .arg(item.name, QLatin1String(rule))
-                                .arg(value.size())
-                                .arg(value);
+                                .arg(item.name, QLatin1String(rule), QString::number(value.size()), value);
     };
     line(item.cust_institution.size() != 3, "Institution must be three digits", item.cust_institution);
     line(item.institution.size() != 3, "Your institution must be three digits", item.institution);

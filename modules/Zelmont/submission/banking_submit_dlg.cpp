@@ -281,7 +281,8 @@ void CBankingSubmitDlg::OnProcessExport()
     const QString path = ht::FileChooser::saveFile(this, QString(),
                                                    proposedBankFileName(CNumber::parseInt(run.batchText), today)
                                                        + QStringLiteral(".CPA"),
-                                                   QStringLiteral("(*.CPA);;All Files (*.*)"), false);
+                                                   QStringLiteral("(*.CPA);;All Files (*.*)"), false,
+                                                   QStringLiteral("CPA"));
     if (path.isEmpty()) {
         EndDialog(IDOK);
         return;

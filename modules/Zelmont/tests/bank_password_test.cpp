@@ -122,10 +122,11 @@ TEST_F(BankPasswordTest, WithoutAStoredDigestNothingIsAsked)
 
 TEST_F(BankPasswordTest, TheRightAnswerIsKeptForTheRunAndNotAskedAgain)
 {
-    // Stored in lower case by some other writer: still matches.
+    // Stored in lower case by some other writer: still matches, and the session keeps it upper-cased.
     storeHash(BankPasswordDigest(QStringLiteral("river stone 42")).toLower());
     EXPECT_EQ(1, checkAnswering(QStringLiteral("river stone 42")));
     EXPECT_EQ(QStringLiteral("river stone 42"), password());
+    EXPECT_EQ(BankPasswordDigest(QStringLiteral("river stone 42")), session.options.value(QStringLiteral("bank_hash")));
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(0, checkAnswering(QStringLiteral("river stone 42")));
     EXPECT_EQ(QStringLiteral("river stone 42"), password());

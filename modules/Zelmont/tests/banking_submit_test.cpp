@@ -94,9 +94,9 @@ protected:
             lines << QStringLiteral("%1|%2|%3|%4|%5")
                          .arg(dialog->grid->GetItemText(row, CBankingSubmitDlg::kName),
                               dialog->grid->GetItemText(row, CBankingSubmitDlg::kType),
-                              dialog->grid->GetItemText(row, CBankingSubmitDlg::kAmount))
-                         .arg(dialog->grid->GetCheck(row, CBankingSubmitDlg::kAccountsSet))
-                         .arg(dialog->grid->GetCheck(row, CBankingSubmitDlg::kName));
+                              dialog->grid->GetItemText(row, CBankingSubmitDlg::kAmount),
+                              QString::number(dialog->grid->GetCheck(row, CBankingSubmitDlg::kAccountsSet)),
+                              QString::number(dialog->grid->GetCheck(row, CBankingSubmitDlg::kName)));
         return lines;
     }
 
@@ -151,10 +151,9 @@ TEST_F(BankingSubmitTest, TheQueueIsListedOpenedDebitsFirstByNameAndFilteredByKi
     EXPECT_EQ(QStringLiteral("777"), dialog->customerEdit->text());
 }
 
-// Names are compared letter by letter, the case of each ignored, whether
-// they are plain ASCII or not; names that differ in case alone keep the
-// order they were queued in.
-TEST_F(BankingSubmitTest, NamesOfAnyLettersAreListedWithTheirCaseIgnored)
+// Names are compared byte by byte, as the server compares a deciphered name:
+// capitals before small letters, accented letters after both.
+TEST_F(BankingSubmitTest, NamesAreListedByTheirBytesCapitalsFirst)
 {
     for (const QString& name : {QStringLiteral("\u00c9mile Roy"), QStringLiteral("zed Supply"), QStringLiteral("Ann Park"),
                                 QStringLiteral("\u00e9mile Aho"), QStringLiteral("ann park"), QStringLiteral("Eve"),
@@ -164,8 +163,8 @@ TEST_F(BankingSubmitTest, NamesOfAnyLettersAreListedWithTheirCaseIgnored)
     QStringList names;
     for (int row = 1; row < dialog->grid->GetRowCount(); ++row)
         names << dialog->grid->GetItemText(row, CBankingSubmitDlg::kName);
-    EXPECT_EQ((QStringList{"Ann Park", "ann park", "ANN PARK", "Eve", "Zed", "zed Supply", QStringLiteral("\u00e9mile Aho"),
-                           QStringLiteral("\u00c9mile Roy")}),
+    EXPECT_EQ((QStringList{"ANN PARK", "Ann Park", "Eve", "Zed", "ann park", "zed Supply",
+                           QStringLiteral("\u00c9mile Roy"), QStringLiteral("\u00e9mile Aho")}),
               names);
 }
 
@@ -175,16 +174,19 @@ TEST_F(BankingSubmitTest, TheCheckNamesEachTickedItemsFaultsAndBlocksTheFile)
     queue(1, QStringLiteral("Short Account"), {"004", "12345", "987"});
     queue(1, QStringLiteral("Wide Inst"), {"0004", "12345", "98"});
     queue(1, QStringLiteral("   "), {"004", "12345", "9876543"});
+    // A name may hold what reads like a place for a value; the line keeps it as typed.
+    queue(1, QStringLiteral("Acme %3 %4 Ltd"), {"1234", "12345", "9876543"});
     open();
     // Only rows whose accounts are set are ticked at first; a three-character account is not set, yet no fault.
-    EXPECT_EQ((QStringList{"   |V|-100.00|0|0", "Four Branch|V|-100.00|0|0", "Short Account|V|-100.00|0|0",
-                           "Wide Inst|V|-100.00|0|0"}),
+    EXPECT_EQ((QStringList{"   |V|-100.00|0|0", "Acme %3 %4 Ltd|V|-100.00|0|0", "Four Branch|V|-100.00|0|0",
+                           "Short Account|V|-100.00|0|0", "Wide Inst|V|-100.00|0|0"}),
               shown());
     EXPECT_EQ(QString(), dialog->CheckItems());
     for (int row = 1; row < dialog->grid->GetRowCount(); ++row)
         dialog->grid->SetCheck(row, CBankingSubmitDlg::kName, true);
     const QString expected = QStringLiteral(
         "   : You cannot have a blank name\n"
+        "Acme %3 %4 Ltd: Institution must be three digits, but is 4 digits: '1234'\n"
         "Four Branch: Branch must be five digits, but is 4 digits: '1234'\n"
         "Wide Inst: Institution must be three digits, but is 4 digits: '0004'\n"
         "Wide Inst: Account must be at least three digits, but is 2 digits: '98'\n");
@@ -194,7 +196,7 @@ TEST_F(BankingSubmitTest, TheCheckNamesEachTickedItemsFaultsAndBlocksTheFile)
     prompts.clear();
     dialog->OnProcessExport();
     EXPECT_EQ(QStringList{QStringLiteral("There are errors in your file: \n") + expected}, prompts.texts());
-    EXPECT_EQ(QStringLiteral("4"), value(QStringLiteral("SELECT COUNT(*) FROM direct_banking WHERE batch_id = 0")));
+    EXPECT_EQ(QStringLiteral("5"), value(QStringLiteral("SELECT COUNT(*) FROM direct_banking WHERE batch_id = 0")));
     prompts.clear();
     dialog->OnSelectNone();
     dialog->grid->SetCheck(rowOf(QStringLiteral("Short Account")), CBankingSubmitDlg::kName, true);
@@ -389,8 +391,9 @@ TEST_F(BankingSubmitTest, TheFileIsAskedForFirstThenWrittenAndTheDialogCloses)
     dialog->OnProcessExport();
     ASSERT_EQ(2u, files.asked().size());
     EXPECT_TRUE(files.asked().back().directory.startsWith(QStringLiteral("banking12_")));
-    // A file of that name is replaced without a question.
+    // A file of that name is replaced without a question; a name typed bare is given ".CPA".
     EXPECT_FALSE(files.asked().back().askBeforeReplacing);
+    EXPECT_EQ(QStringLiteral("CPA"), files.asked().back().defaultSuffix);
     // While it writes, the list and the commands are shut and the dialog does not close; the run took the
     // company, the format and both edits at its start, and they stay open.
     ASSERT_TRUE(dialog->running());

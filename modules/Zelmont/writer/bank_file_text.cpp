@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <map>
+#include <utility>
 
 namespace ht::zelmont {
 
@@ -137,12 +138,14 @@ void writeOwnAccount(QChar* to, const BANKINGITEM& item)
 }
 
 // The key of an item's own account in the settlement list, kSettlementKeyWidth characters.
-void writeSettlementKey(QChar* to, const BANKINGITEM& item)
+QString SettlementKey(const BANKINGITEM& item)
 {
-    to[0] = QLatin1Char('0');
-    writeLeft(to + 1, item.institution, 3);
-    writeLeft(to + 4, item.branch, 5);
-    writeRight(to + 9, item.account, 12);
+    QString key(kSettlementKeyWidth, Qt::Uninitialized);
+    key[0] = QLatin1Char('0');
+    writeLeft(key.data() + 1, item.institution, 3);
+    writeLeft(key.data() + 4, item.branch, 5);
+    writeRight(key.data() + 9, item.account, 12);
+    return key;
 }
 
 // The keys an item gives values to, in the order they first go into the map.
@@ -238,13 +241,11 @@ struct Group {
 std::vector<QString> ownAccounts(const std::vector<BANKINGITEM>& items)
 {
     std::vector<QString> keys;
-    // Each item's key is written over the last one's: a new text is made only for a key not met before.
-    QString key(kSettlementKeyWidth, Qt::Uninitialized);
     for (const BANKINGITEM& item : items) {
-        writeSettlementKey(key.data(), item);
+        QString key = SettlementKey(item);
         if (std::find(keys.begin(), keys.end(), key) != keys.end())
             continue;
-        keys.push_back(key);
+        keys.push_back(std::move(key));
         if (int(keys.size()) > kMaxSettlementAccounts)
             break;
     }
