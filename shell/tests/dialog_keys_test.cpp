@@ -267,6 +267,13 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         {"moving transactions: OK, not Move Selected", moving, "CMoveTransactionsDlg", none, ok, cancel},
         {"tenant invoicing: OK, not Create Invoice", tenantInvoicing, "CTenantInvoicingDlg", none, ok, cancel},
         {"user rights view: Save is the form's button 1", nullptr, "CUserPermDlg", none, {"Save", 0}, pressesNothing},
+        {"company defaults: Save is the form's button 1",
+         nullptr,
+         "CCompDefaultsDlg",
+         none,
+         {"Save", 0},
+         pressesNothing},
+        {"field renaming: OK is the form's button 1", nullptr, "CRenameFields", none, {"OK", 0}, pressesNothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
