@@ -17,7 +17,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -44,9 +44,10 @@ public:
     // start takes everything up to the period end.
     OwnerBatchList GetBatchList(int companyId, COleDateTime periodStart, COleDateTime periodEnd);
 
-    // Called with "Creating invoice for <owner>" before each owner; the run
-    // cannot be cancelled.
-    using Progress = std::function<bool(const QString& text)>;
+    // Called with the caller's cookie and "Creating invoice for <owner>"
+    // before each owner; its answer is not looked at (the run cannot be
+    // cancelled). The cookie is as wide as a pointer: callers pass one.
+    using Progress = bool (*)(std::intptr_t cookie, QString& text);
     // Invoices the management fee of every selected owner of the list, pays
     // the invoices with one payment to the management company (vendorId),
     // writes the owners' disbursements when asked, records the invoice date
@@ -63,7 +64,7 @@ public:
     int CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatchList& batchList, int vendorId,
                             int expenseAccountId, int companyId, const COleDateTime& periodStart,
                             const COleDateTime& periodEnd, bool writeDisbursements, int disbursementAccountId,
-                            const Progress& progress = Progress(), BatchRunReport* report = nullptr);
+                            Progress progress = nullptr, std::intptr_t cookie = 0, BatchRunReport* report = nullptr);
 
     QString address;
     QString city;

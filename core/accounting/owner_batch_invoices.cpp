@@ -125,7 +125,7 @@ OwnerBatchList OWNER::GetBatchList(int companyId, COleDateTime periodStart, COle
 int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatchList& batchList, int vendorId,
                                int expenseAccountId, int companyId, const COleDateTime& periodStart,
                                const COleDateTime& periodEnd, bool writeDisbursements, int disbursementAccountId,
-                               const Progress& progress, BatchRunReport* report)
+                               Progress progress, std::intptr_t cookie, BatchRunReport* report)
 {
     BatchRunReport done;
     if (report)
@@ -165,8 +165,10 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
                 done.ownersLeftOut << owner.name;
                 continue;
             }
-            if (progress)
-                progress(QStringLiteral("Creating invoice for ") + owner.name);
+            if (progress) {
+                QString text = QStringLiteral("Creating invoice for ") + owner.name;
+                progress(cookie, text);
+            }
             owners.push_back(ownerId);
             const int invoice = MakeNextInvoice(scope, number, owner, invoiceDate, companyId, vendorId,
                                                 expenseAccountId, periodStart, periodEnd, false);

@@ -36,7 +36,7 @@ protected:
     int run(OWNER& o, const OwnerBatchList& list, int vendor = 61, OWNER::BatchRunReport* report = nullptr)
     {
         return o.CreateBatchInvoices(day(2010, 7, 31), list, vendor, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true,
-                                     860, OWNER::Progress(), report);
+                                     860, nullptr, 0, report);
     }
 
     QStringList snapshot()
@@ -97,14 +97,14 @@ TEST_F(OwnerBatchInvoicesTest, RunInvoicesPaysAndDisbursesInOneBatch)
     OWNER o = billing();
     OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
     QStringList progress;
+    // The caller's cookie comes back with each text.
+    const OWNER::Progress record = [](std::intptr_t cookie, QString& text) {
+        *reinterpret_cast<QStringList*>(cookie) << text;
+        return true;
+    };
     OWNER::BatchRunReport report;
-    const int first = o.CreateBatchInvoices(
-        day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true, 860,
-        [&](const QString& text) {
-            progress << text;
-            return true;
-        },
-        &report);
+    const int first = o.CreateBatchInvoices(day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true,
+                                            860, record, reinterpret_cast<std::intptr_t>(&progress), &report);
     EXPECT_EQ(100, first);
     EXPECT_EQ(2, report.invoicesMade);
     EXPECT_TRUE(report.ownersLeftOut.isEmpty());

@@ -308,6 +308,13 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
          {},
          cancel,
          {QStringLiteral("You must select a vendor.")}},
+        {"company defaults: Save is the form's button 1",
+         nullptr,
+         "CCompDefaultsDlg",
+         none,
+         {"Save", 0},
+         pressesNothing},
+        {"field renaming: OK is the form's button 1", nullptr, "CRenameFields", none, {"OK", 0}, pressesNothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

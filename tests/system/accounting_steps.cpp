@@ -54,12 +54,12 @@ std::vector<Step> accountingSteps(QWidget* mainWindow)
         {QStringLiteral("a balanced entry is entered and saved"),
          [mainWindow] {
              auto* page = visible<CGenJournalDlg>("CGenJournalDlg", mainWindow);
-             page->memoEdit->setText(QStringLiteral("Roof repair paid"));
+             page->m_memoEdit->setText(QStringLiteral("Roof repair paid"));
              const QString account = QStringLiteral("journal's account");
-             if (!chooseInCell(page->grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"), account)
-                 || !typeInCell(page->grid, 1, CGenJournalGrid::kDebit, QStringLiteral("250"),
+             if (!chooseInCell(page->m_grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"), account)
+                 || !typeInCell(page->m_grid, 1, CGenJournalGrid::kDebit, QStringLiteral("250"),
                                 QStringLiteral("journal's amount"))
-                 || !chooseInCell(page->grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000"), account))
+                 || !chooseInCell(page->m_grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000"), account))
                  return true;
              screenshot(mainWindow, QStringLiteral("general_journal_entry"));
              if (page->balanceLabel->text() != QLatin1String("Balanced"))

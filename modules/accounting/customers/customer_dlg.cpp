@@ -91,11 +91,11 @@ void CCustomerDlg::askForListPane()
 void CCustomerDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
     if (hint == OpenedHint && entry) {
-        m_restrictions[kCustomerCompanyKey] = CNumber::toString(entry->parent_icon_id, 0);
+        restrictions[kCustomerCompanyKey] = CNumber::toString(entry->parent_icon_id, 0);
         customerToSelect = entry->building_id;
     } else if (hint == SessionHint && session) {
         m_db = session;
-        if (CNumber::parseInt(m_restrictions[kCustomerCompanyKey]) == -1) {
+        if (CNumber::parseInt(restrictions[kCustomerCompanyKey]) == -1) {
             ht::PromptService::show(QString::fromLatin1(accounting::kChooseCompanyFirst), ht::PromptButtons::Ok,
                                     ht::PromptIcon::None, this);
             ht::closeViewWindow(this);
@@ -103,9 +103,9 @@ void CCustomerDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         }
         countryBox->SetData(m_db);
         countryBox->SetCurSelData(1, 0);
-        customerCombo->SetData(m_db, m_restrictions, true);
+        customerCombo->SetData(m_db, restrictions, true);
         OnCountryChange();
-        accountBox->SetData(m_db, m_restrictions, true);
+        accountBox->SetData(m_db, restrictions, true);
         accountBox->SetDClick(true);
         if (customerToSelect != 0) {
             customerCombo->SetCurSelData(customerToSelect, 0);
@@ -114,14 +114,14 @@ void CCustomerDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         askForListPane();
     } else if (hint == CompanyHint && entry && m_db) {
         const QString company = CNumber::toString(entry->parent_icon_id, 0);
-        if (m_restrictions.empty() || m_restrictions[kCustomerCompanyKey] == company)
+        if (restrictions.empty() || restrictions[kCustomerCompanyKey] == company)
             return;
-        m_restrictions = {{kCustomerCompanyKey, company}};
+        restrictions = {{kCustomerCompanyKey, company}};
         // The customer record's select ignores the key; it only makes the reload a new one.
-        std::map<QString, QString> reload = m_restrictions;
+        std::map<QString, QString> reload = restrictions;
         reload[QStringLiteral("isactive")] = QStringLiteral("0");
         customerCombo->SetData(m_db, reload, true);
-        accountBox->SetData(m_db, m_restrictions, true);
+        accountBox->SetData(m_db, restrictions, true);
         OnCustomerSelect();
         if (entry->icon_id != 0)
             askForListPane();
@@ -151,7 +151,7 @@ void CCustomerDlg::OnCustomerSelect()
         return;
     }
     EnableForm(true);
-    CUSTOMER customer(m_restrictions);
+    CUSTOMER customer(restrictions);
     if (const auto* held = dynamic_cast<const CUSTOMER*>(customerCombo->GetCurData()))
         customer = *held;
     else
@@ -182,7 +182,7 @@ void CCustomerDlg::OnSave()
 {
     if (!m_db)
         return;
-    CUSTOMER customer(m_restrictions);
+    CUSTOMER customer(restrictions);
     const auto* held = dynamic_cast<const CUSTOMER*>(customerCombo->GetCurData());
     if (held)
         customer = *held;

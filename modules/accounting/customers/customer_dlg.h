@@ -40,7 +40,8 @@ public:
     // The form's fields and buttons, enabled or not.
     void EnableForm(bool on);
 
-    const std::map<QString, QString>& restrictions() const { return m_restrictions; }
+    // The view's company as "companyid", as the customer list and new customers take it.
+    const std::map<QString, QString>& companyRestrictions() const { return restrictions; }
 
     CDBCBox<CUSTOMER>* customerCombo;
     QPushButton* deleteButton;
@@ -68,6 +69,6 @@ private:
     void askForListPane();
 
     DBPERM* m_db = nullptr;
-    std::map<QString, QString> m_restrictions;
+    std::map<QString, QString> restrictions;
     int customerToSelect = 0;  // the customer the list selects when it is filled
 };

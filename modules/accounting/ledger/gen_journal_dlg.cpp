@@ -41,9 +41,9 @@ CGenJournalDlg::CGenJournalDlg(DBPERM* db, QWidget* parent, int building, int un
     QGridLayout* page = body();
     auto* memoRow = new QHBoxLayout;
     memoRow->addWidget(new QLabel(QStringLiteral("Memo:"), this));
-    memoEdit = new QLineEdit(this);
-    memoEdit->setObjectName(QStringLiteral("memoEdit"));
-    memoRow->addWidget(memoEdit, 1);
+    m_memoEdit = new QLineEdit(this);
+    m_memoEdit->setObjectName(QStringLiteral("memoEdit"));
+    memoRow->addWidget(m_memoEdit, 1);
     balanceLabel = new QLabel(QStringLiteral("Balanced"), this);
     balanceLabel->setObjectName(QStringLiteral("balanceLabel"));
     QFont heavy(QStringLiteral("Arial"), 13, 900);
@@ -51,29 +51,29 @@ CGenJournalDlg::CGenJournalDlg(DBPERM* db, QWidget* parent, int building, int un
     memoRow->addWidget(balanceLabel);
     page->addLayout(memoRow, 0, 0);
 
-    grid = new CGenJournalGrid(db, GetCurrentCompany(db), this);
-    grid->setObjectName(QStringLiteral("journalGrid"));
-    grid->Attach();
-    grid->setMinimumHeight(10 * grid->GetDefaultRowHeight());
-    page->addWidget(grid, 1, 0);
+    m_grid = new CGenJournalGrid(db, GetCurrentCompany(db), this);
+    m_grid->setObjectName(QStringLiteral("journalGrid"));
+    m_grid->Attach();
+    m_grid->setMinimumHeight(10 * m_grid->GetDefaultRowHeight());
+    page->addWidget(m_grid, 1, 0);
     page->setRowStretch(1, 1);
 
     auto* footer = new QHBoxLayout;
-    recurCheck = new QCheckBox(QStringLiteral("Recur"), this);
-    recurCheck->setObjectName(QStringLiteral("recurCheck"));
-    footer->addWidget(recurCheck);
-    reverseCheck = new QCheckBox(QStringLiteral("Create Reverse Entry"), this);
-    reverseCheck->setObjectName(QStringLiteral("reverseCheck"));
-    footer->addWidget(reverseCheck);
-    reverseDate = new ht::DateEdit(QDate::currentDate().addDays(1), this);
-    reverseDate->setObjectName(QStringLiteral("reverseDate"));
-    reverseDate->hide();
-    footer->addWidget(reverseDate);
-    recreateButton = new QPushButton(QStringLiteral("Recreate"), this);
-    recreateButton->setObjectName(QStringLiteral("recreateButton"));
-    recreateButton->setAutoDefault(false);
-    recreateButton->setEnabled(false);
-    footer->addWidget(recreateButton);
+    m_recurCheck = new QCheckBox(QStringLiteral("Recur"), this);
+    m_recurCheck->setObjectName(QStringLiteral("recurCheck"));
+    footer->addWidget(m_recurCheck);
+    m_reverseCheck = new QCheckBox(QStringLiteral("Create Reverse Entry"), this);
+    m_reverseCheck->setObjectName(QStringLiteral("reverseCheck"));
+    footer->addWidget(m_reverseCheck);
+    m_reverseDate = new ht::DateEdit(QDate::currentDate().addDays(1), this);
+    m_reverseDate->setObjectName(QStringLiteral("reverseDate"));
+    m_reverseDate->hide();
+    footer->addWidget(m_reverseDate);
+    m_recreateButton = new QPushButton(QStringLiteral("Recreate"), this);
+    m_recreateButton->setObjectName(QStringLiteral("recreateButton"));
+    m_recreateButton->setAutoDefault(false);
+    m_recreateButton->setEnabled(false);
+    footer->addWidget(m_recreateButton);
     footer->addStretch();
     footer->addWidget(new QLabel(QStringLiteral("Total Debit:"), this));
     totalDebitLabel = new QLabel(QStringLiteral("0.00"), this);
@@ -81,14 +81,14 @@ CGenJournalDlg::CGenJournalDlg(DBPERM* db, QWidget* parent, int building, int un
     footer->addWidget(totalDebitLabel);
     page->addLayout(footer, 2, 0);
 
-    connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
+    connect(m_grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
         if (notify.code == gridkit::GVN_ENDLABELEDIT)
             UpdateBalance();
     });
-    connect(grid, &CGenJournalGrid::totalsChanged, this, [this] { UpdateBalance(); });
-    connect(recurCheck, &QCheckBox::clicked, this, [this] { OnRecurClicked(); });
-    connect(reverseCheck, &QCheckBox::clicked, this, [this] { OnReverseClicked(); });
-    connect(recreateButton, &QPushButton::clicked, this, [this] { OnRecreate(); });
+    connect(m_grid, &CGenJournalGrid::totalsChanged, this, [this] { UpdateBalance(); });
+    connect(m_recurCheck, &QCheckBox::clicked, this, [this] { OnRecurClicked(); });
+    connect(m_reverseCheck, &QCheckBox::clicked, this, [this] { OnReverseClicked(); });
+    connect(m_recreateButton, &QPushButton::clicked, this, [this] { OnRecreate(); });
 }
 
 bool CGenJournalDlg::askToSave(const QString& text)
@@ -98,7 +98,7 @@ bool CGenJournalDlg::askToSave(const QString& text)
 
 bool CGenJournalDlg::holdsRight56() const { return ht::hasRight(m_db, ht::Right::BeforePeriod); }
 
-bool CGenJournalDlg::recurs() const { return recurCheck->isChecked(); }
+bool CGenJournalDlg::recurs() const { return m_recurCheck->isChecked(); }
 
 bool CGenJournalDlg::OnInitDialog()
 {
@@ -117,9 +117,9 @@ bool CGenJournalDlg::OnInitDialog()
             SetCompany(header.company.ID);
     }
     if (m_lineKind == kTemplateKind)
-        recurCheck->setChecked(true);
+        m_recurCheck->setChecked(true);
     if (!holdsRight56())
-        reverseCheck->hide();
+        m_reverseCheck->hide();
     return true;
 }
 
@@ -139,53 +139,53 @@ int CGenJournalDlg::GetItemCompany()
 void CGenJournalDlg::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
-    grid->SetCompany(id);
+    m_grid->SetCompany(id);
 }
 
 void CGenJournalDlg::OnUnitChange()
 {
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
-    grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
+    m_grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
 }
 
 void CGenJournalDlg::UpdateBalance()
 {
-    const double sum = grid->GetTotalSum();
+    const double sum = m_grid->GetTotalSum();
     // A sum within half a cent is no sum at all; the small allowance keeps binary rounding out of it.
     const bool balanced = std::fabs(sum) <= 0.005 + 1e-9;
     balanceLabel->setText(balanced ? QStringLiteral("Balanced") : QStringLiteral("Off by $%1").arg(ht::moneyText(sum)));
     saveCloseButton->setEnabled(balanced);
     saveNewButton->setEnabled(balanced);
-    totalDebitLabel->setText(ht::moneyText(grid->GetTotalDebit()));
+    totalDebitLabel->setText(ht::moneyText(m_grid->GetTotalDebit()));
 }
 
 void CGenJournalDlg::SetPostingPeriodFromDate()
 {
     CAccountingParentDlg::SetPostingPeriodFromDate();
     // The reversing entry stays after the entry.
-    if (reverseDate->date() <= dateEdit->date())
-        reverseDate->setDate(dateEdit->date().addDays(1));
+    if (m_reverseDate->date() <= dateEdit->date())
+        m_reverseDate->setDate(dateEdit->date().addDays(1));
 }
 
-bool CGenJournalDlg::IsEmpty() { return grid->GetRowCount() <= 3; }
+bool CGenJournalDlg::IsEmpty() { return m_grid->GetRowCount() <= 3; }
 
 bool CGenJournalDlg::CheckLines()
 {
-    if (m_itemId < 1 && !recurCheck->isChecked() && reverseCheck->isChecked() && !reverseCheck->isHidden()
-        && reverseDate->date() <= dateEdit->date()) {
+    if (m_itemId < 1 && !m_recurCheck->isChecked() && m_reverseCheck->isChecked() && !m_reverseCheck->isHidden()
+        && m_reverseDate->date() <= dateEdit->date()) {
         tell(QStringLiteral("You have selected to create a reverse journal entry with a date earlier "
                                          "than the current journal entry. The date of the reverse journal entry "
                                          "must be after %1.")
                               .arg(ht::shortDateText(dateEdit->date())));
-        reverseDate->setFocus();
+        m_reverseDate->setFocus();
         return false;
     }
     if (!saveCloseButton->isEnabled()) {
         tell(QStringLiteral("This journal entry is not balanced."));
         return false;
     }
-    return journalAccountsValid(*grid);
+    return journalAccountsValid(*m_grid);
 }
 
 bool CGenJournalDlg::ValidateEntry()
@@ -205,23 +205,23 @@ bool CGenJournalDlg::saveEntry()
     header.building.ID = property > 0 ? property : 0;
     header.unit.ID = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
     header.company.ID = companyId();
-    header.memo = memoEdit->text();
+    header.memo = m_memoEdit->text();
     entry.nextNumber = advanceCheck->isChecked();
     if (!entry.nextNumber)
         header.itemnumber = entryNumberEdit->text();
     header.date = entryDate();
     header.PutID(m_itemId > 0 ? m_itemId : -1);
     entry.postingDate = m_postingDate;
-    entry.recur = recurCheck->isChecked();
+    entry.recur = m_recurCheck->isChecked();
     if (entry.recur) {
         if (sheet())
             sheet()->recurChanged(header.date, true);
         entry.recurrence = sheet() ? sheet()->ruleText() : QString();
         header.recurrence = entry.recurrence;
     }
-    entry.lines = grid->GetExpenseEntry();
-    entry.reverse = m_itemId < 1 && !entry.recur && reverseCheck->isChecked() && !reverseCheck->isHidden();
-    entry.reverseDate = COleDateTime(reverseDate->date().startOfDay());
+    entry.lines = m_grid->GetExpenseEntry();
+    entry.reverse = m_itemId < 1 && !entry.recur && m_reverseCheck->isChecked() && !m_reverseCheck->isHidden();
+    entry.reverseDate = COleDateTime(m_reverseDate->date().startOfDay());
 
     accounting::JournalSave save(*m_db);
     if (!save.save(entry)) {
@@ -262,12 +262,12 @@ bool CGenJournalDlg::LoadItem(int id)
     periodEdit->setText(header.period.Format(QStringLiteral("%m/%Y")));
     unitCombo->SetCurSelData(header.unit.ID, 0);
     OnUnitChange();
-    memoEdit->setText(header.memo);
-    grid->SetData(id, m_lineKind, nullptr);
+    m_memoEdit->setText(header.memo);
+    m_grid->SetData(id, m_lineKind, nullptr);
     m_periodUserSet = !periodEdit->isHidden();
-    reverseCheck->hide();
-    reverseDate->hide();
-    recreateButton->setEnabled(true);
+    m_reverseCheck->hide();
+    m_reverseDate->hide();
+    m_recreateButton->setEnabled(true);
     UpdateBalance();
     return true;
 }
@@ -275,12 +275,12 @@ bool CGenJournalDlg::LoadItem(int id)
 void CGenJournalDlg::PrepareNextEntry()
 {
     CAccountingParentDlg::PrepareNextEntry();
-    grid->Reset();
-    memoEdit->clear();
-    reverseCheck->setVisible(holdsRight56());
-    reverseCheck->setChecked(false);
-    recreateButton->setEnabled(false);
-    reverseDate->setVisible(reverseCheck->isChecked());
+    m_grid->Reset();
+    m_memoEdit->clear();
+    m_reverseCheck->setVisible(holdsRight56());
+    m_reverseCheck->setChecked(false);
+    m_recreateButton->setEnabled(false);
+    m_reverseDate->setVisible(m_reverseCheck->isChecked());
     m_journal = general_journal();
     m_journal.SetDB(m_db);
     UpdateBalance();
@@ -288,17 +288,17 @@ void CGenJournalDlg::PrepareNextEntry()
 
 void CGenJournalDlg::OnRecurClicked()
 {
-    const bool on = recurCheck->isChecked();
+    const bool on = m_recurCheck->isChecked();
     recurClicked(on);
     if (holdsRight56())
-        reverseCheck->setVisible(m_itemId < 1 && !on);
+        m_reverseCheck->setVisible(m_itemId < 1 && !on);
     if (m_itemId < 1 && on)
-        reverseDate->hide();
+        m_reverseDate->hide();
     else
-        reverseDate->setVisible(reverseCheck->isChecked());
+        m_reverseDate->setVisible(m_reverseCheck->isChecked());
 }
 
-void CGenJournalDlg::OnReverseClicked() { reverseDate->setVisible(reverseCheck->isChecked()); }
+void CGenJournalDlg::OnReverseClicked() { m_reverseDate->setVisible(m_reverseCheck->isChecked()); }
 
 void CGenJournalDlg::OnRecreate()
 {
@@ -312,9 +312,9 @@ void CGenJournalDlg::OnRecreate()
     m_itemId = 0;
     m_journal = general_journal();
     m_journal.SetDB(m_db);
-    grid->RemoveIDsFromExpenseEntry();
-    recurCheck->setEnabled(true);
-    recreateButton->setEnabled(false);
+    m_grid->RemoveIDsFromExpenseEntry();
+    m_recurCheck->setEnabled(true);
+    m_recreateButton->setEnabled(false);
     advanceCheck->setChecked(true);
     UpdateEntryNumberEdit();
     entryNumberEdit->clear();

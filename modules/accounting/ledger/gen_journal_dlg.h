@@ -48,12 +48,12 @@ public:
     void OnReverseClicked();
     void OnRecreate();
 
-    CGenJournalGrid* grid = nullptr;
-    QLineEdit* memoEdit = nullptr;
-    QCheckBox* recurCheck = nullptr;
-    QCheckBox* reverseCheck = nullptr;
-    ht::DateEdit* reverseDate = nullptr;
-    QPushButton* recreateButton = nullptr;
+    CGenJournalGrid* m_grid = nullptr;
+    QLineEdit* m_memoEdit = nullptr;
+    QCheckBox* m_recurCheck = nullptr;
+    QCheckBox* m_reverseCheck = nullptr;
+    ht::DateEdit* m_reverseDate = nullptr;
+    QPushButton* m_recreateButton = nullptr;
     QLabel* balanceLabel = nullptr;
     QLabel* totalDebitLabel = nullptr;
 

@@ -17,11 +17,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -42,6 +44,24 @@ COleDateTime periodStart(const QCheckBox& ticked, const ht::DateEdit& from)
     COleDateTime none;
     none.SetStatus(COleDateTime::null);
     return none;
+}
+
+// What the run's progress reaches, kept by the worker for the run: the
+// dialog, only through calls queued to the UI thread, which run only while it
+// lives (the worker reads nothing of the dialog's, which may go mid-run).
+struct ProgressTarget {
+    ht::WorkerThread::ToOwner toDialog;
+    QPointer<QLabel> label;
+};
+
+bool showProgress(std::intptr_t cookie, QString& text)
+{
+    const auto* target = reinterpret_cast<const ProgressTarget*>(cookie);
+    target->toDialog([label = target->label, text] {
+        if (label)
+            label->setText(text);
+    });
+    return true;
 }
 
 }  // namespace
@@ -285,20 +305,16 @@ void CBatchOwnerInvoice::OnCreate()
     const int expenseAccountId = account->GetID();
     const int equityAccountId = equityBox->GetData();
     const int companyId = m_companyId;
-    OWNER::Progress progress = [toDialog = m_worker.toOwner(), this](const QString& text) {
-        toDialog([this, text] { progressLabel->setText(text); });
-        return true;
-    };
     m_worker.start(
         [db = m_db, batch = m_batch, invoiceDate, from, until, cheques, vendorId, expenseAccountId, equityAccountId,
-         companyId, progress] {
+         companyId, target = ProgressTarget{m_worker.toOwner(), progressLabel}] {
             OWNER run;
             run.SetDB(db);
             Outcome outcome;
             outcome.cheques = cheques;
             outcome.firstNumber = run.CreateBatchInvoices(invoiceDate, batch, vendorId, expenseAccountId, companyId,
-                                                          from, until, cheques, equityAccountId, progress,
-                                                          &outcome.report);
+                                                          from, until, cheques, equityAccountId, showProgress,
+                                                          reinterpret_cast<std::intptr_t>(&target), &outcome.report);
             return outcome;
         },
         // The run's transaction has ended: only now is the user told.

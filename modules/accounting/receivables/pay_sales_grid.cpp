@@ -59,7 +59,7 @@ double receiptOpenAmount(const CRow& row, const ReceiptColumns& at)
 }  // namespace
 
 CPaySales::CPaySales(DBPERM* db, int company, QWidget* parent)
-    : CGridCtrl(parent), m_db(db), m_companyId(company), m_opener(accounting::openSale)
+    : CGridCtrl(parent), m_db(db), companyId(company), m_opener(accounting::openSale)
 {
 }
 
@@ -97,10 +97,10 @@ void CPaySales::Reset()
     Refresh();
 }
 
-void CPaySales::SetData(int depositId)
+void CPaySales::SetData(int deposit)
 {
     SetProperties();
-    m_depositId = depositId;
+    depositId = deposit;
     rowRecords.clear();
     DeleteNonFixedRows();
     if (!m_db) {
@@ -109,15 +109,14 @@ void CPaySales::SetData(int depositId)
     }
     // A cash-basis company keeps a sale's own lines apart until they are paid.
     CResultSet basis = m_db->MakeResultSet(
-        depositId > 0
-            ? ht::sql("SELECT cash_accounting FROM companies, deposits WHERE deposits.companyid = companies.id "
-                      "AND deposits.id = ?",
-                      depositId)
-            : ht::sql("SELECT cash_accounting FROM companies WHERE id = ?", m_companyId));
+        deposit > 0 ? ht::sql("SELECT cash_accounting FROM companies, deposits WHERE deposits.companyid = companies.id "
+                              "AND deposits.id = ?",
+                              deposit)
+                    : ht::sql("SELECT cash_accounting FROM companies WHERE id = ?", companyId));
     const CRow basisRow = basis.GetNextRow();
     const bool cashBasis = basisRow && basisRow(0).intVal() != 0;
 
-    CResultSet result = m_db->MakeResultSet(accounting::receiptQuery(m_companyId, depositId, cashBasis), this);
+    CResultSet result = m_db->MakeResultSet(accounting::receiptQuery(companyId, deposit, cashBasis), this);
     std::vector<int> ids;
     const ReceiptColumns at(result.GetColumnList());
     // Dates and customers repeat down the sales: each distinct text is made once.
@@ -179,8 +178,7 @@ void CPaySales::SetData(int depositId)
 void CPaySales::readSplits(bool cashBasis, const ht::SqlFragment& ids)
 {
     // The same amounts per sale, property and unit.
-    CResultSet result = m_db->MakeResultSet(accounting::receiptSplitQuery(m_companyId, m_depositId, cashBasis, ids),
-                                            this);
+    CResultSet result = m_db->MakeResultSet(accounting::receiptSplitQuery(companyId, depositId, cashBasis, ids), this);
     const ReceiptColumns at(result.GetColumnList());
     while (const CRow row = result.GetNextRow()) {
         const double open = receiptOpenAmount(row, at);
@@ -259,7 +257,7 @@ std::vector<PAYSALES> CPaySales::GetPaySales()
         receipt.salesId = saleId;
         receipt.paid = receives && GetCheck(row, kPaid);
         receipt.amountDue = due;
-        receipt.companyId = m_companyId;
+        receipt.companyId = companyId;
         receipt.arAccountId = int(GetItemData(row, kDate));
         receipt.unitId = int(GetItemData(row, kCustomer));
         receipt.buildingId = int(GetItemData(row, kAmountDue));
@@ -288,7 +286,7 @@ std::vector<EXPENSEENTRY> CPaySales::GetExpenseEntry()
             line.buildingid = part.buildingid;
             line.unitid = part.unitid;
             line.chartid = receipt.arAccountId;
-            line.companyid = m_companyId;
+            line.companyid = companyId;
             line.description = receipt.description;
             line.recordid2 = receipt.salesId;
             if (held != rowRecords.end()) {
@@ -332,7 +330,7 @@ void CPaySales::OnGridDblClick(int row, int column)
         const int saleId = int(GetItemData(row, kInvoice));
         if (m_opener)
             m_opener(m_db, this, saleId, GetItemData(row, kDescription) != 0);
-        m_reopenPending = saleId;
+        reopenPending = saleId;
     }
     emit openingSale(true);
 }
@@ -341,8 +339,8 @@ void CPaySales::focusInEvent(QFocusEvent* event)
 {
     CGridCtrl::focusInEvent(event);
     // The sale opened from here may have changed meanwhile.
-    if (m_reopenPending != 0) {
-        m_reopenPending = 0;
-        SetData(m_depositId);
+    if (reopenPending != 0) {
+        reopenPending = 0;
+        SetData(depositId);
     }
 }

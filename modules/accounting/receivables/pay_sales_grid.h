@@ -44,10 +44,10 @@ public:
     CPaySales(DBPERM* db, int company, QWidget* parent = nullptr);
     explicit CPaySales(QWidget* parent = nullptr);
 
-    void SetCompany(int company) { m_companyId = company; }
-    int company() const { return m_companyId; }
-    // Lists the sales for deposit `depositId` (0 or less: a new deposit).
-    void SetData(int depositId);
+    void SetCompany(int company) { companyId = company; }
+    int company() const { return companyId; }
+    // Lists the sales for deposit `deposit` (0 or less: a new deposit).
+    void SetData(int deposit);
     // Empties the rows; the sales read stay until the next SetData.
     void Reset();
     // The receipts: a row with an amount due and an amount, and a row of a
@@ -60,7 +60,7 @@ public:
     // Clears the paid mark of the sales whose rows are not ticked; not used by
     // the deposit page, whose deposit does it in its own save. The deposit id
     // and the two dates are not used.
-    bool WriteData(int depositId, const COleDateTime& date, const COleDateTime& period);
+    bool WriteData(int deposit, const COleDateTime& date, const COleDateTime& period);
     // The sum of the amounts.
     double total() const;
     // The one property of the rows with an amount; -1 when they differ or none names one.
@@ -68,7 +68,8 @@ public:
     int dataRows() const { return GetRowCount() - 1; }
     const std::map<int, PAYSALES>& records() const { return rowRecords; }
     void setSaleOpener(SaleOpener opener) { m_opener = std::move(opener); }
-    int reopenPending() const { return m_reopenPending; }
+    // The sale opened by double click (0: none); the rows are read again when the focus comes back.
+    int saleToReopen() const { return reopenPending; }
 
     void UnsubclassWindow() override;
 
@@ -91,9 +92,9 @@ private:
     void readSplits(bool cashBasis, const ht::SqlFragment& ids);
 
     DBPERM* m_db = nullptr;
-    int m_companyId = 0;
-    int m_depositId = -1;
-    int m_reopenPending = 0;
+    int companyId = 0;
+    int depositId = -1;                  // the deposit SetData listed
+    int reopenPending = 0;               // see saleToReopen()
     std::map<int, PAYSALES> rowRecords;  // by sale ID
     bool m_filling = false;             // a tick the grid sets itself
     SaleOpener m_opener;

@@ -14,6 +14,7 @@
 #include "modules/accounting/setup/company_default_options.h"
 #include "modules/accounting/setup/defaults_payroll.h"
 #include "modules/accounting/setup/defaults_prop_man.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/prompt_service.h"
 
@@ -41,9 +42,9 @@ CCompDefaultsDlg::CCompDefaultsDlg(QWidget* parent)
       bankBox(new CDBCBox<CHARTOFACCOUNTS>(this)), apBox(new CDBCBox<CHARTOFACCOUNTS>(this)),
       propertyBox(new CDBCBox<BUILDING>(this)), incomeBox(new CDBCBox<CHARTOFACCOUNTS>(this)),
       gstPaidBox(new CDBCBox<CHARTOFACCOUNTS>(this)), bankApBox(new CDBCBox<CHARTOFACCOUNTS>(this)),
-      tabs(new QTabWidget(this)), propMan(new CDefaultsPropMan(nullptr, tabs)), payroll(new CDefaultsPayroll(tabs)),
-      saveButton(new QPushButton(tr("Save"), this)), renameLink(new CWndHyperlink(this)),
-      useDefaultsCheck(new QCheckBox(tr("Use Defaults"), this)),
+      tabs(new QTabWidget(this)), propMan(new CDefaultsPropMan(nullptr, tabs)),
+      payroll(new CDefaultsPayroll(nullptr, tabs)), saveButton(new QPushButton(tr("Save"), this)),
+      renameLink(new CWndHyperlink(this)), useDefaultsCheck(new QCheckBox(tr("Use Defaults"), this)),
       setDefaultButton(new QPushButton(tr("Set as Default"), this))
 {
     setObjectName(QStringLiteral("CCompDefaultsDlg"));
@@ -86,6 +87,8 @@ CCompDefaultsDlg::CCompDefaultsDlg(QWidget* parent)
     layout->addWidget(tabs, 1);
     layout->addLayout(bottom);
 
+    // Enter anywhere in the form saves, as button 1 of a form view does.
+    ht::setDefaultButton(this, saveButton);
     connect(saveButton, &QPushButton::clicked, this, [this] { OnCommand(kSaveCommand); });
     connect(setDefaultButton, &QPushButton::clicked, this, [this] { OnSetAsDefault(); });
     connect(useDefaultsCheck, &QCheckBox::clicked, this, [this] { OnUseDefaults(); });

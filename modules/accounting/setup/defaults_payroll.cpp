@@ -1,6 +1,7 @@
 #include "modules/accounting/setup/defaults_payroll.h"
 
 #include "core/accounting/company.h"
+#include "core/accounting/lookups.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -38,7 +39,7 @@ const QStringList& CDefaultsPayroll::payrollKeys()
     return keys;
 }
 
-CDefaultsPayroll::CDefaultsPayroll(QWidget* parent) : QWidget(parent)
+CDefaultsPayroll::CDefaultsPayroll(DBPERM* db, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CDefaultsPayroll"));
     auto* grid = new QGridLayout(this);
@@ -59,6 +60,8 @@ CDefaultsPayroll::CDefaultsPayroll(QWidget* parent) : QWidget(parent)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(6, 1);
+    if (db)
+        SetSession(db, GetCurrentCompany(db));
 }
 
 void CDefaultsPayroll::SetSession(DBPERM* db, int companyId)

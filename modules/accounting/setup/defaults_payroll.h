@@ -18,7 +18,9 @@ class CDefaultsPayroll : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CDefaultsPayroll(QWidget* parent = nullptr);
+    // With a session the page offers the current company's accounts; the view
+    // builds it with none and gives it its own company when it opens.
+    explicit CDefaultsPayroll(DBPERM* db = nullptr, QWidget* parent = nullptr);
 
     // The session and the company whose accounts the boxes offer.
     void SetSession(DBPERM* db, int companyId);

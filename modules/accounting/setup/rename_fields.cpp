@@ -3,6 +3,7 @@
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/setup/rename_tab1.h"
 #include "modules/accounting/setup/rename_tab_custom.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -50,6 +51,8 @@ CRenameFields::CRenameFields(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
+    // Enter anywhere in the view presses OK, button 1 of the form.
+    ht::setDefaultButton(this, okButton);
     connect(okButton, &QPushButton::clicked, this, [this] {
         if (SaveAllPages())
             ht::closeViewWindow(this);

@@ -255,6 +255,28 @@ TEST_F(CompDefaultsTest, AccountsAddedWhileTheViewIsOpenAreOfferedWhenItIsShownA
     EXPECT_EQ(QStringLiteral("9502,9505,9201"), company(9101, "bankid, rent_income, buildingid"));
 }
 
+// Built with a session (the view builds it without), the payroll tab offers
+// the accounts of the session's current company and selects the ones it is given.
+TEST_F(CompDefaultsTest, APayrollTabBuiltWithASessionOffersTheCurrentCompanysAccounts)
+{
+    const struct {
+        const char* current;
+        int offered;
+        int other;
+    } cases[] = {{"9101", 9506, 9601}, {"9102", 9601, 9506}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        session.options[QStringLiteral("AccountingCompany")] = QString::fromLatin1(c.current);
+        CDefaultsPayroll page(&session);
+        page.m_payrollAccounts[QStringLiteral("salary")] = c.offered;
+        page.OnInitDialog();
+        CDBCBox<CHARTOFACCOUNTS>* salary = page.boxes.front().box;
+        ASSERT_EQ(QStringLiteral("salary"), page.boxes.front().key);
+        EXPECT_EQ(c.offered, salary->GetData());
+        EXPECT_EQ(-1, salary->SetCurSelData(c.other, 0));
+    }
+}
+
 TEST_F(CompDefaultsTest, UseDefaultsGreysTheFourBoxesAndBothTabs)
 {
     const auto view = open(9101);

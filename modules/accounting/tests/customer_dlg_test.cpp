@@ -164,7 +164,7 @@ TEST_F(CustomerDlgTest, ACompanyChangeReloadsTheCustomersAndAccounts)
     entry.parent_icon_id = 9102;
     entry.icon_id = 1;
     view->OnUpdate(ht::ViewInterface::CompanyHint, nullptr, &entry);
-    EXPECT_EQ(QStringLiteral("9102"), view->restrictions().at(QStringLiteral("companyid")));
+    EXPECT_EQ(QStringLiteral("9102"), view->companyRestrictions().at(QStringLiteral("companyid")));
     EXPECT_GE(view->customerCombo->SetCurSelData(9403, 0), 0);
     EXPECT_EQ(-1, view->customerCombo->SetCurSelData(9401, 0));
     EXPECT_GE(view->accountBox->SetCurSelData(9601, 0), 0);

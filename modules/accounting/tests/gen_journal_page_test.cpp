@@ -61,7 +61,7 @@ TEST_F(GenJournalPageTest, TheBalanceWithinHalfACent)
     CGenJournalDlg& page = openPage();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        page.grid->SetData(std::vector<EXPENSEENTRY>{pageLine(101, c.debit), pageLine(102, -100.0)});
+        page.m_grid->SetData(std::vector<EXPENSEENTRY>{pageLine(101, c.debit), pageLine(102, -100.0)});
         page.UpdateBalance();
         EXPECT_EQ(QString::fromLatin1(c.label), page.balanceLabel->text());
         EXPECT_EQ(c.canSave, page.saveCloseButton->isEnabled());
@@ -69,14 +69,14 @@ TEST_F(GenJournalPageTest, TheBalanceWithinHalfACent)
     }
     // Typed lines tell the page themselves.
     CGenJournalDlg& typed = openPage();
-    entrytest::choose(*typed.grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"));
-    entrytest::typeInto(*typed.grid, 1, CGenJournalGrid::kDebit, QStringLiteral("40"));
+    entrytest::choose(*typed.m_grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"));
+    entrytest::typeInto(*typed.m_grid, 1, CGenJournalGrid::kDebit, QStringLiteral("40"));
     EXPECT_EQ(QStringLiteral("Off by $40.00"), typed.balanceLabel->text());
-    entrytest::choose(*typed.grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000"));
+    entrytest::choose(*typed.m_grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000"));
     EXPECT_EQ(QStringLiteral("Balanced"), typed.balanceLabel->text());
     EXPECT_EQ(QStringLiteral("40.00"), typed.totalDebitLabel->text());
     ht::test::saveScreenshot(&typed, QStringLiteral("gen_journal_balanced"));
-    entrytest::typeInto(*typed.grid, 3, CGenJournalGrid::kCredit, QStringLiteral("39.99"));
+    entrytest::typeInto(*typed.m_grid, 3, CGenJournalGrid::kCredit, QStringLiteral("39.99"));
     EXPECT_EQ(QStringLiteral("Off by $0.01"), typed.balanceLabel->text());
     ht::test::saveScreenshot(&typed, QStringLiteral("gen_journal_off"));
 }
@@ -85,16 +85,16 @@ TEST_F(GenJournalPageTest, TheReverseDateStaysAfterTheEntry)
 {
     CGenJournalDlg& page = openPage();
     setDate(page, 2014, 3, 10);
-    page.reverseDate->setDate(QDate(2014, 3, 20));
+    page.m_reverseDate->setDate(QDate(2014, 3, 20));
     setDate(page, 2014, 3, 25);
-    EXPECT_EQ(QDate(2014, 3, 26), page.reverseDate->date());
+    EXPECT_EQ(QDate(2014, 3, 26), page.m_reverseDate->date());
     setDate(page, 2014, 3, 12);
-    EXPECT_EQ(QDate(2014, 3, 26), page.reverseDate->date());
+    EXPECT_EQ(QDate(2014, 3, 26), page.m_reverseDate->date());
     // A reverse date not after the entry is refused at save.
-    page.reverseCheck->click();
-    EXPECT_FALSE(page.reverseDate->isHidden());
+    page.m_reverseCheck->click();
+    EXPECT_FALSE(page.m_reverseDate->isHidden());
     enterLines(page, QStringLiteral("10"));
-    page.reverseDate->setDate(QDate(2014, 3, 12));
+    page.m_reverseDate->setDate(QDate(2014, 3, 12));
     prompts.clear();
     EXPECT_FALSE(page.ValidateEntry());
     ASSERT_FALSE(prompts.texts().isEmpty());
@@ -143,10 +143,10 @@ TEST_F(GenJournalPageTest, TheReversingEntryTakesThePeriodAndTheNextNumber)
 {
     sql(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (90, '41', '2014-01-02', 3)"));
     CGenJournalDlg& page = openPage();
-    ASSERT_FALSE(page.reverseCheck->isHidden());
-    page.reverseCheck->click();
-    page.memoEdit->setText(QStringLiteral("Accrued rent"));
-    page.reverseDate->setDate(QDate(2014, 3, 21));
+    ASSERT_FALSE(page.m_reverseCheck->isHidden());
+    page.m_reverseCheck->click();
+    page.m_memoEdit->setText(QStringLiteral("Accrued rent"));
+    page.m_reverseDate->setDate(QDate(2014, 3, 21));
     const int id = saveEntry(page, 2014, 3, 20);
     ASSERT_GT(id, 0);
     EXPECT_EQ((std::vector<QStringList>{{"42", "Accrued rent", "2014-03-20", "2014-03"},
@@ -164,16 +164,16 @@ TEST_F(GenJournalPageTest, TheReversingEntryTakesThePeriodAndTheNextNumber)
 TEST_F(GenJournalPageTest, RecurOnASavedEntryLeavesTheReverseDateWithItsTick)
 {
     CGenJournalDlg& page = openPage();
-    page.reverseCheck->click();
-    page.reverseDate->setDate(QDate(2014, 3, 21));
+    page.m_reverseCheck->click();
+    page.m_reverseDate->setDate(QDate(2014, 3, 21));
     ASSERT_GT(saveEntry(page, 2014, 3, 20), 0);
-    ASSERT_FALSE(page.reverseDate->isHidden());
-    page.recurCheck->click();
-    EXPECT_TRUE(page.reverseCheck->isHidden());
-    EXPECT_FALSE(page.reverseDate->isHidden());
-    page.reverseCheck->setChecked(false);
-    page.recurCheck->click();
-    EXPECT_TRUE(page.reverseDate->isHidden());
+    ASSERT_FALSE(page.m_reverseDate->isHidden());
+    page.m_recurCheck->click();
+    EXPECT_TRUE(page.m_reverseCheck->isHidden());
+    EXPECT_FALSE(page.m_reverseDate->isHidden());
+    page.m_reverseCheck->setChecked(false);
+    page.m_recurCheck->click();
+    EXPECT_TRUE(page.m_reverseDate->isHidden());
 }
 
 // Deleting a line puts the balance right at once: the entry it leaves
@@ -184,8 +184,8 @@ TEST_F(GenJournalPageTest, ALineDeletedUnbalancesTheEntryAtOnce)
     setDate(page, 2014, 3, 20);
     enterLines(page, QStringLiteral("100"));
     ASSERT_EQ(QStringLiteral("Balanced"), page.balanceLabel->text());
-    page.grid->SetFocusCell(1, 0);
-    page.grid->OnSubmenuDelete();
+    page.m_grid->SetFocusCell(1, 0);
+    page.m_grid->OnSubmenuDelete();
     EXPECT_EQ(QStringLiteral("Off by $-100.00"), page.balanceLabel->text());
     EXPECT_FALSE(page.saveNewButton->isEnabled());
     EXPECT_FALSE(page.saveCloseButton->isEnabled());
@@ -203,18 +203,18 @@ TEST_F(GenJournalPageTest, RightFiftySixShowsTheReverseBox)
     for (const bool holds : {false, true}) {
         session.rights[56] = holds ? 1 : 0;
         CGenJournalDlg& page = openPage();
-        EXPECT_EQ(holds, !page.reverseCheck->isHidden()) << holds;
+        EXPECT_EQ(holds, !page.m_reverseCheck->isHidden()) << holds;
         page.PrepareNextEntry();
-        EXPECT_EQ(holds, !page.reverseCheck->isHidden()) << holds;
+        EXPECT_EQ(holds, !page.m_reverseCheck->isHidden()) << holds;
     }
 }
 
 TEST_F(GenJournalPageTest, ATemplateRunsOnceAndGoesWithItsLink)
 {
     CGenJournalDlg& page = openPage();
-    page.recurCheck->click();
-    EXPECT_TRUE(page.reverseCheck->isHidden());
-    page.memoEdit->setText(QStringLiteral("Monthly accrual"));
+    page.m_recurCheck->click();
+    EXPECT_TRUE(page.m_reverseCheck->isHidden());
+    page.m_memoEdit->setText(QStringLiteral("Monthly accrual"));
     const int id = saveEntry(page, 2014, 3, 20);
     ASSERT_GT(id, 0);
     EXPECT_EQ((QStringList{"recur on", "recur on"}), sheet.calls);
@@ -235,8 +235,8 @@ TEST_F(GenJournalPageTest, ATemplateRunsOnceAndGoesWithItsLink)
 
     // Opened as a template, it is deleted with its lines, its scheduled item and its link.
     CGenJournalDlg& templ = openPage(id, CGenJournalDlg::kTemplateKind);
-    EXPECT_TRUE(templ.recurCheck->isChecked());
-    EXPECT_EQ(QStringLiteral("Monthly accrual"), templ.memoEdit->text());
+    EXPECT_TRUE(templ.m_recurCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("Monthly accrual"), templ.m_memoEdit->text());
     prompts.answerNext(ht::IDYES);
     EXPECT_TRUE(templ.OnCommand(CAccountingParentDlg::kDeleteItem));
     EXPECT_EQ(QStringLiteral("0|0|0"),
@@ -250,14 +250,14 @@ TEST_F(GenJournalPageTest, ATemplateRunsOnceAndGoesWithItsLink)
 TEST_F(GenJournalPageTest, ATemplateSavedAgainKeepsItsRule)
 {
     CGenJournalDlg& page = openPage();
-    page.recurCheck->click();
+    page.m_recurCheck->click();
     sheet.rule = QStringLiteral("EVERY 2 WEEK;UNTIL 2014-12-31");
     const int id = saveEntry(page, 2014, 3, 20);
     ASSERT_GT(id, 0);
 
     CGenJournalDlg& templ = openPage(id, CGenJournalDlg::kTemplateKind);
-    ASSERT_TRUE(templ.recurCheck->isChecked());
-    templ.memoEdit->setText(QStringLiteral("Quarterly accrual"));
+    ASSERT_TRUE(templ.m_recurCheck->isChecked());
+    templ.m_memoEdit->setText(QStringLiteral("Quarterly accrual"));
     ASSERT_TRUE(templ.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(id, templ.itemId());
     EXPECT_EQ(QStringLiteral("EVERY 2 WEEK;UNTIL 2014-12-31|Recurring GJ Entry:Quarterly accrual"),
@@ -276,7 +276,7 @@ TEST_F(GenJournalPageTest, ATemplateSavedAgainKeepsItsRule)
 TEST_F(GenJournalPageTest, AMissingTemplateOpensANewOne)
 {
     CGenJournalDlg& first = openPage();
-    first.memoEdit->setText(QStringLiteral("Rent accrual"));
+    first.m_memoEdit->setText(QStringLiteral("Rent accrual"));
     const int id = saveEntry(first, 2014, 3, 20);
     ASSERT_GT(id, 0);
     const QString query = QStringLiteral(
@@ -286,8 +286,8 @@ TEST_F(GenJournalPageTest, AMissingTemplateOpensANewOne)
 
     CGenJournalDlg& page = openPage(id, CGenJournalDlg::kTemplateKind);
     EXPECT_EQ(0, page.itemId());
-    EXPECT_TRUE(page.recurCheck->isChecked());
-    page.memoEdit->setText(QStringLiteral("Monthly accrual"));
+    EXPECT_TRUE(page.m_recurCheck->isChecked());
+    page.m_memoEdit->setText(QStringLiteral("Monthly accrual"));
     const int templ = saveEntry(page, 2014, 3, 25, QStringLiteral("60"));
     ASSERT_GT(templ, 0);
     EXPECT_EQ(entryBefore, value(query));
@@ -303,11 +303,11 @@ TEST_F(GenJournalPageTest, RecreateCopiesTheLoadedEntryAsANewOne)
     CGenJournalDlg& first = openPage();
     const int id = saveEntry(first, 2014, 3, 20);
     CGenJournalDlg& page = openPage(id);
-    EXPECT_TRUE(page.recreateButton->isEnabled());
-    EXPECT_TRUE(page.reverseCheck->isHidden());
+    EXPECT_TRUE(page.m_recreateButton->isEnabled());
+    EXPECT_TRUE(page.m_reverseCheck->isHidden());
     prompts.clear();
     prompts.answerNext(ht::IDYES);
-    page.recreateButton->click();
+    page.m_recreateButton->click();
     EXPECT_EQ((QStringList{"Would you like to save the current general journal entry and create the new entry?",
                            "The new entry was successfully created and has now been loaded."}),
               prompts.texts());
@@ -330,7 +330,7 @@ TEST_F(GenJournalPageTest, RecreateCopiesAReconciledEntryAsAnOpenOne)
             .arg(id));
     CGenJournalDlg& page = openPage(id);
     prompts.answerNext(ht::IDYES);
-    page.recreateButton->click();
+    page.m_recreateButton->click();
     ASSERT_GT(page.itemId(), id);
     EXPECT_EQ((std::vector<QStringList>{{QString::number(id), "2", "2", "2"},
                                         {QString::number(page.itemId()), "2", "0", "0"}}),
@@ -395,9 +395,9 @@ TEST_F(GenJournalPageTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
     for (const char* table : {"generalledger", "expenseentry"}) {
         SCOPED_TRACE(table);
         CGenJournalDlg& page = openPage();
-        page.reverseCheck->click();
+        page.m_reverseCheck->click();
         setDate(page, 2014, 3, 20);
-        page.reverseDate->setDate(QDate(2014, 3, 31));
+        page.m_reverseDate->setDate(QDate(2014, 3, 31));
         enterLines(page, QStringLiteral("75"));
         failOn(QString::fromLatin1(table), QStringLiteral("INSERT"));
         prompts.clear();
@@ -408,7 +408,7 @@ TEST_F(GenJournalPageTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
         EXPECT_EQ(0, page.itemId());
         EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
                                                               "'|', (SELECT COUNT(*) FROM expenseentry))")));
-        EXPECT_EQ(2, page.grid->GetTotalLines());  // the lines are still there
+        EXPECT_EQ(2, page.m_grid->GetTotalLines());  // the lines are still there
         clearFailures();
         page.saveNewButton->click();
         EXPECT_EQ(QStringLiteral("2|4"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
@@ -455,9 +455,9 @@ TEST_F(GenJournalPageTest, DISABLED_OtherClientSavesAnEntryWithItsReversal)
 TEST_F(GenJournalPageTest, TwoClientsNumberTheirEntriesApart)
 {
     CGenJournalDlg& page = openPage();
-    page.reverseCheck->click();
+    page.m_reverseCheck->click();
     setDate(page, 2014, 3, 20);
-    page.reverseDate->setDate(QDate(2014, 3, 31));
+    page.m_reverseDate->setDate(QDate(2014, 3, 31));
     enterLines(page, QStringLiteral("10"));
     bool saved = false;
     {

@@ -116,9 +116,9 @@ protected:
     // balancing line credited to Bank.
     static void enterLines(CGenJournalDlg& page, const QString& amount)
     {
-        entrytest::choose(*page.grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"));
-        entrytest::typeInto(*page.grid, 1, CGenJournalGrid::kDebit, amount);
-        entrytest::choose(*page.grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000"));
+        entrytest::choose(*page.m_grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"));
+        entrytest::typeInto(*page.m_grid, 1, CGenJournalGrid::kDebit, amount);
+        entrytest::choose(*page.m_grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000"));
     }
 
     static void setDate(CGenJournalDlg& page, int y, int m, int d) { page.dateEdit->setDate(QDate(y, m, d)); }

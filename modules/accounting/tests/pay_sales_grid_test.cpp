@@ -293,13 +293,13 @@ TEST_F(PaySalesGridTest, ADoubleClickOpensTheSaleAndReloadsOnReturn)
     EXPECT_EQ((QList<QVariant>{false}), bracket.at(0));
     EXPECT_EQ((QList<QVariant>{true}), bracket.at(1));
     EXPECT_EQ((QList<QVariant>{true}), bracket.at(4));
-    EXPECT_EQ(501, g.reopenPending());
+    EXPECT_EQ(501, g.saleToReopen());
 
     // The sale was paid elsewhere meanwhile: coming back shows it no more.
     sql(QStringLiteral("UPDATE sales SET paid = 1 WHERE ID = 501"));
     QFocusEvent focus(QEvent::FocusIn);
     QCoreApplication::sendEvent(&g, &focus);
-    EXPECT_EQ(0, g.reopenPending());
+    EXPECT_EQ(0, g.saleToReopen());
     ASSERT_EQ(1, g.dataRows());
     EXPECT_EQ(503, g.GetItemData(1, CPaySales::kInvoice));
 }

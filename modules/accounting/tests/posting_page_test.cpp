@@ -190,9 +190,9 @@ TEST_F(PostingPageTest, APageOpenedOnAUnitStartsOnItAndItsLinesTakeItsPropertyAn
     EXPECT_EQ(81, page.unitCombo->GetData());
     EXPECT_TRUE(page.unitCombo->isEnabled());
     enterLines(page, QStringLiteral("10"));
-    ASSERT_FALSE(page.grid->lines().empty());
-    EXPECT_EQ(71, page.grid->lines().front().buildingid);
-    EXPECT_EQ(81, page.grid->lines().front().unitid);
+    ASSERT_FALSE(page.m_grid->lines().empty());
+    EXPECT_EQ(71, page.m_grid->lines().front().buildingid);
+    EXPECT_EQ(81, page.m_grid->lines().front().unitid);
 }
 
 TEST_F(PostingPageTest, WithoutACompanyThePageClosesItself)

@@ -178,7 +178,7 @@ TEST_F(RecurrenceHostTest, ARecurringJournalStoresTheRuleEditedBesideIt)
     // The rule shows only while the page recurs.
     EXPECT_TRUE(rules->isHidden());
     page->dateEdit->setDate(QDate(2014, 3, 20));
-    page->recurCheck->click();
+    page->m_recurCheck->click();
     EXPECT_TRUE(rules->isVisible());
     EXPECT_TRUE(rules->isEnabled());
     EXPECT_FALSE(inSheet<QLabel>("repeatStart")->text().isEmpty());
@@ -217,7 +217,7 @@ TEST_F(RecurrenceHostTest, ATemplateOpensWithItsRuleAndTheFrameFreesTheModuleAft
     sql(QStringLiteral("INSERT INTO futureitems_generalledger (future_id, journal_id) VALUES (501, 12)"));
     auto* page = open<CGenJournalDlg>(&GenJournal, accounting::kTemplateMarker, 12);
     ASSERT_NE(nullptr, page);
-    EXPECT_TRUE(page->recurCheck->isChecked());
+    EXPECT_TRUE(page->m_recurCheck->isChecked());
     EXPECT_TRUE(inSheet<QGroupBox>("repeatBox")->isVisible());
     EXPECT_EQ(3, inSheet<QSpinBox>("repeatStep")->value());
     EXPECT_EQ(2, inSheet<QComboBox>("repeatUnit")->currentIndex());
@@ -238,8 +238,8 @@ TEST_F(RecurrenceHostTest, ARecurringJournalEditedFromItsScheduledItemChangesIts
     auto* page = open<CGenJournalDlg>(&GenJournal, 0, 0);
     ASSERT_NE(nullptr, page);
     page->dateEdit->setDate(QDate(2014, 3, 20));
-    page->memoEdit->setText(QStringLiteral("Snow removal"));
-    page->recurCheck->click();
+    page->m_memoEdit->setText(QStringLiteral("Snow removal"));
+    page->m_recurCheck->click();
     inSheet<QSpinBox>("repeatStep")->setValue(2);
     enterLines(*page, QStringLiteral("75"));
     page->saveCloseButton->click();
@@ -587,8 +587,8 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
          [](CAccountingParentDlg* p) {
              auto* page = qobject_cast<CGenJournalDlg*>(p);
              enterLines(*page, QStringLiteral("75"));
-             page->memoEdit->setText(QStringLiteral("Roof"));
-             return page->memoEdit;
+             page->m_memoEdit->setText(QStringLiteral("Roof"));
+             return page->m_memoEdit;
          },
          "SELECT COUNT(*) FROM generalledger"},
         {"vendor invoice", &InvoiceDlg,
