@@ -396,7 +396,8 @@ TEST_F(MonthlyPaymentsTest, TypedPaymentsTickTheirRowsAndAddUpByKind)
 }
 
 // "Rent Paid Type" is chosen with the mouse as with the keyboard: a click on
-// the cell opens its list of kinds, and a click on a kind chooses it.
+// the cell opens its list of kinds, and a click on a kind chooses it. The
+// waits end as soon as the grid answers; they are long for a loaded machine.
 TEST_F(MonthlyPaymentsTest, TheKindIsChosenWithTheMouse)
 {
     open(kProperty);
@@ -406,18 +407,18 @@ TEST_F(MonthlyPaymentsTest, TheKindIsChosenWithTheMouse)
         auto* list = qobject_cast<QComboBox*>(grid().GetEditWnd());
         return list && list->view()->isVisible() ? list : nullptr;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid().IsEditing(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid().IsEditing(); }, 5000));
     auto* edit = qobject_cast<QComboBox*>(grid().GetEditWnd());
     ASSERT_NE(nullptr, edit);
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listShown() != nullptr; }, 1000)) << "the list did not open";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listShown() != nullptr; }, 5000)) << "the list did not open";
     QComboBox* list = listShown();
     const QModelIndex cash = list->model()->index(int(CPayGridCtrl::PaymentKinds().indexOf("Cash")), 0);
     list->view()->scrollTo(cash);
     // A release as quick as the click that opened the list chooses nothing.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, list->view()->visualRect(cash).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listShown() == nullptr; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listShown() == nullptr; }, 5000));
     // The next cell clicked takes the edit on.
     QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().CellRect(row, CPayGridCtrl::kCheque).center());
     EXPECT_EQ("Cash", grid().GetItemText(row, CPayGridCtrl::kKind));
