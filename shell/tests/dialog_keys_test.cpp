@@ -2,11 +2,14 @@
 // with the focus takes Enter; else the dialog's default button does, and
 // nothing while it is disabled; a dialog without one takes Enter as OK. The
 // program's dialogs are opened as their commands open them; a small dialog
-// shows the rule itself.
+// shows the rule itself. A wizard's default is Next while it is offered,
+// else Finish, also in a sheet that a document window of the frame hosts.
 
+#include "controls/modeless_sheet.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/menu/export_menu.h"
+#include "core/tenants/mirolda_exports.h"
 #include "platform/dialog.h"
 #include "platform/view_interface.h"
 #include "shell/habitrack_doc.h"
@@ -119,11 +122,22 @@ public:
 
 class DialogKeys : public ht::test::ProgramFrameTest {
 protected:
-    // The accounting dialogs open on a company of the books.
+    // The accounting dialogs open on a company of the books; the tenant file
+    // on unit 72 of property 71, let to tenancy 73.
     void prepareSession() override
     {
         db().execAll({QStringLiteral("INSERT INTO companies (ID, Name) VALUES (61, 'West Books')"),
-                      QStringLiteral("REPLACE INTO options (name, value) VALUES ('AccountingCompany', '61')")});
+                      QStringLiteral("REPLACE INTO options (name, value) VALUES ('AccountingCompany', '61')"),
+                      QStringLiteral("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Elm Court', 1)"),
+                      QStringLiteral("INSERT INTO unit_style (ID, Name, short_name, type) VALUES (71, 'Flat', 'F', 0)"),
+                      QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, Bedroom, TenantID, InDatabase) VALUES "
+                                     "(72, '101', 71, 71, 73, 1)"),
+                      QStringLiteral("INSERT INTO tenantinfo (ID, AptID, MovedIn, StartDate) VALUES "
+                                     "(73, 72, 1, '2026-01-01')"),
+                      QStringLiteral("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, active) "
+                                     "VALUES (73, 72, 71, '2026-01-01', 1)"),
+                      QStringLiteral("INSERT INTO people (TenantID, LastName, FirstName, Type) VALUES "
+                                     "(73, 'Hart', 'Ida', 'Primary')")});
         session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("61");
     }
 
@@ -180,6 +194,24 @@ protected:
         return {};
     }
 
+    // Runs `open`, which puts a document window on the frame, presses the key
+    // in the sheet it hosts and closes the window.
+    Outcome pressInDocument(const std::function<void()>& open, const QString& focusOn, int key)
+    {
+        open();
+        ht::test::runUntilIdle();
+        QPointer<QMdiSubWindow> doc = frame->documents()->currentSubWindow();
+        auto* sheet = doc ? doc->findChild<CModelessSheet*>() : nullptr;
+        if (!sheet) {
+            ADD_FAILURE() << "no sheet in a document window";
+            delete doc;
+            return {};
+        }
+        const Outcome outcome = press(sheet, focusOn, key);
+        delete doc;
+        return outcome;
+    }
+
     void accounting(const ht::ModuleExport<AccountingEditorFn>& command)
     {
         const ht::test::LoadedModule module(QStringLiteral("Accounting"));
@@ -227,6 +259,10 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
     const auto customLetters = [this] { accounting(ht::accounting::kCustomLetters); };
     const auto moving = [this] { transactions(ht::transactions::kMoveTransactions); };
     const auto tenantInvoicing = [this] { transactions(ht::transactions::kTenantInvoicing); };
+    const ht::test::LoadedModule tenants(QStringLiteral("Mirolda"));
+    ASSERT_TRUE(tenants.get(ht::mirolda::kEditTenant));
+    // The tenancy's file opens on its information page: Save is offered, Next not.
+    const auto tenantFile = [&] { tenants.get(ht::mirolda::kEditTenant)(&session, frame.get(), 71, 72); };
 
     // Enter with the focus on `focusOn` (none: on no control), and Escape.
     struct Case {
@@ -236,6 +272,7 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         QString focusOn;
         Outcome enter;
         Outcome escape;
+        bool inDocument = false;  // `open` puts the sheet `window` in a document window
     };
     const QString none;
     const Outcome ok{{}, kOk};
@@ -267,10 +304,20 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         {"moving transactions: OK, not Move Selected", moving, "CMoveTransactionsDlg", none, ok, cancel},
         {"tenant invoicing: OK, not Create Invoice", tenantInvoicing, "CTenantInvoicingDlg", none, ok, cancel},
         {"user rights view: Save is the form's button 1", nullptr, "CUserPermDlg", none, {"Save", 0}, pressesNothing},
+        // Escape closes the document window (TenantSheet tests).
+        {"tenant file: Save, the wizard's default",
+         tenantFile,
+         "CTenantSheet",
+         none,
+         {"Save", 0},
+         pressesNothing,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto pressed = [&](int key, const QString& focusOn) {
+            if (c.inDocument)
+                return pressInDocument(c.open, focusOn, key);
             return c.open ? pressInModal(c.open, c.window, focusOn, key) : pressInView(c.window, focusOn, key);
         };
         EXPECT_EQ(c.enter, pressed(Qt::Key_Return, c.focusOn));
