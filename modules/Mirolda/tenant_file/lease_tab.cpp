@@ -192,7 +192,7 @@ void CLeaseTab::showDocument()
     m_editLink->setEnabled(document);
 }
 
-void CLeaseTab::AddMenuItems(MERGEMENUINFO* context) const
+void CLeaseTab::AddMenuItems(MergeMenuContext* context) const
 {
     if (!context || !context->values)
         return;

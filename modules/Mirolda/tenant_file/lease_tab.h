@@ -28,7 +28,7 @@ class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-struct MERGEMENUINFO;
+struct MergeMenuContext;
 
 class CLeaseTab : public QWidget, public ht::NoteEditorOwner {
     Q_OBJECT
@@ -57,7 +57,7 @@ public:
     virtual bool AfterSave();
     // "Lease Start" and "Lease Expire" in the "unit" popup, and the two dates
     // under "Lease Start Date" and "Lease End Date".
-    void AddMenuItems(MERGEMENUINFO* context) const;
+    void AddMenuItems(MergeMenuContext* context) const;
     // The dates and the note are enabled while "Lease" is ticked (the start
     // date also while "Started" is).
     void EnableLeaseDates();
