@@ -80,6 +80,25 @@ void CModelessSheet::SetWizardMode()
     connect(m_finish, &QPushButton::clicked, this, [this] { EndDialog(ID_WIZFINISH); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_tabs, &QTabWidget::currentChanged, this, &CModelessSheet::updateWizardButtons);
+    // Whoever offers or withdraws Next and Finish, the default follows.
+    for (QPushButton* offered : {m_next, m_finish})
+        offered->installEventFilter(this);
+    nameWizardDefault();
+}
+
+void CModelessSheet::nameWizardDefault()
+{
+    // A wizard's Enter: Next while it is offered, else Finish, and nothing while neither is.
+    QPushButton* chosen = m_next->isEnabledTo(this) ? m_next : m_finish;
+    (chosen == m_next ? m_finish : m_next)->setDefault(false);
+    chosen->setDefault(true);
+}
+
+bool CModelessSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && (watched == m_next || watched == m_finish))
+        nameWizardDefault();
+    return ht::Dialog::eventFilter(watched, event);
 }
 
 void CModelessSheet::updateWizardButtons()

@@ -44,7 +44,8 @@ public:
     // The result of a wizard that ends with its Finish button.
     static constexpr int ID_WIZFINISH = 12325;
     // Shows the pages one at a time with Back, Next and Finish in place of
-    // the tabs; call before the sheet is shown.
+    // the tabs; call before the sheet is shown. Enter presses Next while it
+    // is enabled, else Finish (nothing while that is disabled too).
     void SetWizardMode();
     bool isWizardMode() const { return m_finish != nullptr; }
     // The Finish button in wizard mode, null otherwise.
@@ -58,6 +59,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Every command sent to the sheet goes to its parent first, then to OnCommand.
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // True when the sheet handled the command.
     virtual bool OnCommand(quint32 wParam);
     // A sheet hosted by the frame is moved and sized with its document window.
@@ -68,6 +70,7 @@ protected:
 
 private:
     void updateWizardButtons();
+    void nameWizardDefault();
     // The frame's document window that hosts the sheet, or null.
     QMdiSubWindow* hostWindow() const;
 

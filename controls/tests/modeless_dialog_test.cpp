@@ -3,6 +3,7 @@
 #include "platform/view_interface.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPalette>
 #include <QPixmap>
@@ -273,6 +274,43 @@ TEST(ModelessDialog, WizardSheetSavesWithItsFinishButton)
     EXPECT_FALSE(tabsShown);
     EXPECT_FALSE(backAtFirst);
     EXPECT_FALSE(nextAtLast);
+}
+
+// Enter with the focus in a page's box presses the wizard's default: Next
+// while it is offered, else Finish, and nothing while neither is; in a sheet
+// of its own window and in one inside another window alike.
+TEST(ModelessDialog, WizardEnterPressesNextWhileOfferedElseFinish)
+{
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside another window" : "a window of its own");
+        QWidget host;
+        CModelessSheet sheet(QStringLiteral("Move In"));
+        std::vector<QLineEdit*> boxes;
+        for (const char* title : {"Tenant", "Rent"}) {
+            auto* page = new QWidget;
+            page->setWindowTitle(QString::fromLatin1(title));
+            boxes.push_back(new QLineEdit(page));
+            sheet.AddPage(page);
+        }
+        sheet.SetWizardMode();
+        QObject::disconnect(sheet.finishButton(), &QPushButton::clicked, &sheet, nullptr);
+        int finished = 0;
+        QObject::connect(sheet.finishButton(), &QPushButton::clicked, [&finished] { ++finished; });
+        if (inside) {
+            sheet.setParent(&host, Qt::Widget);
+            host.show();
+        }
+        sheet.show();
+        QTest::keyClick(boxes[0], Qt::Key_Return);
+        EXPECT_EQ(1, sheet.tabs()->currentIndex());
+        EXPECT_EQ(0, finished);
+        QTest::keyClick(boxes[1], Qt::Key_Return);
+        EXPECT_EQ(1, finished);
+        sheet.finishButton()->setEnabled(false);
+        QTest::keyClick(boxes[1], Qt::Key_Return);
+        EXPECT_EQ(1, finished);
+        EXPECT_EQ(1, sheet.tabs()->currentIndex());
+    }
 }
 
 }  // namespace

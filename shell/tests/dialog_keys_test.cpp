@@ -2,8 +2,10 @@
 // with the focus takes Enter; else the dialog's default button does, and
 // nothing while it is disabled; a dialog without one takes Enter as OK. The
 // program's dialogs are opened as their commands open them; a small dialog
-// shows the rule itself.
+// shows the rule itself. A wizard's default is Next while it is offered,
+// else Finish, also in a sheet that a document window of the frame hosts.
 
+#include "controls/modeless_sheet.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/menu/export_menu.h"
@@ -122,13 +124,24 @@ public:
 
 class DialogKeys : public ht::test::ProgramFrameTest {
 protected:
-    // The accounting dialogs open on a company of the books; the remittance
-    // also needs its payroll expense accounts.
+    // The accounting dialogs open on a company of the books (the remittance
+    // also needs its payroll expense accounts); the tenant file on unit 72 of
+    // property 71, let to tenancy 73.
     void prepareSession() override
     {
         db().execAll({QStringLiteral("INSERT INTO companies (ID, Name, ei_expense, cpp_expense) VALUES (61, 'West "
                                      "Books', 50, 51)"),
-                      QStringLiteral("REPLACE INTO options (name, value) VALUES ('AccountingCompany', '61')")});
+                      QStringLiteral("REPLACE INTO options (name, value) VALUES ('AccountingCompany', '61')"),
+                      QStringLiteral("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Elm Court', 1)"),
+                      QStringLiteral("INSERT INTO unit_style (ID, Name, short_name, type) VALUES (71, 'Flat', 'F', 0)"),
+                      QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, Bedroom, TenantID, InDatabase) VALUES "
+                                     "(72, '101', 71, 71, 73, 1)"),
+                      QStringLiteral("INSERT INTO tenantinfo (ID, AptID, MovedIn, StartDate) VALUES "
+                                     "(73, 72, 1, '2026-01-01')"),
+                      QStringLiteral("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, active) "
+                                     "VALUES (73, 72, 71, '2026-01-01', 1)"),
+                      QStringLiteral("INSERT INTO people (TenantID, LastName, FirstName, Type) VALUES "
+                                     "(73, 'Hart', 'Ida', 'Primary')")});
         session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("61");
     }
 
@@ -183,6 +196,24 @@ protected:
         }
         ADD_FAILURE() << className << " did not open";
         return {};
+    }
+
+    // Runs `open`, which puts a document window on the frame, presses the key
+    // in the sheet it hosts and closes the window.
+    Outcome pressInDocument(const std::function<void()>& open, const QString& focusOn, int key)
+    {
+        open();
+        ht::test::runUntilIdle();
+        QPointer<QMdiSubWindow> doc = frame->documents()->currentSubWindow();
+        auto* sheet = doc ? doc->findChild<CModelessSheet*>() : nullptr;
+        if (!sheet) {
+            ADD_FAILURE() << "no sheet in a document window";
+            delete doc;
+            return {};
+        }
+        const Outcome outcome = press(sheet, focusOn, key);
+        delete doc;
+        return outcome;
     }
 
     void accounting(const ht::ModuleExport<AccountingEditorFn>& command)
@@ -246,6 +277,10 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         ASSERT_TRUE(module.get(ht::mirolda::kBonusDlg));
         module.get(ht::mirolda::kBonusDlg)(&session, frame.get(), 0, 0, 0);
     };
+    const ht::test::LoadedModule tenants(QStringLiteral("Mirolda"));
+    ASSERT_TRUE(tenants.get(ht::mirolda::kEditTenant));
+    // The tenancy's file opens on its information page: Save is offered, Next not.
+    const auto tenantFile = [&] { tenants.get(ht::mirolda::kEditTenant)(&session, frame.get(), 71, 72); };
 
     // Enter with the focus on `focusOn` (none: on no control), and Escape.
     struct Case {
@@ -256,6 +291,7 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
         Outcome enter;
         Outcome escape;
         QStringList told = {};  // by Enter
+        bool inDocument = false;  // `open` puts the sheet `window` in a document window
     };
     const QString none;
     const Outcome ok{{}, kOk};
@@ -315,10 +351,21 @@ TEST_F(DialogKeys, EnterPressesTheFocusedButtonOrTheDefaultElseOkAndEscapeCancel
          {"Save", 0},
          pressesNothing},
         {"field renaming: OK is the form's button 1", nullptr, "CRenameFields", none, {"OK", 0}, pressesNothing},
+        // Escape closes the document window (TenantSheet tests).
+        {"tenant file: Save, the wizard's default",
+         tenantFile,
+         "CTenantSheet",
+         none,
+         {"Save", 0},
+         pressesNothing,
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto pressed = [&](int key, const QString& focusOn) {
+            if (c.inDocument)
+                return pressInDocument(c.open, focusOn, key);
             return c.open ? pressInModal(c.open, c.window, focusOn, key) : pressInView(c.window, focusOn, key);
         };
         prompts.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // "Select Date": the periods of the CAM lines in their grid, and nothing else.
 // The caller fills the grid's lines, runs the dialog and, on OK (a period was
-// selected), takes the grid's lines back; closing the window leaves them.
+// selected, or Enter pressed), takes the grid's lines back; closing the
+// window leaves them.
 //
 //   CSelectDateDlg dialog(this);
 //   dialog.m_grid->lines = lines;
@@ -19,4 +20,7 @@ public:
     explicit CSelectDateDlg(QWidget* parent = nullptr);
 
     CDateSelectGrid* m_grid;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

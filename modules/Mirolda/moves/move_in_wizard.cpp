@@ -42,16 +42,12 @@ CMoveIn::CMoveIn(QWidget* parent)
                     "units.\n"),
                  tr("Welcome to the Move In Wizard.\nFirst, select which property you will be editing."),
                  tr("Sorry, but no units are vacant in this property."),
-                 tr("Now, select which unit the tenant will occupy."), tr("To see previously defined move ins, click "),
-                 tr("Future Move ins:"), parent),
-      m_moveInDate(COleDateTime::GetCurrentTime()),
-      nowRadio(new QRadioButton(tr("Move in &now"), this)),
-      onRadio(new QRadioButton(tr("Move in &on"), this)),
-      datePicker(new ht::DateEdit(this)),
-      prorateGroup(new QGroupBox(tr("Prorate 1st month:"), this)),
-      prorateRent(new QCheckBox(tr("Rent"), prorateGroup)),
-      prorateParking(new QCheckBox(tr("Parking"), prorateGroup)),
-      prorateOther(new QCheckBox(tr("Other"), prorateGroup))
+                 tr("Now, select which unit the tenant will occupy."),
+                 tr("To see previously defined move ins, click %1."), tr("here"), tr("Future Move ins:"), parent),
+      m_moveInDate(COleDateTime::GetCurrentTime()), nowRadio(new QRadioButton(tr("Move in &now"), this)),
+      onRadio(new QRadioButton(tr("Move in &on"), this)), datePicker(new ht::DateEdit(this)),
+      prorateGroup(new QGroupBox(tr("Prorate 1st month:"), this)), prorateRent(new QCheckBox(tr("Rent"), prorateGroup)),
+      prorateParking(new QCheckBox(tr("Parking"), prorateGroup)), prorateOther(new QCheckBox(tr("Other"), prorateGroup))
 {
     setObjectName(QStringLiteral("CMoveIn"));
     filter.Type = QStringLiteral("3");

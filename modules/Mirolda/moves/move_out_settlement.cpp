@@ -246,14 +246,13 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, m_parent);
         return false;
     }
-    if (depositNow) {
-        QString told =
-            settlementText("The LMR of $%1 was applied to the account of %2.").arg(ht::moneyText(credit.held), name);
-        if (chequeNow)
-            told += QLatin1Char(' ')
-                + settlementText("A cheque of $%1 to %2 was issued on the property's bank account; it is listed in "
-                                 "Print Cheques.")
-                      .arg(ht::moneyText(credit.held), name);
+    if (chequeNow) {
+        const QString told =
+            settlementText("The LMR of $%1 was applied to the account of %2.").arg(ht::moneyText(credit.held), name)
+            + QLatin1Char(' ')
+            + settlementText("A cheque of $%1 to %2 was issued on the property's bank account; it is listed in Print "
+                             "Cheques.")
+                  .arg(ht::moneyText(credit.held), name);
         ht::PromptService::show(told, ht::PromptButtons::Ok, ht::PromptIcon::Information, m_parent);
     }
     if (printNote)

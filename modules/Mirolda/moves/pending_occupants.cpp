@@ -113,7 +113,6 @@ void CExistingPerson::initialise()
     propertyBox->addItem(tr("[All Occupants]"));
     propertyBox->SetItemData(propertyBox->count() - 1, -1);
     propertyBox->setCurrentIndex(propertyBox->count() - 1);
-    unitBox->setEnabled(false);
     if (selectionMode == 1) {
         list->SetReadOnly(1);
         moveInButton->hide();
@@ -222,8 +221,8 @@ void CExistingPerson::OnListClick()
         return;
     propertyBox->SetCurSelData(row(0).intVal(), 0);
     OnPropertyChanged();
+    // Only the box: the list keeps the property's pending occupants until the unit is chosen there.
     unitBox->SetCurSelData(unit, 0);
-    reloadList();
 }
 
 void CExistingPerson::keyPressEvent(QKeyEvent* event)

@@ -17,7 +17,7 @@ CExistingTenant::CExistingTenant(QWidget* parent)
                  tr("Welcome to the Mirolda Wizard.\nFirst, select which property you will be editing."),
                  tr("Sorry, but no units are occupied in this property."),
                  tr("Now, select which unit the tenant occupies."),
-                 tr("To see previously defined move outs and transactions, click "),
+                 tr("To see previously defined move outs and transactions, click %1"), tr("here."),
                  tr("Future Move Outs and Transactions:"), parent),
       moveOutButton(new QPushButton(tr("Move Out"), this)), moveUnitButton(new QPushButton(tr("Move Unit"), this))
 {
@@ -94,9 +94,12 @@ void CExistingTenant::OnMoveOut()
     choice.action = dialog.m_nAction;
     choice.credit = dialog.m_dtCredit;
     mirolda::MoveOutSettlement settlement(*m_pDB, this);
-    if (!settlement.settle(choice, m_nBuilding, m_nUnit, unitText, propertyText))
+    const bool settled = settlement.settle(choice, m_nBuilding, m_nUnit, unitText, propertyText);
+    // The unit's tenancy, once read, is the page's, whether or not the move-out went through.
+    if (settlement.tenant() > 0)
+        m_nTenant = settlement.tenant();
+    if (!settled)
         return;
-    m_nTenant = settlement.tenant();
     if (choice.now) {
         unitBox->removeItem(unitBox->currentIndex());
         if (sheet)

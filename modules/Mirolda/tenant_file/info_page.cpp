@@ -532,7 +532,7 @@ QString CTenantInfo1::primaryOccupantEmail() const
     return m_occupants->GetPrimary(primary) ? primary.Email : QString();
 }
 
-void CTenantInfo1::AddMergeFields(CRow row, MERGEMENUINFO* context)
+void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
 {
     if (!context || !context->values)
         return;

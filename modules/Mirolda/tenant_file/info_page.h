@@ -58,7 +58,7 @@ public:
     virtual int GetPeopleFlags() const { return 1; }
     // The unit's charges, balance and occupants and the primary tenant's
     // particulars, for letters ("unit" and "tenant" groups).
-    void AddMergeFields(CRow row, MERGEMENUINFO* context) override;
+    void AddMergeFields(CRow row, MergeMenuContext* context) override;
 
     // The charges as the rent tab holds them, every charge of its list counted.
     ChargeTotals collectTotals() const;

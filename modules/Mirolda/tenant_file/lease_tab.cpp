@@ -197,7 +197,7 @@ void CLeaseTab::showDocument()
     m_editLink->setEnabled(document);
 }
 
-void CLeaseTab::AddMenuItems(CRow /*row*/, MERGEMENUINFO* context) const
+void CLeaseTab::AddMenuItems(CRow /*row*/, MergeMenuContext* context) const
 {
     if (!context || !context->values)
         return;

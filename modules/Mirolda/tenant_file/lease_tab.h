@@ -28,7 +28,7 @@ class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-struct MERGEMENUINFO;
+struct MergeMenuContext;
 
 class CLeaseTab : public QWidget, public ht::NoteEditorOwner {
     Q_OBJECT
@@ -58,7 +58,7 @@ public:
     // "Lease Start" and "Lease Expire" in the "unit" popup, and the two dates
     // under "Lease Start Date" and "Lease End Date". The tenant row is not read:
     // the dates are the ones on the tab.
-    void AddMenuItems(CRow row, MERGEMENUINFO* context) const;
+    void AddMenuItems(CRow row, MergeMenuContext* context) const;
     // The dates and the note are enabled while "Lease" is ticked (the start
     // date also while "Started" is).
     void EnableLeaseDates();

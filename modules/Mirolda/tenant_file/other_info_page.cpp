@@ -271,8 +271,6 @@ bool CTenantInfo2::OnInitDialog()
     m_loading = false;
     // Creates the note tabs' windows; they ask for the grid tabs once ready.
     m_notes->Init(m_pDB, 0);
-    if (m_nTenant > 0)
-        m_notes->SetData(m_nTenant, m_pDB);
     return true;
 }
 
@@ -434,15 +432,16 @@ void CTenantInfo2::attachGrids()
     }
 }
 
-void CTenantInfo2::setLmrCredit(const QString& amount)
+int CTenantInfo2::setLmrCredit(const QString& amount)
 {
     // Kept while the page is not made yet: it shows the credit when it is.
     m_sLmrCredit = amount;
     m_lmrEdited = false;
     if (!isCreated())
-        return;
+        return 0;
     m_lmrCredit->setText(amount);
     RecalcLmrToDate();
+    return 1;
 }
 
 void CTenantInfo2::RecalcLmrToDate()
@@ -466,7 +465,7 @@ void CTenantInfo2::RecalcLmrToDate()
     m_lmrToDate->setText(QStringLiteral("$") + ht::moneyText(answer.new_lmr));
 }
 
-void CTenantInfo2::AddMergeFields(CRow row, MERGEMENUINFO* context)
+void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
 {
     if (!context || !context->values)
         return;

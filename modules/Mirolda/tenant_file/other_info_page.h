@@ -44,7 +44,7 @@ public:
     void OnSetActive() override;
     bool UpdateData(bool save) override;
     // The increase month, start date, new totals and LMR figures for letters.
-    void AddMergeFields(CRow row, MERGEMENUINFO* context) override;
+    void AddMergeFields(CRow row, MergeMenuContext* context) override;
 
     // "&Start Date" as last taken from the page; null when none was entered.
     COleDateTime startDate() const { return m_startDate; }
@@ -65,8 +65,9 @@ public:
     const AccountHistoryRange& accountHistoryRange() const { return m_accountHistory; }
     // The month index the tenant's rent rises in (0 January), -1 none.
     int rentIncreaseMonth() const { return m_nMonth; }
-    // The LMR credit set from elsewhere (a new LMR amount): not an edit of the user's.
-    void setLmrCredit(const QString& amount);
+    // The LMR credit set from elsewhere (a new LMR amount): not an edit of the
+    // user's. 1 when the page shows it now, 0 while the page is not made.
+    int setLmrCredit(const QString& amount);
     // "Increase Information": the rent increase dialog over the page's settings.
     void OnIncreaseInformation();
     // "Print Tenant Account History".

@@ -316,7 +316,7 @@ bool CTenantInfo3::writeAssignments(ht::TransactionScope& scope, int tenant, boo
     return scope.ok();
 }
 
-void CTenantInfo3::AddMergeFields(CRow, MERGEMENUINFO* context)
+void CTenantInfo3::AddMergeFields(CRow, MergeMenuContext* context)
 {
     if (!context || !context->values)
         return;

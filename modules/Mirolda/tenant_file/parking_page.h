@@ -51,7 +51,7 @@ public:
     double GetParkingTotal() const;
     // The page's letter fields, all in the group "unit": the spots' names and
     // their counts by location (a spot of no known location counts as "Indoor").
-    void AddMergeFields(CRow row, MERGEMENUINFO* context) override;
+    void AddMergeFields(CRow row, MergeMenuContext* context) override;
     // The spots and lockers as the page holds them, in the order loaded and added.
     const std::vector<PARKING>& spots() const { return m_spots; }
     const std::vector<LOCKER>& lockers() const { return m_lockers; }

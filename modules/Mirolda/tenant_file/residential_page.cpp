@@ -44,7 +44,6 @@ CResidentialInfo1::CResidentialInfo1(int mode, QWidget* parent)
             updateRoommates();
         m_present = present;
     });
-    connect(rentTab(), &CRentTab::recalculated, this, &CResidentialInfo1::updateRoommates);
 }
 
 int CResidentialInfo1::presentOccupants() const

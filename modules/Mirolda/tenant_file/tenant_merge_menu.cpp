@@ -75,7 +75,7 @@ int tenantMergeMenu(DBPERM* session, int tenant, int unit, const std::vector<CTe
     QMenu* manager = propertyMenu->actions().first()->menu();
     values[QStringLiteral("Building Increase Percent")] = column(13);
 
-    MERGEMENUINFO context;
+    MergeMenuContext context;
     context.values = &values;
     QMenu* unitMenu = target->addMenu(QStringLiteral("&Unit Data"));
     auto* tenantMenu = new QMenu(QStringLiteral("&Primary Tenant Data"), target);

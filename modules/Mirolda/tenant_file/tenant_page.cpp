@@ -14,7 +14,7 @@ void AddMenuItem(ht::FieldMap& values, QMenu* popup, int id, const QString& name
     ht::AddMenuItem(values, popup, id, name, text, value);
 }
 
-void CTenantPage::AddMergeFields(CRow, MERGEMENUINFO*) {}
+void CTenantPage::AddMergeFields(CRow, MergeMenuContext*) {}
 
 CTenantPage::CTenantPage(int mode, const QString& caption, QWidget* parent)
     : QWidget(parent), m_nMode(mode), propertyBox(new CDBCBox<BUILDING>(this)), unitBox(new CDBCBox<APT>(this))

@@ -28,7 +28,7 @@ class TenantSheetLink;
 // What the file's merge-field menu hands the pages that add letter fields:
 // the values, the popups by group ("unit", "tenant") and the next free
 // command id (advanced by every item added).
-struct MERGEMENUINFO {
+struct MergeMenuContext {
     ht::FieldMap* values = nullptr;
     std::map<QString, QMenu*> popups;
     int nextId = 0;
@@ -78,7 +78,7 @@ public:
     virtual bool AfterSave();
     // The page's letter merge fields, added to the context's "unit" and
     // "tenant" popups; `row` is the merge menu's unit row. None here.
-    virtual void AddMergeFields(CRow row, MERGEMENUINFO* context);
+    virtual void AddMergeFields(CRow row, MergeMenuContext* context);
 
     // Once before the page is first shown (again after the sheet dropped it).
     virtual bool OnInitDialog();

@@ -491,10 +491,10 @@ int CTenantSheet::newLmrAmount(const QString& amount)
     const QString version = m_pDB->GetServerVersion();
     if (QString(version).remove(QLatin1Char('.')).toInt() < 5000 && version.startsWith(QLatin1Char('4')))
         return 0;
-    m_other->setLmrCredit(amount);
+    const int shown = m_other->setLmrCredit(amount);
     ht::PromptService::show(tr("The tenant's new LMR amount is ") + amount, ht::PromptButtons::Ok,
                             ht::PromptIcon::None, this);
-    return 0;
+    return shown;
 }
 
 void CTenantSheet::removePage(CTenantPage* page)

@@ -42,7 +42,8 @@ public:
     virtual void pageShown() = 0;
     // Sets the wizard buttons (WizardButton bits) now.
     virtual void setWizardButtons(int buttons) = 0;
-    // The tenant's LMR deposit changed to `amount`.
+    // The tenant's LMR deposit changed to `amount`: 1 when the notes page
+    // shows it now, 0 when not (not yet made, or a server before 5.0).
     virtual int newLmrAmount(const QString& amount) = 0;
     // A page the sheet replaced (building -1) leaves the sheet.
     virtual void removePage(CTenantPage* page) = 0;

@@ -112,24 +112,25 @@ void CTenantPage1::unitChosen(int unitId)
 
 CMoveInOut::CMoveInOut(int mode, const QString& caption, const QString& subtitle, const QString& welcome,
                        const QString& noUnits, const QString& unitPromptText, const QString& listIntroText,
-                       const QString& listHeadingText, QWidget* parent)
+                       const QString& listLinkText, const QString& listHeadingText, QWidget* parent)
     : CTenantPage1(mode, caption, subtitle, welcome, noUnits, unitPromptText, parent),
       futureItemsLink(new CWndHyperlink(this)), showListLink(new CWndHyperlink(this)), list(new CFutureList(this)),
-      listIntro(new QLabel(listIntroText, this)),
+      listIntro(new QLabel(listIntroText.section(QStringLiteral("%1"), 0, 0), this)),
+      listIntroEnd(new QLabel(listIntroText.section(QStringLiteral("%1"), 1), this)),
       futureItemsText(new QLabel(tr("You may view all future tasks and todos by going to PIM in the menu bar, then "
                                     "Todo."),
                                  this)),
-      futureItemsRow(new QWidget(this)),
-      listHeading(new QLabel(listHeadingText, this)), executeText(new QLabel(tr("Execute selected future items:"), this)),
-      goButton(new QPushButton(tr("&Go"), this))
+      futureItemsRow(new QWidget(this)), listHeading(new QLabel(listHeadingText, this)),
+      executeText(new QLabel(tr("Execute selected future items:"), this)), goButton(new QPushButton(tr("&Go"), this))
 {
     filter = TODOPARAM::openFromToday();
-    showListLink->setText(tr("here."));
+    showListLink->setText(listLinkText);
     futureItemsLink->setText(tr("here"));
     futureItemsText->setWordWrap(true);
     auto* showRow = new QHBoxLayout;
     showRow->addWidget(listIntro);
     showRow->addWidget(showListLink);
+    showRow->addWidget(listIntroEnd);
     showRow->addStretch();
     // The link is read in its sentence: "Or, click here to go there right now."
     auto* futureRow = new QHBoxLayout(futureItemsRow);
@@ -160,8 +161,8 @@ bool CMoveInOut::OnInitDialog()
     CTenantPage1::OnInitDialog();
     list->SetDB(m_pDB);
     if (!ht::hasRight(m_pDB, ht::Right::ScheduledItems)) {
-        for (QWidget* control :
-             std::initializer_list<QWidget*>{futureItemsText, futureItemsRow, futureItemsLink, listIntro, showListLink})
+        for (QWidget* control : std::initializer_list<QWidget*>{futureItemsText, futureItemsRow, futureItemsLink,
+                                                                listIntro, showListLink, listIntroEnd})
             control->hide();
     } else {
         futureItemsLink->SetURL(QStringLiteral("Future Items"), QStringLiteral("FutureItems"), m_pDB);

@@ -50,8 +50,10 @@ class CMoveInOut : public CTenantPage1 {
     Q_OBJECT
 
 public:
+    // `listIntro` is the sentence around the link that shows the list, "%1"
+    // standing for the link's text `listLink`.
     CMoveInOut(int mode, const QString& caption, const QString& subtitle, const QString& welcome,
-               const QString& noUnits, const QString& unitPrompt, const QString& listIntro,
+               const QString& noUnits, const QString& unitPrompt, const QString& listIntro, const QString& listLink,
                const QString& listHeading, QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -69,6 +71,7 @@ public:
     CFutureList* list;
     TODOPARAM filter;
     QLabel* listIntro;
+    QLabel* listIntroEnd;  // the sentence after the link
     QLabel* futureItemsText;
     QWidget* futureItemsRow;  // "Or, click", the link, "to go there right now."
     QLabel* listHeading;

@@ -226,6 +226,34 @@ TEST_F(SelectDateTest, LinesWithoutAValidStartKeepTheirOwnLines)
                            "Gate -..- *", "Sign -..2025-01-31"}));
 }
 
+// The dialog has no buttons: Enter in the grid, on a period, is its OK, as
+// Escape is its Cancel.
+TEST_F(SelectDateTest, EnterInTheGridEndsTheDialogWithOkAndEscapeCancels)
+{
+    constexpr int kLeftOpen = 0;
+    const struct {
+        Qt::Key key;
+        int result;
+    } cases[] = {
+        {Qt::Key_Return, ht::Dialog::IDOK},
+        {Qt::Key_Enter, ht::Dialog::IDOK},
+        {Qt::Key_Escape, ht::Dialog::IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        CSelectDateDlg modal;
+        modal.m_grid->lines = threePeriods();
+        QTimer::singleShot(0, &modal, [&modal, &c] {
+            modal.m_grid->setFocus();
+            modal.m_grid->SetFocusCell(2, 0);
+            QTest::keyClick(modal.m_grid, c.key);
+            if (modal.isVisible())
+                modal.EndDialog(kLeftOpen);
+        });
+        EXPECT_EQ(c.result, modal.DoModal());
+    }
+}
+
 TEST_F(SelectDateTest, ClosingTheWindowLeavesTheCallersLines)
 {
     CamLines lines = threePeriods();

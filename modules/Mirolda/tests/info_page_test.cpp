@@ -281,35 +281,23 @@ TEST_F(InfoPageTest, RoommatesWithSeparateChargesMustAddUpToTheCharges)
     EXPECT_EQ(QString(), info->Validate());
 }
 
-// The roommates' charges make the rent: "Total Monthly" counts the rent they
-// make, on opening and when another charge changes it.
-TEST_F(InfoPageTest, TotalMonthlyFollowsTheRentTheRoommatesMake)
+// The roommates' charges make the rent when the page is shown (and on the
+// boxes' clicks and a removal), not on every change of another charge; the
+// totals count the rent they made.
+TEST_F(InfoPageTest, TheRoommatesMakeTheRentWhenThePageIsShownNotOnEveryChange)
 {
     sql(QStringLiteral("UPDATE tenantinfo SET Roommates = 1, RentCharge = 450 WHERE ID = %1").arg(tenant));
     sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
     addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
     CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
-    EXPECT_EQ(QStringLiteral("500.00"), child<QLineEdit>(info, "rentCharge")->text());
+    auto* rent = child<QLineEdit>(info, "rentCharge");
+    EXPECT_EQ(QStringLiteral("500.00"), rent->text());
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
     child<QLineEdit>(info, "otherCharge")->setText(QStringLiteral("40.00"));
-    EXPECT_EQ(QStringLiteral("460.00"), child<QLineEdit>(info, "rentCharge")->text());
-    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
-}
-
-// A change of a charge is worked out once: the roommates' answer (the rent
-// they make) comes while the recalculation runs and starts none of its own,
-// and the totals still count the rent it made.
-TEST_F(InfoPageTest, TheRoommatesAnswerComesOncePerChangeAndIsCounted)
-{
-    sql(QStringLiteral("UPDATE tenantinfo SET Roommates = 1, RentCharge = 500 WHERE ID = %1").arg(tenant));
-    sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
-    addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
-    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
-    int answers = 0;
-    QObject::connect(info->rentTab(), &CRentTab::recalculated, info, [&answers] { ++answers; });
-    child<QLineEdit>(info, "otherCharge")->setText(QStringLiteral("40.00"));
-    EXPECT_EQ(1, answers);
-    EXPECT_EQ(QStringLiteral("460.00"), child<QLineEdit>(info, "rentCharge")->text());
+    EXPECT_EQ(QStringLiteral("500.00"), rent->text());
+    EXPECT_EQ(QStringLiteral("$540.00"), label(info, "totalMonthly"));
+    info->OnSetActive();
+    EXPECT_EQ(QStringLiteral("460.00"), rent->text());
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "monthlyWithOther"));
 }

@@ -392,7 +392,16 @@ TEST_F(MoveOutTest, MovingOutNowPostsTheDepositReleasesTheUnitAndPrintsTheLetter
         CExistingTenant* page = openPage();
         ASSERT_NE(nullptr, page);
         const int units = page->unitBox->count();
+        prompts.clear();
         moveOut(page, {today.addDays(3), true, action, false, action != CMoveOut::kDoNothing});
+        // Only the cheque, which the settlement adds, is told.
+        const QStringList told = prompts.texts();
+        EXPECT_EQ(action == CMoveOut::kIssueCheque,
+                  std::any_of(told.begin(), told.end(),
+                              [](const QString& text) {
+                                  return text.contains(QStringLiteral("was applied to the account"));
+                              }))
+            << told.join(QStringLiteral(" | ")).toStdString();
 
         EXPECT_EQ(releasedOn(today.addDays(3)), released());
         EXPECT_EQ(units - 1, page->unitBox->count());
@@ -697,6 +706,8 @@ TEST_F(MoveOutTest, AFailedSettlementLeavesTheDatabaseAsItWasAndThePageAsItStood
                 });
         EXPECT_EQ(before, state());
         EXPECT_EQ(units, page->unitBox->count());
+        // The unit's tenancy was read: the page holds it.
+        EXPECT_EQ(tenant, page->m_nTenant);
         EXPECT_GE(prompts.texts().size(), 2u);
         EXPECT_TRUE(std::none_of(noteCalls().begin(), noteCalls().end(),
                                  [](const RecordedCall& call) { return call.function == "PrintNote"; }));

@@ -4,6 +4,7 @@
 // periods and the security-deposit balances, each saved with the file and
 // read back from the database.
 
+#include "controls/ledger/tenant_history.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
@@ -24,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -206,11 +208,25 @@ TEST_F(OtherInfoPageTest, ANewLmrAmountFromElsewhereIsShownButNotWritten)
     setDate(page->startDateEdit(), QDate(1900, 1, 1));
     setDate(page->lastLmrDateEdit(), QDate(1900, 1, 1));
     // As the sheet hears of it: told, and the page's credit set.
-    sheet->newLmrAmount(QStringLiteral("1400.00"));
+    EXPECT_EQ(1, sheet->newLmrAmount(QStringLiteral("1400.00")));
     EXPECT_TRUE(prompts.texts().contains(QStringLiteral("The tenant's new LMR amount is 1400.00")));
     EXPECT_EQ(QStringLiteral("$1400.00"), page->lmrToDate()->text());
     ASSERT_TRUE(save());
     EXPECT_EQ(QStringLiteral("1000.00"), tenantValue(QStringLiteral("LMRCredit")));
+}
+
+// The information page's "Balance" follows this page's account history, so a
+// row changed there does not leave the balance (nor the letters' "Balance")
+// at the old amount.
+TEST_F(OtherInfoPageTest, TheInformationPagesBalanceFollowsTheAccountHistory)
+{
+    CTenantInfo2* page = openOther(unit);
+    ASSERT_NE(nullptr, page);
+    ASSERT_NE(nullptr, page->ledger());
+    auto* balance = sheet->informationPage()->findChild<QLabel*>(QStringLiteral("balance"));
+    ASSERT_NE(nullptr, balance);
+    emit page->ledger()->balanceChanged(-42.5);
+    EXPECT_EQ(QStringLiteral("$-42.50"), balance->text());
 }
 
 TEST_F(OtherInfoPageTest, LmrToDateEarnsInterestFromTheLastCreditElseTheStartElseToday)

@@ -473,7 +473,7 @@ TEST_F(ParkingPageTest, MergeFieldsNameTheSpotsAndCountThemByLocation)
     ASSERT_NE(nullptr, sheet);
     ht::FieldMap values;
     QMenu unitMenu;
-    MERGEMENUINFO context;
+    MergeMenuContext context;
     context.values = &values;
     context.popups[QStringLiteral("unit")] = &unitMenu;
     context.nextId = 40;

@@ -179,14 +179,19 @@ TEST_F(PendingOccupantsTest, TheViewFiltersByPropertyUnitAndThePersonClicked)
 
     EXPECT_EQ((QStringList{"Ames", "Bell", "Cole", "Dean"}), names(view->list));
     EXPECT_EQ(QStringLiteral("[All Occupants]"), view->propertyBox->currentText());
-    EXPECT_FALSE(view->unitBox->isEnabled());
+    EXPECT_TRUE(view->unitBox->isEnabled());
+    EXPECT_EQ(0, view->unitBox->count());
 
-    // The person clicked: that unit of that property.
+    // The person clicked: that unit of that property in the boxes, and the
+    // property's pending occupants in the list.
     click(view->list, QStringLiteral("Cole"));
     EXPECT_EQ(elm, view->propertyBox->GetData());
     EXPECT_EQ(second, view->unitBox->GetData());
-    EXPECT_EQ(second, view->unitFilter);
+    EXPECT_EQ(0, view->unitFilter);
+    EXPECT_EQ((QStringList{"Ames", "Bell", "Cole"}), names(view->list));
+    emit view->unitBox->activated(view->unitBox->currentIndex());
     EXPECT_EQ(QStringList{"Cole"}, names(view->list));
+    EXPECT_EQ(second, view->unitFilter);
 
     // "[All Units]" of a property, then another property.
     view->unitBox->setCurrentIndex(0);

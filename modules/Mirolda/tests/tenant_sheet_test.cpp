@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -221,6 +222,34 @@ TEST_F(TenantSheetTest, FromTheRibbonAPropertyAndUnitPickedNextLoadsTheTenant)
     EXPECT_EQ(0, sheet->tabs()->currentIndex());
     EXPECT_EQ(QStringLiteral("-N-"), buttons(sheet));
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// Enter in a page's box presses the wizard's default: Next on the unit's
+// page once a unit is chosen, Save on the tenancy's pages, nothing while
+// neither is offered.
+TEST_F(TenantSheetTest, EnterPressesNextOnceAUnitIsChosenElseSave)
+{
+    EditTenant(&session, nullptr, property, 0);
+    CTenantSheet* sheet = hosted();
+    ASSERT_NE(nullptr, sheet);
+    CExistingTenant* page = sheet->existingTenant;
+    const auto enterIn = [](QWidget* box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    enterIn(page->propertyBox);
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    choose(page->unitBox, unitB);
+    enterIn(page->unitBox);
+    ASSERT_EQ(1, sheet->tabs()->currentIndex());
+    StandInInfoPage* loaded = info(sheet);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(tenantB, loaded->loadedTenant);
+    loaded->rentEdit->setText(QStringLiteral("1040.00"));
+    enterIn(loaded->rentEdit);
+    EXPECT_EQ(QStringLiteral("1040.00"),
+              value(QStringLiteral("SELECT RentCharge FROM tenantinfo WHERE ID = %1").arg(tenantB)));
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
 }
 
 TEST_F(TenantSheetTest, ViewTenantOpensACurrentFormerOrFutureTenancyAsItStands)
