@@ -262,6 +262,28 @@ TEST_F(ClientDownloadTest, TheServerDownloadStartsTheInstallerKeptForTheDatabase
     EXPECT_EQ(QStringList{QStringLiteral("/S")}, installer.arguments());
 }
 
+TEST_F(ClientDownloadTest, TheBarRunsRoundWhileTheDatabaseIsRead)
+{
+    const QByteArray program = installer.bytes();
+    setDatabaseVersion(QStringLiteral("3.01.00"));
+    keepInstaller(QStringLiteral("options"), QStringLiteral("3.01.00"), program, signer.sign(program));
+    CDownloadNewVersion dialog(&session, nullptr);
+    QSignalSpy values(dialog.progressBar(), &QProgressBar::valueChanged);
+    // The database answers only once the bar has had time to move.
+    db().exec(QStringLiteral("LOCK TABLES options WRITE"));
+    dialog.show();
+    dialog.serverButton()->click();
+    QTest::qWait(400);
+    const int maximum = dialog.progressBar()->maximum();
+    db().exec(QStringLiteral("UNLOCK TABLES"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000));
+    EXPECT_EQ(ht::Dialog::IDOK, dialog.result());
+    EXPECT_EQ(100, maximum);
+    ASSERT_GE(values.size(), 3);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        EXPECT_EQ((i + 1) % 100, values.at(i).at(0).toInt());
+}
+
 TEST_F(ClientDownloadTest, TheServerDownloadRefusesAMissingOrUncheckedInstaller)
 {
     const QByteArray program = installer.bytes();
