@@ -489,6 +489,23 @@ TEST_F(ServerUpdateTest, AServiceThatCannotBeReachedEndsUpdateAndBetaSilently)
     EXPECT_FALSE(installer.ran());
 }
 
+TEST_F(ServerUpdateTest, AStoreThatFailsHalfwayKeepsTheOldInstallerAndVersions)
+{
+    keepInstaller(QStringLiteral("options"), QStringLiteral("3.00.35"), "old", signer.sign("old"));
+    const std::vector<QStringList> before = installerRows();
+    const auto server = serveUpdates(replies);
+    // The old installer is deleted before the new one is written.
+    failOn(QStringLiteral("options"), QStringLiteral("INSERT"));
+    update::updateVersion(session, &mainWindow, applying(1));
+    clearFailures();
+    ASSERT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(prompts.texts().front().contains(QStringLiteral("could not keep the new version")))
+        << prompts.texts().front().toStdString();
+    EXPECT_EQ(before, installerRows());
+    EXPECT_TRUE(versionsAre("3.00.35"));
+    EXPECT_FALSE(installer.ran());
+}
+
 // An installer the server would not take is refused before anything is sent
 // or applied. The packet limit is the server's own: the suite runs alone.
 class ServerUpdateServerWideTest : public ServerUpdateTest {};
