@@ -1,6 +1,7 @@
 #include "modules/Castova/building_group_dlg.h"
 
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/gridkit/grid_selection.h"
 #include "platform/prompt_service.h"
 
 #include <QGridLayout>
@@ -118,7 +119,7 @@ void CBuildingGroup::OnAdd()
 
 void CBuildingGroup::OnRemove()
 {
-    const int row = grid->GetFocusCell().row;
+    const int row = gridkit::topSelectedRow(*grid);
     if (row >= grid->GetFixedRowCount() && row < grid->GetRowCount())
         grid->DeleteRow(row);
     grid->Refresh();

@@ -1,5 +1,6 @@
 #include "modules/Castova/feature_grid.h"
 
+#include "controls/gridkit/grid_selection.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_compose.h"
@@ -100,21 +101,7 @@ void CFeatureGrid::OnEndEditCell(int row, int column, const QString& text)
 
 void CFeatureGrid::markChanged(int row) { SetItemData(row, 0, -std::abs(int(GetItemData(row, 0)))); }
 
-int CFeatureGrid::selectedRow() const
-{
-    if (selectionModel()) {
-        const QModelIndexList rows = selectionModel()->selectedIndexes();
-        if (!rows.isEmpty()) {
-            int first = rows.first().row();
-            for (const QModelIndex& index : rows)
-                first = std::min(first, index.row());
-            return first + GetFixedRowCount();
-        }
-    }
-    return GetFocusCell().row;
-}
-
-void CFeatureGrid::MoveSelectedFeature(int direction) { MoveFeature(selectedRow(), direction); }
+void CFeatureGrid::MoveSelectedFeature(int direction) { MoveFeature(gridkit::topSelectedRow(*this), direction); }
 
 void CFeatureGrid::MoveFeature(int row, int direction)
 {
@@ -138,7 +125,7 @@ void CFeatureGrid::MoveFeature(int row, int direction)
     emit changed();
 }
 
-void CFeatureGrid::DeleteSelectedFeature() { DeleteFeature(selectedRow()); }
+void CFeatureGrid::DeleteSelectedFeature() { DeleteFeature(gridkit::topSelectedRow(*this)); }
 
 void CFeatureGrid::DeleteFeature(int row)
 {

@@ -42,7 +42,6 @@ protected:
     void OnEndEditCell(int row, int column, const QString& text) override;
 
 private:
-    int selectedRow() const;
     bool isFeatureRow(int row) const { return row >= 1 && row < GetRowCount() - 1; }
     void markChanged(int row);
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,11 +61,9 @@ KeptInstaller keptInstaller(DBPERM& session)
 }  // namespace
 
 CDownloadNewVersion::CDownloadNewVersion(DBPERM* session, QWidget* parent)
-    : ht::Dialog(parent),
-      m_session(session),
-      m_website(new QPushButton(QStringLiteral("Habitrack Website"), this)),
-      m_server(new QPushButton(QStringLiteral("Server"), this)),
-      m_progress(new QProgressBar(this))
+    : ht::Dialog(parent), m_session(session), m_website(new QPushButton(QStringLiteral("Habitrack Website"), this)),
+      m_server(new QPushButton(QStringLiteral("Server"), this)), m_progress(new QProgressBar(this)),
+      m_animation(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Download New Version"));
     auto* intro = new QLabel(QStringLiteral("The Habitrack server has recently been upgraded. You will not be able to "
@@ -96,6 +95,8 @@ CDownloadNewVersion::CDownloadNewVersion(DBPERM* session, QWidget* parent)
 
     connect(m_website, &QPushButton::clicked, this, [this] { startDownload(false); });
     connect(m_server, &QPushButton::clicked, this, [this] { startDownload(true); });
+    m_animation->setInterval(50);
+    connect(m_animation, &QTimer::timeout, this, &CDownloadNewVersion::animate);
 }
 
 CDownloadNewVersion::~CDownloadNewVersion()
@@ -120,12 +121,16 @@ void CDownloadNewVersion::startDownload(bool fromServer)
         return;
     m_website->setEnabled(false);
     m_server->setEnabled(false);
+    if (fromServer) {
+        m_animationCount = 0;
+        animate();
+        m_animation->start();
+    }
     m_worker = std::thread([this, fromServer] { fromServer ? downloadFromServer() : downloadFromWebsite(); });
 }
 
 void CDownloadNewVersion::downloadFromServer()
 {
-    QMetaObject::invokeMethod(this, [this] { setProgress(-1); }, Qt::QueuedConnection);
     const KeptInstaller kept = keptInstaller(*m_session);
     QString failure = kept.failure;
     if (failure.isEmpty()) {
@@ -170,11 +175,18 @@ void CDownloadNewVersion::setProgress(int percent)
     m_progress->setValue(percent);
 }
 
-void CDownloadNewVersion::installerStarted() { EndDialog(IDOK); }
+void CDownloadNewVersion::animate() { m_progress->setValue(m_animationCount++ % 100); }
+
+void CDownloadNewVersion::installerStarted()
+{
+    m_animation->stop();
+    EndDialog(IDOK);
+}
 
 void CDownloadNewVersion::downloadFailed(const QString& reason)
 {
     can_close = true;
+    m_animation->stop();
     m_progress->setRange(0, 100);
     ht::PromptService::show(QStringLiteral("Habitrack had a problem downloading the new version. Continuing with the "
                                            "current version.\n\n")

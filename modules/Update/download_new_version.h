@@ -13,6 +13,7 @@
 class DBPERM;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 class CDownloadNewVersion : public ht::Dialog {
     Q_OBJECT
@@ -36,6 +37,7 @@ private:
     void downloadFromServer();
     void downloadFromWebsite();
     void setProgress(int percent);  // -1: a busy bar
+    void animate();
     void installerStarted();
     void downloadFailed(const QString& reason);
 
@@ -44,6 +46,9 @@ private:
     QPushButton* m_website;
     QPushButton* m_server;
     QProgressBar* m_progress;
+    // While the database is read the bar runs 0..99 over and over, a step each 50 ms.
+    QTimer* m_animation;
+    int m_animationCount = 0;
     std::atomic<bool> m_stopping{false};
     std::thread m_worker;
 };

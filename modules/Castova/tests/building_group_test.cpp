@@ -97,6 +97,11 @@ TEST_F(BuildingGroupTest, AGroupIsRenamedAndLosesAProperty)
     dialog->grid->SetFocusCell(-1, -1);
     QTest::mouseClick(dialog->removeButton, Qt::LeftButton);
     EXPECT_EQ(QStringList({"Maple Court", "Cedar Lofts"}), gridRows());
+    // Nor does a row that keeps the focus once it is no longer selected.
+    dialog->grid->SetFocusCell(1, 0);
+    dialog->grid->clearSelection();
+    QTest::mouseClick(dialog->removeButton, Qt::LeftButton);
+    EXPECT_EQ(QStringList({"Maple Court", "Cedar Lofts"}), gridRows());
     dialog->grid->SetFocusCell(1, 0);
     QTest::mouseClick(dialog->removeButton, Qt::LeftButton);
     EXPECT_EQ(QStringList({"Cedar Lofts"}), gridRows());

@@ -119,6 +119,12 @@ TEST_F(UnitFeaturesTest, MovesSwapNeighboursAndOnlyTheyGetNewPositions)
         selectRow(grid, n.row);
         QTest::mouseClick(n.button, Qt::LeftButton);
     }
+    // A row with the focus but no row selected: nothing moves or goes.
+    grid->SetFocusCell(3, 0);
+    grid->clearSelection();
+    for (QPushButton* button : {view->amenityUp, view->amenityDown, view->amenityDelete})
+        QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(QStringList({"Balcony", "Dishwasher", "Fireplace", "Garden", "Gym", "Click to add new"}), texts(grid));
     EXPECT_EQ((std::vector<int>{11, 12, 13, 14, 15}), marks(grid));
     EXPECT_FALSE(view->applyButton->isEnabled());
 

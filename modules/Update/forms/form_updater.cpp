@@ -5,6 +5,7 @@
 #include "core/records/sql_statement.h"
 #include "core/update/update_names.h"
 #include "core/update/update_settings.h"
+#include "core/util/month_arithmetic.h"
 #include "modules/Update/service/newer_files.h"
 #include "modules/Update/service/service_names.h"
 #include "modules/Update/service/signed_file.h"
@@ -101,17 +102,17 @@ bool CFormUpdater::checkProvince(const QString& province, int id)
         item.province = province;
         items.push_back(item);
     }
-    // A folder without forms asks the database nothing.
-    if (items.size() == first)
-        return true;
-    if (!ensureLastUpdateColumn(m_session, QStringLiteral("LegalForms"), trustedSql("DATE DEFAULT '2005-01-01'")))
-        return true;
-    const SqlFragment names = itemNames(items.begin() + std::ptrdiff_t(first), items.end());
-    const auto stored =
-        storedDays(m_session,
-                   sql("SELECT PDFName, DATE_FORMAT(LastUpdate, '%Y-%m-%d') FROM LegalForms WHERE PDFName IN (?) "
-                       "AND province = ? ORDER BY PDFName DESC",
-                       names, id));
+    // Each day as the user's short date, read back the same way.
+    const QString query =
+        sql("SELECT PDFName, DATE_FORMAT(LastUpdate, ?) AS LastUpdate FROM LegalForms WHERE PDFName IN (?) AND "
+            "province = ? ORDER BY PDFName DESC",
+            GetShortDateFormat(u'/'), itemNames(items.begin() + std::ptrdiff_t(first), items.end()), id);
+    std::optional<StoredDays> stored = storedDays(m_session, query);
+    if (!stored) {
+        // An older database has no LastUpdate column: added with a day before any form, every form counts as old.
+        m_session.PerformQuickQuery(sql("ALTER TABLE LegalForms ADD COLUMN LastUpdate DATE DEFAULT '2005-01-01'"));
+        stored = storedDays(m_session, query);
+    }
     markStored(stored, items.begin() + std::ptrdiff_t(first), items.end(), CompareBy::Moment);
     return true;
 }

@@ -58,12 +58,7 @@ void CUpdateModulesView::OnUpdate(int hint, DBPERM*, const EXPORTMENU*)
     }
 }
 
-void CUpdateModulesView::FillList()
-{
-    updateButton->setEnabled(false);
-    m_worker.start([] { return update::GetModuleList(update::Asker::User); },
-                   [this](const update::ModuleList& list) { showList(list); });
-}
+void CUpdateModulesView::FillList() { showList(update::GetModuleList(update::Asker::User)); }
 
 void CUpdateModulesView::showList(const update::ModuleList& list)
 {
@@ -80,9 +75,6 @@ void CUpdateModulesView::showList(const update::ModuleList& list)
     }
     grid->AutoSizeColumns();
     grid->Refresh();
-    if (!list.reached)
-        status->setText(tr("The update service could not be reached."));
-    updateButton->setEnabled(true);
 }
 
 void CUpdateModulesView::tickAll(bool ticked)
@@ -127,6 +119,7 @@ void CUpdateModulesView::updateNextChecked()
         return;
     }
     m_currentRow = 0;
+    updateButton->setEnabled(true);
     // Each failure was told as it came; the end of the run does not call it a success.
     status->setText(m_notUpdated.isEmpty()
                         ? tr("Selected modules updated successfully")

@@ -34,14 +34,14 @@ public:
     // The first session hint fills the list.
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
 
-    // Reads the service's list again (not the frame's list pane, which this view leaves alone).
+    // Reads the service's list again, at once (not the frame's list pane, which this view leaves alone).
     void FillList();
     using ht::ViewInterface::FillList;
     void OnSelectAll();
     void OnSelectNone();
     void OnUpdateSelected();
 
-    // A fill or an update is under way.
+    // An update run is under way.
     bool busy() const { return m_worker.running(); }
     const std::vector<ModuleVersion>& modules() const { return m_modules; }
 

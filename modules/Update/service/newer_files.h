@@ -23,7 +23,8 @@ bool ensureLastUpdateColumn(DBPERM& session, const QString& table, const SqlFrag
 // The names of the items of [first, last) as a list of SQL texts, for "IN (?)".
 SqlFragment itemNames(std::vector<CHECK>::const_iterator first, std::vector<CHECK>::const_iterator last);
 
-// The rows of `select` (a name, then its day as YYYY-MM-DD); none when it failed.
+// The rows of `select` (a name, then its day as YYYY-MM-DD or as the user's
+// short date); none when it failed.
 using StoredDays = std::vector<std::pair<QString, COleDateTime>>;
 std::optional<StoredDays> storedDays(DBPERM& session, const QString& select);
 

@@ -262,6 +262,28 @@ TEST_F(ClientDownloadTest, TheServerDownloadStartsTheInstallerKeptForTheDatabase
     EXPECT_EQ(QStringList{QStringLiteral("/S")}, installer.arguments());
 }
 
+TEST_F(ClientDownloadTest, TheBarRunsRoundWhileTheDatabaseIsRead)
+{
+    const QByteArray program = installer.bytes();
+    setDatabaseVersion(QStringLiteral("3.01.00"));
+    keepInstaller(QStringLiteral("options"), QStringLiteral("3.01.00"), program, signer.sign(program));
+    CDownloadNewVersion dialog(&session, nullptr);
+    QSignalSpy values(dialog.progressBar(), &QProgressBar::valueChanged);
+    // The database answers only once the bar has had time to move.
+    db().exec(QStringLiteral("LOCK TABLES options WRITE"));
+    dialog.show();
+    dialog.serverButton()->click();
+    QTest::qWait(400);
+    const int maximum = dialog.progressBar()->maximum();
+    db().exec(QStringLiteral("UNLOCK TABLES"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 60000));
+    EXPECT_EQ(ht::Dialog::IDOK, dialog.result());
+    EXPECT_EQ(100, maximum);
+    ASSERT_GE(values.size(), 3);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        EXPECT_EQ((i + 1) % 100, values.at(i).at(0).toInt());
+}
+
 TEST_F(ClientDownloadTest, TheServerDownloadRefusesAMissingOrUncheckedInstaller)
 {
     const QByteArray program = installer.bytes();
@@ -464,6 +486,23 @@ TEST_F(ServerUpdateTest, AServiceThatCannotBeReachedEndsUpdateAndBetaSilently)
     EXPECT_TRUE(applied.empty());
     EXPECT_TRUE(versionsAre("3.00.35"));
     EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_FALSE(installer.ran());
+}
+
+TEST_F(ServerUpdateTest, AStoreThatFailsHalfwayKeepsTheOldInstallerAndVersions)
+{
+    keepInstaller(QStringLiteral("options"), QStringLiteral("3.00.35"), "old", signer.sign("old"));
+    const std::vector<QStringList> before = installerRows();
+    const auto server = serveUpdates(replies);
+    // The old installer is deleted before the new one is written.
+    failOn(QStringLiteral("options"), QStringLiteral("INSERT"));
+    update::updateVersion(session, &mainWindow, applying(1));
+    clearFailures();
+    ASSERT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(prompts.texts().front().contains(QStringLiteral("could not keep the new version")))
+        << prompts.texts().front().toStdString();
+    EXPECT_EQ(before, installerRows());
+    EXPECT_TRUE(versionsAre("3.00.35"));
     EXPECT_FALSE(installer.ran());
 }
 

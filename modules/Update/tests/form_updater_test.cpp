@@ -194,6 +194,25 @@ TEST_F(FormUpdaterTest, AFormNotSignedAsOursIsNotStored)
     EXPECT_TRUE(prompts.texts().filter(QStringLiteral("signature")).isEmpty());
 }
 
+// An older database gets the column, dated before any form: every form counts as old.
+TEST_F(FormUpdaterTest, AMissingLastUpdateColumnIsAdded)
+{
+    db().exec(QStringLiteral("ALTER TABLE LegalForms DROP COLUMN LastUpdate"));
+    CFormUpdater updater(session, &window, source);
+    updater.GetNewForms();
+    const QString added =
+        db().value(QStringLiteral("SELECT CONCAT(DATA_TYPE, ' ', COLUMN_DEFAULT) FROM information_schema.COLUMNS "
+                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'legalforms' AND COLUMN_NAME = "
+                                  "'LastUpdate'"));
+    db().exec(QStringLiteral("ALTER TABLE LegalForms MODIFY LastUpdate DATETIME NOT NULL"));
+    EXPECT_TRUE(added.startsWith(QStringLiteral("date ")) && added.contains(QStringLiteral("2005-01-01")))
+        << added.toStdString();
+    EXPECT_EQ(5u, updater.items.size());
+    for (const CHECK& item : updater.items)
+        EXPECT_TRUE(item.update) << item.name.toStdString();
+    EXPECT_TRUE(problemReports().isEmpty());
+}
+
 TEST_F(FormUpdaterTest, AFormWhoseStatementFailsIsLeftAsItWas)
 {
     // The cache refuses the one form: its LegalForms row must not change either.

@@ -40,7 +40,9 @@ protected:
         view->resize(560, 320);
         view->OnUpdate(ht::ViewInterface::OpenedHint, nullptr, nullptr);
         view->OnUpdate(ht::ViewInterface::SessionHint, nullptr, nullptr);
-        EXPECT_TRUE(waitUntilIdle(*view));
+        // Filled at once: nothing left running, the button ready.
+        EXPECT_FALSE(view->busy());
+        EXPECT_TRUE(view->updateButton->isEnabled());
         return view;
     }
 
@@ -168,7 +170,7 @@ TEST_F(UpdateModulesView, AServiceOutOfReachIsTold)
     useService(closed);
     const auto view = opened();
     EXPECT_TRUE(rows(*view).isEmpty());
-    EXPECT_EQ(QStringLiteral("The update service could not be reached."), view->status->text());
+    EXPECT_EQ(QString(), view->status->text());
     ASSERT_EQ(1, prompts.texts().size());
     EXPECT_TRUE(prompts.texts()[0].endsWith(QStringLiteral(" in updating modules : Error 166")));
 }
