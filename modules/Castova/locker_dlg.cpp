@@ -227,9 +227,11 @@ void CLockerDlg::OnOK()
             return true;
         },
         this,
+        // Any refused write is told with the name's text: the name is what the user can change.
         {tr("A locker in the specified building already exists with that name. Please type in another name."),
-         tr("The locker could not be saved. Your changes are still shown."),
-         tr("This locker was deleted by another user meanwhile; nothing was saved."), nameEdit});
+         {},
+         tr("This locker was deleted by another user meanwhile; nothing was saved."),
+         nameEdit});
     if (!saved)
         return;
     m_lockerId = locker.ID;

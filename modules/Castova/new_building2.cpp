@@ -246,7 +246,7 @@ void CNewBuilding2::velbrookSetup()
 
 int CNewBuilding2::province() const { return provinceList->currentIndex() >= 0 ? provinceList->GetData() : m_province; }
 
-void CNewBuilding2::SaveToBuilding(BUILDING& record) const
+bool CNewBuilding2::SaveToBuilding(BUILDING& record) const
 {
     record.Address = streetEdit->text();
     record.city = cityEdit->text();
@@ -258,4 +258,5 @@ void CNewBuilding2::SaveToBuilding(BUILDING& record) const
         record.province = provinceList->GetData();
     record.postalcode = postalEdit->text();
     record.superphone = fromProperPhone(superPhoneEdit->text());
+    return true;
 }

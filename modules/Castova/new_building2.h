@@ -39,7 +39,7 @@ public:
     void SetBuilding(int propertyId, DBPERM* session);
     // The notes, documents and attachments of the property (none for a new one).
     void LoadNotes();
-    void SaveToBuilding(BUILDING& record) const;
+    bool SaveToBuilding(BUILDING& record) const;
     // The province chosen, or the one the page was given.
     int province() const;
     // Leaving the page keeps its chosen province.

@@ -163,7 +163,7 @@ void CNewBuilding3::clear()
     applyUseDefaults();
 }
 
-void CNewBuilding3::SaveToBuilding(BUILDING& record) const
+bool CNewBuilding3::SaveToBuilding(BUILDING& record) const
 {
     record.use_default_manager = useDefaultsCheck->isChecked();
     record.ownercity = cityEdit->text();
@@ -184,6 +184,7 @@ void CNewBuilding3::SaveToBuilding(BUILDING& record) const
         record.signature = m_signaturePresent ? m_signature : QByteArray();
         record.signature_loaded = 1;
     }
+    return true;
 }
 
 void CNewBuilding3::chooseSignature()

@@ -31,7 +31,7 @@ public:
     void clear();
     // Writes the signature only when one was chosen or cleared since the
     // load, so a stored picture is kept as it is.
-    void SaveToBuilding(BUILDING& record) const;
+    bool SaveToBuilding(BUILDING& record) const;
     // After a committed save, the signature shown is the stored one.
     void saved() { m_signatureChanged = false; }
 

@@ -303,11 +303,14 @@ void CNewBuilding4::showCompanyDefaults()
 void CNewBuilding4::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_companyStepsPending)
-        return;
-    m_companyStepsPending = false;
-    selectCompany();
-    showCompanyDefaults();
+    if (m_companyStepsPending) {
+        m_companyStepsPending = false;
+        selectCompany();
+        showCompanyDefaults();
+    }
+    // Every activation gives the default fields back their "Use Defaults"
+    // state, the round and decrease amounts included.
+    applyUseDefaults();
 }
 
 void CNewBuilding4::clear()
@@ -341,7 +344,7 @@ void CNewBuilding4::clear()
     showCompanyDefaults();
 }
 
-void CNewBuilding4::SaveToBuilding(BUILDING& record) const
+bool CNewBuilding4::SaveToBuilding(BUILDING& record) const
 {
     record.use_default_defaults = useDefaultsCheck->isChecked();
     record.increasepercent = CNumber::parseDouble(increaseEdit->text());
@@ -367,6 +370,7 @@ void CNewBuilding4::SaveToBuilding(BUILDING& record) const
     record.company.PutID(companyId);
     record.use_building_defaults = m_useCompanyDefaults;
     record.accounts = accounts;
+    return true;
 }
 
 void CNewBuilding4::changeAccountingDefaults()

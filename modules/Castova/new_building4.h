@@ -30,7 +30,7 @@ public:
     void load(const BUILDING& record);
     // The page's initial values, with the session's company.
     void clear();
-    void SaveToBuilding(BUILDING& record) const;
+    bool SaveToBuilding(BUILDING& record) const;
     // Asks, then stores the property defaults and copies them into every
     // property that uses them, in one transaction.
     void SetAsDefault();
@@ -74,6 +74,7 @@ public:
 protected:
     // The company steps of the page's start run when the page is first shown
     // after a load: a property saved from another page keeps its company.
+    // Each showing re-applies the "Use Defaults" state.
     void showEvent(QShowEvent* event) override;
 
 private:

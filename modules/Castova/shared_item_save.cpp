@@ -27,7 +27,7 @@ bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<bool(ht:
         return true;
     if (gone)
         ht::PromptService::show(texts.gone, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
-    else if (error == CDBList::kDuplicateEntry)
+    else if (error == CDBList::kDuplicateEntry || texts.failed.isEmpty())
         ht::PromptService::show(texts.duplicate, ht::PromptButtons::Ok, ht::PromptIcon::None, parent);
     else
         ht::PromptService::show(texts.failed, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);

@@ -20,7 +20,7 @@ namespace castova {
 // What the user is told when the save fails.
 struct SaveFailureTexts {
     QString duplicate;  // the server refused the name as taken
-    QString failed;     // any other failure
+    QString failed;     // any other failure; when empty, the duplicate text
     QString gone;       // the stored item was deleted meanwhile
     QWidget* retry = nullptr;  // takes the focus afterwards, for another try
 };

@@ -11,6 +11,7 @@
 #include "core/records/db_item_list.h"
 #include "core/records/sql_statement.h"
 #include "core/util/temp_directory.h"
+#include "core/util/temp_file.h"
 #include "modules/Castova/custom_fields_tab.h"
 #include "modules/Castova/unit_details_pictures.h"
 #include "modules/Castova/unit_features_tab.h"
@@ -344,7 +345,8 @@ void CUnitDetailsView::checkAllUnits(bool checked)
 
 bool CUnitDetailsView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    // A picture's menu answers its click, the left button's.
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const QVariant slot = watched->property("pictureSlot");
         if (slot.isValid()) {
             selectPictureBox(slot.toInt() / 6, slot.toInt() % 6);
@@ -432,7 +434,7 @@ void CUnitDetailsView::Save()
                 return;
             }
     // Without its package the description would be saved as it was before the edits.
-    const QString package = castova::newTempPicturePath(QStringLiteral("zip_"));
+    const QString package = ht::makeTempFile(QStringLiteral("zip_")).path;
     if (package.isEmpty() || !description->SaveHTMLToFile(package)) {
         ht::PromptService::show(tr("The description could not be written; the unit details were not saved."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Error, this);

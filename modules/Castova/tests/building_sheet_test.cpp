@@ -1207,6 +1207,16 @@ TEST_F(BuildingSheetPagesTest, DecreaseTypeShowsTheAmountsUnit)
     EXPECT_TRUE(p4->interestRateEdit->isEnabled());
     EXPECT_TRUE(p4->roundEdit->isEnabled());
     EXPECT_TRUE(p4->decreaseEdit->isEnabled());
+    // Coming back to the page gives them back again, however they were left.
+    p4->roundCheck->click();
+    p4->roundCheck->click();
+    pick(p4->decreaseTypeList, QStringLiteral("Do not decrease"));
+    ASSERT_FALSE(p4->roundEdit->isEnabled());
+    ASSERT_FALSE(p4->decreaseEdit->isEnabled());
+    sheet->tabs()->setCurrentIndex(2);
+    sheet->tabs()->setCurrentIndex(3);
+    EXPECT_TRUE(p4->roundEdit->isEnabled());
+    EXPECT_TRUE(p4->decreaseEdit->isEnabled());
 }
 
 TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensTheCustomLetters)

@@ -98,7 +98,7 @@ TEST_F(LockerDlgTest, ALockerIsAddedSharedAndListedWithANameOfTenCharactersAtMos
     castova::test::screenshot(dialog.get(), QStringLiteral("locker_editor"));
 }
 
-TEST_F(LockerDlgTest, ADuplicateNameIsRefusedInItsPropertyOnlyAndOtherFailuresSayWhatHappened)
+TEST_F(LockerDlgTest, ADuplicateNameIsRefusedInItsPropertyOnlyAndOtherFailuresAreToldTheSameWay)
 {
     add("L1");
     save();
@@ -110,12 +110,14 @@ TEST_F(LockerDlgTest, ADuplicateNameIsRefusedInItsPropertyOnlyAndOtherFailuresSa
     EXPECT_EQ(QStringLiteral("L1"), dialog->nameEdit->text());
     EXPECT_TRUE(dialog->saveButton->isEnabled());
 
-    // A refused link write: neither the locker nor its links are written, and the message is no duplicate's.
+    // A refused link write: neither the locker nor its links are written, told with the same text.
     prompts.clear();
     failOn("lockers_buildings", "INSERT");
     dialog->nameEdit->setText("L2");
     save();
-    EXPECT_EQ(QStringList{"The locker could not be saved. Your changes are still shown."}, prompts.texts());
+    EXPECT_EQ(QStringList{"A locker in the specified building already exists with that name. Please type in another "
+                          "name."},
+              prompts.texts());
     EXPECT_EQ(QStringLiteral("L2"), dialog->nameEdit->text());
     EXPECT_EQ(QStringList{"L1/71/0/71"}, lockers());
     clearFailures();

@@ -192,6 +192,20 @@ TEST_F(ReportProblemTest, AReportWithNothingWrittenIsSentWithoutConfirmation)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+// Without a session there is nothing to describe the database with: Send sends nothing.
+TEST_F(ReportProblemTest, WithoutASessionSendSendsNothing)
+{
+    ht::test::LocalHttpServer server;
+    setAddress(server.url());
+    whenFormOpens([](CReportProblem& form) {
+        fill(form, QStringLiteral("Ann"), QStringLiteral("ann@example.com"), QStringLiteral("x"));
+        QTest::mouseClick(form.sendButton, Qt::LeftButton);
+    });
+    castova::runProblemReport(nullptr, QString(), QString(), QStringLiteral("boom"));
+    EXPECT_FALSE(server.request(200).received);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
 TEST_F(ReportProblemTest, DontSendSendsNothing)
 {
     ht::test::LocalHttpServer server;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,10 +28,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -255,6 +257,29 @@ TEST_F(UnitDetailsViewTest, OpensOnAddNewWithTheFeaturesStylesAndThePropertysUni
     emit view->buildingBox->activated(-1);
     EXPECT_EQ(QStringList({"1B-Elm Court", "2A-Oak Row"}),
               QStringList({view->unitsGrid->GetItemText(1, 0), view->unitsGrid->GetItemText(2, 0)}));
+}
+
+// A picture's menu opens on its click, the left button's; other buttons open nothing.
+TEST_F(UnitDetailsViewTest, APicturesMenuOpensOnItsLeftClickOnly)
+{
+    view->show();
+    const struct {
+        Qt::MouseButton button;
+        bool opens;
+    } cases[] = {{Qt::LeftButton, true}, {Qt::RightButton, false}, {Qt::MiddleButton, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QStringList shown;
+        QTimer::singleShot(0, view.get(), [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = ht::test::menuOutline(*menu);
+                menu->close();
+            }
+        });
+        QTest::mouseClick(view->pictureBoxes[1][2], c.button);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.opens ? QStringList({"Change"}) : QStringList(), shown);
+    }
 }
 
 // The "In Building" box and the units follow the property the view was opened
