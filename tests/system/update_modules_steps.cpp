@@ -22,7 +22,8 @@ std::vector<Step> updateModulesSteps(QWidget* mainWindow)
              return true;
          }},
         viewOpens(mainWindow, QStringLiteral("Update Modules"), "CUpdateModulesView"),
-        {QStringLiteral("Update Modules says the service could not be reached"),
+        // The user was told by the prompt above; the view itself lists nothing.
+        {QStringLiteral("Update Modules lists nothing from a service it could not reach"),
          [mainWindow] {
              auto* view = visible<CUpdateModulesView>("CUpdateModulesView", mainWindow);
              if (!view) {
@@ -31,7 +32,7 @@ std::vector<Step> updateModulesSteps(QWidget* mainWindow)
              }
              if (view->busy() || !view->updateButton->isEnabled())
                  return false;
-             if (view->status->text() != QStringLiteral("The update service could not be reached."))
+             if (!view->status->text().isEmpty())
                  fail(QStringLiteral("Update Modules shows \"%1\"").arg(view->status->text()));
              if (view->grid->GetRowCount() != view->grid->GetFixedRowCount())
                  fail(QStringLiteral("Update Modules lists modules of a service it did not reach"));
