@@ -1,14 +1,13 @@
 #include "controls/grids/appliance_grid.h"
 
+#include "controls/gridkit/grid_selection.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/db_item_list.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"
 
-#include <QItemSelectionModel>
 #include <QPointer>
-#include <algorithm>
 
 using namespace gridkit;
 
@@ -119,17 +118,6 @@ void CApplianceGrid::AddNew()
     changed();
 }
 
-int CApplianceGrid::firstSelectedRow() const
-{
-    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
-    if (selected.isEmpty())
-        return -1;
-    int row = selected.front().row();
-    for (const QModelIndex& index : selected)
-        row = std::min(row, index.row());
-    return row + GetFixedRowCount();
-}
-
 int CApplianceGrid::heldIndexOfRow(int row) const
 {
     if (row < GetFixedRowCount() || row >= GetRowCount())
@@ -146,7 +134,7 @@ const APPLIANCES* CApplianceGrid::ApplianceOfRow(int row) const
 
 void CApplianceGrid::DeleteSelected()
 {
-    const int row = firstSelectedRow();
+    const int row = gridkit::topSelectedRow(*this);
     if (row < 0)
         return;
     if (ht::PromptService::show(QStringLiteral("Are you sure you would like to delete the selected item?"),
@@ -246,7 +234,7 @@ void CApplianceGrid::dropDeleted()
 
 APPLIANCES CApplianceGrid::GetSelectedAppliance()
 {
-    const int index = heldIndexOfRow(firstSelectedRow());
+    const int index = heldIndexOfRow(gridkit::topSelectedRow(*this));
     if (index >= 0)
         return m_appliances[size_t(index)].appliance;
     APPLIANCES none;

@@ -61,7 +61,6 @@ private:
     void SetProperties();
     bool writeHeld();
     void dropDeleted();
-    int firstSelectedRow() const;
     int heldIndexOfRow(int row) const;
     // A change made: written now or waiting for WriteData.
     void changed();
