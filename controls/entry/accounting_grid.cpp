@@ -311,7 +311,12 @@ void CAccountingGrid::RecalcTaxes(int row)
         entry.grid_number = 0;
     std::map<int, EXPENSETAX>& set = m_lineTaxes[size_t(line)];
     set.clear();
-    EXPENSETAX own = m_taxTypes[entry.grid_number];
+    entry.taxes.clear();
+    // Without tax types (their query failed) a line carries no tax at all.
+    const auto ownType = m_taxTypes.find(entry.grid_number);
+    if (ownType == m_taxTypes.end())
+        return;
+    EXPENSETAX own = ownType->second;
     own.amount = entry.amount * own.rate / 100.0;
     set[own.tax_id] = own;
     for (int sub : own.applies_with) {
@@ -322,7 +327,6 @@ void CAccountingGrid::RecalcTaxes(int row)
         tax.amount = entry.amount * tax.rate / 100.0;
         set[tax.tax_id] = tax;
     }
-    entry.taxes.clear();
     for (const auto& [id, tax] : set)
         entry.taxes.push_back(tax);
 }

@@ -468,8 +468,6 @@ qintptr CGenJournalGrid::OnCellMessage(int message, qintptr wParam, qintptr)
 
 qintptr CGenJournalGrid::OnClickBuilding(qintptr)
 {
-    if (!IsEditable())
-        return 1;
     ht::entry::PickedPlace picked;
     if (ht::entry::pickPlaceAt(*this, m_pDB, m_nCompany, kProperty, m_lastClick, picked))
         SetBuilding(picked.row, picked.property, picked.unit, picked.text);
@@ -479,7 +477,7 @@ qintptr CGenJournalGrid::OnClickBuilding(qintptr)
 std::vector<std::pair<int, QString>> CGenJournalGrid::ContextMenuCommands() const
 {
     const CCellID focus = GetFocusCell();
-    if (!IsEditable() || !focus.IsValid() || focus.row < 1 || focus.row >= GetRowCount() - 2)
+    if (!focus.IsValid() || focus.row < 1 || focus.row >= GetRowCount() - 2)
         return {};
     return {{ID_SUBMENU_DELETE, QStringLiteral("&Delete")}, {ID_SUBMENU_INSERT, QStringLiteral("&Insert After")}};
 }

@@ -10,6 +10,7 @@
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 
 using namespace gridkit;
 
@@ -149,7 +150,7 @@ void CCustomFieldPeriodGrid::ShowData()
     DeleteNonFixedRows();
     for (const QStringList& values : m_rows) {
         const int row = AddNewRow(QString());
-        SetItemData(row, 0, values.value(0).toInt());
+        SetItemData(row, 0, CNumber::parseInt(values.value(0)));
         for (int c = 0; c < values.size() && c < GetColumnCount(); ++c) {
             if (KindOf(c) == ColumnKind::Date)
                 SetTime(row, c, periodDate(values[c]));

@@ -84,8 +84,6 @@ void CCustomFieldsGrid::ShowData()
         SetRowHeight(row, height);
         setValueCell(row, field);
     }
-    AutoSizeColumns();
-    ExpandLastColumn();
     Refresh();
 }
 

@@ -169,7 +169,7 @@ bool FutureCommandRunner::postTransaction(const QString& payload)
 {
     TRANSACTION transaction = GetTransaction(payload);
     transaction.action = ht::transactions::ACTION_ADD;
-    transaction.text1.clear();
+    transaction.description().clear();
     transaction.invoice_owner = 1;
     return ht::BoundExport(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction,
                            m_report ? ht::MissingExport::Tell : ht::MissingExport::Quiet)

@@ -317,6 +317,21 @@ TEST_F(AccountingGridTest, TaxesTotalsAndWhatIsPosted)
     EXPECT_DOUBLE_EQ(posted[2].grid_value1, 7.0);  // the last posted tax
 }
 
+// Tax types that could not be read are read again for the next line, once they can be.
+TEST_F(AccountingGridTest, TaxTypesThatFailedToLoadAreReadForTheNextLine)
+{
+    db().exec(QStringLiteral("RENAME TABLE tax_types TO tax_types_away"));
+    CAccountingGrid& g = open(1);
+    addLine(50, QStringLiteral("x"));
+    db().exec(QStringLiteral("RENAME TABLE tax_types_away TO tax_types"));
+    const std::vector<EXPENSEENTRY> posted = g.GetExpenseEntry();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_TRUE(posted[0].taxes.empty());
+    addLine(20, QStringLiteral("y"));
+    const int blank = g.GetRowCount() - 2;
+    EXPECT_TRUE(choicesOf(g, blank + 1, col(CAccountingGrid::kJob)).contains(QStringLiteral("GST")));
+}
+
 TEST_F(AccountingGridTest, TaxDefaultGivesEveryLineItsTax)
 {
     CAccountingGrid& g = open(1);

@@ -116,6 +116,9 @@ TEST_F(CustomFieldPeriodGridTest, ShowsTheUnitsPeriodsByStartAndThePlaceholder)
     EXPECT_EQ(grid.GetItemText(1, 2), QStringLiteral("first"));
     EXPECT_EQ(grid.GetItemText(1, 5), QStringLiteral("flat"));
     EXPECT_EQ(grid.GetTime(2, 0), COleDateTime(2024, 6, 1, 0, 0, 0));
+    // A row's data is the number its first value starts with: the start's year.
+    EXPECT_EQ(grid.GetItemData(1, 0), 2023);
+    EXPECT_EQ(grid.GetItemData(2, 0), 2024);
     EXPECT_EQ(grid.GetItemText(3, 0), CAddBottomGrid::PlaceholderText());
     EXPECT_EQ(grid.GetCell(2, 2)->textColor(), QColor(Qt::black));
 }
