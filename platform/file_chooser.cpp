@@ -18,8 +18,14 @@ QString chooseOnScreen(const FileChooserRequest& r)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QString();
-    if (r.mode == FileChooserRequest::Mode::Open)
+    if (r.mode == FileChooserRequest::Mode::Open && r.defaultSuffix.isEmpty())
         return QFileDialog::getOpenFileName(r.parent, r.caption, r.directory, r.filter);
+    if (r.mode == FileChooserRequest::Mode::Open) {
+        QFileDialog dialog(r.parent, r.caption, r.directory, r.filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(r.defaultSuffix);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
     if (r.mode == FileChooserRequest::Mode::OpenMany)
         return QFileDialog::getOpenFileNames(r.parent, r.caption, r.directory, r.filter).join(QLatin1Char('\n'));
     if (r.mode == FileChooserRequest::Mode::Folder)
@@ -59,14 +65,19 @@ QString choose(FileChooserRequest::Mode mode, QWidget* parent, const QString& ca
     QString path;
     // A worker waits for the UI thread, where dialogs live.
     runOnUiThread([&] { path = handler ? handler(request) : chooseOnScreen(request); });
-    return mode == FileChooserRequest::Mode::Save ? withDefaultSuffix(path, defaultSuffix) : path;
+    if (mode == FileChooserRequest::Mode::Save)
+        return withDefaultSuffix(path, defaultSuffix);
+    if (mode == FileChooserRequest::Mode::Open && !path.isEmpty() && !QFileInfo::exists(path))
+        return withDefaultSuffix(path, defaultSuffix);
+    return path;
 }
 
 }  // namespace
 
-QString FileChooser::openFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+QString FileChooser::openFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                              const QString& defaultSuffix)
 {
-    return choose(FileChooserRequest::Mode::Open, parent, caption, directory, filter);
+    return choose(FileChooserRequest::Mode::Open, parent, caption, directory, filter, true, defaultSuffix);
 }
 
 QString FileChooser::saveFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,

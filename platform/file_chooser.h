@@ -29,9 +29,10 @@ class FileChooser {
 public:
     using Handler = std::function<QString(const FileChooserRequest&)>;
 
-    // The chosen existing file, or empty when the user cancelled.
+    // The chosen existing file, or empty when the user cancelled. A name typed
+    // without an extension that names no file is read with `defaultSuffix`.
     static QString openFile(QWidget* parent, const QString& caption, const QString& directory = QString(),
-                            const QString& filter = QString());
+                            const QString& filter = QString(), const QString& defaultSuffix = QString());
     // The file to write, or empty when the user cancelled.
     static QString saveFile(QWidget* parent, const QString& caption, const QString& directory = QString(),
                             const QString& filter = QString(), bool askBeforeReplacing = true,

@@ -107,8 +107,6 @@ void CNewBuilding1::selectionChanged()
 
 void CNewBuilding1::nameChanged()
 {
-    if (!addingNew())
-        return;
     const QString text = nameEdit->text();
     if (enableNext)
         enableNext(!text.isEmpty());

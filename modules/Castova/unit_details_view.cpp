@@ -401,7 +401,8 @@ void CUnitDetailsView::OnPictureCommand(int id)
     } else if (id == kChangePicture) {
         const QString chosen = ht::FileChooser::openFile(
             this, tr("Open"), QString(),
-            tr("Picture file (*.jpg *.bmp *.gif *.wmf *.tif *.tiff *.ico *.png);;All Files (*)"));
+            tr("Picture file (*.jpg *.bmp *.gif *.wmf *.tif *.tiff *.ico *.png);;All Files (*)"),
+            QStringLiteral("bmp"));
         if (chosen.isEmpty())
             return;
         removeShown();

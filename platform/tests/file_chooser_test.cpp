@@ -2,6 +2,8 @@
 #include "tests/support/scripted_files.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -25,6 +27,25 @@ TEST(FileChooser, ScriptedPathsAnswerInOrderThenCancel)
     EXPECT_EQ(asked[0].filter, "Pictures (*.png)");
     EXPECT_EQ(asked[1].mode, FileChooserRequest::Mode::Save);
     EXPECT_EQ(asked[1].directory, "/tmp/report.csv");
+}
+
+// A picture named without its extension is opened with the default one; a name that is a file is kept.
+TEST(FileChooser, AnOpenedNameWithoutExtensionTakesTheDefaultOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"photo.bmp", "plain"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    test::ScriptedFiles files;
+    files.chooseNext(folder.filePath("photo"));
+    files.chooseNext(folder.filePath("plain"));
+    files.chooseNext(folder.filePath("photo"));
+    EXPECT_EQ(FileChooser::openFile(nullptr, "Open", QString(), QString(), "bmp"), folder.filePath("photo.bmp"));
+    EXPECT_EQ(FileChooser::openFile(nullptr, "Open", QString(), QString(), "bmp"), folder.filePath("plain"));
+    EXPECT_EQ(FileChooser::openFile(nullptr, "Open"), folder.filePath("photo"));
+    EXPECT_EQ(files.asked().at(0).defaultSuffix, "bmp");
 }
 
 TEST(FileChooser, SeveralFilesAndAFolderAreAnsweredByTheirOwnKinds)

@@ -323,10 +323,7 @@ bool CTenantInfo2::MakeFromRow(CRow row)
     m_province = row.IsEmpty() ? 0 : row("province").intVal();
     m_increase.entries.clear();
     m_sLmrCredit = QStringLiteral("0.00");
-    if (m_nTenant > 0)
-        m_notes->SetData(m_nTenant, m_pDB);
-    else
-        m_notes->SetData(m_pDB);
+    m_notes->SetData(m_nTenant, m_pDB);
     m_workOrders->SetDB(m_pDB);
     m_payments->SetDB(m_pDB);
     m_todo.Date.SetStatus(COleDateTime::null);
@@ -402,7 +399,7 @@ void CTenantInfo2::attachGrids()
             m_followedBy = information;
         }
     }
-    const int tenant = m_nTenant > 0 ? m_nTenant : 0;
+    const int tenant = m_nTenant;
     TODOPARAM filter = m_todo;
     filter.DueDate = COleDateTime(2999, 1, 1, 0, 0, 0);
     filter.Done = 0;
