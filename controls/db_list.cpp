@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 
 CDBList::CDBList(QWidget* parent) : CComboBoxSuper(parent), m_Edit(new CDBCBox_Edit(this))
 {
@@ -123,9 +124,14 @@ bool CDBList::event(QEvent* e)
         m_shownIn = window();
         m_shownIn->installEventFilter(this);
     }
-    // Key-downs reach the box before its edit part, Tab included.
-    if (e->type() == QEvent::KeyPress && m_Edit->IsAttached())
+    // Key-downs reach the box before its edit part, Tab included. The owner
+    // may answer one by closing the window: an edit gone takes the key no further.
+    if (e->type() == QEvent::KeyPress && m_Edit->IsAttached()) {
+        const QPointer<QLineEdit> edit = lineEdit();
         OnKeyDownMsg(static_cast<QKeyEvent*>(e)->key());
+        if (!edit)
+            return true;
+    }
     return CComboBoxSuper::event(e);
 }
 

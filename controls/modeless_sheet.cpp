@@ -60,7 +60,6 @@ bool CModelessSheet::OnInitDialog()
     if (m_finish)
         m_finish->setText(QStringLiteral("&Save"));
     updateWizardButtons();
-    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
     return true;
 }
 

@@ -24,8 +24,8 @@ void CStaticFont::SetLogFont(LOGFONT description)
 {
     QFont f(description.lfFaceName.isEmpty() ? font().family() : description.lfFaceName);
     f.setPointSizeF(description.lfHeight / 10.0);
-    // Dialog weights run 100 to 900 as Qt's do.
-    f.setWeight(QFont::Weight(qBound(1, description.lfWeight, 1000)));
+    // Dialog weights run 100 to 900 as Qt's do; 0 leaves the weight to the font: normal.
+    f.setWeight(description.lfWeight == 0 ? QFont::Normal : QFont::Weight(qBound(1, description.lfWeight, 1000)));
     f.setItalic(description.lfItalic);
     f.setUnderline(description.lfUnderline);
     setFont(f);

@@ -84,6 +84,10 @@ void CTGroupBox::paintEvent(QPaintEvent* event)
     }
     if (!title().isEmpty()) {
         painter.setPen(p.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(gap, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, caption());
+        // "&" marks the mnemonic, "&&" stands for itself.
+        painter.drawText(gap,
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip
+                             | Qt::TextShowMnemonic,
+                         caption());
     }
 }

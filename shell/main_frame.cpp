@@ -605,8 +605,12 @@ void CMainFrame::openView(EXPORTMENU& entry)
         if (view && entry.icon_object)
             view->host(entry.icon_object);
         m_viewLock = entry.view_lock ? 1 : 0;
-        if (view)
-            fillListPane(view, 0);
+        // The view owns the list pane from now on and is asked for its rows;
+        // the session hint below empties the pane and fills it again.
+        if (view) {
+            m_listPane->setOwner(view);
+            view->FillList(m_listPane->list());
+        }
         sendHints();
         doc->SetTitle(title);
     } else {

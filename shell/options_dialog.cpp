@@ -304,11 +304,10 @@ void CMiscOptions::OnReceiptLogo()
 COptionsSheet::COptionsSheet(DBPERM* session, QWidget* parent) : ht::Dialog(parent)
 {
     setWindowTitle(QStringLiteral("Habitrack Options"));
-    // The sheet keeps the system's colours; its page has the dialogs' look.
+    // The sheet and its one page keep the system's colours: a plain page.
     clearLook(this);
     auto* tabs = new QTabWidget(this);
     m_page = new CMiscOptions(session, tabs);
-    applyLook(m_page, Look::Page);
     tabs->addTab(m_page, QStringLiteral("Misc. Options"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &COptionsSheet::accept);

@@ -10,8 +10,6 @@
 #include <QScreen>
 #include <QSysInfo>
 
-#include <thread>
-
 namespace ht {
 
 namespace {
@@ -94,11 +92,8 @@ QByteArray UsageReport::body(DBPERM& session, bool withScreen)
 void UsageReport::sendVersionReport(DBPERM& session)
 {
     const QString url = usageReportUrl(QStringLiteral("/version_report.php"));
-    if (url.isEmpty())
-        return;
-    std::thread([url, body = body(session, true)] {
-        HttpClient::post(url, QStringLiteral("Habitrack"), body, kTimeoutMs);
-    }).detach();
+    if (!url.isEmpty())
+        HttpClient::post(url, QStringLiteral("Habitrack"), body(session, true), kTimeoutMs);
 }
 
 void UsageReport::sendDisconnectReport(DBPERM& session)

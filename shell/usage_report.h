@@ -20,7 +20,7 @@ public:
 
     // The body of a report; `withScreen` adds the screen size.
     static QByteArray body(DBPERM& session, bool withScreen);
-    // Sent on a thread of its own: the start-up goes on at once.
+    // Sent before the start-up goes on; waits for the timeout at most.
     static void sendVersionReport(DBPERM& session);
     // Sent before the session ends; waits for the timeout at most.
     static void sendDisconnectReport(DBPERM& session);

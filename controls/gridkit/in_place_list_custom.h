@@ -8,8 +8,8 @@
 // the typed text is no entry's); Tab with a text that is no entry's does
 // nothing, with an empty text it clears the choice. Ctrl with Page Up, Page
 // Down or an arrow is kept as the last key. Choosing an entry notifies
-// GVN_CELLCHANGED with its text; the end of the edit sends the text and the
-// last key, and keeps the chosen entry with the cell.
+// GVN_CELLCHANGED with its text and the last key; the end of the edit sends
+// the text and the last key, and keeps the chosen entry with the cell.
 
 #include "controls/db_cbox.h"
 #include "controls/gridkit/grid_cell.h"
@@ -59,7 +59,7 @@ public:
         if (selected < 0 && this->isEditable())
             this->setEditText(initial);
         QObject::connect(this, &QComboBox::activated, this, [this](int index) {
-            GridNotify notify{GVN_CELLCHANGED, m_row, m_column, this->itemText(index), 0};
+            GridNotify notify{GVN_CELLCHANGED, m_row, m_column, this->itemText(index), m_lastKey};
             m_grid->OnEditorNotify(this, notify);
         });
         this->show();
@@ -150,13 +150,13 @@ private:
     {
         using namespace gridkit;
         const int code = keyCode(event->key());
+        // Deleting never completes the text it just shortened; any other key completes again.
+        this->m_bAutoComplete = code != VK_DELETE && code != VK_BACK;
         const bool navigation = code == VK_PRIOR || code == VK_NEXT || (code >= VK_LEFT && code <= VK_DOWN);
         if (navigation && (event->modifiers() & Qt::ControlModifier)) {
             m_lastKey = code;
             return true;
         }
-        // Deleting never completes the text it just shortened.
-        this->m_bAutoComplete = code != VK_DELETE && code != VK_BACK;
         if (code == VK_TAB) {
             const QString text = this->currentText();
             if (!text.isEmpty()) {

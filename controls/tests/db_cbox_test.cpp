@@ -299,6 +299,23 @@ TEST_F(DbCBoxTest, TypingCompletesAndTabOrEnterCommits)
     EXPECT_EQ(count(CDBList::CBN_SELCHANGE), 1);
 }
 
+// The owner may close its window on the choice Enter commits: the key ends
+// with the box, and nothing touches the box after it is gone.
+TEST_F(DbCBoxTest, AKeyWhoseChoiceEndsTheBoxGoesNoFurther)
+{
+    load(1);
+    QObject::connect(box, &CDBList::notification, &window, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE) {
+            delete box;
+            box = nullptr;
+        }
+    });
+    box->lineEdit()->setText(QStringLiteral("Apple"));
+    QTest::keyPress(box, Qt::Key_Return);
+    EXPECT_EQ(nullptr, box);
+    EXPECT_EQ(nullptr, window.findChild<QComboBox*>());
+}
+
 // Two records may read alike: the row the user picked stays the pick through
 // Tab, Enter and leaving the box, and gives its own record.
 TEST_F(DbCBoxTest, OfTwoRowsThatReadAlikeThePickedOneStays)

@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -274,6 +276,38 @@ TEST(GridCellComboCustom, KeysGiveTextAndLastKey)
         }
         f.grid.EndEditing();
     }
+}
+
+// Ctrl with a navigation key is kept as the last key, which the choice of an
+// entry carries to the grid, and it lets typing complete again.
+TEST(GridCellComboCustom, CtrlNavigationIsTheLastKeyAndCompletesAgain)
+{
+    ChooserGrid f;
+    AccountList* list = f.open();
+    ASSERT_NE(list, nullptr);
+    QLineEdit* edit = list->lineEdit();
+    // Only the key-downs under test: Ctrl's own key-down would switch completion on by itself.
+    const auto press = [edit](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(edit, &event);
+    };
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    EXPECT_EQ(edit->text(), QStringLiteral("2000"));
+    press(Qt::Key_Backspace, Qt::NoModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("2"));
+    press(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(list->LastKey(), VK_DOWN);
+    // Text that comes without a key of its own (an input method's) completes.
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("0"));
+    QApplication::sendEvent(edit, &typed);
+    EXPECT_EQ(edit->text(), QStringLiteral("2000"));
+
+    f.heard.clear();
+    ChooserGrid::choose(list, 3);
+    ASSERT_NE(f.last(GVN_CELLCHANGED), nullptr);
+    EXPECT_EQ(f.last(GVN_CELLCHANGED)->lastKey, VK_DOWN);
+    f.grid.EndEditing();
 }
 
 TEST(GridCellComboCustom, OpeningKeyPlacesTheCaret)

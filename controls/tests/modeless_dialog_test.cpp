@@ -193,6 +193,22 @@ TEST(ModelessDialog, TheSheetKeepsTheSystemColoursItsPagesTheDialogLook)
     sheet.hide();
 }
 
+// The dialog gains the minimise and maximise buttons; the sheet keeps a sheet's frame.
+TEST(ModelessDialog, OnlyTheDialogGainsMinimiseAndMaximiseButtons)
+{
+    CModelessDialog dialog;
+    CModelessSheet sheet(QStringLiteral("Unit"));
+    const std::pair<QWidget*, bool> cases[] = {{&dialog, true}, {&sheet, false}};
+    for (const auto& [window, buttons] : cases) {
+        window->show();
+        EXPECT_EQ(buttons, window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint))
+            << window->metaObject()->className();
+        EXPECT_EQ(buttons, window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+            << window->metaObject()->className();
+        window->hide();
+    }
+}
+
 // A parent window that records the commands it is sent.
 class ModelessCommandParent : public QWidget {
 public:

@@ -33,6 +33,10 @@ TEST(FieldsStaticControls, StaticFontTakesItsColourAndPointFont)
     EXPECT_EQ(12, label.font().pointSize());
     EXPECT_TRUE(label.font().bold());
     EXPECT_TRUE(label.font().italic());
+    // A weight of 0 leaves it to the font: the normal weight.
+    font.lfWeight = 0;
+    label.SetLogFont(font);
+    EXPECT_EQ(QFont::Normal, label.font().weight());
 }
 
 TEST(FieldsStaticControls, PictureShowsStretchedAndFreesToTheBackground)
@@ -133,6 +137,25 @@ TEST(FieldsStaticControls, ClassicGroupBoxPlacesAndGreysItsCaption)
     EXPECT_EQ(line, open.pixel(2, top));
     EXPECT_NE(line, open.pixel(blanks.center().x(), top));
     EXPECT_EQ(line, open.pixel(blanks.right() + 3, top));
+}
+
+// "&&" in a caption shows one "&": six of them draw three.
+TEST(FieldsStaticControls, ClassicGroupBoxCaptionTakesAmpersandsAsMnemonics)
+{
+    CTGroupBox box(QStringLiteral("&&&&&&"));
+    box.setThemed(false);
+    box.resize(300, 100);
+    const QImage image = box.grab().toImage();
+    const QRect gap = box.captionRect();
+    const QRgb background = image.pixel(box.width() / 2, box.height() / 2);
+    int inkEnd = -1;
+    for (int x = gap.left(); x <= gap.right(); ++x)
+        for (int y = gap.top(); y <= gap.bottom(); ++y)
+            if (image.pixel(x, y) != background)
+                inkEnd = x;
+    const QFontMetrics metrics(box.font());
+    EXPECT_GT(inkEnd, gap.left() + metrics.horizontalAdvance(QStringLiteral(" &&")));
+    EXPECT_LE(inkEnd, gap.left() + metrics.horizontalAdvance(QStringLiteral(" &&&")));
 }
 
 }  // namespace

@@ -257,9 +257,9 @@ void CEditCharges::ShowChargeType()
 {
     UpdateControls();
     const auto it = m_types.find(m_selected);
-    // A new type shows the record's defaults while it waits for its name: the
-    // type shown before would otherwise be saved again under the new name.
-    if ((!lmrCheck->isEnabled() && m_selected != 0) || it == m_types.end()) {
+    // With no type chosen, or a new one still without a name, the form keeps
+    // what it shows: a name typed then saves a new type with those values.
+    if (!lmrCheck->isEnabled() || it == m_types.end()) {
         LockUnreadPropertyList();
         return;
     }

@@ -73,6 +73,7 @@ CFindDlg::CFindDlg(QWidget* parent) : QWidget(parent)
     resultList->header()->setSectionsMovable(true);
     resultList->setContextMenuPolicy(Qt::CustomContextMenu);
     ht::showGridLines(resultList);
+    fitColumns();
     findButton = new QPushButton(tr("&Find"), this);
     ht::setDefaultButton(this, findButton);
     cancelButton = new QPushButton(tr("Cancel"), this);
@@ -169,6 +170,11 @@ void CFindDlg::OnFind()
         line->setData(0, Qt::UserRole, int(m_results.size()));
         m_results.push_back(item);
     }
+    fitColumns();
+}
+
+void CFindDlg::fitColumns()
+{
     for (int column = 0; column < resultList->columnCount(); ++column)
         resultList->resizeColumnToContents(column);
 }

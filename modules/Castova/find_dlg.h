@@ -59,6 +59,8 @@ public:
 
 private:
     const FindResultItem* selectedResult() const;
+    // Each column as wide as its header and its rows.
+    void fitColumns();
     void OnResultRightClick();
     void OnCancel();
 

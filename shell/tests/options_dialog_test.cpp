@@ -84,14 +84,14 @@ protected:
     ht::test::ScriptedFiles files;
 };
 
-TEST_F(ShellOptions, TheSheetKeepsTheSystemColoursItsPageTheDialogLook)
+TEST_F(ShellOptions, TheSheetAndItsPlainPageKeepTheSystemColours)
 {
     const QColor dialogColour(0xE4, 0xE4, 0xF0);
     auto sheet = open();
-    EXPECT_NE(dialogColour, sheet->palette().color(QPalette::Window));
-    EXPECT_FALSE(sheet->autoFillBackground());
-    EXPECT_EQ(dialogColour, sheet->page()->palette().color(QPalette::Window));
-    EXPECT_TRUE(sheet->page()->autoFillBackground());
+    for (QWidget* window : {static_cast<QWidget*>(sheet.get()), static_cast<QWidget*>(sheet->page())}) {
+        EXPECT_NE(dialogColour, window->palette().color(QPalette::Window)) << window->metaObject()->className();
+        EXPECT_FALSE(window->autoFillBackground()) << window->metaObject()->className();
+    }
 }
 
 TEST_F(ShellOptions, ShowsEachStoreAndSavesEachSettingWhereItLives)

@@ -72,7 +72,8 @@ TEST_F(ShellUsageReport, VersionReportAddsTheScreenSize)
     ht::test::LocalHttpServer server;
     pointAt(server.url());
     UsageReport::sendVersionReport(session);
-    const auto request = server.request();
+    // Sent before it returns.
+    const auto request = server.request(0);
     ASSERT_TRUE(request.received);
     EXPECT_TRUE(request.head.startsWith("POST /version_report.php ")) << request.head.constData();
     auto fields = expected();

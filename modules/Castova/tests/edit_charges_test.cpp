@@ -82,22 +82,20 @@ TEST_F(EditChargesTest, NewTypeWaitsForANameThenSavesWithAccountsAndProperties)
     EXPECT_FALSE(view->saveButton->isEnabled());
     EXPECT_FALSE(view->lmrCheck->isEnabled());
     EXPECT_FALSE(view->deleteButton->isEnabled());
-    // A new type shows the record's defaults.
-    EXPECT_TRUE(view->lmrCheck->isChecked());
-    EXPECT_TRUE(view->allPropertiesCheck->isChecked());
+    // Nothing was shown before: the form as it opened, the accounts as the session set them.
+    EXPECT_FALSE(view->lmrCheck->isChecked());
+    EXPECT_FALSE(view->allPropertiesCheck->isChecked());
     EXPECT_EQ(QStringLiteral("Rent Rec."), view->receivablesList->currentText());
     EXPECT_EQ(QStringLiteral("Rent Income"), view->incomeList->currentText());
 
     typeName("Parking Fee");
     EXPECT_TRUE(view->saveButton->isEnabled());
     EXPECT_TRUE(view->lmrCheck->isEnabled());
-    view->lmrCheck->click();
     view->separateCheck->click();
     EXPECT_TRUE(view->receivablesList->isVisible());
     choose(view->receivablesList, "Other Rec.");
     choose(view->incomeList, "Parking");
     choose(view->useForList, "Parking");
-    view->allPropertiesCheck->click();
     EXPECT_TRUE(view->propertyBox->isEnabled());
     addProperty(72);
     EXPECT_FALSE(view->addPropertyButton->isEnabled());
@@ -145,10 +143,10 @@ TEST_F(EditChargesTest, ExistingTypeShowsItsValuesAndSavesItsChanges)
     EXPECT_EQ("0", value("SELECT count(*) FROM chargelist_building"));
 }
 
-// A new type starts from the record's defaults, whatever type was shown and
-// saved before it (a save empties the name alone): a tax type shown first is
-// not saved again under the new name.
-TEST_F(EditChargesTest, ANewTypeStartsFromTheDefaultsNotTheTypeShownBefore)
+// "<Add New...>" chosen while a type's name shows starts from the record's
+// defaults; chosen with the name box empty (as a save leaves it) it keeps the
+// values shown, and a tax type's use-for is refused a second time.
+TEST_F(EditChargesTest, AddNewShowsTheDefaultsUnderANameAndKeepsTheFormWithout)
 {
     sql("INSERT INTO chargelist (Name, special_type, prov_tax, separate, debit_id, credit_id, InLMR, Increase, "
         "tax_amount, include_other, priority, exclude_from_prov, show_all_buildings, include_discount) VALUES "
@@ -156,23 +154,31 @@ TEST_F(EditChargesTest, ANewTypeStartsFromTheDefaultsNotTheTypeShownBefore)
     sql("INSERT INTO chargelist_building (chargeid, buildingid) SELECT ID, 71 FROM chargelist WHERE Name = 'HST'");
     refillPane();
     pick("HST");
-    ASSERT_TRUE(view->separateCheck->isChecked());
-    QTest::mouseClick(view->saveButton, Qt::LeftButton);
-    refillPane();
     pick("<Add New...>");
     EXPECT_EQ(QStringLiteral("None"), view->useForList->currentText());
     EXPECT_EQ(0, view->propertyList->count());
+    EXPECT_TRUE(view->lmrCheck->isChecked());
+    EXPECT_FALSE(view->separateCheck->isChecked());
+    EXPECT_TRUE(view->nameEdit->text().isEmpty());
+    EXPECT_FALSE(view->saveButton->isEnabled());
+
+    pick("HST");
+    QTest::mouseClick(view->saveButton, Qt::LeftButton);
+    refillPane();
+    ASSERT_TRUE(view->nameEdit->text().isEmpty());
+    pick("<Add New...>");
+    EXPECT_EQ(QStringLiteral("Prov/State Tax"), view->useForList->currentText());
+    EXPECT_EQ(1, view->propertyList->count());
+    EXPECT_TRUE(view->separateCheck->isChecked());
+    EXPECT_FALSE(view->saveButton->isEnabled());
     typeName("Storage");
+    EXPECT_TRUE(view->saveButton->isEnabled());
     QTest::mouseClick(view->saveButton, Qt::LeftButton);
 
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
-    const QString columns = "CONCAT_WS('|', IFNULL(special_type, '-'), prov_tax, separate, debit_id, credit_id, InLMR, "
-                            "Increase, tax_amount, include_other, priority, exclude_from_prov, show_all_buildings, "
-                            "include_discount)";
-    EXPECT_EQ("-|0|0|1|0|1|1|0.0000|0|0|0|1|0", value("SELECT " + columns + " FROM chargelist WHERE Name = 'Storage'"));
-    EXPECT_EQ("0",
-              value("SELECT count(*) FROM chargelist_building WHERE chargeid = "
-                    + QString::number(chargeId("Storage"))));
+    EXPECT_EQ(QStringList(
+                  {"You already have a charge type that is set to Prov/State Tax. Please select another type."}),
+              prompts.texts());
+    EXPECT_EQ("0", value("SELECT count(*) FROM chargelist WHERE Name = 'Storage'"));
     EXPECT_EQ("1", value("SELECT count(*) FROM chargelist WHERE prov_tax = 1"));
 }
 
