@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QVariant>
+#include <functional>
+#include <utility>
 
 namespace ht {
 
@@ -58,6 +60,28 @@ protected:
         QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
         return true;
     }
+};
+
+// Hands Enter typed in a child to the dialog's own Enter rule.
+class EnterToDialog : public QObject {
+public:
+    EnterToDialog(QWidget* child, std::function<void(QKeyEvent*)> press) : QObject(child), m_press(std::move(press)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* child = static_cast<QWidget*>(watched);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || child->window()->focusWidget() != child)
+            return false;
+        m_press(key);
+        return true;
+    }
+
+private:
+    std::function<void(QKeyEvent*)> m_press;
 };
 
 bool isEdit(const QWidget* widget)
@@ -258,6 +282,11 @@ void Dialog::pressEnter()
                 return;
             }
     accept();
+}
+
+void Dialog::leaveEnterToDialog(QWidget* child)
+{
+    child->installEventFilter(new EnterToDialog(child, [this](QKeyEvent* key) { keyPressEvent(key); }));
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event)

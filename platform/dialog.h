@@ -51,6 +51,10 @@ public:
     void reject() override;
 
 protected:
+    // Enter in `child` (a grid, which would open a cell's editor on it) is the
+    // dialog's Enter: it presses the default button. A cell being edited still
+    // takes its own Enter.
+    void leaveEnterToDialog(QWidget* child);
     // Names the saved size and position after construction; empty keeps none.
     void setPlacementName(const QString& name) { m_placementName = name; }
     // The window whose size and position are kept: the dialog itself, unless a

@@ -1,5 +1,7 @@
 #include "modules/Mirolda/leases/date_select_grid.h"
 
+#include "controls/gridkit/grid_selection.h"
+
 #include "controls/gridkit/grid_cell_date_time.h"
 #include "controls/gridkit/grid_url_cell.h"
 #include "core/util/month_arithmetic.h"
@@ -105,9 +107,9 @@ void CDateSelectGrid::RemoveRow(int row)
 
 void CDateSelectGrid::RemoveSelectedRow()
 {
-    const CCellID focus = GetFocusCell();
-    if (focus.IsValid())
-        RemoveRow(focus.row);
+    const int row = gridkit::topSelectedRow(*this);
+    if (row >= 0)
+        RemoveRow(row);
 }
 
 void CDateSelectGrid::OnRemove(int row)

@@ -32,6 +32,7 @@ CLeaseInfoDlg::CLeaseInfoDlg(QWidget* parent) : ht::Dialog(parent)
     setWindowTitle(tr("Lease Information"));
     grid = new CLeaseInfoGrid(this);
     grid->setObjectName(QStringLiteral("periodsGrid"));
+    leaveEnterToDialog(grid);
     areaEdit = new QLineEdit(this);
     areaEdit->setObjectName(QStringLiteral("unitArea"));
     areaEdit->setReadOnly(true);

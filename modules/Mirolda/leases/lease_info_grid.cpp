@@ -1,5 +1,7 @@
 #include "modules/Mirolda/leases/lease_info_grid.h"
 
+#include "controls/gridkit/grid_selection.h"
+
 #include "controls/gridkit/grid_cell_date_time.h"
 #include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "controls/gridkit/grid_url_cell.h"
@@ -208,7 +210,8 @@ void CLeaseInfoGrid::OnEndEditCell(int row, int column, const QString& text)
     }
     CAddBottomGrid::OnEndEditCell(row, column, text);
 
-    if (GetItemText(row, column) != before) {
+    const bool changed = GetItemText(row, column) != before;
+    if (changed) {
         const qintptr mark = GetItemData(row, kStart);
         SetItemData(row, kStart, -std::abs(mark));
     }
@@ -219,7 +222,8 @@ void CLeaseInfoGrid::OnEndEditCell(int row, int column, const QString& text)
         SetTime(row + 1, kStart, leaseGridDaysLater(GetTime(row, kEnd), 1));
         RedrawCell(row + 1, kStart);
     }
-    emit periodEdited();
+    if (changed)
+        emit periodEdited();
 }
 
 void CLeaseInfoGrid::SetRateType(int basis)
@@ -282,9 +286,9 @@ void CLeaseInfoGrid::RemoveRow(int row)
 
 void CLeaseInfoGrid::RemoveSelectedRow()
 {
-    const CCellID focus = GetFocusCell();
-    if (focus.IsValid())
-        RemoveRow(focus.row);
+    const int row = gridkit::topSelectedRow(*this);
+    if (row >= 0)
+        RemoveRow(row);
 }
 
 std::vector<LEASECHARGE> CLeaseInfoGrid::chargesOf(int row) const

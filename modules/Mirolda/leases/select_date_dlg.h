@@ -20,7 +20,4 @@ public:
     explicit CSelectDateDlg(QWidget* parent = nullptr);
 
     CDateSelectGrid* m_grid;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -333,7 +333,12 @@ TEST_F(LeaseInfoGridTest, PeriodsEnteredInLeaseInformationAreSavedWithTheTenant)
         });
         grid->SendCellMessage(CLeaseInfoGrid::kDetailsMessage, grid->GetItemData(1, CLeaseInfoGrid::kDetails), 0);
         ht::test::saveScreenshot(dialog, QStringLiteral("lease_information"));
-        dialog->okButton->click();
+        // Enter in the grid, no cell being edited, presses OK.
+        grid->setFocus();
+        grid->SetFocusCell(1, CLeaseInfoGrid::kRate);
+        QTest::keyClick(grid, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->cancelButton->click();
     });
     tab->findChild<CWndHyperlink*>(QStringLiteral("leaseDetails"))->click();
     EXPECT_EQ(1, CLeaseInfoDlg::rateType());

@@ -216,8 +216,6 @@ bool payTenantTransactionInScope(ht::TransactionScope& scope, DBPERM* db, TRANSA
     pattern.items.clear();
     pattern.ID = 0;
     pattern.DepositID = deposit;
-    // Pieces are additions, or scheduled ones when the payment is.
-    pattern.action = ht::transactions::ACTION_ADD | (t->action & ht::transactions::ACTION_FUTURE);
 
     std::vector<std::pair<int, double>> pieces;  // code, amount
     double remaining = 0.0;

@@ -318,7 +318,8 @@ void CAccountingParentDlg::LoadCompanyLists()
         }
     }
     const ht::CompanyDates dates = ht::companyDates(*m_db, companyId());
-    if (m_company.current_period > 0 && dateHeld(dates.periodStart))
+    if (m_company.current_period > 0 && dates.yearStart.GetStatus() != COleDateTime::invalid
+        && dateHeld(dates.periodStart))
         setEntryDate(dates.periodStart);
 }
 

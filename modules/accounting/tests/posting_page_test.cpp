@@ -195,6 +195,14 @@ TEST_F(PostingPageTest, APageOpenedOnAUnitStartsOnItAndItsLinesTakeItsPropertyAn
     EXPECT_EQ(81, page.m_grid->lines().front().unitid);
 }
 
+// A new entry is dated at the current period's start only while the company's year start can be read.
+TEST_F(PostingPageTest, TheDateTakesThePeriodStartOnlyWithAYearStart)
+{
+    EXPECT_EQ(QDate(2014, 3, 1), openPage().dateEdit->date());
+    sql(QStringLiteral("UPDATE accperiods SET active = 0 WHERE CompanyID = 3"));
+    EXPECT_EQ(QDate::currentDate(), openPage().dateEdit->date());
+}
+
 TEST_F(PostingPageTest, WithoutACompanyThePageClosesItself)
 {
     session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("-1");
