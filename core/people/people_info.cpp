@@ -92,8 +92,11 @@ void PEOPLEINFO::reset()
     filter = 0;
     applicant = PeopleInfoData();
     notes.clear();
-    // Not loaded: id -1.
-    bank = BANKINFO();
+    // The account's texts go and it reads as not loaded (id -1); its numbers stay.
+    for (QString* text : {&bank.address, &bank.city, &bank.postal, &bank.extra, &bank.name, &bank.institution,
+                          &bank.branch, &bank.account, &bank.account_desc_cheque})
+        text->clear();
+    bank.id = -1;
 }
 
 void PEOPLEINFO::Copy(const CDBItem* other)
