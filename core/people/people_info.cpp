@@ -6,11 +6,7 @@
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
-// A person is made by its editors and lists, never by class name: it has no
-// run-time class of its own and is not registered for creation.
-const ht::RecordClass* PEOPLEINFO::GetThisClass() { return CDBItem::GetThisClass(); }
-const ht::RecordClass* PEOPLEINFO::GetRuntimeClass() const { return GetThisClass(); }
-CDBItem* PEOPLEINFO::CreateObject() { return CDBItem::CreateObject(); }
+HT_IMPLEMENT_RECORD_WITHOUT_CLASS(PEOPLEINFO)
 
 namespace {
 

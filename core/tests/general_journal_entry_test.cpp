@@ -66,11 +66,17 @@ protected:
     }
 };
 
+TEST(GeneralJournalClass, AnEntryIsNotMadeByClassName)
+{
+    EXPECT_FALSE(ht::RecordFactory::isRegistered(QStringLiteral("general_journal")));
+    EXPECT_EQ(CDBItem::GetThisClass(), general_journal().GetRuntimeClass());
+}
+
 TEST_F(GeneralJournalTest, WritesItsColumns)
 {
     general_journal prototype;
     prototype.SetDB(&session);
-    EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
+    EXPECT_TRUE(ht::test::recordRoundTrip(prototype, [] { return std::make_unique<general_journal>(); }));
 }
 
 TEST_F(GeneralJournalTest, PeriodFollowsTheEndOfMonthSetting)
