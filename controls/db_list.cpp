@@ -194,7 +194,7 @@ void CDBList::contextMenuEvent(QContextMenuEvent* e)
 void CDBList::PlaceAddNewRow()
 {
     for (int row = 0; row < count(); ++row)
-        if (itemText(row).startsWith(AddNewText())) {
+        if (itemText(row).startsWith(AddNewText(), Qt::CaseInsensitive)) {
             const int selected = currentIndex();
             removeItem(row);
             const int at = InsertAddNewRow();

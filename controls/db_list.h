@@ -89,7 +89,8 @@ protected:
     // Shows the rename dialog from `value` until `save` succeeds or the user cancels; `save`
     // gives the session's error (or kRowGone, which is told), and a duplicate name asks again.
     void RenameLoop(const QString& value, const std::function<int(const QString&)>& save);
-    // Moves the "<Add New...>" row back to its place after its neighbours changed.
+    // Moves the row that begins with "<Add New...>" (in any letter case) back
+    // to its place as "<Add New...>" after its neighbours changed.
     void PlaceAddNewRow();
     // Puts the "<Add New...>" row in its place, leaving the selection as it was; its index.
     int InsertAddNewRow();

@@ -31,7 +31,7 @@ NOTESINFO notesListBlank(int tableId)
     NOTESINFO blank;
     blank.TableID = tableId;
     blank.dataLength = 0;
-    blank.list_row = -1;
+    blank.position = -1;
     blank.reserved = ht::newHeldSerial();
     return blank;
 }
@@ -392,7 +392,7 @@ void CNotesList::OnSubmenuEdit()
     }
     NOTESINFO* note = newOpenNote(*held, true);
     // The module's word for the note's place; the list goes by the note's key.
-    note->list_row = row;
+    note->position = row;
     int result = 0;
     if (!callNotes(ht::notes::kNotesData, result, static_cast<ht::NoteEditorOwner*>(this), note, m_db, m_writeRecord)) {
         dropOpenNote(note);
@@ -464,7 +464,7 @@ bool CNotesList::takeResult(OpenNote& open)
             return true;
         }
         if (!open.added && open.load == m_load) {
-            result.list_row = int(m_notes.size());
+            result.position = int(m_notes.size());
             m_notes.push_back(result);
             open.added = true;
             addRow(m_notes.back());

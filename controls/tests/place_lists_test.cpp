@@ -3,6 +3,7 @@
 #include "controls/province.h"
 #include "controls/tests/rename_script.h"
 #include "core/records/sql_values.h"
+#include "platform/settings_store.h"
 #include "tests/support/session_test.h"
 
 using ht::test::SessionTest;
@@ -78,11 +79,16 @@ TEST_F(PlaceListsTest, ProvincesOfOneCountryByNameOrShortForm)
     EXPECT_TRUE(rowsOf(provinces).isEmpty());
 }
 
-// A plain list renames its row by ID; the name is stored as typed.
+// A plain list renames its row by ID; the name is stored as typed. A row
+// that begins "<Add New...>" in any letter case goes back to its place as
+// "<Add New...>".
 TEST_F(PlaceListsTest, CountryRenameStoresTheNameAsTyped)
 {
     CCountryList countries;
     countries.SetData(&session);
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), "Add at Top", 1);
+    countries.addItem(QStringLiteral("<add new...> here"));
+    countries.SetItemData(2, 7);
     countries.EnableRename(1);
     countries.SetCurSelData(1, 0);
     ASSERT_TRUE(countries.RenameOffered());
@@ -90,8 +96,8 @@ TEST_F(PlaceListsTest, CountryRenameStoresTheNameAsTyped)
     countries.OnSubmenuRename();
     EXPECT_EQ(script.offered, QStringList{"Canada"});
     EXPECT_EQ(db().value("SELECT Name FROM countries WHERE ID = 1"), QStringLiteral("Côte d'Ivoire \\ 2"));
-    EXPECT_EQ(countries.itemText(0), QStringLiteral("Côte d'Ivoire \\ 2"));
-    EXPECT_EQ(countries.GetItemData(0), 1);
+    EXPECT_EQ(rowsOf(countries), QStringList({"<Add New...>=-1", "Côte d'Ivoire \\ 2=1", "United States=2"}));
+    EXPECT_EQ(countries.currentText(), QStringLiteral("Côte d'Ivoire \\ 2"));
 }
 
 // A row another user deleted after the list was filled is not renamed: the

@@ -26,7 +26,8 @@ COleDateTime cutOffPeriod(DBPERM* session, const COleDateTime& date, const COleD
 {
     const QString setting = session ? session->options.value(QStringLiteral("end_of_month")) : QString();
     if (setting.isEmpty() || date.GetStatus() != COleDateTime::valid || period.GetStatus() != COleDateTime::valid
-        || date.GetDay() <= CNumber::parseInt(setting) || period.GetMonth() != date.GetMonth())
+        || date.GetDay() <= CNumber::parseInt(setting) || period.GetMonth() != date.GetMonth()
+        || period.GetYear() != date.GetYear())
         return period;
     // The first of the next month: adding the month's days to a later day would skip a month.
     const int month = period.GetMonth();

@@ -21,10 +21,11 @@ class TransactionScope;
 COleDateTime endOfMonthPeriod(DBPERM* session, const COleDateTime& date);
 // The period a document dated `date` posts to when `period` is the month
 // chosen for it: with the office setting "end_of_month" set to a day d, a
-// document dated after day d whose period lies in the date's month counts
-// for the following month, and the period becomes the first of that month;
-// any other period stays as it is. A period already moved lies in another
-// month than the date, so saving again never moves it further.
+// document dated after day d whose period lies in the date's month (of the
+// date's year) counts for the following month, and the period becomes the
+// first of that month; any other period stays as it is. A period already
+// moved lies in another month than the date, so saving again never moves it
+// further.
 COleDateTime cutOffPeriod(DBPERM* session, const COleDateTime& date, const COleDateTime& period);
 // The first day of the month of `date` (the form a ledger period takes).
 COleDateTime firstOfMonth(const COleDateTime& date);

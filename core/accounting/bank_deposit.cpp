@@ -127,10 +127,6 @@ COleDateTime DEPOSIT::PostingPeriod() const
     const COleDateTime own = chosen ? period : date;
     if (own.GetStatus() != COleDateTime::valid)
         return own;
-    // Only a period in the very month of the date moves: the same month of
-    // another year was chosen as it is.
-    if (date.GetStatus() == COleDateTime::valid && own.GetYear() != date.GetYear())
-        return ht::firstOfMonth(own);
     return ht::cutOffPeriod(db, date, ht::firstOfMonth(own));
 }
 

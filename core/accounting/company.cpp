@@ -136,7 +136,8 @@ bool COMPANY::MakeFromRow(CRow& row)
 {
     if (!CDBItem::MakeFromRow(row))
         return false;
-    year_start = ht::dateFromValue(row(QStringLiteral("year_start")));
+    // No active period: no year start, an invalid date.
+    year_start = ht::dateOrInvalidFromValue(row(QStringLiteral("year_start")));
     return true;
 }
 

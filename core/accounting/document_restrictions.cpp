@@ -32,7 +32,8 @@ SqlFragment DocumentRestrictions::condition() const
     SqlConditions where;
     if (companyId > 0)
         where.add(sql("companyid = ?", companyId));
-    if (date.GetStatus() == COleDateTime::valid) {
+    // Any date but null: an invalid one keeps the clause, which then matches the ID alone.
+    if (date.GetStatus() != COleDateTime::null) {
         const SqlDate day = ht::date(date);
         where.add(
             sql("(`Date` between DATE_SUB(?, INTERVAL 7 DAY) AND DATE_ADD(?, INTERVAL 7 DAY) OR ID=?)", day, day, id));

@@ -21,8 +21,9 @@ struct DocumentRestrictions {
     // A list's map gives its entries in order: the company, then the date
     // (none when missing), then the ID.
     void takeInOrder(std::map<QString, QString>& map) const;
-    // The company's documents dated within a week of the date (or this one),
-    // or this document alone; no SQL for no condition.
+    // The company's documents dated within a week of the date (or this one)
+    // unless the date is null, or this document alone; no SQL for no
+    // condition.
     SqlFragment condition() const;
 };
 

@@ -9,7 +9,7 @@
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 
-HT_IMPLEMENT_RECORD(general_journal, CDBItem)
+HT_IMPLEMENT_RECORD_WITHOUT_CLASS(general_journal)
 
 namespace {
 
@@ -45,6 +45,15 @@ const ht::RecordColumns& general_journal::Columns() const
                 "changedby", [](const general_journal& g) { return ht::sqlText(g.db ? g.db->GetUser() : QString()); },
                 nullptr);
     return columns;
+}
+
+bool general_journal::MakeFromRow(CRow& row)
+{
+    if (!CDBItem::MakeFromRow(row))
+        return false;
+    // The select delivers no name: an entry read has none.
+    PutName(row("Name").str());
+    return true;
 }
 
 void general_journal::reset()

@@ -13,8 +13,9 @@
 #include "core/records/db_item.h"
 #include "platform/ole_date_time.h"
 
+// Made by its pages and lists, never by class name: no run-time class of its own.
 class general_journal : public CDBItem {
-    HT_RECORD_WITHOUT_MAP_CONSTRUCTOR(general_journal, "generalledger")
+    HT_RECORD_OWN_MAP_CONSTRUCTOR(general_journal, "generalledger")
 public:
     const ht::RecordColumns& Columns() const override;
     // The bound columns' defaults, fresh property, unit and company, real
@@ -54,6 +55,9 @@ protected:
     // The company's entries within seven days of the date, or the entry itself, by date.
     ht::SqlFragment GetRestrictionsString() override;
     ht::SqlFragment GetSelectString() override;
+    // The bound columns, and the name from a "Name" column (empty, as the
+    // select delivers none).
+    bool MakeFromRow(CRow& row) override;
     // Checks a proposed item number under the number lock.
     bool BeforeSave() override;
     // A template keeps its scheduled item and its link; false when a

@@ -95,18 +95,13 @@ private:
     // The tests reach the billing steps below one by one.
     friend class OwnerBillingProbe;
 
-    // The pieces of an owner's rows that the invoice and the disbursement
-    // statements use: building and unit ids joined by ", ", and SQL CASE
-    // expressions from buildings.id / apts.id to each row's fee and net.
-    struct BuildingUnitData {
-        ht::SqlFragment buildingIds;
-        ht::SqlFragment unitIds;
-        ht::SqlFragment buildingNet;
-        ht::SqlFragment unitNet;
-        ht::SqlFragment buildingFee;
-        ht::SqlFragment unitFee;
-    };
-    static BuildingUnitData GetBuildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner);
+    // Fills the pieces of the owner's rows (of `rows`) that the invoice and
+    // the disbursement statements use: building and unit ids joined by ", ",
+    // and SQL CASE expressions from buildings.id / apts.id to each row's net
+    // and fee.
+    void GetBuildingUnitData(ht::SqlFragment& buildingIds, ht::SqlFragment& unitIds, ht::SqlFragment& buildingNet,
+                             ht::SqlFragment& unitNet, ht::SqlFragment& buildingFee, ht::SqlFragment& unitFee,
+                             const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner);
 
     // The stored next management-invoice number; 1 without a session or row.
     int NextInvoiceNumber();

@@ -40,7 +40,8 @@ DisbursedRows unitRows()
 bool OWNER::MakeChequeToOwner(ht::TransactionScope& scope, const COleDateTime& invoiceDate, const OWNER_INCOME& owner,
                               int paymentId, const ht::SqlFragment& invoiceIds, int companyId, int disbursementAccountId)
 {
-    const BuildingUnitData d = GetBuildingUnitData(owner.buildings, owner);
+    ht::SqlFragment buildingIds, unitIds, buildingNet, unitNet, buildingFee, unitFee;
+    GetBuildingUnitData(buildingIds, unitIds, buildingNet, unitNet, buildingFee, unitFee, owner.buildings, owner);
     const ht::SqlFragment day = ht::billingDay(invoiceDate);
 
     // An owner with a named bank record is paid by transfer ("EFT"), any other by cheque.
@@ -82,10 +83,10 @@ bool OWNER::MakeChequeToOwner(ht::TransactionScope& scope, const COleDateTime& i
                        disbursementAccountId, left, payment, rows.unit, from, left, payment, rows.unit, from);
     };
     std::vector<ht::SqlFragment> selects;
-    if (!d.buildingIds.isEmpty())
-        selects.push_back(parts(d.buildingNet, d.buildingFee, d.buildingIds, buildingRows()));
-    if (!d.unitIds.isEmpty())
-        selects.push_back(parts(d.unitNet, d.unitFee, d.unitIds, unitRows()));
+    if (!buildingIds.isEmpty())
+        selects.push_back(parts(buildingNet, buildingFee, buildingIds, buildingRows()));
+    if (!unitIds.isEmpty())
+        selects.push_back(parts(unitNet, unitFee, unitIds, unitRows()));
     if (!selects.empty()
         && !scope.run(ht::sql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,"
                               "recordid2,buildingid,date,companyid,period,changedby,unitid) ?",

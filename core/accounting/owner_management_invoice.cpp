@@ -95,10 +95,12 @@ void appendFeeLines(std::vector<ht::SqlFragment>& parts, const FeeLineSource& fr
 
 }  // namespace
 
-OWNER::BuildingUnitData OWNER::GetBuildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner)
+void OWNER::GetBuildingUnitData(ht::SqlFragment& buildingIds, ht::SqlFragment& unitIds, ht::SqlFragment& buildingNet,
+                                ht::SqlFragment& unitNet, ht::SqlFragment& buildingFee, ht::SqlFragment& unitFee,
+                                const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner)
 {
     const ht::SqlFragment building = ht::trustedSql("buildings.id"), unit = ht::trustedSql("apts.id");
-    ht::FeeCase buildingFee(building), buildingNet(building), unitFee(unit), unitNet(unit);
+    ht::FeeCase buildingFees(building), buildingNets(building), unitFees(unit), unitNets(unit);
     for (const OWNER_BUILDING& row : rows) {
         if (row.owner_id != owner.owner_id)
             continue;
@@ -110,17 +112,15 @@ OWNER::BuildingUnitData OWNER::GetBuildingUnitData(const std::vector<OWNER_BUILD
         const double net = (row.income - row.expense) * row.owned_percent;
         const bool byUnit = row.unit_id > 0;
         const int id = byUnit ? row.unit_id : row.building_id;
-        (byUnit ? unitFee : buildingFee).add(id, fee);
-        (byUnit ? unitNet : buildingNet).add(id, net);
+        (byUnit ? unitFees : buildingFees).add(id, fee);
+        (byUnit ? unitNets : buildingNets).add(id, net);
     }
-    BuildingUnitData d;
-    d.buildingIds = buildingFee.ids();
-    d.unitIds = unitFee.ids();
-    d.buildingFee = buildingFee.caseText();
-    d.buildingNet = buildingNet.caseText();
-    d.unitFee = unitFee.caseText();
-    d.unitNet = unitNet.caseText();
-    return d;
+    buildingIds = buildingFees.ids();
+    unitIds = unitFees.ids();
+    buildingNet = buildingNets.caseText();
+    unitNet = unitNets.caseText();
+    buildingFee = buildingFees.caseText();
+    unitFee = unitFees.caseText();
 }
 
 int OWNER::NextInvoiceNumber()
@@ -140,11 +140,12 @@ int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, cons
 {
     if (!AdjustPrepaidRents(scope, invoiceDate, owner.owner_id))
         return -1;
-    const BuildingUnitData d = GetBuildingUnitData(owner.buildings, owner);
+    ht::SqlFragment buildingIds, unitIds, buildingNet, unitNet, buildingFee, unitFee;
+    GetBuildingUnitData(buildingIds, unitIds, buildingNet, unitNet, buildingFee, unitFee, owner.buildings, owner);
     if (!force && owner.fee <= 0.005 && owner.fee_min <= 0.005)
         return 0;
     // No row to bill.
-    if (d.buildingIds.isEmpty() && d.unitIds.isEmpty())
+    if (buildingIds.isEmpty() && unitIds.isEmpty())
         return 0;
 
     const ht::SqlFragment day = ht::billingDay(invoiceDate);
@@ -198,10 +199,10 @@ int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, cons
 
     const FeeLineValues v{expenseAccountId, invoiceId, day, companyId, period, user};
     std::vector<ht::SqlFragment> parts;
-    if (!d.buildingIds.isEmpty())
-        appendFeeLines(parts, buildingSource(d.buildingIds, companyId), d.buildingFee, v);
-    if (!d.unitIds.isEmpty())
-        appendFeeLines(parts, unitSource(d.unitIds, companyId), d.unitFee, v);
+    if (!buildingIds.isEmpty())
+        appendFeeLines(parts, buildingSource(buildingIds, companyId), buildingFee, v);
+    if (!unitIds.isEmpty())
+        appendFeeLines(parts, unitSource(unitIds, companyId), unitFee, v);
     if (!scope.run(ht::sql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
                            "buildingid,`date`,companyid,period,changedby,unitid,tax_type,tax_amount) ?",
                            ht::joined(parts, " UNION ALL "))))

@@ -7,7 +7,7 @@
 #include "core/records/db_item.h"
 
 class SECURITYDEPOSIT : public CDBItem {
-    HT_RECORD_WITHOUT_MAP_CONSTRUCTOR(SECURITYDEPOSIT, "security_deposit")
+    HT_RECORD_OWN_MAP_CONSTRUCTOR(SECURITYDEPOSIT, "security_deposit")
 public:
     const ht::RecordColumns& Columns() const override;
 

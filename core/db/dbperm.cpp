@@ -38,8 +38,6 @@ bool nodeDidNotAnswer(int error) { return error >= 2000 && error <= 2999; }
 
 DBPERM::DBPERM() : rights(kRightsCount, 0) {}
 
-DBPERM::DBPERM(const DBPERM& other) : DBPERM() { Copy(other); }
-
 DBPERM::~DBPERM() = default;
 
 DBPERM& DBPERM::operator=(const DBPERM& other)

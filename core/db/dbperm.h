@@ -55,7 +55,9 @@ public:
     };
 
     DBPERM();
-    DBPERM(const DBPERM& other);
+    // A session is copied onto another only by assignment, which keeps the
+    // target's own connector.
+    DBPERM(const DBPERM&) = delete;
     virtual ~DBPERM();
     DBPERM& operator=(const DBPERM& other);
     void Copy(const DBPERM& other);

@@ -24,6 +24,8 @@ const ht::RecordColumns& email_address::Columns() const
     return columns;
 }
 
+email_address::email_address(std::map<QString, QString>&) : email_address() {}
+
 void email_address::reset()
 {
     CDBItem::reset();

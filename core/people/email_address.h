@@ -7,8 +7,11 @@
 #include "core/records/db_item.h"
 
 class email_address : public CDBItem {
-    HT_RECORD(email_address, "email_addresses")
+    HT_RECORD_OWN_MAP_CONSTRUCTOR(email_address, "email_addresses")
 public:
+    // A default record: the map is not kept (a party is chosen through
+    // bean_module and bean_id).
+    explicit email_address(std::map<QString, QString>& restrictionMap);
     const ht::RecordColumns& Columns() const override;
     // ID -1 (a new address), flag2 cleared, the texts emptied, primary.
     void reset() override;

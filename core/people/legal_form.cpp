@@ -34,14 +34,19 @@ void LEGALFORM::SetRestrictions(std::map<QString, QString>& restrictionMap)
     restrictions = restrictionMap;
 }
 
+// The form itself: no session, table, marks or restrictions of the other.
 void LEGALFORM::Copy(const CDBItem* other)
 {
+    if (!other || other == this)
+        return;
+    ID = other->ID;
+    name = other->name;
     if (const auto* form = dynamic_cast<const CLegalFormItem*>(other)) {
         text1 = form->text1;
+        Province = form->Province;
         text2 = form->text2;
         buildingid = form->buildingid;
     }
-    CDBItem::Copy(other);
 }
 
 bool LEGALFORM::GetPDF() { return false; }

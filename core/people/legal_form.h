@@ -24,6 +24,7 @@ public:
     // property ("buildingid"), and is kept: a box loaded for a property lists
     // that property's province only.
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
+    // ID, name, the texts, the province and the property only.
     void Copy(const CDBItem* other) override;
     virtual bool GetPDF();
 

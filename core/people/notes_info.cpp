@@ -23,7 +23,7 @@ void NOTESINFO::Copy(const NOTESINFO& other)
     NoteTriple = other.NoteTriple;
     attachments = other.attachments;
     reserved = other.reserved;
-    list_row = other.list_row;
+    position = other.position;
     NoteHeader = other.NoteHeader;
     reserved2 = other.reserved2;
 }

@@ -80,7 +80,9 @@ public:
     NoteFormsColumns NoteTriple;  // forms lists: property, unit, last name, balance
     std::vector<NOTESINFO> attachments;
     int reserved = 0;
-    int list_row = 0;  // the list row the note was opened from; -1 for a new note
+    // Index of the note in its list when it was added (the notes list also
+    // gives the row a note is opened from, and -1 to a new one).
+    int position = 0;
     NotePageLayout NoteHeader;
     int reserved2 = 0;
 

@@ -6,11 +6,7 @@
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
-// A person is made by its editors and lists, never by class name: it has no
-// run-time class of its own and is not registered for creation.
-const ht::RecordClass* PEOPLEINFO::GetThisClass() { return CDBItem::GetThisClass(); }
-const ht::RecordClass* PEOPLEINFO::GetRuntimeClass() const { return GetThisClass(); }
-CDBItem* PEOPLEINFO::CreateObject() { return CDBItem::CreateObject(); }
+HT_IMPLEMENT_RECORD_WITHOUT_CLASS(PEOPLEINFO)
 
 namespace {
 
@@ -92,8 +88,11 @@ void PEOPLEINFO::reset()
     filter = 0;
     applicant = PeopleInfoData();
     notes.clear();
-    // Not loaded: id -1.
-    bank = BANKINFO();
+    // The account's texts go and it reads as not loaded (id -1); its numbers stay.
+    for (QString* text : {&bank.address, &bank.city, &bank.postal, &bank.extra, &bank.name, &bank.institution,
+                          &bank.branch, &bank.account, &bank.account_desc_cheque})
+        text->clear();
+    bank.id = -1;
 }
 
 void PEOPLEINFO::Copy(const CDBItem* other)

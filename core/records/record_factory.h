@@ -73,9 +73,7 @@ struct RecordConstruction {};
 // column widths). Leaves the access at public.
 //
 // HT_RECORD_OWN_MAP_CONSTRUCTOR: the same without the restriction-map
-// constructor, which the record declares and defines itself.
-//
-// HT_RECORD_WITHOUT_MAP_CONSTRUCTOR: the same for a record that is never made
+// constructor: the record declares and defines its own, or is never made
 // from a restriction map.
 //
 // HT_RECORD_PLAIN_COPIES: the same, but the copy and restriction-map
@@ -120,9 +118,8 @@ public:
 
 #define HT_RECORD(Class, Table) HT_RECORD_WITH(Class, Table, initDefaults())
 #define HT_RECORD_PLAIN_COPIES(Class, Table) HT_RECORD_WITH(Class, Table, (void)0)
-// As HT_RECORD, for a record that declares its restriction-map constructor itself.
+// As HT_RECORD, for a record with a restriction-map constructor of its own or none.
 #define HT_RECORD_OWN_MAP_CONSTRUCTOR(Class, Table) HT_RECORD_BASICS(Class, Table, initDefaults())
-#define HT_RECORD_WITHOUT_MAP_CONSTRUCTOR(Class, Table) HT_RECORD_BASICS(Class, Table, initDefaults())
 
 // In the source file of record `Class`; `Base` is the nearest base class that
 // has a run-time class (CDBItem when the classes between have none).
@@ -135,3 +132,11 @@ public:
     const ht::RecordClass* Class::GetRuntimeClass() const { return GetThisClass(); }                                   \
     CDBItem* Class::CreateObject() { return new Class; }                                                               \
     static const ht::RecordRegistration Class##_registration(Class::GetThisClass());
+
+// In the source file of record `Class` (declared with HT_RECORD) that is made
+// by its editors and lists, never by class name: its run-time class is the
+// record base's, and it is not registered for creation.
+#define HT_IMPLEMENT_RECORD_WITHOUT_CLASS(Class)                                                                       \
+    const ht::RecordClass* Class::GetThisClass() { return CDBItem::GetThisClass(); }                                   \
+    const ht::RecordClass* Class::GetRuntimeClass() const { return GetThisClass(); }                                   \
+    CDBItem* Class::CreateObject() { return CDBItem::CreateObject(); }

@@ -194,7 +194,7 @@ TEST_F(CompanyTest, ReadsARowWithTheStartOfItsActiveYear)
     COMPANY gamma = company(8103);
     ASSERT_TRUE(CDBItem::GetItem(&gamma));
     EXPECT_EQ(QStringLiteral("Gamma"), gamma.name);
-    EXPECT_EQ(COleDateTime::null, gamma.year_start.GetStatus());
+    EXPECT_EQ(COleDateTime::invalid, gamma.year_start.GetStatus());
 
     const COleDateTime before = COleDateTime::GetCurrentTime();
     COMPANY fresh;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <optional>
+#include <type_traits>
 
 using ht::SettingsStore;
 using ht::test::AdminConnection;
@@ -357,8 +358,11 @@ TEST_F(DbpermConnectTest, CopyTakesStateButKeepsItsOwnConnector)
     EXPECT_TRUE(target.pendingResults.empty());
     EXPECT_EQ(1u, session.pendingResults.size());
 
-    // A copy made by construction has no connector at all.
-    DBPERM copy(session);
+    // A session made without a connector and assigned one stays without: it
+    // can never be made by copying another.
+    static_assert(!std::is_copy_constructible_v<DBPERM>);
+    DBPERM copy;
+    copy = session;
     EXPECT_EQ(nullptr, copy.connection);
     EXPECT_EQ(session.rights, copy.rights);
     EXPECT_EQ(session.options, copy.options);

@@ -56,6 +56,15 @@ protected:
 
 QString emailAddressOf(email_address& e) { return e.address; }
 
+TEST(EmailAddressClass, MadeFromAMapItIsADefaultRecord)
+{
+    std::map<QString, QString> restrictions{{QStringLiteral("bean_id"), QStringLiteral("7")}};
+    const email_address e(restrictions);
+    EXPECT_TRUE(e.restrictions.empty());
+    EXPECT_EQ(-1, e.ID);
+    EXPECT_TRUE(e.primary_address);
+}
+
 TEST_F(EmailAddressTest, ListsTheAddressesOfOneParty)
 {
     saved(QStringLiteral("Owners"), QStringLiteral("7"), QStringLiteral("a@seven.ca"));

@@ -66,11 +66,17 @@ protected:
     }
 };
 
+TEST(GeneralJournalClass, AnEntryIsNotMadeByClassName)
+{
+    EXPECT_FALSE(ht::RecordFactory::isRegistered(QStringLiteral("general_journal")));
+    EXPECT_EQ(CDBItem::GetThisClass(), general_journal().GetRuntimeClass());
+}
+
 TEST_F(GeneralJournalTest, WritesItsColumns)
 {
     general_journal prototype;
     prototype.SetDB(&session);
-    EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
+    EXPECT_TRUE(ht::test::recordRoundTrip(prototype, [] { return std::make_unique<general_journal>(); }));
 }
 
 TEST_F(GeneralJournalTest, PeriodFollowsTheEndOfMonthSetting)
@@ -97,6 +103,25 @@ TEST_F(GeneralJournalTest, PeriodFollowsTheEndOfMonthSetting)
                   db().value(QStringLiteral("SELECT period FROM generalledger WHERE ID = %1").arg(g.ID)))
             << c.setting << " " << c.date.Format(QStringLiteral("%Y-%m-%d")).toStdString();
     }
+
+    // A month chosen for the entry moves on past the cut-off only when it is
+    // the date's own month of the date's own year.
+    session.options[QStringLiteral("end_of_month")] = QStringLiteral("25");
+    const struct {
+        COleDateTime chosen;
+        const char* period;
+    } chosenCases[] = {
+        {COleDateTime(2015, 1, 1, 0, 0, 0), "2015-02-01"},
+        {COleDateTime(2014, 1, 1, 0, 0, 0), "2014-01-01"},
+        {COleDateTime(2015, 3, 1, 0, 0, 0), "2015-03-01"},
+    };
+    for (const auto& c : chosenCases) {
+        general_journal g = entry(QStringLiteral("1"), COleDateTime(2015, 1, 28, 0, 0, 0));
+        g.period = c.chosen;
+        ASSERT_TRUE(g.WriteData()) << c.period;
+        EXPECT_EQ(QString::fromLatin1(c.period),
+                  db().value(QStringLiteral("SELECT period FROM generalledger WHERE ID = %1").arg(g.ID)));
+    }
 }
 
 TEST_F(GeneralJournalTest, NextNumberAndSelection)
@@ -117,11 +142,11 @@ TEST_F(GeneralJournalTest, NextNumberAndSelection)
     ASSERT_TRUE(numbered.GetNextSequence());
     EXPECT_EQ(QStringLiteral("13"), numbered.itemnumber);
 
-    const auto selected = [this](int id) {
+    const auto selected = [this](int id, const COleDateTime& date = COleDateTime(2015, 3, 10, 0, 0, 0)) {
         JOURNAL_PROBE g;
         g.SetDB(&session);
         g.company.ID = 3;
-        g.date = COleDateTime(2015, 3, 10, 0, 0, 0);
+        g.date = date;
         g.PutID(id);
         QStringList ids;
         for (const QStringList& r :
@@ -132,6 +157,20 @@ TEST_F(GeneralJournalTest, NextNumberAndSelection)
     };
     EXPECT_EQ((QStringList{"12", "13"}), selected(0));
     EXPECT_EQ(QStringList{"12"}, selected(12));
+    // An entry read has no name: the select delivers none.
+    general_journal read;
+    read.SetDB(&session);
+    read.PutName(QStringLiteral("left over"));
+    read.PutID(13);
+    ASSERT_TRUE(CDBItem::GetItem(&read));
+    EXPECT_EQ(QStringLiteral("12"), read.itemnumber);
+    EXPECT_EQ(QString(), read.name);
+    // A date that is not null but no day matches no date: only the ID could.
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(QStringList{}, selected(0, invalid));
+    EXPECT_EQ(QStringList{"15"}, selected(15, invalid));
+    EXPECT_EQ((QStringList{"12", "13", "15"}), selected(0, ht::nullDate()));
     general_journal noSession;
     EXPECT_FALSE(noSession.GetNextSequence());
 }

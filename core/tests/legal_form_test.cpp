@@ -68,10 +68,19 @@ TEST_F(LegalFormTest, KeepsTheProvinceOfItsRestrictionsAndCopiesItsTexts)
     form.text1 = QStringLiteral("a");
     form.text2 = QStringLiteral("b");
     form.PutName(QStringLiteral("N4"));
-    const LEGALFORM copy(form);
+    form.PutID(4);
+    form.SetDB(&session);
+    LEGALFORM copy(form);
     EXPECT_EQ((QStringList{QStringLiteral("N4"), QStringLiteral("a"), QStringLiteral("b")}),
               (QStringList{copy.name, copy.text1, copy.text2}));
+    EXPECT_EQ(4, copy.ID);
+    EXPECT_EQ(9, copy.Province);
     EXPECT_EQ(70, copy.buildingid);
+    // The copy is the form alone: no session, and none of the source's restrictions.
+    EXPECT_EQ(nullptr, copy.db);
+    copy.reset();
+    EXPECT_EQ(0, copy.Province);
+    EXPECT_EQ(0, copy.buildingid);
 }
 
 }  // namespace

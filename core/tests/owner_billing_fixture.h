@@ -27,10 +27,15 @@
 // The billing steps the batch run takes, one by one.
 class OwnerBillingProbe {
 public:
-    using BuildingUnitData = OWNER::BuildingUnitData;
+    struct BuildingUnitData {
+        ht::SqlFragment buildingIds, unitIds, buildingNet, unitNet, buildingFee, unitFee;
+    };
     static BuildingUnitData buildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner)
     {
-        return OWNER::GetBuildingUnitData(rows, owner);
+        BuildingUnitData d;
+        OWNER().GetBuildingUnitData(d.buildingIds, d.unitIds, d.buildingNet, d.unitNet, d.buildingFee, d.unitFee, rows,
+                                    owner);
+        return d;
     }
     static bool adjustPrepaidRents(OWNER& o, ht::TransactionScope& scope, const COleDateTime& date, int ownerId)
     {

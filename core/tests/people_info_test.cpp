@@ -384,6 +384,10 @@ TEST_F(PeopleInfoTest, ResetKeepsTheKeyAndCopiesAreWhole)
     p.notes[1].Description = QStringLiteral("second");
     p.applicant.saveMode = 2;
     p.bank.id = 9;
+    p.bank.name = QStringLiteral("J. Doe");
+    p.bank.account = QStringLiteral("123");
+    p.bank.person_type = 5;
+    p.bank.province = 2;
     p.unit.PutID(10);
     PEOPLEINFO copy(p);
     EXPECT_EQ(QStringLiteral("second"), copy.notes[1].Description);
@@ -396,7 +400,12 @@ TEST_F(PeopleInfoTest, ResetKeepsTheKeyAndCopiesAreWhole)
     EXPECT_EQ(50, p.TenantID);
     EXPECT_EQ(0u, p.filter);
     EXPECT_TRUE(p.notes.empty());
+    // The bank account's texts and id go; its numbers stay.
     EXPECT_EQ(-1, p.bank.id);
+    EXPECT_TRUE(p.bank.name.isEmpty());
+    EXPECT_TRUE(p.bank.account.isEmpty());
+    EXPECT_EQ(5, p.bank.person_type);
+    EXPECT_EQ(2, p.bank.province);
     EXPECT_EQ(0, p.applicant.saveMode);
     EXPECT_TRUE(p.present);
 }

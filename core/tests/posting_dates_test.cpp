@@ -3,22 +3,16 @@
 
 #include "core/accounting/posting_dates.h"
 #include "core/db/dbperm.h"
+#include "tests/support/rights_session.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-COleDateTime postingDay(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+using ht::test::RightsSession;
 
-DBPERM sessionWith(std::initializer_list<int> rights)
-{
-    DBPERM session;
-    session.rights.assign(600, 0);
-    for (int right : rights)
-        session.rights[size_t(right)] = 1;
-    return session;
-}
+COleDateTime postingDay(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 
 TEST(PostingDatesTest, TypedPeriodsPassOrAreRefused)
 {
@@ -68,12 +62,12 @@ TEST(PostingDatesTest, RightsAroundThePeriodAndTheYearStart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DBPERM session = sessionWith(c.rights);
+        const RightsSession session(c.rights);
         EXPECT_EQ(c.period, ht::periodVerdict(&session, c.date, start, end));
         EXPECT_EQ(c.year, ht::yearVerdict(&session, c.date, yearStart));
     }
     // A company without a current period or year start checks nothing there.
-    const DBPERM none = sessionWith({});
+    const RightsSession none({});
     EXPECT_EQ(V::Passes, ht::periodVerdict(&none, postingDay(2000, 1, 1), COleDateTime(), COleDateTime()));
     EXPECT_EQ(V::Passes, ht::yearVerdict(&none, postingDay(2000, 1, 1), COleDateTime()));
 }
@@ -105,7 +99,7 @@ TEST(PostingDatesTest, RefusedIsToldAskedWaitsForYes)
 TEST(PostingDatesTest, TheTenantLedgerAsksTheYearFirstAndStopsThere)
 {
     ht::test::ScriptedPrompts prompts;
-    const DBPERM session = sessionWith({55, 56});
+    const RightsSession session({55, 56});
     prompts.answerNext(ht::IDNO);
     EXPECT_FALSE(ht::askTenantPostingDates(&session, postingDay(2013, 12, 31), postingDay(2014, 3, 1), postingDay(2014, 3, 31),
                                            postingDay(2014, 1, 1)));
@@ -196,7 +190,7 @@ TEST(PostingDatesTest, APaymentsPeriodAndDate)
         ht::test::ScriptedPrompts prompts;
         for (int answer : c.answers)
             prompts.answerNext(answer);
-        const DBPERM session = sessionWith(c.rights);
+        const RightsSession session(c.rights);
         const ht::PaymentPostingCheck check = ht::checkPaymentPosting(&session, c.dates, c.entry);
         EXPECT_EQ(c.goOn, check.goOn);
         EXPECT_EQ(c.focus, check.focus);

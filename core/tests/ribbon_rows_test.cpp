@@ -8,6 +8,7 @@
 #include "platform/ribbon_category.h"
 #include "platform/ribbon_panel.h"
 #include "platform/view_interface.h"
+#include "tests/support/rights_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using ht::test::RightsSession;
 
 const ViewClass kNamedView{"CNamedView", nullptr};
 const ViewClass kGivenView{"CGivenView", nullptr};
@@ -26,15 +29,6 @@ const ViewClass* viewNamed(const QString& name)
 }
 
 bool withoutRight39(const DBPERM* session) { return !ht::hasRight(session, ht::Right(39)); }
-
-DBPERM sessionWith(const std::vector<int>& rights)
-{
-    DBPERM session;
-    session.rights.assign(100, 0);
-    for (int right : rights)
-        session.rights[size_t(right)] = 1;
-    return session;
-}
 
 // "label#id" of every entry, by id.
 QStringList placed(const CommandMap& commands)
@@ -76,7 +70,7 @@ TEST(RibbonRowsTest, TheSessionGetsTheRowsItMayUseNumberedInTableOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DBPERM session = sessionWith(c.rights);
+        RightsSession session(c.rights);
         ht::RibbonBar ribbon;
         CommandMap commands;
         EXPECT_EQ(c.next,

@@ -219,7 +219,7 @@ void CNotesFormView::Save()
     m_note->Description = m_description->text();
     m_note->changed = 1;
     if (m_owner)
-        m_owner->OnSave(m_note, m_note->list_row);
+        m_owner->OnSave(m_note, m_note->position);
     m_modified = false;
 }
 

@@ -76,7 +76,7 @@ HT_MODULE_EXPORT void HtTestNotesSave(QWidget* editor, const QString& descriptio
     note->data = body;
     note->dataLength = int(body.size());
     note->changed = 1;
-    found->second.owner->OnSave(note, note->list_row);
+    found->second.owner->OnSave(note, note->position);
 }
 
 HT_MODULE_EXPORT int NotesData(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int recordId)

@@ -6,6 +6,7 @@
 #include "modules/accounting/frame/accounting_ribbon.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/rights_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 namespace {
 
+using ht::test::RightsSession;
+
 // The whole table switched on, as it is once every screen is built.
 std::vector<accounting::RibbonRow> everyRow()
 {
@@ -22,15 +25,6 @@ std::vector<accounting::RibbonRow> everyRow()
     for (accounting::RibbonRow& row : rows)
         row.built = true;
     return rows;
-}
-
-DBPERM ribbonSession(std::initializer_list<int> rights)
-{
-    DBPERM session;
-    session.rights.assign(600, 0);
-    for (int right : rights)
-        session.rights[size_t(right)] = 1;
-    return session;
 }
 
 QStringList labelsById(const CommandMap& commands)
@@ -122,7 +116,7 @@ TEST(AccountingRibbonTest, RightsPlaceEntriesAndTakeIdsInTableOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DBPERM session = ribbonSession(c.rights);
+        RightsSession session(c.rights);
         ht::RibbonBar ribbon;
         CommandMap commands;
         EXPECT_EQ(300 + int(c.labels.size()), accounting::addMenuItems(&session, &ribbon, &commands, 300, nullptr, rows));
@@ -135,8 +129,8 @@ TEST(AccountingRibbonTest, RightsPlaceEntriesAndTakeIdsInTableOrder)
 TEST(AccountingRibbonTest, EveryRightPlacesThirtyEntriesAsTheTableSays)
 {
     const std::vector<accounting::RibbonRow> rows = everyRow();
-    DBPERM session = ribbonSession({38, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 57, 58, 59, 60, 61, 62, 63,
-                                  64, 65, 66, 67, 68});
+    RightsSession session(
+        {38, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68});
     ht::RibbonBar ribbon;
     CommandMap commands;
     ASSERT_EQ(330, accounting::addMenuItems(&session, &ribbon, &commands, 300, nullptr, rows));
@@ -193,7 +187,7 @@ TEST(AccountingRibbonTest, TheSetupDropDownTakesItsIconOnlyFromChooseCompany)
 {
     const std::vector<accounting::RibbonRow> rows = everyRow();
     // Without right 58 the first "Setup" sub-item is Company Defaults, which names no icon.
-    DBPERM session = ribbonSession({54, 62});
+    RightsSession session({54, 62});
     ht::RibbonBar ribbon;
     CommandMap commands;
     ASSERT_EQ(302, accounting::addMenuItems(&session, &ribbon, &commands, 300, nullptr, rows));
@@ -206,8 +200,8 @@ TEST(AccountingRibbonTest, TheSetupDropDownTakesItsIconOnlyFromChooseCompany)
 TEST(AccountingRibbonTest, TheModuleToday)
 {
     // Only the entries whose screens are built are placed.
-    DBPERM session = ribbonSession({38, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 57, 58, 59, 60, 61, 62, 63,
-                                  64, 65, 66, 67, 68});
+    RightsSession session(
+        {38, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68});
     ht::RibbonBar ribbon;
     CommandMap commands;
     int built = 0;
