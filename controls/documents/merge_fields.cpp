@@ -217,7 +217,7 @@ bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const 
     replaced |= mergeCallPass(document, kMergeOpen, kMergeClose, [&](const QString& inner, QString& value) {
         QString expression = inner;
         int decimals = 2;
-        if (expression.startsWith(u'D', Qt::CaseInsensitive) && expression.size() > 1 && expression.at(1).isDigit()) {
+        if (expression.startsWith(u'D') && expression.size() > 1 && expression.at(1).isDigit()) {
             decimals = expression.at(1).digitValue();
             expression = expression.mid(2);
         }

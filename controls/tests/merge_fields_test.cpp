@@ -61,6 +61,7 @@ TEST(MergeFields, ReplacesEveryFormOverTheWholeDocument)
         {"<<[Date(yyyy-MM-dd)]>>", today.toString(QStringLiteral("yyyy-MM-dd")), true},
         {"<<[Date(2015-06-01)]>>", "06/01/2015", true},
         {"<<[D3 1/3]>> <<[Dx 1]>>", "0.33 <<[Dx 1]>>", true},
+        {"<<[d1 5*2]>>", "<<[d1 5*2]>>", false},  // only a capital D names the decimals
         {"<<[Rent]>>, <<[Rent", "1,250.00, <<[Rent", true},
         {"<<[Picture Signature]>>", "<<[Picture Signature]>>", false},
         {"A letter without fields.", "A letter without fields.", false},

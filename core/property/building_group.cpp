@@ -14,7 +14,8 @@ namespace {
 
 // A property read from a group's membership rows. Not the property list
 // narrowed to the group: that one shows a user limited to some properties
-// those instead, and a save of the group writes back what was read.
+// those instead, and leaves out deactivated ones, and a save of the group
+// writes back what was read. Deleted properties are no members any more.
 class GroupMember : public BUILDING {
 public:
     int group = 0;
@@ -23,7 +24,8 @@ protected:
     ht::SqlFragment GetSelectString() override
     {
         return ht::sql("SELECT DISTINCT ? FROM building_building_group bbg JOIN buildings ON buildings.ID = "
-                       "bbg.buildingid WHERE bbg.groupid = ? ORDER BY buildings.Name, buildings.ID",
+                       "bbg.buildingid WHERE bbg.groupid = ? AND buildings.InDatabase <> -1 "
+                       "ORDER BY buildings.Name, buildings.ID",
                        ht::qualifiedSelectList(Columns(), ht::trustedSql("buildings")), group);
     }
 };

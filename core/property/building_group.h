@@ -26,8 +26,8 @@ public:
     // transaction. Its members and the property permissions it gave stay.
     bool Delete() override;
     // Reloads the group's properties from its membership rows, whatever
-    // properties the user may see (a save writes them back); without a
-    // session, those held.
+    // properties the user may see and deactivated ones too (a save writes
+    // them back), deleted ones left out; without a session, those held.
     std::vector<BUILDING> GetBuildings();
 
 protected:

@@ -33,11 +33,9 @@ SqlFragment RecordColumns::setClause(const std::vector<SqlFragment>& assignments
 
 void RecordColumns::read(CDBItem& item, const CRow& row) const
 {
-    const CColumnList& present = row.GetColumns();
-    if (present(QStringLiteral("ID")) >= 0)
-        item.ID = row("ID").longVal();
+    item.ID = row("ID").longVal();
     for (const RecordColumn& c : m_columns)
-        if (c.fromRow && present(c.name) >= 0)
+        if (c.fromRow)
             c.fromRow(item, row);
 }
 

@@ -83,8 +83,8 @@ public:
     SqlFragment assignments(const CDBItem& item) const { return setClause(assignmentList(item)); }
     // "SET a, b" of the assignments given; no SQL for none.
     static SqlFragment setClause(const std::vector<SqlFragment>& assignments);
-    // Reads the ID and every read column that the row holds; columns missing
-    // from the row leave their members as they are.
+    // Reads the ID and every read column from the row; a column the row does
+    // not hold reads as SQL NULL (0, empty, no date).
     void read(CDBItem& item, const CRow& row) const;
     // Copies every bound member from `from`, when `from` has it.
     void copy(CDBItem& to, const CDBItem& from) const;

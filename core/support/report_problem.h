@@ -2,7 +2,7 @@
 // The problem report of Functions, bound by name ("ReportProblem"): the
 // session and three texts that prefill the report. The query code passes two
 // empty texts and, as the third, the failed statement, a line break and the
-// server's message.
+// server's message. Always false.
 
 #include "core/modules/module_export.h"
 
@@ -10,7 +10,7 @@
 
 class DBPERM;
 
-using ReportProblemFn = void (*)(DBPERM*, const QString&, const QString&, const QString&);
+using ReportProblemFn = bool (*)(DBPERM*, const QString&, const QString&, const QString&);
 
 namespace ht::functions {
 inline constexpr ModuleExport<ReportProblemFn> kReportProblem{"ReportProblem"};

@@ -21,14 +21,14 @@ namespace {
 using CastovaFormFn = ReportProblem2Fn;
 static_assert(std::is_same_v<SubmitTicket2Fn, CastovaFormFn>);
 
-// Castova shows its form; the module stays loaded for the next report.
+// Castova shows its form; the module stays loaded, its export found or not.
 void callCastovaHere(const ht::ModuleExport<CastovaFormFn>& function, DBPERM* session, const QString& text1,
                      const QString& text2, const QString& text3)
 {
     ht::BoundExport form(QStringLiteral("Castova"), function);
+    form.keepLoaded();
     if (!form)
         return;
-    form.keepLoaded();
     form(session, QString(text1), QString(text2), QString(text3));
 }
 
@@ -42,16 +42,13 @@ void callCastova(const ht::ModuleExport<CastovaFormFn>& function, DBPERM* sessio
 
 }  // namespace
 
-extern "C" void ReportProblem(DBPERM* session, const QString& text1, const QString& text2, const QString& text3)
+extern "C" bool ReportProblem(DBPERM* session, const QString& text1, const QString& text2, const QString& text3)
 {
     callCastova(ht::castova::kReportProblem2, session, text1, text2, text3);
-}
-
-extern "C" bool ReportProblemExport(DBPERM* session)
-{
-    ReportProblem(session, QString(), QString(), QString());
     return false;
 }
+
+extern "C" bool ReportProblemExport(DBPERM* session) { return ReportProblem(session, QString(), QString(), QString()); }
 
 extern "C" bool SubmitTicket(DBPERM* session, QWidget*)
 {

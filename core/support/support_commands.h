@@ -23,8 +23,9 @@ inline constexpr ModuleExport<SubmitTicket2Fn> kSubmitTicket2{"SubmitTicket2"};
 
 // The problem-report form of Castova, prefilled with the three texts. The
 // module stays loaded. Bound by name (ReportProblemFn). The form is shown on
-// the UI thread; a caller on another thread waits until it is done.
-extern "C" void ReportProblem(DBPERM* session, const QString& text1, const QString& text2, const QString& text3);
+// the UI thread; a caller on another thread waits until it is done. Always
+// false.
+extern "C" bool ReportProblem(DBPERM* session, const QString& text1, const QString& text2, const QString& text3);
 
 // An empty problem-report form. Always false.
 extern "C" bool ReportProblemExport(DBPERM* session);

@@ -131,6 +131,27 @@ TEST_F(AccountingPeriodTest, AZeroDateReadsAsNoDateAtAll)
     EXPECT_EQ(1, period.periodno);
 }
 
+// Every column is read from the row: one the row does not hold reads as no
+// value (0, false, an invalid date of day 0), not as what the record held.
+TEST_F(AccountingPeriodTest, AColumnTheRowLacksReadsAsNoValue)
+{
+    PERIOD_PROBE period;
+    period.SetDB(&session);
+    period.PutID(12);
+    ASSERT_TRUE(CDBItem::GetItem(&period));
+    CResultSet result = session.MakeResultSet(ht::sql("SELECT ID, CompanyID FROM accperiods WHERE ID = 21"));
+    CRow row = result.GetNextRow();
+    ASSERT_TRUE(period.MakeFromRow(row));
+    EXPECT_EQ(21, period.ID);
+    EXPECT_EQ(902, period.company.ID);
+    EXPECT_EQ(0, period.periodno);
+    EXPECT_FALSE(period.active);
+    for (const COleDateTime& date : {period.start, period.end, period.year_start}) {
+        EXPECT_EQ(COleDateTime::invalid, date.GetStatus());
+        EXPECT_EQ(0.0, date.m_dt);
+    }
+}
+
 TEST_F(AccountingPeriodTest, KeepsTheRestrictionsItIsGiven)
 {
     std::map<QString, QString> given{{QStringLiteral("companyid"), QStringLiteral("901")}};

@@ -129,6 +129,22 @@ TEST_F(BuildingGroupTest, UserLimitedToSomePropertiesReadsAndKeepsTheMembers)
     EXPECT_EQ((QStringList{"ann:3", "ann:5", "ann:9", "bob:5", "cid:0"}), permissions());
 }
 
+// A deactivated property stays in its group; a deleted one is no member any
+// more, and the next save of the group drops its row.
+TEST_F(BuildingGroupTest, DeactivatedMembersStayAndDeletedOnesGo)
+{
+    ASSERT_TRUE(group(40, {3, 5, 9}).WriteData());
+    db().execAll({QStringLiteral("UPDATE buildings SET InDatabase = -2 WHERE ID = 5"),
+                  QStringLiteral("UPDATE buildings SET InDatabase = -1 WHERE ID = 9")});
+    BUILDING_GROUP g = group(40, {});
+    QStringList names;
+    for (const BUILDING& b : g.GetBuildings())
+        names << QStringLiteral("%1 %2").arg(b.ID).arg(b.name);
+    EXPECT_EQ((QStringList{"5 Five", "3 Three"}), names);
+    ASSERT_TRUE(g.WriteData());
+    EXPECT_EQ(QStringLiteral("3,5"), members(40));
+}
+
 TEST_F(BuildingGroupTest, FailedSaveChangesNoPermission)
 {
     ASSERT_TRUE(group(40, {3, 5}).WriteData());

@@ -42,6 +42,9 @@ TEST(Evaluate, Values)
         {"atan(1)*4", 3.141592653589793},
         {"2X", 2},
         {"X0", 0},
+        {"0X10", 16},
+        {"0x1A*2", 52},
+        {"1/INF", 0},
         {"0", 0},
         // An unmatched ")" is ignored, and so is the ")" of each later outermost group.
         {"1+2)", 3},
@@ -77,11 +80,27 @@ TEST(Evaluate, Errors)
     }
 }
 
-TEST(Evaluate, PowerOfNegativeBaseIsNotANumber)
+// Values that are no finite number come out as the runtime makes them, with success.
+TEST(Evaluate, InfinitiesAndNotANumbers)
 {
-    double result = 0;
-    ASSERT_EQ(evaluate(QStringLiteral("(-8)^(1/3)"), &result), 0);
-    EXPECT_TRUE(std::isnan(result));
+    const struct {
+        const char* expression;
+        bool nan;
+        double infinity;  // the infinity expected when not NaN
+    } cases[] = {
+        {"(-8)^(1/3)", true, 0},      {"NAN", true, 0},
+        {"nan+1", true, 0},           {"INF", false, INFINITY},
+        {"-inf*2", false, -INFINITY}, {"Infinity", false, INFINITY},
+        {"1E400", false, INFINITY},
+    };
+    for (const auto& c : cases) {
+        double result = 0;
+        ASSERT_EQ(evaluate(QString::fromUtf8(c.expression), &result), 0) << c.expression;
+        if (c.nan)
+            EXPECT_TRUE(std::isnan(result)) << c.expression;
+        else
+            EXPECT_EQ(result, c.infinity) << c.expression;
+    }
 }
 
 TEST(Evaluate, LeavesTheCallersTextAlone)

@@ -2,15 +2,12 @@
 #include "core/modules/module_call.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_plugin.h"
-#include "platform/app_folders.h"
 #include "tests/support/message_texts.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <dlfcn.h>
 #include <optional>
 
@@ -18,23 +15,12 @@ namespace {
 
 using ht::test::kHtTestPluginAdd;
 using ht::test::kHtTestPluginAnswer;
+using ht::test::testModuleLoaded;
 
 class ModuleLoaderTest : public ::testing::Test {
 protected:
     ht::test::ScriptedPrompts prompts;
 };
-
-// Whether the module file is loaded in this process at the moment.
-bool isLoaded(const QString& fileName)
-{
-    const QByteArray path =
-        QFile::encodeName(QDir(ht::programFolder() + QStringLiteral("/test_modules")).filePath(fileName));
-    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
-    if (!handle)
-        return false;
-    dlclose(handle);
-    return true;
-}
 
 TEST_F(ModuleLoaderTest, FindsModulesByNameWithoutRegardToCaseOrDllSuffix)
 {
@@ -153,7 +139,7 @@ TEST_F(ModuleLoaderTest, LoadingTwiceGivesTheSameHandleAndNeedsTwoFrees)
 #ifdef HT_SANITIZE
     GTEST_SKIP() << "sanitizer builds keep every module loaded (FreeDll)";
 #endif
-    ASSERT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+    ASSERT_FALSE(testModuleLoaded(QStringLiteral("ht_test_plugin.so")));
     HMODULE first = nullptr, second = nullptr;
     LoadDll(first, QStringLiteral("ht_test_plugin"));
     LoadDll(second, QStringLiteral("HT_TEST_PLUGIN.dll"));
@@ -161,10 +147,10 @@ TEST_F(ModuleLoaderTest, LoadingTwiceGivesTheSameHandleAndNeedsTwoFrees)
     EXPECT_EQ(first, second);
 
     FreeDll(first);
-    EXPECT_TRUE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+    EXPECT_TRUE(testModuleLoaded(QStringLiteral("ht_test_plugin.so")));
     EXPECT_EQ(42, ht::resolveExport(second, kHtTestPluginAnswer)());
     FreeDll(second);
-    EXPECT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+    EXPECT_FALSE(testModuleLoaded(QStringLiteral("ht_test_plugin.so")));
 }
 
 TEST_F(ModuleLoaderTest, ExportsOfALibraryTheModuleUsesAreNotItsOwn)
@@ -225,7 +211,7 @@ TEST_F(ModuleLoaderTest, ModuleInstalledSaysWhetherTheModuleLoadsAndTellsNothing
     EXPECT_TRUE(ht::moduleInstalled(QStringLiteral("HT_Test_Plugin.dll")));
     EXPECT_FALSE(ht::moduleInstalled(QStringLiteral("ht_no_such_module")));
 #ifndef HT_SANITIZE
-    EXPECT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+    EXPECT_FALSE(testModuleLoaded(QStringLiteral("ht_test_plugin.so")));
 #endif
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
@@ -238,12 +224,12 @@ TEST_F(ModuleLoaderTest, BoundExportCallsWhileBoundAndTellsWhatIsMissing)
     {
         const ht::BoundExport add(QStringLiteral("ht_test_plugin"), kHtTestPluginAdd);
         ASSERT_TRUE(add);
-        EXPECT_TRUE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+        EXPECT_TRUE(testModuleLoaded(QStringLiteral("ht_test_plugin.so")));
         EXPECT_EQ(5, add(2, 3));
         EXPECT_EQ(std::optional<int>(7), add.callIfBound(3, 4));
     }
 #ifndef HT_SANITIZE
-    EXPECT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+    EXPECT_FALSE(testModuleLoaded(QStringLiteral("ht_test_plugin.so")));
 #endif
     EXPECT_TRUE(prompts.texts().isEmpty());
 
@@ -296,13 +282,13 @@ TEST_F(ModuleLoaderTest, BoundExportCanLeaveItsModuleLoaded)
         answer.keepLoaded();
         EXPECT_EQ(42, answer());
     }
-    EXPECT_TRUE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+    EXPECT_TRUE(testModuleLoaded(QStringLiteral("ht_test_plugin.so")));
     // The load the binding left is the caller's to free.
     HMODULE module = nullptr;
     LoadDll(module, QStringLiteral("ht_test_plugin"));
     FreeDll(module);
     FreeDll(module);
-    EXPECT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+    EXPECT_FALSE(testModuleLoaded(QStringLiteral("ht_test_plugin.so")));
 }
 
 }  // namespace

@@ -50,10 +50,11 @@ protected:
 TEST_F(ReportProblemTest, ReportReachesTheFormWithItsTexts)
 {
     const QString error = QStringLiteral("SELECT * FROM nowhere\nTable 'nowhere' doesn't exist");
-    ReportProblem(&session, QString(), QString(), error);
+    EXPECT_FALSE(ReportProblem(&session, QString(), QString(), error));
     expectCall("ReportProblem2", {QString(), QString(), error});
 
-    ReportProblem(&session, QStringLiteral("Ann"), QStringLiteral("posting rent"), QStringLiteral("boom"));
+    EXPECT_FALSE(
+        ReportProblem(&session, QStringLiteral("Ann"), QStringLiteral("posting rent"), QStringLiteral("boom")));
     expectCall("ReportProblem2", {QStringLiteral("Ann"), QStringLiteral("posting rent"), QStringLiteral("boom")});
 
     EXPECT_FALSE(ReportProblemExport(&session));
@@ -67,7 +68,7 @@ TEST_F(ReportProblemTest, SessionReachesTheReportByName)
     const ht::test::LoadedModule functions(QStringLiteral("Functions.dll"));
     const ReportProblemFn report = functions.get(ht::functions::kReportProblem);
     ASSERT_NE(nullptr, report);
-    report(&session, QString(), QString(), QStringLiteral("statement"));
+    EXPECT_FALSE(report(&session, QString(), QString(), QStringLiteral("statement")));
     ASSERT_EQ(1u, calls->size());
     EXPECT_TRUE(calls->front().uiThread);
     calls->clear();
@@ -132,6 +133,18 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
         EXPECT_EQ(c.reportTexts, prompts.texts());
     }
     EXPECT_TRUE(calls->empty());
+}
+
+// A module found without the export stays loaded all the same, as it does
+// when the form was shown.
+TEST_F(ReportProblemTest, CastovaWithoutTheExportStaysLoaded)
+{
+    const QString standIn = QStringLiteral("ht_test_varquin");  // no other test here loads it
+    ASSERT_FALSE(ht::test::testModuleLoaded(standIn + QStringLiteral(".so")));
+    ht::test::setModuleStandIn(QStringLiteral("Castova"), standIn);
+    EXPECT_FALSE(ReportProblem(&session, QString(), QString(), QStringLiteral("error")));
+    EXPECT_EQ(QStringList({cannotLoadFunctionText(QStringLiteral("ReportProblem2"))}), prompts.texts());
+    EXPECT_TRUE(ht::test::testModuleLoaded(standIn + QStringLiteral(".so")));
 }
 
 }  // namespace

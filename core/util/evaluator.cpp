@@ -1,6 +1,6 @@
 #include "core/util/evaluator.h"
 
-#include "core/text/number.h"
+#include "core/text/c_locale.h"
 
 #include <cmath>
 #include <string>
@@ -111,10 +111,11 @@ private:
         if (token == u"PI") {
             m_values.push_back(kPi);
         } else {
-            // Read as the runtime reads a double: characters after the number are
-            // ignored, and a token with no number in it is an error unless it
-            // holds a '0'.
-            const double value = CNumber::parseDouble(token);
+            // Read as the runtime reads a double, infinities, not-a-number and
+            // hexadecimal ("0X10") included, with '.' as the point: characters
+            // after the number are ignored, and a token with no number in it
+            // is an error unless it holds a '0'.
+            const double value = ht::cLocaleStrtod(token.toUtf8().constData(), nullptr);
             if (value == 0.0 && !token.contains(u'0'))
                 return kMalformed;
             m_values.push_back(value);

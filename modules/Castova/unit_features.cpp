@@ -1,6 +1,7 @@
 #include "modules/Castova/unit_features.h"
 
 #include "modules/Castova/feature_grid.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 
 #include <QGridLayout>
@@ -52,6 +53,7 @@ CUnitFeatures::CUnitFeatures(DBPERM* session, QWidget* parent) : QWidget(parent)
     layout->addLayout(bottom, 2, 0, 1, 4);
     connect(okButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
+    ht::setDefaultButton(this, okButton);
 }
 
 void CUnitFeatures::OnUpdate(int hint, DBPERM* session, const EXPORTMENU*)

@@ -3,8 +3,11 @@
 #include "core/modules/module_loader.h"
 #include "platform/app_folders.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <dlfcn.h>
 
 namespace ht::test {
 namespace {
@@ -28,6 +31,17 @@ void setModuleStandIn(const QString& name, const QString& standIn)
     else
         g_standIns.insert(name.toLower(), standIn);
     ht::setModuleNameResolver(g_standIns.isEmpty() ? nullptr : &standInFor);
+}
+
+bool testModuleLoaded(const QString& fileName)
+{
+    const QByteArray path =
+        QFile::encodeName(QDir(ht::programFolder() + QStringLiteral("/test_modules")).filePath(fileName));
+    void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle)
+        return false;
+    dlclose(handle);
+    return true;
 }
 
 void useTestModuleFolder() { ht::setExtraModuleFolder(ht::programFolder() + QStringLiteral("/test_modules")); }

@@ -13,6 +13,10 @@ namespace ht::test {
 // With no stand-in left, the loader is back to the program's own behaviour.
 void setModuleStandIn(const QString& name, const QString& standIn);
 
+// Whether the test module file `fileName` (e.g. "ht_test_plugin.so") is
+// loaded in this process at the moment.
+bool testModuleLoaded(const QString& fileName);
+
 // The folder of the test modules, "test_modules" in the program folder: the
 // test program finds them there by name. Called once as it starts.
 void useTestModuleFolder();

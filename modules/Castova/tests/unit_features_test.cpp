@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +80,43 @@ TEST_F(UnitFeaturesTest, ListsLoadInPositionOrderWithTheGreyAddRowAndNothingToAp
     EXPECT_FALSE(view->okButton->isEnabled());
     EXPECT_FALSE(view->applyButton->isEnabled());
     castova::test::screenshot(view.get(), "unit_features_editor");
+}
+
+// Enter is "&OK" where no cell takes it for an edit, once there is something
+// to write; a button with the focus presses itself.
+TEST_F(UnitFeaturesTest, EnterPressesOkButAFocusedButtonPressesItself)
+{
+    QApplication::setActiveWindow(view.get());
+    auto enterInTheIncludedList = [&] {
+        view->includedGrid->setFocus();
+        selectRow(view->includedGrid, 0);  // no cell to edit
+        ASSERT_EQ(view->includedGrid, QApplication::focusWidget());
+        QTest::keyClick(view->includedGrid, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    enterInTheIncludedList();  // nothing to write yet
+    EXPECT_TRUE(view->isVisible());
+
+    CFeatureGrid* grid = view->amenitiesGrid;
+    selectRow(grid, 2);
+    QTest::mouseClick(view->amenityUp, Qt::LeftButton);
+    view->amenityDown->setFocus();
+    ASSERT_EQ(view->amenityDown, QApplication::focusWidget());
+    QTest::keyClick(view->amenityDown, Qt::Key_Return);
+    EXPECT_EQ(QStringList({"Balcony", "Dishwasher", "Fireplace", "Garden", "Gym", "Click to add new"}), texts(grid));
+    EXPECT_EQ("1", value("SELECT Pos FROM UnitFeature WHERE ID = 11"));
+
+    selectRow(grid, 3);
+    QTest::mouseClick(view->amenityUp, Qt::LeftButton);
+    enterInTheIncludedList();
+    EXPECT_EQ((std::vector<QStringList>{{"11", "Balcony", "1"},
+                                        {"12", "Dishwasher", "3"},
+                                        {"13", "Fireplace", "2"},
+                                        {"14", "Garden", "4"},
+                                        {"15", "Gym", "5"}}),
+              stored(0));
+    EXPECT_FALSE(view->okButton->isEnabled());
+    EXPECT_FALSE(view->isVisible());
 }
 
 TEST_F(UnitFeaturesTest, AddedAndRenamedNamesWithQuoteAndBackslashAreStoredIntact)
