@@ -458,6 +458,7 @@ void CTenantPeople::removeSelected()
     if (!holdWriteAfterRemoval && m_readOnly == 0)
         WriteData();
     emit occupantsChanged();
+    emit personRemoved();
 }
 
 void CTenantPeople::addPending()

@@ -119,9 +119,11 @@ TEST_F(TenantPeopleTest, LoadsTheTenancyWithNotesAndShowsItsColumns)
 {
     CTenantPeople* list = makeList(10, 1);
     QSignalSpy changed(list, &CTenantPeople::occupantsChanged);
+    QSignalSpy removed(list, &CTenantPeople::personRemoved);
     list->SetData(50, &session, 1);
     ASSERT_EQ(2, list->topLevelItemCount());
     EXPECT_EQ(1, changed.count());
+    EXPECT_EQ(0, removed.count());
     EXPECT_EQ(10, list->unitId());
     QTreeWidgetItem* jane = list->topLevelItem(0);
     EXPECT_EQ(QStringLiteral("Doe Jane Primary"), jane->text(0) + ' ' + jane->text(1) + ' ' + jane->text(5));
@@ -420,6 +422,7 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
     CTenantPeople* list = makeList(10, 1);
     list->SetData(50, &session, 1);
     QSignalSpy changed(list, &CTenantPeople::occupantsChanged);
+    QSignalSpy removed(list, &CTenantPeople::personRemoved);
     select(*list, 1);
     prompts.answerNext(ht::IDNO);
     list->OnCommand(CTenantPeople::kDelete);
@@ -437,6 +440,7 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
     list->OnCommand(CTenantPeople::kDelete);
     EXPECT_EQ(0, list->topLevelItemCount());
     EXPECT_EQ(2, changed.count());
+    EXPECT_EQ(2, removed.count());
     EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM people WHERE TenantID = 50")));
     EXPECT_TRUE(list->WriteData());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM people WHERE TenantID = 50")));

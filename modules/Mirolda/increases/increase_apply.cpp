@@ -14,6 +14,7 @@
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
+#include "modules/Mirolda/increases/held_letter_fields.h"
 #include "modules/Mirolda/lmr/lmr_interest_credit.h"
 
 #include <cmath>
@@ -226,9 +227,11 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
 
     double topUp = 0;
     ht::SqlFragment lmrStatement;
-    // The letter prints once the increase stands.
+    // The letter prints once the increase stands, with the fields it had before the LMR postings.
     const bool sendsLetter = r.new_lmr > lmrBase || newTotal > oldTotal || r.transfer_amount > 0;
+    LetterFieldsScope<IncreaseRows> held(m_rows);
     if (sendsLetter) {
+        held.hold();
         if ((t == 1 || t == 2 || t == 3) && r.interest > 0
             && !post(3, r.interest, a, QStringLiteral("LMR Interest credit"), true))
             scope.fail();

@@ -27,6 +27,11 @@ public:
     virtual int unitId(int row) const = 0;
     // The row whose letter is being merged.
     virtual void setCurrentTenant(int row) = 0;
+    // Takes the merge fields of the current row's letter as they stand, before
+    // the LMR postings, and answers with them until released: the letter,
+    // printed once the increase stands, tells the balance as it was.
+    virtual void holdLetterFields() = 0;
+    virtual void releaseLetterFields() = 0;
 
 protected:
     ~IncreaseRows() = default;

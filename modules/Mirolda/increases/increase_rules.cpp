@@ -138,7 +138,7 @@ bool writeIncreaseSettings(DBPERM& session, const ALLINFO& tenant, QWidget* owne
     // "ID = ID" opens the SET list the settings' ", column = value" pairs continue.
     session.PerformQuery(ht::sql("UPDATE TenantInfo SET ID = ID? WHERE ID = ?",
                                  settings.writeData(IncreaseSettings::DefaultsLine::EveryColumn), tenant.tenant_id),
-                         owner, 0);
+                         owner, 1);
     settings.writeCharges(session, owner);
     return scope.commit();
 }

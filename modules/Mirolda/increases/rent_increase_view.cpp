@@ -2,7 +2,6 @@
 
 #include "controls/parsed_edit.h"
 #include "core/modules/module_call.h"
-#include "core/people/notes_info.h"
 #include "modules/Mirolda/increases/increase_apply.h"
 
 #include <QBoxLayout>
@@ -23,6 +22,8 @@ public:
     int unitId(int row) const override { return m_view.unitOf(row); }
     QString label(int row) const override { return m_view.tenantList->topLevelItem(row)->text(0); }
     void setCurrentTenant(int row) override { m_view.m_nCurrentTenant = row; }
+    void holdLetterFields() override { m_view.holdLetterFields(); }
+    void releaseLetterFields() override { m_view.releaseLetterFields(); }
     void removeRow(int row) override
     {
         delete m_view.tenantList->takeTopLevelItem(row);
@@ -67,6 +68,18 @@ void CRentIncreaseDlg::OnApply()
     itemCount->setText(QStringLiteral("%1 Item(s)").arg(tenants.size()));
 }
 
+void CRentIncreaseDlg::holdLetterFields()
+{
+    m_heldLetter.hold([this](ht::FieldMap& fields) { return CIncreaseDlgParent::OnGetData(fields, nullptr); });
+}
+
+int CRentIncreaseDlg::OnGetData(ht::FieldMap& fields, QMenu* menu)
+{
+    if (const std::optional<int> held = m_heldLetter.answer(fields))
+        return *held;
+    return CIncreaseDlgParent::OnGetData(fields, menu);
+}
+
 void CRentIncreaseDlg::OnPreview()
 {
     if (!m_pDB || tenants.empty() || !isTicked(0))
@@ -75,7 +88,7 @@ void CRentIncreaseDlg::OnPreview()
     const INCREASEINFO& property = propertyDefaults[tenants[0].building_id];
     const int type = property.lmr_increase_type;
     const int letter = type >= 0 && type < 4 ? property.lmr_letters[size_t(type)] : 0;
-    m_preview = std::make_unique<NOTESINFO>();
     ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate)
-        .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_preview.get(), m_pDB, 0, letter);
+        .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_previews.add(), m_pDB, 0, letter);
+    m_previews.dropUnopened();
 }

@@ -157,6 +157,7 @@ CLmrIncreaseDlg::CLmrIncreaseDlg(QWidget* parent) : QWidget(parent), untilDate(C
     connect(selectNoneLink, &CWndHyperlink::notifyParent, this, [this] { selectRows(false); });
     connect(changeButton, &QPushButton::clicked, this, [this] { OnChangeLetter(); });
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
 void CLmrIncreaseDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
@@ -317,18 +318,13 @@ void CLmrIncreaseDlg::OnApply()
 
 void CLmrIncreaseDlg::holdLetterFields()
 {
-    HeldLetter held;
-    held.answer = OnGetData(held.fields, nullptr);
-    m_heldLetter = std::move(held);
+    m_heldLetter.hold([this](ht::FieldMap& fields) { return OnGetData(fields, nullptr); });
 }
 
 int CLmrIncreaseDlg::OnGetData(ht::FieldMap& fields, QMenu*)
 {
-    if (m_heldLetter) {
-        for (auto field = m_heldLetter->fields.cbegin(); field != m_heldLetter->fields.cend(); ++field)
-            fields[field.key()] = field.value();
-        return m_heldLetter->answer;
-    }
+    if (const std::optional<int> held = m_heldLetter.answer(fields))
+        return *held;
     const int at = m_nCurrentRow;
     if (!m_pDB || at < 0 || at >= int(rows.size()))
         return 0;

@@ -8,6 +8,7 @@
 #include "controls/db_cbox.h"
 #include "controls/documents/merge_data_source.h"
 #include "core/property/building.h"
+#include "modules/Mirolda/increases/held_letter_fields.h"
 #include "modules/Mirolda/lmr/lmr_update.h"
 #include "platform/view_interface.h"
 
@@ -42,7 +43,7 @@ public:
     // holds a row's fields, those.
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
     void holdLetterFields();
-    void releaseLetterFields() { m_heldLetter.reset(); }
+    void releaseLetterFields() { m_heldLetter.release(); }
 
     void LoadTenants();
     // Shows list row `row` with the figures of `record`.
@@ -84,9 +85,5 @@ public:
 private:
     bool m_viewLock = false;  // the opening entry's
     // The current row's letter fields as Apply took them before the row's update.
-    struct HeldLetter {
-        int answer = 0;
-        ht::FieldMap fields;
-    };
-    std::optional<HeldLetter> m_heldLetter;
+    mirolda::HeldLetterFields m_heldLetter;
 };

@@ -15,6 +15,7 @@
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
+#include "modules/Mirolda/increases/held_letter_fields.h"
 #include "modules/Mirolda/increases/listed_units.h"
 #include "modules/Mirolda/lmr/lmr_interest_credit.h"
 
@@ -263,12 +264,9 @@ RowApplied LmrApplier::applyRow(LmrRows& rows, int at)
     if (!execute && !outcome.postings.empty())
         return RowApplied::Failed;
     // The letter prints once the update stands, with the fields it had before.
-    struct HeldFields {
-        LmrRows& rows;
-        ~HeldFields() { rows.releaseLetterFields(); }
-    } held{rows};
+    LetterFieldsScope<LmrRows> held(&rows);
     if (printNote && outcome.row.letter_id > 0)
-        rows.holdLetterFields();
+        held.hold();
 
     ht::TransactionScope scope(m_session);
     // The figures stand on the credit and the last LMR date the list read.

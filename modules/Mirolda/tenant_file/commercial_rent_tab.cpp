@@ -26,7 +26,7 @@ CCommercialRentTab::CCommercialRentTab(DBPERM* db, QWidget* parent) : CRentTab(d
         if (code == CWndHyperlink::kIncompleteTarget)
             OnCamCalculator();
     });
-    showDiscount();
+    ShowDiscount();
 }
 
 bool CCommercialRentTab::MakeFromRow(const CRow& row)

@@ -394,8 +394,10 @@ void CTenantInfo1::OnSetActive()
         propertyBox->SetCurSelData(m_nBuilding, 0);
         CTenantPage::OnBuildingChanged();  // the unit box lists that property's units, as the mode lists them
     }
-    if (unitBox->GetData() != m_nUnit)
+    if (unitBox->GetData() != m_nUnit) {
+        m_rentTab->LoadFutureChanges();
         unitBox->SetCurSelData(m_nUnit, 0);
+    }
     m_rentTab->enableParking();
     m_rentTab->RecalcCharges();
     m_leaseTab->EnableLeaseDates();

@@ -341,7 +341,7 @@ void CLeaseTab::makeFromTemplate()
         return;
     }
     ht::TransactionScope scope(*session);
-    const bool made = print(session, this, m_document.ID, tenant, -1, kLeaseDocumentTable);
+    const bool made = print(session, parentWidget(), m_document.ID, tenant, -1, kLeaseDocumentTable);
     if (!made) {
         keepStoredDocument(false);
         scope.commit();

@@ -133,13 +133,13 @@ CRentTab::CRentTab(DBPERM* db, QWidget* parent) : QWidget(parent), session(db)
     for (CParsedEdit* edit : {m_rent, m_parking, m_other})
         connect(edit, &QLineEdit::textChanged, this, &CRentTab::RecalcCharges);
     connect(m_followsSpots, &QCheckBox::clicked, this, &CRentTab::UpdateTotals);
-    connect(m_discountRent, &QCheckBox::clicked, this, &CRentTab::showDiscount);
+    connect(m_discountRent, &QCheckBox::clicked, this, &CRentTab::ShowDiscount);
     connect(m_setAmount, &QCheckBox::clicked, this, [this] { m_debitAmount->setEnabled(m_setAmount->isChecked()); });
-    connect(m_maximum, &QCheckBox::clicked, this, &CRentTab::enableMaximum);
+    connect(m_maximum, &QCheckBox::clicked, this, &CRentTab::EnableMaximum);
     connect(m_bankInfo, &QPushButton::clicked, this, &CRentTab::OnBankInfo);
     connect(m_link, &CFunctionHyperlink::runCommand, this, &CRentTab::OnLinkClicked);
     connect(m_charges, &CTenantChargeList::chargeEdited, this, &CRentTab::RecalcCharges);
-    showDiscount();
+    ShowDiscount();
 }
 
 void CRentTab::setOtherCaption(const QString& caption) { m_otherCaption->setText(caption); }
@@ -166,7 +166,7 @@ void CRentTab::OnInitDialog()
         m_followsSpots->setChecked(true);
         UpdateTotals();
     }
-    showDiscount();
+    ShowDiscount();
     // The first load came before the page was made: the month's scheduled items count from now on.
     LoadFutureChanges();
     RecalcCharges();
@@ -223,8 +223,8 @@ bool CRentTab::MakeFromRow(const CRow& row)
     m_recalculating = recalculating;
     m_charges->session = session;
     m_charges->LoadCharges(tenant);
-    showDiscount();
-    enableMaximum();
+    ShowDiscount();
+    EnableMaximum();
     // The stored parking charge is shown as stored, whatever the spots add up
     // to now: it changes only when the box or the parking page changes it.
     enableParking();
@@ -363,7 +363,7 @@ double CRentTab::discountShare() const
     return std::round(CNumber::parseDouble(m_discounted->text()) / base * 1e7) / 1e7;
 }
 
-double CRentTab::discountRatio() const
+double CRentTab::GetDiscountRatio() const
 {
     if (!hasDiscount() || !m_discountRent->isChecked())
         return 1.0;
@@ -426,7 +426,7 @@ void CRentTab::followParkingPage()
     if (!parking || sheet->activePage() != parking || sheet->loadingTenancy())
         return;
     if (parking->followsSpotsBox()->isChecked())
-        m_parking->setText(ht::moneyText(discountRatio() * parking->GetParkingTotal()));
+        m_parking->setText(ht::moneyText(GetDiscountRatio() * parking->GetParkingTotal()));
     else if (parking->parkingChargeEdit()->text() != m_parking->text())
         m_parking->setText(parking->parkingChargeEdit()->text());
 }
@@ -439,7 +439,7 @@ void CRentTab::UpdateTotals()
     if (!m_followsSpots->isChecked() || !sheet)
         return;
     if (auto* parking = qobject_cast<CTenantInfo3*>(sheet->parkingPage())) {
-        m_parking->setText(ht::moneyText(discountRatio() * parking->GetParkingTotal()));
+        m_parking->setText(ht::moneyText(GetDiscountRatio() * parking->GetParkingTotal()));
         m_parking->update();
     }
 }
@@ -537,7 +537,7 @@ QString CRentTab::parkingText() const { return m_parking->text(); }
 
 void CRentTab::setParkingText(const QString& text) { m_parking->setText(text); }
 
-void CRentTab::showDiscount()
+void CRentTab::ShowDiscount()
 {
     const bool shown = hasDiscount() && m_discountRent->isChecked();
     m_discountedCaption->setVisible(shown);
@@ -545,4 +545,4 @@ void CRentTab::showDiscount()
     m_discountRent->setVisible(hasDiscount());
 }
 
-void CRentTab::enableMaximum() { m_debitMaximum->setEnabled(m_maximum->isChecked()); }
+void CRentTab::EnableMaximum() { m_debitMaximum->setEnabled(m_maximum->isChecked()); }

@@ -99,7 +99,7 @@ public:
     // parking page shown, takes the parking charge it makes; then tells the
     // page that the charges were worked out again (recalculated). Does nothing
     // while it runs, the page's answer included.
-    void RecalcCharges();
+    virtual void RecalcCharges();
     // The parking edit is disabled while the parking charge follows the spots,
     // and then shows the spots' total (less the rent discount).
     void UpdateTotals();
@@ -140,10 +140,11 @@ protected:
     void setOtherCaption(const QString& caption);
     // The other charge's edit (the commercial tab fills it from its calculator).
     CParsedEdit* otherEdit() const { return m_other; }
-    double discountRatio() const;
+    double GetDiscountRatio() const;
     // The discounted amount shows while the rent is discounted.
-    void showDiscount();
-    void enableMaximum();
+    virtual void ShowDiscount();
+    // The maximum debit amount can be edited while "Maximum" is ticked.
+    virtual void EnableMaximum();
 
 private:
     // The discounted amount keeps its share of rent and parking, the tax lines

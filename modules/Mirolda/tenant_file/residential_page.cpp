@@ -37,21 +37,9 @@ CResidentialInfo1::CResidentialInfo1(int mode, QWidget* parent)
     extraControls()->addLayout(boxes);
     connect(m_roommatesBox, &QCheckBox::clicked, this, &CResidentialInfo1::updateRoommates);
     connect(m_separateBox, &QCheckBox::clicked, this, &CResidentialInfo1::updateRoommates);
-    // After a removal (fewer occupants present); an edit leaves the rent as the user set it.
-    connect(occupants(), &CTenantPeople::occupantsChanged, this, [this] {
-        const int present = presentOccupants();
-        if (present < m_present)
-            updateRoommates();
-        m_present = present;
-    });
-}
-
-int CResidentialInfo1::presentOccupants() const
-{
-    int present = 0;
-    for (const PEOPLEINFO& person : occupants()->persons())
-        present += person.present ? 1 : 0;
-    return present;
+    // Only a removal: a load of another tenancy keeps the rent it brings, and an
+    // edit leaves the rent as the user set it.
+    connect(occupants(), &CTenantPeople::personRemoved, this, &CResidentialInfo1::updateRoommates);
 }
 
 int CResidentialInfo1::roommatesValue() const

@@ -29,10 +29,7 @@ public:
     int roommatesValue() const;
 
 private:
-    int presentOccupants() const;
-
     QCheckBox* m_roommatesBox = nullptr;
     QCheckBox* m_separateBox = nullptr;
     bool m_updating = false;
-    int m_present = 0;
 };

@@ -33,6 +33,8 @@ public:
     int unitId(int row) const override { return rows[size_t(row)].unit; }
     QString label(int row) const override { return QStringLiteral("Unit %1").arg(rows[size_t(row)].unit); }
     void setCurrentTenant(int row) override { current.push_back(rows[size_t(row)].tenant.tenant_id); }
+    void holdLetterFields() override {}
+    void releaseLetterFields() override {}
     void removeRow(int row) override { rows.erase(rows.begin() + row); }
 
     std::vector<Row> rows;

@@ -261,7 +261,8 @@ TEST_F(IncreaseRulesTest, ALineFollowingThePropertyWritesEverySettingItHolds)
                        .arg(tenant)));
 }
 
-TEST_F(IncreaseRulesTest, AFailedWriteBackLeavesTheSettingsAsTheyWere)
+// Whichever statement fails, the session reports it and nothing of the settings is written.
+TEST_F(IncreaseRulesTest, AFailedWriteBackIsReportedAndLeavesTheSettingsAsTheyWere)
 {
     sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (7, 'Cable')"));
     sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)").arg(tenant));
@@ -277,11 +278,18 @@ TEST_F(IncreaseRulesTest, AFailedWriteBackLeavesTheSettingsAsTheyWere)
     info.charges[3].charge_tenant_id = cable;
     info.lmr_letter = 44;
 
-    failOn(QStringLiteral("chargetenant"), QStringLiteral("UPDATE"));
-    recordProblemReports();
-    EXPECT_FALSE(mirolda::writeIncreaseSettings(session, info, nullptr));
-    EXPECT_EQ(before, rows(tenantQuery));
-    EXPECT_EQ(QStringLiteral("0.0000"), value(QStringLiteral("SELECT IncreaseAmount FROM chargetenant")));
+    for (const char* table : {"chargetenant", "tenantinfo"}) {
+        SCOPED_TRACE(table);
+        failOn(QString::fromLatin1(table), QStringLiteral("UPDATE"));
+        problemReports();
+        EXPECT_FALSE(mirolda::writeIncreaseSettings(session, info, nullptr));
+        EXPECT_EQ(before, rows(tenantQuery));
+        EXPECT_EQ(QStringLiteral("0.0000"), value(QStringLiteral("SELECT IncreaseAmount FROM chargetenant")));
+        const QStringList reports = problemReports();
+        ASSERT_EQ(1, reports.size());
+        EXPECT_TRUE(reports[0].contains(QStringLiteral("refused by the test")));
+        clearFailures();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "controls/people/person_edit.h"
 #include "controls/people/tenant_people.h"
 #include "controls/transaction_button.h"
+#include "core/accounting/transaction.h"
+#include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
@@ -300,6 +302,58 @@ TEST_F(InfoPageTest, TheRoommatesMakeTheRentWhenThePageIsShownNotOnEveryChange)
     EXPECT_EQ(QStringLiteral("460.00"), rent->text());
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "monthlyWithOther"));
+}
+
+// A load of another tenancy into the page is no removal: the roommate boxes
+// of the tenancy shown before make nothing of the loaded rent.
+TEST_F(InfoPageTest, LoadingATenancyAfterRoommatesKeepsItsRent)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET Roommates = 1 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
+    addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
+    const int other = addUnit(property, QStringLiteral("102"));
+    const int single = moveIn(other, QStringLiteral("Lee"), QStringLiteral("Bo"), 800);
+    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
+    auto* rent = child<QLineEdit>(info, "rentCharge");
+    EXPECT_EQ(QStringLiteral("500.00"), rent->text());
+
+    info->m_nUnit = other;
+    info->m_nTenant = single;
+    info->MakeFromRow(tenantRow(single));
+    info->OnSetActive();
+    EXPECT_EQ(QStringLiteral("800.00"), rent->text());
+    EXPECT_TRUE(rent->isEnabled());
+    save(*info);
+    EXPECT_EQ(QStringLiteral("800.00"),
+              value(QStringLiteral("SELECT RentCharge FROM tenantinfo WHERE ID = %1").arg(single)));
+}
+
+// Shown while its unit box shows another unit, the page reads its unit's
+// scheduled charge changes again: one made since the load counts.
+TEST_F(InfoPageTest, ShownForAnotherUnitThanItsBoxShowsThePageReadsTheScheduledChangesAgain)
+{
+    const int other = addUnit(property, QStringLiteral("102"));
+    moveIn(other, QStringLiteral("Lee"), QStringLiteral("Bo"), 800);
+    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
+    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "monthlyWithOther"));
+    TRANSACTION due;
+    due.TenantID = tenant;
+    due.Code = 2;
+    due.Amount = 40.0;
+    due.date = COleDateTime::GetCurrentTime();
+    // Scheduled by another window of the program, through the session.
+    session.PerformQuery(QStringLiteral(
+                             "INSERT INTO futureitems (BuildingID, AptID, Type, `SQL`) VALUES (%1, %2, 5, '%3')")
+                             .arg(property)
+                             .arg(unit)
+                             .arg(MakeTransaction(due)),
+                         nullptr, 1);
+    info->OnSetActive();
+    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "monthlyWithOther")) << "the box shows the page's unit";
+    ASSERT_LE(0, info->unitBox->SetCurSelData(other, 0));
+    info->OnSetActive();
+    EXPECT_EQ(unit, info->unitBox->GetData());
+    EXPECT_EQ(QStringLiteral("$540.00"), label(info, "monthlyWithOther"));
 }
 
 TEST_F(InfoPageTest, RoommateBoxesWriteTheirStateAndChooseTheColumns)

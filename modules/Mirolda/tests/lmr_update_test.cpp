@@ -707,6 +707,11 @@ TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefault
     EXPECT_EQ(1, lmr->tenantList->topLevelItemCount());
     EXPECT_EQ((std::vector<QStringList>{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(tenant));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+
+    // "&Close" closes the view's window.
+    lmr->closeButton->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(lmr->isVisible());
 }
 
 TEST_F(LmrIncreaseViewTest, AListThatCouldNotBeReadWholeListsNoTenantAndIsTold)

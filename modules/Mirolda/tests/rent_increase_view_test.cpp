@@ -4,9 +4,10 @@
 
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "core/people/notes_info.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/increases/rent_increase_view.h"
+#include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -33,6 +35,7 @@ protected:
         m_notes.emplace();
         ASSERT_TRUE(*m_notes);
         notesCalls().clear();
+        m_notes->script() = NotesStandInScript();
         property = addProperty(QStringLiteral("Elm Court"));
     }
     void TearDown() override
@@ -42,6 +45,7 @@ protected:
         IncreaseSessionTest::TearDown();
     }
     std::vector<RecordedCall>& notesCalls() { return m_notes->calls(); }
+    ht::test::NotesStandIn& notes() { return *m_notes; }
 
     // A tenant with its increase in May, in since 15 March 2024, its rent raised by 3 %.
     int tenantOf(const QString& unitName, const QString& lastName, double rent)
@@ -154,6 +158,52 @@ TEST_F(RentIncreaseViewTest, PreviewOpensThePropertysLetterForTheFirstTickedTena
     EXPECT_EQ(31, notesCalls()[0].mode);
     EXPECT_EQ(0, notesCalls()[0].recordId);
     EXPECT_EQ(0, apply->m_nCurrentTenant);
+}
+
+// The letter prints once the tenant's increase stands, with the fields it had
+// before the deposit's top-up was charged: its balance is the one before.
+TEST_F(RentIncreaseViewTest, TheLetterTellsTheBalanceFromBeforeTheTopUp)
+{
+    sql(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description, Note) VALUES (7, 10, 0, "
+                       "'LMR letter', COMPRESS('Balance: <<[Balance]>>'))"));
+    const int hart = tenantOf(QStringLiteral("101"), QStringLiteral("Hart"), 500);
+    // The deposit is charged up to the new rent; the letter is saved, not printed.
+    sql(QStringLiteral("UPDATE tenantinfo SET LMRIncreaseType = 12, LMRLetter = 7, LMRAction = 0, Balance = 0 "
+                       "WHERE ID = %1")
+            .arg(hart));
+    CRentIncreaseDlg* apply = open(2026);
+    ASSERT_EQ(1, apply->tenantList->topLevelItemCount());
+    apply->mainButton->click();
+    ASSERT_EQ(0, apply->tenantList->topLevelItemCount());
+    const QString balance = value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(hart));
+    EXPECT_EQ(QStringLiteral("15.00"), balance) << "the top-up of 515.00 - 500.00";
+    ASSERT_EQ(1u, notes().script().mergedFields.size());
+    EXPECT_EQ(QStringLiteral("0.00"), notes().script().mergedFields[0].value(QStringLiteral("Balance")));
+}
+
+// Each preview opens a letter of its own that lives while its editor is open:
+// a save in an earlier editor writes to its own letter, never to a later
+// one's; closing the view closes the editors still open on it.
+TEST_F(RentIncreaseViewTest, EachPreviewedLetterLivesWhileItsEditorIsOpen)
+{
+    sql(QStringLiteral("UPDATE buildings SET LMRIncreaseType = 2, LMRChequeLetter = 31 WHERE ID = %1").arg(property));
+    tenantOf(QStringLiteral("101"), QStringLiteral("Hart"), 500);
+    CRentIncreaseDlg* apply = open(2026);
+    notes().script().openEditor = true;
+    for (int preview = 0; preview < 3; ++preview)
+        apply->previewButton->click();
+    ASSERT_EQ(3u, notesCalls().size());
+    auto* first = static_cast<NOTESINFO*>(notesCalls()[0].pointer);
+    auto* last = static_cast<NOTESINFO*>(notesCalls()[2].pointer);
+    ASSERT_NE(first, last);
+    notes().save()(notesCalls()[0].frame, QStringLiteral("First preview"), "edited");
+    EXPECT_EQ(QStringLiteral("First preview"), first->Description);
+    EXPECT_EQ(QString(), last->Description);
+
+    const QPointer<QWidget> editor(notesCalls()[2].frame);
+    ASSERT_FALSE(editor.isNull());
+    view.reset();
+    EXPECT_TRUE(editor.isNull());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/row.h"
+#include "core/people/notes_info.h"
 #include "core/people/user_message.h"
 #include "core/records/sql_statement.h"
 #include "core/util/month_arithmetic.h"
@@ -42,17 +43,8 @@ CViewMessageDlg::CViewMessageDlg(QWidget* parent) : QWidget(parent)
     ht::Dialog::applyLook(this);
 }
 
-CViewMessageDlg::~CViewMessageDlg()
-{
-    // The views opened from the pane hold it and their notes: they go first.
-    for (OpenedNote& open : m_open) {
-        if (open.editor) {
-            disconnect(open.editor, nullptr, this, nullptr);
-            open.editor->close();
-            delete open.editor.data();
-        }
-    }
-}
+// The views opened from the pane hold it and their notes: the notes' holder closes them first.
+CViewMessageDlg::~CViewMessageDlg() = default;
 
 void CViewMessageDlg::ShowMessage(const message& shown)
 {
@@ -85,26 +77,15 @@ void CViewMessageDlg::OpenNote(QListWidgetItem* item)
 {
     if (!item || !m_db)
         return;
-    OpenedNote& open = m_open.emplace_back();
-    open.note.ID = item->data(Qt::UserRole).toInt();
-    open.note.dataLength = -1;
-    open.note.TableID = -1;  // the kind is read from the row
-    open.note.Description = item->text();
-    open.note.changed = 0;
-    notes::openNote(this, &open.note, m_db);
+    NOTESINFO* note = m_open.add();
+    note->ID = item->data(Qt::UserRole).toInt();
+    note->dataLength = -1;
+    note->TableID = -1;  // the kind is read from the row
+    note->Description = item->text();
+    note->changed = 0;
+    notes::openNote(this, note, m_db);
     // A note that opened no view of its own (a saved form) is done with.
-    if (!open.editor)
-        m_open.pop_back();
+    m_open.dropUnopened();
 }
 
-void CViewMessageDlg::editorOpened(NOTESINFO* note, QWidget* editor)
-{
-    for (OpenedNote& open : m_open) {
-        if (&open.note != note)
-            continue;
-        open.editor = editor;
-        connect(editor, &QObject::destroyed, this,
-                [this, note] { m_open.remove_if([note](const OpenedNote& o) { return &o.note == note; }); });
-        return;
-    }
-}
+void CViewMessageDlg::editorOpened(NOTESINFO* note, QWidget* editor) { m_open.opened(note, editor); }

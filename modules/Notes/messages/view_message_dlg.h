@@ -4,12 +4,9 @@
 // Notes opened here are for reading: a Save in their view stores nothing.
 
 #include "core/people/notes_exports.h"
-#include "core/people/notes_info.h"
+#include "core/people/opened_notes.h"
 
-#include <QPointer>
 #include <QWidget>
-
-#include <list>
 
 class DBPERM;
 class QLineEdit;
@@ -45,11 +42,6 @@ public:
     void editorOpened(NOTESINFO* note, QWidget* editor) override;
 
 private:
-    struct OpenedNote {
-        NOTESINFO note;
-        QPointer<QWidget> editor;
-    };
-
     DBPERM* m_db = nullptr;
     int m_id = 0;
     QPlainTextEdit* m_text;
@@ -58,5 +50,5 @@ private:
     QLineEdit* m_subject;
     QListWidget* m_notes;
     // The notes opened from the pane, each living as long as its view.
-    std::list<OpenedNote> m_open;
+    ht::OpenedNotes m_open;
 };

@@ -9,11 +9,12 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
+#include "core/people/notes_info.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Transactions/views/rent_letters_run.h"
-#include "modules/Transactions/views/rent_letters_view.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
+#include "modules/Transactions/views/rent_letters_run.h"
+#include "modules/Transactions/views/rent_letters_view.h"
 #include "platform/ole_date_time.h"
 #include "platform/ribbon_bar.h"
 #include "tests/support/notes_stand_in.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -146,6 +148,8 @@ protected:
 
     std::vector<RecordedCall>* calls() { return &m_notes->calls(); }
     NotesStandInScript* script() { return &m_notes->script(); }
+    // Saves an editor the notes module opened, as the user would.
+    NotesStandInSaveFn saveEditor() { return m_notes->save(); }
 
     void chooseLetters(int standard, int january, int febMarch, int april)
     {
@@ -393,6 +397,29 @@ TEST_F(RentDecreaseTest, PreviewShowsTheFirstTenantsLetterFillsTheUnsetLettersAn
     EXPECT_EQ((std::vector<int>{kJanuaryLetter, kJanuaryLetter, kJanuaryLetter, kJanuaryLetter}),
               (std::vector<int>{view->m_standardLetter, view->m_janLetter, view->m_febMarLetter,
                                 view->m_aprilLetter}));
+}
+
+// Each preview opens a letter of its own that lives while its editor is open;
+// closing the view closes the editors still open on it.
+TEST_F(RentDecreaseTest, EachPreviewedLetterLivesWhileItsEditorIsOpen)
+{
+    open();
+    chooseLetters(kJanuaryLetter, 0, 0, 0);
+    script()->openEditor = true;
+    for (int preview = 0; preview < 3; ++preview)
+        view->previewButton->click();
+    ASSERT_EQ(3u, calls()->size());
+    auto* first = static_cast<NOTESINFO*>((*calls())[0].pointer);
+    auto* last = static_cast<NOTESINFO*>((*calls())[2].pointer);
+    ASSERT_NE(first, last);
+    saveEditor()((*calls())[0].frame, QStringLiteral("First preview"), "edited");
+    EXPECT_EQ(QStringLiteral("First preview"), first->Description);
+    EXPECT_EQ(QString(), last->Description);
+
+    const QPointer<QWidget> editor((*calls())[2].frame);
+    ASSERT_FALSE(editor.isNull());
+    view.reset();
+    EXPECT_TRUE(editor.isNull());
 }
 
 TEST_F(RentDecreaseTest, ChangeTakesTheChosenTemplateNoneOrNothing)

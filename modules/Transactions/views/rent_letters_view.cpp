@@ -6,7 +6,6 @@
 #include "core/db/result_set.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
-#include "core/people/notes_info.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/views/rent_letters_fields.h"
@@ -100,7 +99,12 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, [this] { closeFrame(); });
 }
 
-CDecreaseLettersDlg::~CDecreaseLettersDlg() { FreeDll(m_notesModule); }
+CDecreaseLettersDlg::~CDecreaseLettersDlg()
+{
+    // The letters' editors come from the notes module: they close before it is let go.
+    m_previews.closeAll();
+    FreeDll(m_notesModule);
+}
 
 void CDecreaseLettersDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU*)
 {
@@ -181,8 +185,8 @@ void CDecreaseLettersDlg::OnPreview()
     const NoteFromTemplateFn noteFromTemplate = ht::resolveExport(m_notesModule, ht::notes::kNoteFromTemplate, true);
     if (!noteFromTemplate)
         return;
-    m_preview = std::make_unique<NOTESINFO>();
-    noteFromTemplate(this, m_preview.get(), m_db, 0, filled.forMonth(tenant->month));
+    noteFromTemplate(this, m_previews.add(), m_db, 0, filled.forMonth(tenant->month));
+    m_previews.dropUnopened();
 }
 
 void CDecreaseLettersDlg::OnOK()

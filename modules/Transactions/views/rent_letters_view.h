@@ -9,6 +9,7 @@
 #include "controls/documents/merge_data_source.h"
 #include "core/modules/module_loader.h"
 #include "core/people/notes_exports.h"
+#include "core/people/opened_notes.h"
 #include "core/property/building.h"
 #include "modules/Transactions/views/rent_letters_run.h"
 #include "platform/view_interface.h"
@@ -16,7 +17,6 @@
 #include <QWidget>
 
 #include <map>
-#include <memory>
 
 class CParsedEdit;
 class NOTESINFO;
@@ -41,10 +41,10 @@ public:
     // lowered its rent); 0 when it has no letter row.
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
 
-    // The previewed letter's editor.
+    // The previewed letters' editors.
     QWidget* ownerWindow() override { return this; }
     void OnSave(NOTESINFO*, int) override {}
-    void editorOpened(NOTESINFO*, QWidget*) override {}
+    void editorOpened(NOTESINFO* note, QWidget* editor) override { m_previews.opened(note, editor); }
 
     // Lets the user pick the template of one letter into `edit` and `letter`.
     void ChooseLetter(QLineEdit* edit, int& letter);
@@ -77,7 +77,7 @@ private:
     int selectedProperty() const;
     void closeFrame();
 
-    std::unique_ptr<NOTESINFO> m_preview;  // the previewed letter, alive while its editor may be
+    ht::OpenedNotes m_previews;  // each previewed letter, alive while its editor is open
     // The notes module, loaded with the view and held while it lives: the
     // letters' choosers, previews and prints all run on it.
     HMODULE m_notesModule = nullptr;
