@@ -121,14 +121,14 @@ bool CRevenueCanadaDlg::CheckCompany()
     };
     if (!m_db || m_companyId == -1)
         return refuse(tr("You must select an accounting company first."));
-    const std::optional<payroll::RemittanceAccounts> accounts = payroll::RemittanceAccounts::load(*m_db, m_companyId);
-    if (!accounts)
-        return refuse(tr("You must select an accounting company first."));
-    if (accounts->eiExpense == 0)
+    // A company without a row has no accounts: the first one missing is named.
+    const payroll::RemittanceAccounts accounts =
+        payroll::RemittanceAccounts::load(*m_db, m_companyId).value_or(payroll::RemittanceAccounts{});
+    if (accounts.eiExpense == 0)
         return refuse(tr("You must set the default EI Expense account."));
-    if (accounts->cppExpense == 0)
+    if (accounts.cppExpense == 0)
         return refuse(tr("You must set the default CPP Expense account."));
-    m_accounts = *accounts;
+    m_accounts = accounts;
     return true;
 }
 

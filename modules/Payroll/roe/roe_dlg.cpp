@@ -104,13 +104,13 @@ bool CROEDlg::OnInitDialog()
 
 void CROEDlg::OnEmployeeChanged()
 {
-    // Whatever happens below, the previous employee's pay is no longer offered.
     createButton->setEnabled(false);
-    m_pay = payroll::RoePayPeriods{};
-    showPay();
     auto* employee = dynamic_cast<EMPLOYEE*>(employeeBox->GetCurData());
     if (!employee)
         return;
+    // Another employee: the previous one's pay is no longer offered.
+    m_pay = payroll::RoePayPeriods{};
+    showPay();
     if (!roeHasDate(employee->fired)) {
         ht::PromptService::show(tr("This employee has not been marked as terminated. Please go to the Employee "
                                    "Information screen and mark off their termination date."),

@@ -72,7 +72,10 @@ TEST_F(RevenueCanadaDlgTest, ACompanyWithoutItsAccountsDoesNotOpen)
         const char* change;
         const char* message;
     } cases[] = {
-        {"", nullptr, "You must select an accounting company first."},
+        {"-1", nullptr, "You must select an accounting company first."},
+        // No such company: no accounts, the first one missing is named.
+        {"", nullptr, "You must set the default EI Expense account."},
+        {"77", nullptr, "You must set the default EI Expense account."},
         {"2", "UPDATE companies SET ei_expense = 0", "You must set the default EI Expense account."},
         {"2", "UPDATE companies SET ei_expense = 50, cpp_expense = 0", "You must set the default CPP Expense account."},
     };
@@ -257,7 +260,7 @@ TEST_F(RevenueCanadaDlgTest, TheExportOpensNothingWithoutTheRightOrACompany)
     prompts.clear();
     // With the right but no company: told, and no dialog waits.
     session.rights[size_t(ht::Right::Payroll)] = 1;
-    session.options[QStringLiteral("AccountingCompany")] = QString();
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("-1");
     remittance(&session, nullptr);
     EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("You must select an accounting company first.")});
 }

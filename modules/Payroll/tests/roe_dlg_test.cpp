@@ -125,6 +125,12 @@ TEST_F(RoeDlgTest, AnEmployeeStillWorkingIsToldAndLeavesNothingToCreate)
     ASSERT_TRUE(d.createButton->isEnabled());
     ASSERT_EQ(d.payPeriods().periods.size(), 2u);
 
+    // A choice cleared only disables Create.
+    d.employeeBox->setCurrentIndex(-1);
+    d.OnEmployeeChanged();
+    EXPECT_FALSE(d.createButton->isEnabled());
+    EXPECT_EQ(d.payPeriods().periods.size(), 2u);
+
     choose(QStringLiteral("Cole"));
     EXPECT_EQ(prompts.texts(), QStringList{kNotTerminated});
     EXPECT_FALSE(d.createButton->isEnabled());

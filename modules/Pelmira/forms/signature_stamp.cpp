@@ -26,7 +26,7 @@ QString MakeSignatureStamp(const QString& buildingId, DBPERM* session, QWidget* 
     const QByteArray pdf = stampPdf(*picture);
     if (pdf.isEmpty())
         return {};
-    const ht::NewFile made = ht::makeTempFile(QStringLiteral("stamp_"), QStringLiteral(".pdf"), pdf);
+    const ht::NewFile made = ht::makeLetterNamedTempFile(QStringLiteral(".pdf"), pdf);
     if (!made.ok()) {
         ht::PromptService::show(QStringLiteral("The signature cannot be put on the form.\n%1").arg(made.error),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
