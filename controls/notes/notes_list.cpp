@@ -540,8 +540,9 @@ void CNotesList::OnSubmenuEmail()
     dialog.m_strEmail = m_email;
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString answer = SendNoteAsEmail(m_db, noteId, dialog.m_strEmail);
-    ht::PromptService::show(answer, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+    const ht::NoteEmailOutcome outcome = ht::sendNoteEmail(m_db, noteId, dialog.m_strEmail);
+    ht::PromptService::show(outcome.text, ht::PromptButtons::Ok,
+                            outcome.sent ? ht::PromptIcon::None : ht::PromptIcon::Warning, this);
 }
 
 int CNotesList::OnGetData(ht::FieldMap& fields, QMenu* menu)
