@@ -24,26 +24,50 @@ QString noteEmailRequest(const QString& serviceAddress, int noteId, const QStrin
         + QString::fromLatin1(QUrl::toPercentEncoding(address));
 }
 
+NoteEmailOutcome sendNoteEmail(DBPERM* session, int noteId, const QString& address)
+{
+    NoteEmailOutcome outcome;
+    const QString service = SettingsStore::readString(SettingsStore::optionsKey(),
+                                                      QStringLiteral("HostedServiceAddress"))
+                                .value_or(QString());
+    if (!session) {
+        outcome.text = QStringLiteral("The e-mail was not sent: there is no connection to the database.");
+        return outcome;
+    }
+    if (service.trimmed().isEmpty()) {
+        outcome.text = QStringLiteral(
+            "The e-mail was not sent: no address of the hosted service is set (the setting \"HostedServiceAddress\").");
+        return outcome;
+    }
+    outcome.text = HttpClient::secretsRefusal(service, QStringLiteral("HostedServiceAddress"));
+    if (!outcome.text.isEmpty()) {
+        outcome.refused = true;
+        return outcome;
+    }
+    const QString apiKey = session->options.value(QStringLiteral("api_key"));
+    const int status = HttpClient::get(noteEmailRequest(service, noteId, apiKey, address),
+                                       QStringLiteral("Habitrack/2.0"));
+    outcome.sent = status >= 200 && status <= 299;
+    if (outcome.sent)
+        outcome.text = QStringLiteral("E-mail successfully sent to ") + address + u'.';
+    else if (status == 0)
+        outcome.text = QStringLiteral("The e-mail to %1 was not sent: the hosted service at %2 could not be reached.")
+                           .arg(address, hostedServiceBase(service));
+    else
+        outcome.text = QStringLiteral("The e-mail to %1 was not sent: the hosted service refused it (status %2).")
+                           .arg(address)
+                           .arg(status);
+    return outcome;
+}
+
 }  // namespace ht
 
 QString SendNoteAsEmail(DBPERM* session, int noteId, QString address)
 {
-    const QString service = ht::SettingsStore::readString(ht::SettingsStore::optionsKey(),
-                                                          QStringLiteral("HostedServiceAddress"))
-                                .value_or(QString());
-    if (!session || service.trimmed().isEmpty())
-        return QString();
-    const QString refusal = ht::HttpClient::secretsRefusal(service, QStringLiteral("HostedServiceAddress"));
-    if (!refusal.isEmpty()) {
-        ht::PromptService::show(refusal, ht::PromptButtons::Ok, ht::PromptIcon::Warning);
-        return QString();
-    }
-    const QString apiKey = session->options.value(QStringLiteral("api_key"));
-    const int status = ht::HttpClient::get(ht::noteEmailRequest(service, noteId, apiKey, address),
-                                           QStringLiteral("Habitrack/2.0"));
-    if (status < 200 || status > 299)
-        return QString();
-    return QStringLiteral("E-mail successfully sent to ") + address + u'.';
+    const ht::NoteEmailOutcome outcome = ht::sendNoteEmail(session, noteId, address);
+    if (outcome.refused)
+        ht::PromptService::show(outcome.text, ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+    return outcome.sent ? outcome.text : QString();
 }
 
 HT_CHECK_EXPORT(ht::fields::kSendNoteAsEmail, SendNoteAsEmail);

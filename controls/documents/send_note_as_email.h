@@ -12,10 +12,20 @@ class DBPERM;
 
 // "E-mail successfully sent to " + address + "." when the service answered with
 // success (2xx); an empty text when no address is set, no answer came, or it
-// answered otherwise.
+// answered otherwise. A service address refused for the key is shown.
 HT_MODULE_EXPORT QString SendNoteAsEmail(DBPERM* session, int noteId, QString address);
 
 namespace ht {
+// A note's e-mail as the user is told of it: the success text, or why the
+// e-mail was not sent.
+struct NoteEmailOutcome {
+    bool sent = false;
+    bool refused = false;  // the service address may not carry the key
+    QString text;
+};
+// Sends as SendNoteAsEmail does and shows nothing: the caller tells the text.
+NoteEmailOutcome sendNoteEmail(DBPERM* session, int noteId, const QString& address);
+
 // The service's address without trailing "/", for a path to follow.
 QString hostedServiceBase(const QString& serviceAddress);
 // The request's address: each value percent-encoded.

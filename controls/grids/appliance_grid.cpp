@@ -94,8 +94,6 @@ void CApplianceGrid::AddNewItem(APPLIANCES& appliance)
     m_appliances.push_back(Held{appliance, false});
     const int row = InsertNewRow(m_appliances.back().appliance);
     SetItemData(row, 0, qintptr(m_appliances.size() - 1));
-    // The grid was sized for the rows it had.
-    FitColumnsToContents();
 }
 
 void CApplianceGrid::changed()
@@ -165,11 +163,10 @@ bool CApplianceGrid::WriteData()
         if (self)
             self->m_appliances = before;
     });
+    // m_bModified is the host's: it clears it when its own save is done.
     scope.onCommit([self] {
-        if (self) {
+        if (self)
             self->dropDeleted();
-            self->m_bModified = false;
-        }
     });
     if (!writeHeld())
         scope.fail();
@@ -263,7 +260,6 @@ void CApplianceGrid::OnDblClick(int row)
         return;
     m_appliances[size_t(index)].appliance = copy;
     SetRowData(m_appliances[size_t(index)].appliance, row);
-    FitColumnsToContents();
     changed();
 }
 

@@ -2,8 +2,9 @@
 // Appliances with their purchase date and location; read-only, edited in the
 // appliances module's editor (a double click, AddNew). Changes are written at
 // once (m_bWriteImmediately) or kept, with m_bModified set, until the host
-// calls WriteData. An appliance deleted here stays held, marked, until
-// WriteData has deleted it from the database.
+// calls WriteData; the host clears m_bModified once its save is done. An
+// appliance deleted here stays held, marked, until WriteData has deleted it
+// from the database.
 
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/property/appliance.h"
@@ -18,7 +19,7 @@ class CApplianceGrid : public CGridCtrl {
 public:
     explicit CApplianceGrid(DBPERM* session, QWidget* parent = nullptr);
 
-    bool m_bModified = false;          // a change waits for WriteData
+    bool m_bModified = false;          // a change waits for WriteData; cleared by the host
     bool m_bWriteImmediately = false;  // every change is written at once
 
     void SetDB(DBPERM* session) { m_db = session; }

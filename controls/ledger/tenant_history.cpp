@@ -393,6 +393,13 @@ void CTenantHistory::Init(DBPERM* session)
         SetDB(session);
 }
 
+void CTenantHistory::PreSubclassWindow()
+{
+    CGridCtrl::PreSubclassWindow();
+    Init(nullptr);
+    ShowData();
+}
+
 void CTenantHistory::CreateColumns()
 {
     for (const auto& column : kLedgerColumns)

@@ -7,7 +7,7 @@
 // unlocked through the module "Transactions", which the grid keeps loaded.
 //
 //   CTenantHistory ledger;
-//   ledger.Attach();
+//   ledger.Attach();          // right after making it: attaching runs Init (no session) and ShowData
 //   ledger.Init(&session);
 //   ledger.SetData(tenantId, &session, 0, 0, 0);
 //   connect(&ledger, &CTenantHistory::balanceChanged, page, &TenantPage::showBalance);
@@ -94,6 +94,9 @@ signals:
     void balanceChanged(double balance);
 
 protected:
+    // Attaching sets the grid up (no session yet) and shows what it holds: a host that only loads it still gets
+    // a read-only, row-selecting ledger with its kept widths.
+    void PreSubclassWindow() override;
     bool OnNotify(gridkit::GridNotify& notify, qintptr* result) override;
     void hideEvent(QHideEvent* event) override;
 

@@ -86,11 +86,22 @@ void CNoteTabCtrl::Init(DBPERM* db, int recordId)
 void CNoteTabCtrl::SetData(int recordId, DBPERM* db)
 {
     SetDB(db);
-    m_sets.load(recordId, db);
+    m_sets.setRecordId(recordId);
     // The list's notes are the other record's: they are not stored into the new sets.
     m_currentTab = -1;
     m_listSet = -1;
     m_list->forgetNewNotes();
+    // Each note tab loads through the list, which takes its columns from what it loads: tab 0 last, so the list
+    // is left with tab 0's.
+    const int tabs = int(m_sets.tabs().size());
+    for (int i = 1; i <= tabs; ++i) {
+        const int tab = i % tabs;
+        if (!m_sets.isNoteTab(tab))
+            continue;
+        const int tableId = m_sets.tabs()[size_t(tab)].tableId;
+        m_list->SetData(tableId, recordId, db, ht::NoteSets::orderOf(tableId));
+        m_sets.set(m_sets.indexOfTab(tab)) = m_list->notes();
+    }
     const QSignalBlocker block(m_bar);
     m_bar->setCurrentIndex(0);
     tabChanged(0);
@@ -221,7 +232,9 @@ void CNoteTabCtrl::AddAttachmentToNote(const QByteArray& content, const QString&
     attachment.date = CNotesList::today();
     attachment.changed = 1;
     attachment.Description = description;
-    attachment.TableID = m_sets.isNoteTab(m_currentTab) ? m_sets.tabs()[size_t(m_currentTab)].tableId : 0;
+    attachment.TableID = m_currentTab >= 0 && m_currentTab < int(m_sets.tabs().size())
+        ? m_sets.tabs()[size_t(m_currentTab)].tableId
+        : -1;
     attachment.data = content;
     attachment.dataLength = int(content.size());
     notes[size_t(note)].attachments.push_back(attachment);

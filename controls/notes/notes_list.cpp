@@ -163,13 +163,15 @@ void CNotesList::UpdateData(int save)
                    QStringLiteral("Balance"), QStringLiteral("Expires")};
     headers << QStringLiteral("Date") << QStringLiteral("Description");
     if (columnCount() != headers.size()) {
+        // The tenant columns come and go in front: "Date" and "Description" stay as the user left them.
+        const int date = columnWidth(columnCount() - 2), description = columnWidth(columnCount() - 1);
         setColumnCount(int(headers.size()));
         setHeaderLabels(headers);
         const int widths[] = {70, 40, 80, 60, 80};
         for (int c = 0; c < int(headers.size()) - 2; ++c)
             setColumnWidth(c, widths[c]);
-        setColumnWidth(int(headers.size()) - 2, 85);
-        setColumnWidth(int(headers.size()) - 1, 200);
+        setColumnWidth(int(headers.size()) - 2, date);
+        setColumnWidth(int(headers.size()) - 1, description);
     }
     const int selected = selectedRow();
     QTreeWidget::clear();
@@ -540,8 +542,9 @@ void CNotesList::OnSubmenuEmail()
     dialog.m_strEmail = m_email;
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString answer = SendNoteAsEmail(m_db, noteId, dialog.m_strEmail);
-    ht::PromptService::show(answer, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+    const ht::NoteEmailOutcome outcome = ht::sendNoteEmail(m_db, noteId, dialog.m_strEmail);
+    ht::PromptService::show(outcome.text, ht::PromptButtons::Ok,
+                            outcome.sent ? ht::PromptIcon::None : ht::PromptIcon::Warning, this);
 }
 
 int CNotesList::OnGetData(ht::FieldMap& fields, QMenu* menu)

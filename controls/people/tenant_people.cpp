@@ -22,6 +22,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 
 #include <memory>
@@ -158,20 +159,19 @@ void CTenantPeople::MakeList()
 {
     const int selected = GetSelectedItem();
     clear();
-    int row = 0;
     for (const HeldPerson& held : m_persons) {
         if (!held.person.present)
             continue;
         auto* item = new QTreeWidgetItem(this);
         ht::setRowKey(item, occupantKey(held.person, held.serial));
-        fillRow(item, held.person, row++);
+        fillRow(item, held.person);
     }
     if (selected >= 0 && selected < topLevelItemCount())
         setCurrentItem(topLevelItem(selected));
     emit occupantsChanged();
 }
 
-void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p, int row)
+void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p)
 {
     const QString texts[kColumnCount] = {p.LastName,
                                          p.FirstName,
@@ -188,7 +188,7 @@ void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p, int row)
                                          p.Email,
                                          occupantDate(p.DOB),
                                          occupantDate(p.MoveOut)};
-    // The primary tenant stands out in bold blue; other odd rows are tinted.
+    // The primary tenant stands out in bold blue (the other odd rows are tinted as drawn).
     QFont bold = QApplication::font();
     bold.setBold(true);
     for (int c = 0; c < kColumnCount; ++c) {
@@ -196,10 +196,19 @@ void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p, int row)
         if (p.Type == QLatin1String("Primary")) {
             item->setFont(c, bold);
             item->setForeground(c, kPrimaryColour);
-        } else if (row % 2 == 1) {
-            item->setBackground(c, kOddRowColour);
         }
     }
+}
+
+void CTenantPeople::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // Column 5 shows the person's Type as it stands.
+    if (index.row() % 2 == 1 && index.siblingAtColumn(5).data().toString() != QLatin1String("Primary")) {
+        // The cells only: the space right of the last column stays plain.
+        const QRect cells(-header()->offset(), option.rect.top(), header()->length(), option.rect.height());
+        painter->fillRect(cells.intersected(option.rect), kOddRowColour);
+    }
+    ht::ReportList::drawRow(painter, option, index);
 }
 
 std::vector<PEOPLEINFO> CTenantPeople::persons() const

@@ -77,6 +77,9 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    // Odd rows other than the primary tenant's are tinted by where they stand when drawn, so the bands hold
+    // after a row is removed.
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     // A person held by the list, with its serial while new.
@@ -110,7 +113,7 @@ private:
     QString settingsKey() const;
     void loadWidths();
     void saveWidths();
-    void fillRow(QTreeWidgetItem* item, const PEOPLEINFO& person, int row);
+    void fillRow(QTreeWidgetItem* item, const PEOPLEINFO& person);
 
     DBPERM* m_db = nullptr;
     int m_tenantId = 0;

@@ -167,6 +167,35 @@ TEST_F(NoteTabCtrlTest, TabsLoadSwitchAndShowTheHostsPages)
     ht::test::saveScreenshot(&host, QStringLiteral("notes_tabs"));
 }
 
+// A tab of a batch's letters lists each letter with its tenancy: property, unit, last name, balance and expiry
+// before the date and description.
+TEST_F(NoteTabCtrlTest, ABatchsLettersShowTheirTenancies)
+{
+    session.listPerms[0] = {QStringLiteral("0"), 1};  // every property
+    db().execAll({QStringLiteral("DELETE FROM batches"),
+                  QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (71, 'North')"),
+                  QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (711, 'N1', 71)"),
+                  QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (7100, 711, 12.5)"),
+                  QStringLiteral("INSERT INTO people (TenantID, LastName, Type) VALUES (7100, 'Norr', 'Primary')"),
+                  QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description, Note, LastChange) VALUES "
+                                 "(7001, 5001, 7100, 'Late rent', COMPRESS('x'), '2024-03-01')"),
+                  QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (40, 4, 7001)")});
+    CNoteTabCtrl tabs;
+    tabs.AddTab(-1, QStringLiteral("Forms"), 7);
+    tabs.Init(&session, 40);
+    CNotesList* list = tabs.GetListCtrl();
+    ASSERT_EQ(7, list->columnCount());
+    QStringList headers;
+    for (int c = 0; c < list->columnCount(); ++c)
+        headers << list->headerItem()->text(c);
+    EXPECT_EQ((QStringList{"Property", "Unit", "Last Name", "Balance", "Expires", "Date", "Description"}), headers);
+    ASSERT_EQ(1, list->topLevelItemCount());
+    EXPECT_EQ((QStringList{"North", "N1", "Norr", "12.50"}),
+              (QStringList{list->topLevelItem(0)->text(0), list->topLevelItem(0)->text(1),
+                           list->topLevelItem(0)->text(2), list->topLevelItem(0)->text(3)}));
+    EXPECT_EQ(QStringLiteral("Late rent"), list->topLevelItem(0)->text(6));
+}
+
 TEST_F(NoteTabCtrlTest, WritingTwiceInsertsEachNoteOnce)
 {
     CNoteTabCtrl tabs;

@@ -164,6 +164,26 @@ TEST_F(NotesListTest, TenantLevelListsJoinTheTenancyAndHonourPropertyRights)
     EXPECT_EQ(2, list.columnCount());
 }
 
+// The tenancy columns come and go in front of "Date" and "Description", which keep the widths the user gave them.
+TEST_F(NotesListTest, DateAndDescriptionKeepTheirWidthsAsTheTenancyColumnsComeAndGo)
+{
+    CNotesList list;
+    list.SetData(8, 0, &session, 0);
+    list.setColumnWidth(0, 111);
+    list.setColumnWidth(1, 333);
+    list.SetData(5000, 0, &session, 0);
+    ASSERT_EQ(7, list.columnCount());
+    EXPECT_EQ(QStringLiteral("Date"), list.headerItem()->text(5));
+    EXPECT_EQ(111, list.columnWidth(5));
+    EXPECT_EQ(333, list.columnWidth(6));
+    list.setColumnWidth(6, 222);
+    list.SetData(8, 0, &session, 0);
+    ASSERT_EQ(2, list.columnCount());
+    EXPECT_EQ(QStringLiteral("Date"), list.headerItem()->text(0));
+    EXPECT_EQ(111, list.columnWidth(0));
+    EXPECT_EQ(222, list.columnWidth(1));
+}
+
 TEST_F(NotesListTest, PrintBatchAndPendingFormsFilters)
 {
     addTenancies();

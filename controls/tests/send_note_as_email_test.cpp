@@ -2,16 +2,19 @@
 #include "controls/documents/send_email_dlg.h"
 #include "controls/documents/send_note_as_email.h"
 #include "controls/fields_exports.h"
+#include "controls/notes/notes_list.h"
 #include "platform/settings_store.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -19,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -134,6 +138,67 @@ TEST_F(SendNoteAsEmailTest, APlainHttpAddressIsRefused)
     EXPECT_EQ(prompts.texts(),
               QStringList{"The address in the setting \"HostedServiceAddress\" must begin with https://: a request "
                           "that carries a key or a password is sent over a secure connection only."});
+}
+
+// The notes list's "&Email" tells what became of the e-mail: sent, or why not, as a warning.
+TEST_F(SendNoteAsEmailTest, TheNotesListTellsWhyAnEmailWasNotSent)
+{
+    db().execAll({QStringLiteral("DELETE FROM notes"),
+                  QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description, Note, LastChange) VALUES "
+                                 "(41, 8, 5, 'Letter', COMPRESS('body'), '2024-01-01 10:00:00')")});
+    session.options[QStringLiteral("api_key")] = QStringLiteral("k");
+    int closedPort = 0;
+    {
+        EmailFakeService gone(200);
+        closedPort = gone.port;
+    }
+    const struct {
+        const char* what;
+        int status;  // of the service on this computer; -1: the address below instead
+        QString service;
+        QString told;
+        ht::PromptIcon icon;
+    } cases[] = {
+        {"sent", 200, QString(), QStringLiteral("E-mail successfully sent to ann@example.org."), ht::PromptIcon::None},
+        {"refused", 500, QString(),
+         QStringLiteral("The e-mail to ann@example.org was not sent: the hosted service refused it (status 500)."),
+         ht::PromptIcon::Warning},
+        {"no answer", -1, QStringLiteral("http://127.0.0.1:%1/").arg(closedPort),
+         QStringLiteral("The e-mail to ann@example.org was not sent: the hosted service at http://127.0.0.1:%1 could "
+                        "not be reached.")
+             .arg(closedPort),
+         ht::PromptIcon::Warning},
+        {"no service address", -1, QString(),
+         QStringLiteral("The e-mail was not sent: no address of the hosted service is set (the setting "
+                        "\"HostedServiceAddress\")."),
+         ht::PromptIcon::Warning},
+        {"an address the key may not travel to", -1, QStringLiteral("http://mail.invalid/"),
+         QStringLiteral("The address in the setting \"HostedServiceAddress\" must begin with https://: a request "
+                        "that carries a key or a password is sent over a secure connection only."),
+         ht::PromptIcon::Warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        std::optional<EmailFakeService> service;
+        if (c.status > 0)
+            service.emplace(c.status);
+        setService(service ? service->address() : c.service);
+        CNotesList list;
+        list.SetData(8, 5, &session, 0);
+        ASSERT_EQ(1, list.topLevelItemCount());
+        list.setCurrentItem(list.topLevelItem(0));
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<CSendEmailDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, dialog);
+            dialog->addressEdit()->setText(QStringLiteral("ann@example.org"));
+            dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+        });
+        list.OnCommand(CNotesList::kEmail);
+        ASSERT_EQ(1u, prompts.shown().size());
+        EXPECT_EQ(c.told, prompts.shown()[0].text);
+        EXPECT_EQ(c.icon, prompts.shown()[0].icon);
+    }
 }
 
 TEST_F(SendNoteAsEmailTest, ExportedUnderItsPlainName)

@@ -12,9 +12,11 @@
 
 #include <QDir>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QList>
 #include <QMenu>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -426,6 +428,30 @@ TEST_F(TenantHistoryTest, AmountsShowWholeAndTextColumnsKeepTheirWidths)
     EXPECT_EQ(0, grid->GetColumnWidth(6));
     for (const char* column : {"2", "5", "6"})
         ht::SettingsStore::remove(key, QString::fromLatin1(column));
+}
+
+// A host that attaches the ledger and only loads it gets the ledger the grid sets up for itself: its kept widths
+// at the first load, a click selects the whole row, and a typed key opens no editor on an amount.
+TEST_F(TenantHistoryTest, AnAttachedLedgerSetsItselfUp)
+{
+    ledgerRow(1, "2026-12-01", 1, 1250);
+    const QString key = ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList0");
+    ht::SettingsStore::writeDword(key, QStringLiteral("5"), 33);
+    CTenantHistory grid;
+    grid.Attach();
+    grid.SetData(4, &session, 0, 0, 0);
+    ht::SettingsStore::remove(key, QStringLiteral("5"));
+    grid.resize(900, 300);
+    grid.show();
+    ASSERT_EQ(2, grid.GetRowCount());
+    EXPECT_EQ(33, grid.GetColumnWidth(5));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(1, 3).center());
+    // Grid row 1 is the view's row 0 (the header is row 0 of the grid).
+    EXPECT_TRUE(grid.selectionModel()->isSelected(grid.model()->index(0, 0)));
+    EXPECT_TRUE(grid.selectionModel()->isSelected(grid.model()->index(0, 6)));
+    QTest::keyClick(grid.viewport(), Qt::Key_5);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(QStringLiteral("1250.00"), grid.GetItemText(1, 3));
 }
 
 TEST_F(TenantHistoryTest, OwnSetCheckTellsNoOne)

@@ -23,11 +23,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using ht::test::SqlSessionTest;
 
@@ -111,6 +113,20 @@ protected:
 
     void select(CTenantPeople& list, int row) { list.setCurrentItem(list.topLevelItem(row)); }
 
+    // Whether each row shows the odd rows' tint as the list draws it now (nothing selected), seen right of the
+    // first name in its cell.
+    static std::vector<bool> tintedRows(CTenantPeople& list)
+    {
+        list.clearSelection();
+        const QImage shown = list.viewport()->grab().toImage();
+        std::vector<bool> tinted;
+        for (int row = 0; row < list.topLevelItemCount(); ++row) {
+            const QRect cell = list.visualRect(list.model()->index(row, 1));
+            tinted.push_back(shown.pixelColor(cell.right() - 4, cell.center().y()) == CTenantPeople::kOddRowColour);
+        }
+        return tinted;
+    }
+
     ht::test::RecordingHostFrame frame;
     std::unique_ptr<OccupantsTestHost> host;
 };
@@ -135,13 +151,44 @@ TEST_F(TenantPeopleTest, LoadsTheTenancyWithNotesAndShowsItsColumns)
     // The primary tenant in bold blue whatever its row; other odd rows tinted.
     EXPECT_TRUE(jane->font(0).bold());
     EXPECT_EQ(CTenantPeople::kPrimaryColour, jane->foreground(4).color());
-    EXPECT_EQ(CTenantPeople::kOddRowColour, list->topLevelItem(1)->background(0).color());
     PEOPLEINFO primary;
     ASSERT_EQ(1, list->GetPrimary(primary));
     EXPECT_EQ(1, primary.ID);
 
     host->resize(640, 200);
+    host->show();
+    EXPECT_EQ((std::vector<bool>{false, true}), tintedRows(*list));
     ht::test::saveScreenshot(host.get(), QStringLiteral("occupants_list"));
+}
+
+// The bands follow the rows as they stand: a person removed leaves every other row tinted, not two alike side by
+// side; the primary tenant is never tinted.
+TEST_F(TenantPeopleTest, RowsAreTintedByWhereTheyStandAfterARemoval)
+{
+    db().exec(QStringLiteral("INSERT INTO people (ID, LastName, FirstName, Type, TenantID) VALUES "
+                             "(5, 'Roe', 'Ann', 'Occupant', 50), (6, 'Roe', 'Bo', 'Occupant', 50)"));
+    CTenantPeople* list = makeList(10, 1);
+    list->SetData(50, &session, 1);
+    host->resize(640, 200);
+    host->show();
+    const auto firstNames = [list] {
+        QStringList names;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            names << list->topLevelItem(row)->text(1);
+        return names;
+    };
+    ASSERT_EQ((QStringList{"Jane", "John", "Ann", "Bo"}), firstNames());
+    EXPECT_EQ((std::vector<bool>{false, true, false, true}), tintedRows(*list));
+    select(*list, 1);
+    prompts.answerNext(ht::IDYES);
+    list->OnCommand(CTenantPeople::kDelete);
+    ASSERT_EQ((QStringList{"Jane", "Ann", "Bo"}), firstNames());
+    EXPECT_EQ((std::vector<bool>{false, true, false}), tintedRows(*list));
+    // The primary tenant on an odd row stays plain.
+    db().exec(QStringLiteral("UPDATE people SET Type = IF(ID = 2, 'Primary', 'Occupant') WHERE TenantID = 50"));
+    list->SetData(50, &session, 1);
+    ASSERT_EQ((QStringList{"Jane", "John", "Ann", "Bo"}), firstNames());
+    EXPECT_EQ((std::vector<bool>{false, false, false, true}), tintedRows(*list));
 }
 
 TEST_F(TenantPeopleTest, APhoneTooLongForItsColumnShowsWholeInATip)

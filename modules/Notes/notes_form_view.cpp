@@ -467,8 +467,9 @@ void CNotesFormView::email()
     CSendEmailDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ht::PromptService::show(SendNoteAsEmail(m_db, m_note->ID, dialog.m_strEmail), ht::PromptButtons::Ok,
-                            ht::PromptIcon::None, this);
+    const ht::NoteEmailOutcome outcome = ht::sendNoteEmail(m_db, m_note->ID, dialog.m_strEmail);
+    ht::PromptService::show(outcome.text, ht::PromptButtons::Ok,
+                            outcome.sent ? ht::PromptIcon::None : ht::PromptIcon::Warning, this);
 }
 
 QString CNotesFormView::fontSizeText() const

@@ -122,7 +122,12 @@ TEST_F(SelectApplianceTest, ANewApplianceIsWrittenAtOnceOrNotAtAll)
     clearFailures();
     addThroughEditor(dialog.addNewButton, QStringLiteral("Boiler"));
     EXPECT_EQ(1u, prompts.shown().size());
-    EXPECT_FALSE(dialog.foundGrid->m_bModified);
+    // Nothing waits: every held appliance is written, its marks cleared.
+    for (int row = 1; row < dialog.foundGrid->GetRowCount(); ++row) {
+        ASSERT_NE(nullptr, dialog.foundGrid->ApplianceOfRow(row));
+        EXPECT_FALSE(dialog.foundGrid->ApplianceOfRow(row)->flag2) << row;
+        EXPECT_GT(dialog.foundGrid->ApplianceOfRow(row)->GetID(), 0) << row;
+    }
     // The one that failed went with the next save.
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM appliances WHERE name='Heater'")));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM appliances WHERE name='Boiler'")));

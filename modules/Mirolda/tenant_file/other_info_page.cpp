@@ -259,6 +259,8 @@ bool CTenantInfo2::OnInitDialog()
     // The ledger binds the module "Transactions" when made: not before the page is first shown.
     if (!m_history) {
         m_history = new CTenantHistory(m_historyHolder);
+        // Attached before any load, so that its first load finds it set up and takes the kept widths.
+        m_history->Attach();
         m_historyHolder->layout()->addWidget(m_history);
     }
     m_history->SetDB(m_pDB);

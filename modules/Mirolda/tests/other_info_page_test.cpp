@@ -16,6 +16,7 @@
 #include "modules/Mirolda/tenant_file/tenancy_grids.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "platform/settings_store.h"
 #include "tests/support/locale_scope.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -25,12 +26,13 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-
+#include <QTest>
 
 extern "C" void PrevTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -227,6 +229,34 @@ TEST_F(OtherInfoPageTest, TheInformationPagesBalanceFollowsTheAccountHistory)
     ASSERT_NE(nullptr, balance);
     emit page->ledger()->balanceChanged(-42.5);
     EXPECT_EQ(QStringLiteral("$-42.50"), balance->text());
+}
+
+// The account history opens as the office left it (its kept widths) and only shows the rows: a click selects a
+// whole row and a typed key opens no editor on an amount.
+TEST_F(OtherInfoPageTest, TheAccountHistoryIsAReadOnlyListWithItsKeptWidths)
+{
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount, Type) VALUES (%1, '2026-12-01', "
+                       "(SELECT MIN(ID) FROM codes), 500, 'Cheque')")
+            .arg(tenant));
+    // The balance is the ledger's sum, as a posting leaves it.
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 500 WHERE ID = %1").arg(tenant));
+    const QString key = ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList0");
+    ht::SettingsStore::writeDword(key, QStringLiteral("6"), 91);
+    CTenantInfo2* page = openOther(unit);
+    ht::SettingsStore::remove(key, QStringLiteral("6"));
+    ASSERT_NE(nullptr, page);
+    CTenantHistory* ledger = page->ledger();
+    ASSERT_NE(nullptr, ledger);
+    ledger->Flush();
+    ASSERT_EQ(2, ledger->GetRowCount());
+    EXPECT_EQ(91, ledger->GetColumnWidth(6));
+    EXPECT_EQ(0, ledger->GetColumnWidth(4));
+    QTest::mouseClick(ledger->viewport(), Qt::LeftButton, {}, ledger->CellRect(1, 1).center());
+    // Grid row 1 is the view's row 0 (the header is row 0 of the grid).
+    EXPECT_TRUE(ledger->selectionModel()->isSelected(ledger->model()->index(0, 0)));
+    EXPECT_TRUE(ledger->selectionModel()->isSelected(ledger->model()->index(0, 6)));
+    QTest::keyClick(ledger->viewport(), Qt::Key_5);
+    EXPECT_FALSE(ledger->IsEditing());
 }
 
 TEST_F(OtherInfoPageTest, LmrToDateEarnsInterestFromTheLastCreditElseTheStartElseToday)

@@ -305,4 +305,20 @@ TEST_F(WordProcessorTest, EmailOfASavedNoteGoesToTheService)
     EXPECT_TRUE(request.head.contains(QByteArray("id=") + QByteArray::number(id))) << request.head.toStdString();
     EXPECT_TRUE(request.head.contains("email=tenant%40example.org")) << request.head.toStdString();
     EXPECT_EQ(QStringList{QStringLiteral("E-mail successfully sent to tenant@example.org.")}, prompts.texts());
+
+    // Not sent: the user is told why.
+    prompts.clear();
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceAddress"), QString());
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CSendEmailDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        dialog->addressEdit()->setText(QStringLiteral("tenant@example.org"));
+        dialog->accept();
+    });
+    view->OnCommand(CNotesFormView::kEmail);
+    ASSERT_EQ(1u, prompts.shown().size());
+    EXPECT_EQ(QStringLiteral("The e-mail was not sent: no address of the hosted service is set (the setting "
+                             "\"HostedServiceAddress\")."),
+              prompts.shown()[0].text);
+    EXPECT_EQ(ht::PromptIcon::Warning, prompts.shown()[0].icon);
 }
