@@ -181,13 +181,7 @@ void CBatchOwnerInvoice::OnCompanyChanged()
     expenseBox->SetData(m_db, company, true);
     equityBox->SetData(m_db, company, true);
     vendorBox->SetData(m_db, company, true);
-    // The manager is the user's choice: a company's only vendor may be a plumber.
-    vendorBox->setCurrentIndex(-1);
-    // The owners listed were the other company's: their figures are not this one's.
-    m_batch.clear();
-    m_listedCompany = -1;
-    grid->SetRowCount(grid->GetFixedRowCount());
-    grid->Refresh();
+    // The owners listed stay until Calculate; Create refuses a list of another company.
     for (int row = 0; row < equityBox->count(); ++row) {
         const qintptr position = equityBox->GetItemData(row);
         if (position >= 0 && equityBox->GetItemDBData(int(position)).AccountNumber == kEquityAccountNumber) {
