@@ -216,11 +216,11 @@ void CBatchOwnerInvoice::OnCalculate()
         grid->SetCellType(row, OwnerColumn, CGridCellCheck::Class());
         grid->SetItemText(row, OwnerColumn, owner->name);
         grid->SetItemData(row, OwnerColumn, owner->owner_id);
-        grid->SetItemText(row, IncomeColumn, CNumber::toString(owner->income, 2));
-        grid->SetItemText(row, PrepaidColumn, CNumber::toString(owner->prepaid, 2));
-        grid->SetItemText(row, ExpenseColumn, CNumber::toString(owner->expense, 2));
-        grid->SetItemText(row, FeeColumn, CNumber::toString(fee, 2));
-        grid->SetItemText(row, NetColumn, CNumber::toString(owner->income - owner->expense - fee, 2));
+        grid->SetItemText(row, IncomeColumn, ht::moneyText(owner->income));
+        grid->SetItemText(row, PrepaidColumn, ht::moneyText(owner->prepaid));
+        grid->SetItemText(row, ExpenseColumn, ht::moneyText(owner->expense));
+        grid->SetItemText(row, FeeColumn, ht::moneyText(fee));
+        grid->SetItemText(row, NetColumn, ht::moneyText(owner->income - owner->expense - fee));
         grid->SetItemText(row, LastColumn,
                           owner->lastinvoice.GetStatus() == COleDateTime::valid ? owner->lastinvoice.Format(dateFormat)
                                                                                 : QString());

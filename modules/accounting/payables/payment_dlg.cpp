@@ -447,7 +447,7 @@ void CPayment::OnBankBalance()
         return;
     // Every line of the account in the page's company up to the payment's date, reconciled or not.
     const double balance = account->CurrentBalance(m_db, 0, companyId(), pageDate());
-    bankBalanceLabel->setText(CNumber::toString(balance, 2));
+    bankBalanceLabel->setText(ht::moneyText(balance));
 }
 
 void CPayment::OnTaxChanged()

@@ -374,7 +374,7 @@ bool CSalesInvoicing::LoadItem(int id)
     shipViaCombo->setCurrentText(row("ShipVia").str());
     arAccountCombo->SetCurSelData(row("ARChartID").intVal(), 0);
     paidCheck->setChecked(row("paid").intVal() != 0);
-    totalPaidLabel->setText(CNumber::toString(row("amount_paid").doubleVal(), 2));
+    totalPaidLabel->setText(money(row("amount_paid").doubleVal()));
     COleDateTime period;
     if (period.ParseDateTime(row("period").str())) {
         m_postingDate = period;
