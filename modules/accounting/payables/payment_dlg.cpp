@@ -624,6 +624,7 @@ void CPayment::Reset()
     m_paymentId = 0;
     m_periodTyped = false;
     m_settingPeriod = true;
+    m_period = ht::nullDate();
     periodEdit->setText(paymentMonthText(dateEdit->date()));
     m_settingPeriod = false;
     updateSaveButtons();
@@ -649,6 +650,7 @@ void CPayment::LoadPayment(int id)
     // A stored period that is no date shows as none, which a save refuses,
     // rather than the month the edit held before.
     m_settingPeriod = true;
+    m_period = stored.period;
     periodEdit->setText(paymentDateHeld(stored.period) ? paymentMonthText(stored.period.toQDateTime().date())
                                                        : QString());
     m_settingPeriod = false;

@@ -705,6 +705,38 @@ TEST_F(PaymentSaveTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
     } cases[] = {
         {DirectInvoice, "payments", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
         {DirectInvoice, "expenseentry", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
+// A template's posting month: a new one takes its date's (not the month of
+// the payment saved before it on the page); a stored one saved again keeps
+// its own, whatever its date now says (the period edit is hidden and follows
+// the date).
+TEST_F(PaymentSaveTest, ATemplateKeepsItsStoredPeriod)
+{
+    CPayment& page = expensePayment(QStringLiteral("25"));
+    page.saveNewButton->click();
+    ASSERT_EQ(QStringLiteral("2014-03-01"), value(QStringLiteral("SELECT period FROM payments")));
+    choosePayee(page, CPayment::kVendor, 22);
+    page.dateEdit->setDate(QDate(2014, 5, 10));
+    payExpense(page, QStringLiteral("25"));
+    page.recurCheck->click();
+    page.saveNewButton->click();
+    const int id = value(QStringLiteral("SELECT MAX(ID) FROM payments_recur")).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(QStringLiteral("2014-05-01"),
+              value(QStringLiteral("SELECT period FROM payments_recur WHERE ID = %1").arg(id)));
+
+    sql(QStringLiteral("UPDATE payments_recur SET period = '2014-02-01' WHERE ID = %1").arg(id));
+    sql(QStringLiteral("UPDATE extraexpenseentry SET period = '2014-02-01' WHERE RecordID = %1").arg(id));
+    CPayment& stored = openPayment(id, -5);
+    ASSERT_TRUE(stored.periodEdit->isHidden());
+    stored.dateEdit->setDate(QDate(2014, 4, 20));
+    ASSERT_TRUE(accounting::PaymentCommands(stored).save(true));
+    EXPECT_EQ((std::vector<QStringList>{{"2014-04-20", "2014-02-01"}}),
+              rows(QStringLiteral("SELECT `date`, period FROM payments_recur WHERE ID = %1").arg(id)));
+    EXPECT_EQ(QStringLiteral("101:25.00:2014-04-20:2014-02-01 102:-25.00:2014-04-20:2014-02-01"),
+              lines(id, "extraexpenseentry"));
+    expectBooksAgree();
+}
+
         {DirectInvoice, "invoices", "UPDATE", "1|0|4|0|0|0|1|1|0|0|1|500"},
         {DirectInvoice, "payment_invoice", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
         {DirectInvoice, "direct_banking", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
