@@ -135,9 +135,9 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
         page.chequeCombo->setFocus();
         return false;
     }
-    // The payee's bank details are looked up, or offered to be entered; declined, the payment is not saved.
-    const bool direct = isDirectPayment(entry.itemNumber);
-    if (page.SetPayeeBankInfo() == PayeeBankInfo::Outcome::Declined && direct) {
+    // The payee's bank details are looked up, or offered to be entered, when
+    // the page takes the payment as "Direct"; declined, the payment is not saved.
+    if (page.SetPayeeBankInfo() == PayeeBankInfo::Outcome::Declined) {
         tell(QString::fromLatin1(kNoPayeeBank));
         page.chequeCombo->setFocus();
         return false;

@@ -134,8 +134,9 @@ public:
     std::vector<EXPENSEENTRY> MakePaymentLines();
     void ShowGLEntries();
 
-    // A "Direct" payment needs the payee's bank details: looked up, or offered
-    // to be entered. Declined, the payment is no longer "Direct".
+    // A "Direct" payment (the text, or the list's entry 0 chosen) needs the
+    // payee's bank details: looked up, or offered to be entered. Declined, the
+    // payment is no longer "Direct".
     accounting::PayeeBankInfo::Outcome SetPayeeBankInfo();
     const BANKINFO& payeeBank() const { return m_payeeBank.bank(); }
 

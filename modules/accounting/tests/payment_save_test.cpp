@@ -279,20 +279,32 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
         const char* queued;  // "payee|amount|name" of the transfer; empty when nothing was written
     } cases[] = {
         {"the offer declined", [](CPayment&) {}, ht::IDNO, {offer, noBank}, "", ""},
-        {"the offer taken, the editor left without a name", [](CPayment&) {}, ht::IDYES, {offer, noBank}, "Direct",
-         ""},
+        {"the offer taken, the editor left without a name", [](CPayment&) {}, ht::IDYES, {offer, noBank}, "Direct", ""},
         {"the details entered",
          [this](CPayment&) {
              zelmont->get(ht::test::kHtTestZelmontHolder)(QStringLiteral("Birch Supply"), QStringLiteral("004"),
                                                          QStringLiteral("12345"));
          },
-         ht::IDYES, {offer}, "", "22|25.00|Birch Supply"},
+         ht::IDYES,
+         {offer},
+         "",
+         "22|25.00|Birch Supply"},
         {"the details on file since the vendor was chosen",
          [this](CPayment&) {
              sql(QStringLiteral("INSERT INTO bank_information (account_id, person_type, name, institution, branch, "
                                 "account) VALUES (22, 2, 'Birch', '004', '40004', '444')"));
          },
-         std::nullopt, {}, "", "22|25.00|Birch"},
+         std::nullopt,
+         {},
+         "",
+         "22|25.00|Birch"},
+        // The list's "Direct" counts until its text is taken as a number.
+        {"a number over the list's \"Direct\", the offer declined",
+         [](CPayment& page) { page.chequeCombo->setEditText(QStringLiteral("305")); },
+         ht::IDNO,
+         {offer, noBank},
+         "",
+         ""},
         {"a name typed without a payee",
          [](CPayment& page) {
              page.vendorCombo->setCurrentIndex(-1);
@@ -300,7 +312,10 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
              QTest::keyClicks(page.nameEdit, QStringLiteral("Cash Only"));
              page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
          },
-         std::nullopt, {noTransfer}, "Direct", ""},
+         std::nullopt,
+         {noTransfer},
+         "Direct",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -690,21 +705,6 @@ TEST_F(PaymentSaveTest, ATemplateAndItsScheduledItem)
     expectBooksAgree();
 }
 
-// A statement made to fail at each step: the user is told, nothing is
-// stored, the payment stays on the page; saving again writes it once.
-TEST_F(PaymentSaveTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
-{
-    const int invoice = saveInvoice(QStringLiteral("80"));
-    ASSERT_GT(invoice, 0);
-    enum Kind { DirectInvoice, NumberedTaxed, Template };
-    const struct {
-        Kind kind;
-        const char* table;
-        const char* event;
-        const char* saved;
-    } cases[] = {
-        {DirectInvoice, "payments", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
-        {DirectInvoice, "expenseentry", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
 // A template's posting month: a new one takes its date's (not the month of
 // the payment saved before it on the page); a stored one saved again keeps
 // its own, whatever its date now says (the period edit is hidden and follows
@@ -737,6 +737,21 @@ TEST_F(PaymentSaveTest, ATemplateKeepsItsStoredPeriod)
     expectBooksAgree();
 }
 
+// A statement made to fail at each step: the user is told, nothing is
+// stored, the payment stays on the page; saving again writes it once.
+TEST_F(PaymentSaveTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
+{
+    const int invoice = saveInvoice(QStringLiteral("80"));
+    ASSERT_GT(invoice, 0);
+    enum Kind { DirectInvoice, NumberedTaxed, Template };
+    const struct {
+        Kind kind;
+        const char* table;
+        const char* event;
+        const char* saved;
+    } cases[] = {
+        {DirectInvoice, "payments", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
+        {DirectInvoice, "expenseentry", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
         {DirectInvoice, "invoices", "UPDATE", "1|0|4|0|0|0|1|1|0|0|1|500"},
         {DirectInvoice, "payment_invoice", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
         {DirectInvoice, "direct_banking", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
