@@ -136,7 +136,7 @@ bool CBankInfoDlg::OnInitDialog()
     institutionEdit->setText(m_bankInfo.institution);
     branchEdit->setText(m_bankInfo.branch);
     accountEdit->setText(m_bankInfo.account);
-    reserveEdit->SetWindowTextNum(m_bankInfo.reserve, 2);
+    reserveEdit->setText(ht::moneyText(m_bankInfo.reserve));
     chequeTextEdit->setText(m_bankInfo.account_desc_cheque);
     return ht::Dialog::OnInitDialog();
 }

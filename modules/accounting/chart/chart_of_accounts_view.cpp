@@ -432,7 +432,7 @@ void CChartOfAccounts::addBudgetRow(CGridCtrl* grid, const BUDGET& budget)
     const int row = grid->InsertRow(QString());
     grid->SetItemText(row, 0, budget.start.Format(format));
     grid->SetItemText(row, 1, budget.end.Format(format));
-    grid->SetItemText(row, 2, QString::asprintf("%.2f", budget.amount));
+    grid->SetItemText(row, 2, ht::moneyText(budget.amount));
     grid->SetItemData(row, 0, budget.periodno);
     for (int column : {0, 1}) {
         grid->SetItemState(row, column, grid->GetItemState(row, column) | gridkit::GVIS_READONLY);
@@ -467,7 +467,7 @@ void CChartOfAccounts::sumGrid(bool nextYear)
     double sum = 0.0;
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
         sum += CNumber::parseDouble(grid->GetItemText(row, 2));
-    (nextYear ? nextYearAmount : thisYearAmount)->SetWindowTextNum(sum, 2);
+    (nextYear ? nextYearAmount : thisYearAmount)->setText(ht::moneyText(sum));
 }
 
 void CChartOfAccounts::onBudgetEdited(bool nextYear, int row, int column)
@@ -513,7 +513,7 @@ void CChartOfAccounts::OnAllocate(bool nextYear)
     const double each = (nextYear ? nextYearAmount : thisYearAmount)->GetWindowTextNum() / rows;
     const int property = selectedProperty();
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
-        grid->SetItemText(row, 2, QString::asprintf("%.2f", each));
+        grid->SetItemText(row, 2, ht::moneyText(each));
         SetBudgetAmount(nextYear, row, property, each);
     }
     grid->Refresh();
@@ -526,7 +526,7 @@ void CChartOfAccounts::OnCopyToNextYear()
     for (int row = thisYearGrid->GetFixedRowCount();
          row < thisYearGrid->GetRowCount() && row < nextYearGrid->GetRowCount(); ++row) {
         const double amount = CNumber::parseDouble(thisYearGrid->GetItemText(row, 2)) * factor;
-        nextYearGrid->SetItemText(row, 2, QString::asprintf("%.2f", amount));
+        nextYearGrid->SetItemText(row, 2, ht::moneyText(amount));
         SetBudgetAmount(true, row, property, amount);
     }
     sumGrid(true);

@@ -232,8 +232,8 @@ void CJobsDlg::FillFields()
     OnPropertyChanged();
     if (unitBox->SetCurSelData(int(job.aptid), 0) < 0 && unitBox->count() > 0)
         unitBox->setCurrentIndex(0);
-    expensesEdit->setText(QString::asprintf("%.2f", job.expenses));
-    revenueEdit->setText(QString::asprintf("%.2f", job.revenues));
+    expensesEdit->setText(ht::moneyText(job.expenses));
+    revenueEdit->setText(ht::moneyText(job.revenues));
     completeEdit->setText(QString::number(job.spare));
     childCheck->setChecked(job.extra_number > 0);
     showDate(startEdit, job.startdate);
@@ -243,7 +243,7 @@ void CJobsDlg::FillFields()
     if (job.extra_number > 0)
         parentBox->SetCurSelData(job.extra_number, 0);
     job.SetDB(m_db);
-    balanceLabel->setText(QStringLiteral("$") + CNumber::toString(held ? job.GetBalance() : 0.0, 2));
+    balanceLabel->setText(QStringLiteral("$") + ht::moneyText(held ? job.GetBalance() : 0.0));
 }
 
 void CJobsDlg::OnSave()

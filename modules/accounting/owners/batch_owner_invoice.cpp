@@ -181,13 +181,7 @@ void CBatchOwnerInvoice::OnCompanyChanged()
     expenseBox->SetData(m_db, company, true);
     equityBox->SetData(m_db, company, true);
     vendorBox->SetData(m_db, company, true);
-    // The manager is the user's choice: a company's only vendor may be a plumber.
-    vendorBox->setCurrentIndex(-1);
-    // The owners listed were the other company's: their figures are not this one's.
-    m_batch.clear();
-    m_listedCompany = -1;
-    grid->SetRowCount(grid->GetFixedRowCount());
-    grid->Refresh();
+    // The owners listed stay until Calculate; Create refuses a list of another company.
     for (int row = 0; row < equityBox->count(); ++row) {
         const qintptr position = equityBox->GetItemData(row);
         if (position >= 0 && equityBox->GetItemDBData(int(position)).AccountNumber == kEquityAccountNumber) {
@@ -222,11 +216,11 @@ void CBatchOwnerInvoice::OnCalculate()
         grid->SetCellType(row, OwnerColumn, CGridCellCheck::Class());
         grid->SetItemText(row, OwnerColumn, owner->name);
         grid->SetItemData(row, OwnerColumn, owner->owner_id);
-        grid->SetItemText(row, IncomeColumn, CNumber::toString(owner->income, 2));
-        grid->SetItemText(row, PrepaidColumn, CNumber::toString(owner->prepaid, 2));
-        grid->SetItemText(row, ExpenseColumn, CNumber::toString(owner->expense, 2));
-        grid->SetItemText(row, FeeColumn, CNumber::toString(fee, 2));
-        grid->SetItemText(row, NetColumn, CNumber::toString(owner->income - owner->expense - fee, 2));
+        grid->SetItemText(row, IncomeColumn, ht::moneyText(owner->income));
+        grid->SetItemText(row, PrepaidColumn, ht::moneyText(owner->prepaid));
+        grid->SetItemText(row, ExpenseColumn, ht::moneyText(owner->expense));
+        grid->SetItemText(row, FeeColumn, ht::moneyText(fee));
+        grid->SetItemText(row, NetColumn, ht::moneyText(owner->income - owner->expense - fee));
         grid->SetItemText(row, LastColumn,
                           owner->lastinvoice.GetStatus() == COleDateTime::valid ? owner->lastinvoice.Format(dateFormat)
                                                                                 : QString());

@@ -68,7 +68,7 @@ bool CCreateManagerInvoice::OnInitDialog()
 
 void CCreateManagerInvoice::showGst()
 {
-    gstEdit->setText(QString::asprintf("%.2f", totalEdit->GetWindowTextNum() * kShownGstRate));
+    gstEdit->setText(ht::moneyText(totalEdit->GetWindowTextNum() * kShownGstRate));
 }
 
 void CCreateManagerInvoice::OnOK()

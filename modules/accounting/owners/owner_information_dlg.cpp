@@ -350,8 +350,8 @@ void COwnerInformationDlg::load()
     postalEdit->setText(owner.postal);
     websiteEdit->setText(owner.website);
     feePercentEdit->SetWindowTextNum(owner.percent, 4);
-    fixFeeEdit->SetWindowTextNum(owner.fix_fee, 2);
-    feeMinEdit->SetWindowTextNum(owner.fee_min, 2);
+    fixFeeEdit->setText(ht::moneyText(owner.fix_fee));
+    feeMinEdit->setText(ht::moneyText(owner.fee_min));
     activeCheck->setChecked(owner.isActive);
     deactivateButton->setVisible(!owner.isActive);
     // A property already shown (the only one, preselected) is this owner's

@@ -27,7 +27,7 @@ enum InvoiceColumn { PropertyColumn, IncomeColumn, ExpenseColumn, TotalColumn, F
 COleDateTime invoiceDay(const QDate& date) { return COleDateTime(date.year(), date.month(), date.day(), 0, 0, 0); }
 
 // An amount as shown, and the value the totals add: the shown cents.
-QString shownCents(double value) { return CNumber::toString(value, 2); }
+QString shownCents(double value) { return ht::moneyText(value); }
 
 }  // namespace
 
@@ -180,8 +180,8 @@ void COwnerInvoiceDlg::OnCalculate()
     }
     if (owner->fee_min > fees)
         fees = owner->fee_min;
-    subtotalEdit->SetWindowTextNum(subtotal, 2);
-    feeEdit->SetWindowTextNum(fees, 2);
+    subtotalEdit->setText(shownCents(subtotal));
+    feeEdit->setText(shownCents(fees));
     totalDueLabel->setText(shownCents(subtotal - fees));
     grid->AutoSizeColumns();
     grid->Refresh();

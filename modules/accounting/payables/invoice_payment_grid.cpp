@@ -162,7 +162,7 @@ void CPayInvoice::SetData(int vendor, int payment, int invoice)
         SetItemData(row, kDate, invoiceRow("APChartID").intVal());
         SetItemText(row, kDue, invoiceRow("due_date").str());
         SetItemData(row, kDue, invoiceRow("UnitID").intVal());
-        SetItemText(row, kAmountDue, CNumber::toString(due, 2));
+        SetItemText(row, kAmountDue, ht::moneyText(due));
         SetItemData(row, kAmountDue, invoiceRow("BuildingID").intVal());
         SetItemText(row, kDescription, invoiceRow("description").str());
         SetItemText(row, kAmount, invoiceRow("sum3").isNull() ? QStringLiteral("0.00") : invoiceRow("sum3").str());

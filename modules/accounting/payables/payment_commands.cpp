@@ -135,9 +135,9 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
         page.chequeCombo->setFocus();
         return false;
     }
-    // The payee's bank details are looked up, or offered to be entered; declined, the payment is not saved.
-    const bool direct = isDirectPayment(entry.itemNumber);
-    if (page.SetPayeeBankInfo() == PayeeBankInfo::Outcome::Declined && direct) {
+    // The payee's bank details are looked up, or offered to be entered, when
+    // the page takes the payment as "Direct"; declined, the payment is not saved.
+    if (page.SetPayeeBankInfo() == PayeeBankInfo::Outcome::Declined) {
         tell(QString::fromLatin1(kNoPayeeBank));
         page.chequeCombo->setFocus();
         return false;
@@ -192,8 +192,12 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
     entry.address = page.addressEdit->toPlainText();
     entry.memo = page.memoEdit->text();
 
-    // The posting month: checked with the date for a payment, read as typed for a template.
-    if (entry.isTemplate) {
+    // The posting month: checked with the date for a payment. A template keeps
+    // the page's month (a stored template's own); a new page holds none and
+    // takes the month typed, else its date's.
+    if (entry.isTemplate && page.m_period.GetStatus() == COleDateTime::valid) {
+        entry.period = page.m_period;
+    } else if (entry.isTemplate) {
         const ht::TypedPeriod typed = ht::parsePostingPeriod(page.periodEdit->text(), true);
         entry.period = page.m_periodTyped && typed.state == ht::TypedPeriod::Valid
             ? typed.firstDay
@@ -270,6 +274,7 @@ bool PaymentCommands::save(bool interactive)
         m_page.OnAdvanceCheque();
     }
     // The page keeps the month the payment was posted to.
+    m_page.m_period = entry.period;
     if (m_page.m_periodTyped && entry.period.GetStatus() == COleDateTime::valid) {
         m_page.m_settingPeriod = true;
         m_page.periodEdit->setText(entry.period.toQDateTime().date().toString(QStringLiteral("MM/yyyy")));

@@ -447,7 +447,7 @@ void CPayment::OnBankBalance()
         return;
     // Every line of the account in the page's company up to the payment's date, reconciled or not.
     const double balance = account->CurrentBalance(m_db, 0, companyId(), pageDate());
-    bankBalanceLabel->setText(CNumber::toString(balance, 2));
+    bankBalanceLabel->setText(ht::moneyText(balance));
 }
 
 void CPayment::OnTaxChanged()
@@ -576,7 +576,8 @@ void CPayment::updateSaveButtons() { setSaveButtons(payeePanel->hasPayee()); }
 
 accounting::PayeeBankInfo::Outcome CPayment::SetPayeeBankInfo()
 {
-    const bool direct = chequeCombo->currentText() == QLatin1String("Direct");
+    // "Direct" typed, or picked from the list and its text not yet taken as a number.
+    const bool direct = chequeCombo->currentText() == QLatin1String("Direct") || chequeCombo->currentIndex() == 0;
     const int payeeKind = payeeKindCombo->currentIndex();
     const accounting::PayeeBankInfo::Outcome outcome =
         m_payeeBank.update(this, direct, accounting::payeeBankPersonType(payeeKind), chosenPayee());
@@ -623,6 +624,7 @@ void CPayment::Reset()
     copyLink->setEnabled(false);
     m_paymentId = 0;
     m_periodTyped = false;
+    m_period = ht::nullDate();
     m_settingPeriod = true;
     periodEdit->setText(paymentMonthText(dateEdit->date()));
     m_settingPeriod = false;
@@ -648,6 +650,7 @@ void CPayment::LoadPayment(int id)
         dateEdit->setDate(stored.date.toQDateTime().date());
     // A stored period that is no date shows as none, which a save refuses,
     // rather than the month the edit held before.
+    m_period = stored.period;
     m_settingPeriod = true;
     periodEdit->setText(paymentDateHeld(stored.period) ? paymentMonthText(stored.period.toQDateTime().date())
                                                        : QString());

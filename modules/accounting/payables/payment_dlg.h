@@ -134,8 +134,9 @@ public:
     std::vector<EXPENSEENTRY> MakePaymentLines();
     void ShowGLEntries();
 
-    // A "Direct" payment needs the payee's bank details: looked up, or offered
-    // to be entered. Declined, the payment is no longer "Direct".
+    // A "Direct" payment (the text, or the list's entry 0 chosen) needs the
+    // payee's bank details: looked up, or offered to be entered. Declined, the
+    // payment is no longer "Direct".
     accounting::PayeeBankInfo::Outcome SetPayeeBankInfo();
     const BANKINFO& payeeBank() const { return m_payeeBank.bank(); }
 
@@ -215,7 +216,9 @@ private:
     int m_initialUnit = 0;
     bool m_recurring = false;
     bool m_periodTyped = false;
-    COleDateTime m_period;  // the posting month as CheckPostingPeriod last read it
+    // The posting month: stored with the payment shown, or as CheckPostingPeriod
+    // last read it; none on a new page. A template's save writes it.
+    COleDateTime m_period = ht::nullDate();
     bool m_settingPeriod = false;
     bool m_propertyFromInvoices = false;  // the property is being set from the paid invoices
     int m_printed = 0;

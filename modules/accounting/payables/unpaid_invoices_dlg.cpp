@@ -204,7 +204,7 @@ void CUnpaidInvoicesDlg::fillRow(int row, const accounting::UnpaidInvoice& invoi
     grid->SetItemData(row, kDueDate, invoice.id);
     grid->SetItemText(row, kDiscountDate, invoice.discountDate);
     grid->SetItemData(row, kDiscountDate, invoice.vendorId);
-    grid->SetItemText(row, kDiscountAmount, CNumber::toString(invoice.discountAmount, 2));
+    grid->SetItemText(row, kDiscountAmount, ht::moneyText(invoice.discountAmount));
     // Ticking the discount takes it; an invoice without one has nothing to tick or type there.
     const bool takesDiscount = invoice.discountAmount > 0.005;
     grid->SetCellType(row, kDiscountAmount, takesDiscount ? CGridCellCheck::Class() : nullptr);
@@ -214,7 +214,7 @@ void CUnpaidInvoicesDlg::fillRow(int row, const accounting::UnpaidInvoice& invoi
                        takesDiscount ? discountState & ~gridkit::GVIS_READONLY
                                      : discountState | gridkit::GVIS_READONLY);
     grid->SetItemText(row, kReference, invoice.itemNumber);
-    grid->SetItemText(row, kAmount, CNumber::toString(invoice.outstanding, 2));
+    grid->SetItemText(row, kAmount, ht::moneyText(invoice.outstanding));
     grid->SetItemText(row, kVendor, invoice.name);
     grid->SetItemText(row, kPay, tr("Pay"));
     grid->SetCellType(row, kPay, CGridURLCell::Class());

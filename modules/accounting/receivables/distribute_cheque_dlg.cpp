@@ -335,8 +335,7 @@ bool CDistributeCheque::saveEntry()
     switch (save.save(cheque)) {
     case accounting::ChequeSave::Result::Saved: break;
     case accounting::ChequeSave::Result::Missing:
-        tell(QStringLiteral("The tenants' payments cannot be posted, as the Transactions module is not installed. "
-                            "Nothing of the cheque was saved."));
+        // What could not be loaded has been told; the page keeps everything.
         return false;
     case accounting::ChequeSave::Result::Failed:
         tell(QStringLiteral("The cheque could not be saved, and nothing of it was written. It is still on the "

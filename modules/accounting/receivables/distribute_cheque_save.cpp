@@ -86,11 +86,12 @@ ChequeSave::Result ChequeSave::save(const DistributedCheque& cheque)
 {
     m_savedId = 0;
     m_postedRows.clear();
-    // Bound before anything is written: without the module nothing is.
+    // Bound before anything is written: without the module nothing is, and
+    // the binding tells the user what could not be loaded.
     std::optional<ht::BoundExport<PayTenantTransactionFn>> pay;
     if (!cheque.payments.empty()) {
         pay.emplace(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kPayTenantTransaction,
-                    ht::MissingExport::Quiet);
+                    ht::MissingExport::Tell);
         if (!*pay)
             return Result::Missing;
     }

@@ -46,7 +46,7 @@ public:
     explicit ChequeSave(DBPERM& session);
 
     // Missing: payments are to be posted and the Transactions module or its
-    // export is not there. Failed: a statement or a posting failed, or the
+    // export is not there (the user has been told which). Failed: a statement or a posting failed, or the
     // stored cheque is gone. Either way nothing of the save stands.
     enum class Result { Saved, Missing, Failed };
     Result save(const DistributedCheque& cheque);

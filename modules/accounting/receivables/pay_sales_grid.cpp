@@ -148,12 +148,12 @@ void CPaySales::SetData(int deposit)
         SetItemData(r, kDate, sale.arAccountId);
         SetItemText(r, kCustomer, sale.customerName);
         SetItemData(r, kCustomer, sale.unitId);
-        SetItemText(r, kAmountDue, CNumber::toString(receiptOpenAmount(row, at), 2));
+        SetItemText(r, kAmountDue, ht::moneyText(receiptOpenAmount(row, at)));
         SetItemData(r, kAmountDue, sale.buildingId);
         SetItemText(r, kDescription, sale.description);
         SetItemData(r, kDescription, sale.salesType);
         const double received = sale.paid ? sale.tenantPayments + sale.inThisDeposit : sale.inThisDeposit;
-        SetItemText(r, kAmount, CNumber::toString(received, 2));
+        SetItemText(r, kAmount, ht::moneyText(received));
         SetItemData(r, kAmount, qintptr(std::llround(sale.tenantPayments * 100.0)));
         SetCellType(r, kAmount, CGridCellParsedEdit::Class());
         CGridCellParsedEdit::Init(this, r, kAmount, CParsedEdit::Amount);

@@ -34,14 +34,15 @@ ht::SqlFragment receiptSplitQuery(int company, int depositId, bool cashBasis, co
     return ht::sql(
         "SELECT SUM(e1.amount) * -1 AS sum, (SELECT SUM(amount) * -1 FROM expenseentry WHERE expenseentry.recordid2 = "
         "sales.id AND expenseentry.recordtype = ? AND expenseentry.companyid = ? AND e1.buildingid = "
-        "expenseentry.buildingid AND e1.unitid = expenseentry.unitid) AS sum2, (SELECT SUM(e2.amount) FROM "
-        "expenseentry e2 WHERE e2.RecordID = ? AND e2.RecordID2 = sales.ID AND e2.RecordType = ? AND e2.buildingid = "
-        "e1.buildingid AND e2.unitid = e1.unitid) * -1 AS sum3, sales.ID, sales.paid, (SELECT SUM(t.amount) * -1 FROM "
-        "tenanthistory t, sales_tenanthistory st WHERE st.sales_id = sales.id AND st.tenanthistory_id = t.id) AS "
-        "sum4, e1.buildingid, e1.unitid FROM sales LEFT JOIN ? e1 ON sales.ID = e1.RecordID AND e1.RecordType = ? AND "
+        "expenseentry.buildingid AND e1.unitid = expenseentry.unitid GROUP BY sales.id) AS sum2, (SELECT "
+        "SUM(e2.amount) FROM expenseentry e2 WHERE (e2.RecordID = ? AND e2.RecordID2 = sales.ID AND e2.RecordType = ? "
+        "AND e2.buildingid = e1.buildingid AND e2.unitid = e1.unitid)) * -1 AS sum3, ItemNumber, sales.`date` AS "
+        "due_date, sales.`date`, sales.ID, sales.paid, (SELECT SUM(t.amount) * -1 FROM tenanthistory t, "
+        "sales_tenanthistory st WHERE st.sales_id = sales.id AND tenanthistory_id = t.id) AS sum4, sales_type, "
+        "e1.buildingid, e1.unitid FROM sales LEFT JOIN ? e1 ON sales.ID = e1.RecordID AND e1.RecordType = ? AND "
         "e1.RecordID2 != -1 AND e1.companyid = ? WHERE sales.companyid = ? GROUP BY sales.ID, e1.buildingid, "
         "e1.unitid HAVING (ABS(IFNULL(sum, 0) + IFNULL(sum4, 0) - IFNULL(sum2, 0)) > 0.05 AND paid = 0) OR sum3 IS "
-        "NOT NULL AND sales.id IN (?) ORDER BY sales.ID, e1.buildingid, e1.unitid",
+        "NOT NULL AND sales.id IN (?)",
         kReceiptDepositLines, company, depositId, kReceiptDepositLines, ht::entryLinesTable(cashBasis),
         kReceiptSaleLines, company, company, ids);
 }

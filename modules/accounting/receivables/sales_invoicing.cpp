@@ -59,16 +59,19 @@ CSalesInvoicing::CSalesInvoicing(DBPERM* db, QWidget* parent, int building, int 
         return label;
     };
     customerTypeCombo = new QComboBox(this);
-    labelled(0, 0, QStringLiteral("Type:"), customerTypeCombo, "customerTypeCombo");
+    customerTypeCombo->setObjectName(QStringLiteral("customerTypeCombo"));
+    header->addWidget(customerTypeCombo, 0, 1);
     // One place on the page, two lists: the one of the chosen type is shown.
     ownerCombo = new CDBCBox<OWNER>(this);
     customerCombo = new CDBCBox<CUSTOMER>(this);
     customerCombo->setObjectName(QStringLiteral("customerCombo"));
-    labelled(0, 2, QStringLiteral("Bill:"), ownerCombo, "ownerCombo");
+    ownerCombo->setObjectName(QStringLiteral("ownerCombo"));
+    header->addWidget(ownerCombo, 0, 3);
     header->addWidget(customerCombo, 0, 3);
     customerCombo->hide();
     nameLabel = new QLabel(this);
-    labelled(1, 0, QStringLiteral("Name:"), nameLabel, "nameLabel");
+    nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    header->addWidget(nameLabel, 1, 1);
     paidCheck = new QCheckBox(QStringLiteral("Paid"), this);
     paidCheck->setObjectName(QStringLiteral("paidCheck"));
     header->addWidget(paidCheck, 1, 2);
@@ -374,7 +377,7 @@ bool CSalesInvoicing::LoadItem(int id)
     shipViaCombo->setCurrentText(row("ShipVia").str());
     arAccountCombo->SetCurSelData(row("ARChartID").intVal(), 0);
     paidCheck->setChecked(row("paid").intVal() != 0);
-    totalPaidLabel->setText(CNumber::toString(row("amount_paid").doubleVal(), 2));
+    totalPaidLabel->setText(money(row("amount_paid").doubleVal()));
     COleDateTime period;
     if (period.ParseDateTime(row("period").str())) {
         m_postingDate = period;

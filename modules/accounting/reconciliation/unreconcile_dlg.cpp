@@ -75,8 +75,8 @@ void CUnreconcileDlg::ShowBalances()
     const accounting::ReconciledBalances balances =
         accounting::reconciledBalances(*m_db, m_companyId, accountBox->GetData(),
                                        COleDateTime::fromDate(statementDate->date()));
-    startingBalance->setText(CNumber::toString(balances.starting, 2));
-    clearedBalance->setText(CNumber::toString(balances.cleared, 2));
+    startingBalance->setText(ht::moneyText(balances.starting));
+    clearedBalance->setText(ht::moneyText(balances.cleared));
 }
 
 void CUnreconcileDlg::OnOK()

@@ -193,18 +193,19 @@ TEST_F(BatchOwnerInvoiceTest, TheListShowsEachOwnersFiguresAndTicksTheUnbilled)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
-// Another company: its own vendors and accounts at once, none chosen for the
-// user (its only vendor may not be the manager), and its owners only at
-// Calculate: the other company's are gone from the grid, and Create is refused.
+// Another company: its own vendors and accounts at once (its only vendor
+// chosen), while the grid keeps the other company's owners until Calculate,
+// and Create is refused on that list.
 TEST_F(BatchOwnerInvoiceTest, ACompanyChangeWaitsForCalculateBeforeCreate)
 {
     const auto dialog = open();
     dialog->calculateButton->click();
+    const QStringList listed = gridRows(*dialog);
     dialog->companyBox->SetCurSelData(9102, 0);
     emit dialog->companyBox->activated(dialog->companyBox->currentIndex());
-    EXPECT_EQ(-1, dialog->vendorBox->GetData());
-    EXPECT_EQ(0, dialog->grid->GetRowCount() - 1);
-    EXPECT_TRUE(dialog->batch().empty());
+    EXPECT_EQ(9702, dialog->vendorBox->GetData());
+    EXPECT_EQ(listed, gridRows(*dialog));
+    EXPECT_EQ((QStringList{"9301", "9303"}), selected(*dialog));
     EXPECT_EQ(-1, dialog->vendorBox->SetCurSelData(9701, 0));
     EXPECT_LE(0, dialog->vendorBox->SetCurSelData(9702, 0));
     EXPECT_EQ(-1, dialog->expenseBox->SetCurSelData(9501, 0));

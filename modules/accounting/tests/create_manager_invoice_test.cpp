@@ -151,6 +151,9 @@ TEST_F(CreateManagerInvoiceTest, TheFirstInvoiceTakesNumberOneAndItsLinesGoWhere
 
     // The next takes 2; editing the total changes only the estimate.
     const auto second = open({{9201, 0, 10}});
+    // 13 % of 4.50 is 0.585: shown as the cent it rounds to.
+    second->totalEdit->setText(QStringLiteral("4.50"));
+    EXPECT_EQ(QStringLiteral("0.59"), second->gstEdit->text());
     second->totalEdit->setText(QStringLiteral("1000.00"));
     EXPECT_EQ(QStringLiteral("130.00"), second->gstEdit->text());
     prompts.clear();

@@ -658,9 +658,8 @@ TEST_F(DistributeChequeTest, WithoutTheTransactionsModuleNothingIsWritten)
     const QString before = snapshot();
     prompts.clear();
     EXPECT_FALSE(page.ValidateEntry());
-    EXPECT_EQ(QStringList{"The tenants' payments cannot be posted, as the Transactions module is not installed. "
-                          "Nothing of the cheque was saved."},
-              prompts.texts());
+    // The loader says what it could not load; the page adds nothing of its own.
+    EXPECT_EQ(QStringList{"Invalid handle to DLL. Cannot load PayTenantTransaction"}, prompts.texts());
     EXPECT_EQ(before, snapshot());
     EXPECT_EQ(1, page.distributionRows());
 }

@@ -115,17 +115,17 @@ TEST_F(OwnerInvoiceDlgTest, EachHoldingShowsItsIncomeShareAndFee)
     EXPECT_EQ(-1, dialog->ownerBox->SetCurSelData(9304, 0));
     EXPECT_EQ(9101, dialog->companyBox->GetData());
 
-    // From ticked: June only. Elm Court: 50 % of 1000.01 is 500.005 in a
-    // double just below the half cent, shown 500.00 and added as shown; its
-    // fee 25 + 8 % of 500.005 = 65.0004, shown 65.00. Unit 101: 300, fee
-    // 6.00; unit 102 is not the owner's.
+    // From ticked: June only. Elm Court: 50 % of 1000.01 is 500.005 (a
+    // double just below the half cent), shown as the cent it rounds to,
+    // 500.01, and added as shown; its fee 25 + 8 % of 500.005 = 65.0004,
+    // shown 65.00. Unit 101: 300, fee 6.00; unit 102 is not the owner's.
     dialog->fromCheck->setChecked(true);
     dialog->ownerBox->SetCurSelData(9301, 0);
     dialog->calculateButton->click();
-    EXPECT_EQ((QStringList{"9201|-1|Elm Court|1000.01|120.00|500.00|65.00",
+    EXPECT_EQ((QStringList{"9201|-1|Elm Court|1000.01|120.00|500.01|65.00",
                            "9202|9211|101-Fir Lane|300.00||300.00|6.00"}),
               gridRows(*dialog));
-    EXPECT_EQ(QStringLiteral("800.00|150.00|650.00"), totals(*dialog));
+    EXPECT_EQ(QStringLiteral("800.01|150.00|650.01"), totals(*dialog));
 
     // From not ticked: everything up to Until.
     sql("UPDATE owners SET fee_min = 0 WHERE ID = 9301");
@@ -133,8 +133,8 @@ TEST_F(OwnerInvoiceDlgTest, EachHoldingShowsItsIncomeShareAndFee)
     dialog->fromCheck->setChecked(false);
     dialog->ownerBox->SetCurSelData(9301, 0);
     dialog->calculateButton->click();
-    EXPECT_EQ(QStringLiteral("9201|-1|Elm Court|1400.01|120.00|700.00|81.00"), gridRows(*dialog).front());
-    EXPECT_EQ(QStringLiteral("1000.00|87.00|913.00"), totals(*dialog));
+    EXPECT_EQ(QStringLiteral("9201|-1|Elm Court|1400.01|120.00|700.01|81.00"), gridRows(*dialog).front());
+    EXPECT_EQ(QStringLiteral("1000.01|87.00|913.01"), totals(*dialog));
 
     dialog->resize(640, 480);
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("owner_invoicing"));
@@ -150,7 +150,7 @@ TEST_F(OwnerInvoiceDlgTest, TheMinimumFeeAndAnOwnerWithoutHoldings)
     dialog->fromCheck->setChecked(true);
     dialog->ownerBox->SetCurSelData(9301, 0);
     dialog->calculateButton->click();
-    EXPECT_EQ(QStringLiteral("800.00|150.00|650.00"), totals(*dialog));
+    EXPECT_EQ(QStringLiteral("800.01|150.00|650.01"), totals(*dialog));
 
     sql("UPDATE owners SET fee_min = 75 WHERE ID = 9303");
     dialog->ownerBox->SetData(&session, true);

@@ -279,20 +279,32 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
         const char* queued;  // "payee|amount|name" of the transfer; empty when nothing was written
     } cases[] = {
         {"the offer declined", [](CPayment&) {}, ht::IDNO, {offer, noBank}, "", ""},
-        {"the offer taken, the editor left without a name", [](CPayment&) {}, ht::IDYES, {offer, noBank}, "Direct",
-         ""},
+        {"the offer taken, the editor left without a name", [](CPayment&) {}, ht::IDYES, {offer, noBank}, "Direct", ""},
         {"the details entered",
          [this](CPayment&) {
              zelmont->get(ht::test::kHtTestZelmontHolder)(QStringLiteral("Birch Supply"), QStringLiteral("004"),
                                                          QStringLiteral("12345"));
          },
-         ht::IDYES, {offer}, "", "22|25.00|Birch Supply"},
+         ht::IDYES,
+         {offer},
+         "",
+         "22|25.00|Birch Supply"},
         {"the details on file since the vendor was chosen",
          [this](CPayment&) {
              sql(QStringLiteral("INSERT INTO bank_information (account_id, person_type, name, institution, branch, "
                                 "account) VALUES (22, 2, 'Birch', '004', '40004', '444')"));
          },
-         std::nullopt, {}, "", "22|25.00|Birch"},
+         std::nullopt,
+         {},
+         "",
+         "22|25.00|Birch"},
+        // The list's "Direct" counts until its text is taken as a number.
+        {"a number over the list's \"Direct\", the offer declined",
+         [](CPayment& page) { page.chequeCombo->setEditText(QStringLiteral("305")); },
+         ht::IDNO,
+         {offer, noBank},
+         "",
+         ""},
         {"a name typed without a payee",
          [](CPayment& page) {
              page.vendorCombo->setCurrentIndex(-1);
@@ -300,7 +312,10 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
              QTest::keyClicks(page.nameEdit, QStringLiteral("Cash Only"));
              page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
          },
-         std::nullopt, {noTransfer}, "Direct", ""},
+         std::nullopt,
+         {noTransfer},
+         "Direct",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,6 +702,38 @@ TEST_F(PaymentSaveTest, ATemplateAndItsScheduledItem)
     EXPECT_EQ(QStringLiteral("0|0|1"),
               value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM payments_recur), (SELECT COUNT(*) FROM "
                                    "extraexpenseentry), (SELECT COUNT(*) FROM futureitems_payment))")));
+    expectBooksAgree();
+}
+
+// A template's posting month: a new one takes its date's (not the month of
+// the payment saved before it on the page); a stored one saved again keeps
+// its own, whatever its date now says (the period edit is hidden and follows
+// the date).
+TEST_F(PaymentSaveTest, ATemplateKeepsItsStoredPeriod)
+{
+    CPayment& page = expensePayment(QStringLiteral("25"));
+    page.saveNewButton->click();
+    ASSERT_EQ(QStringLiteral("2014-03-01"), value(QStringLiteral("SELECT period FROM payments")));
+    choosePayee(page, CPayment::kVendor, 22);
+    page.dateEdit->setDate(QDate(2014, 5, 10));
+    payExpense(page, QStringLiteral("25"));
+    page.recurCheck->click();
+    page.saveNewButton->click();
+    const int id = value(QStringLiteral("SELECT MAX(ID) FROM payments_recur")).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(QStringLiteral("2014-05-01"),
+              value(QStringLiteral("SELECT period FROM payments_recur WHERE ID = %1").arg(id)));
+
+    sql(QStringLiteral("UPDATE payments_recur SET period = '2014-02-01' WHERE ID = %1").arg(id));
+    sql(QStringLiteral("UPDATE extraexpenseentry SET period = '2014-02-01' WHERE RecordID = %1").arg(id));
+    CPayment& stored = openPayment(id, -5);
+    ASSERT_TRUE(stored.periodEdit->isHidden());
+    stored.dateEdit->setDate(QDate(2014, 4, 20));
+    ASSERT_TRUE(accounting::PaymentCommands(stored).save(true));
+    EXPECT_EQ((std::vector<QStringList>{{"2014-04-20", "2014-02-01"}}),
+              rows(QStringLiteral("SELECT `date`, period FROM payments_recur WHERE ID = %1").arg(id)));
+    EXPECT_EQ(QStringLiteral("101:25.00:2014-04-20:2014-02-01 102:-25.00:2014-04-20:2014-02-01"),
+              lines(id, "extraexpenseentry"));
     expectBooksAgree();
 }
 
