@@ -269,12 +269,9 @@ bool PaymentCommands::save(bool interactive)
         m_page.advanceCheck->setChecked(false);
         m_page.OnAdvanceCheque();
     }
-    // The page keeps the month the payment was posted to.
-    if (m_page.m_periodTyped && entry.period.GetStatus() == COleDateTime::valid) {
-        m_page.m_settingPeriod = true;
-        m_page.periodEdit->setText(entry.period.toQDateTime().date().toString(QStringLiteral("MM/yyyy")));
-        m_page.m_settingPeriod = false;
-    }
+    // The page keeps the month the payment was posted to; the period the
+    // user typed stays in its box as typed.
+    m_page.m_period = entry.period;
     m_page.m_savedState = state();
     return true;
 }
