@@ -207,16 +207,16 @@ std::vector<PAYINVOICE> CPayInvoice::GetPayInvoices() const
     std::vector<PAYINVOICE> records;
     for (int row = 1; row < GetRowCount(); ++row) {
         PAYINVOICE record;
-        record.invoiceid = int(GetItemData(row, kInvoice));
+        record.invoiceId = int(GetItemData(row, kInvoice));
         record.amount = number(GetItemText(row, kAmount));
         record.paid = GetCheck(row, kPaid);
-        record.apchartid = int(GetItemData(row, kDate));
+        record.apAccountId = int(GetItemData(row, kDate));
         record.description = GetItemText(row, kDescription);
         record.discount = tickedDiscount(row);
-        record.buildingid = int(GetItemData(row, kAmountDue));
-        record.unitid = int(GetItemData(row, kDue));
-        record.companyid = m_company;
-        record.amount_due = number(GetItemText(row, kAmountDue));
+        record.buildingId = int(GetItemData(row, kAmountDue));
+        record.unitId = int(GetItemData(row, kDue));
+        record.companyId = m_company;
+        record.amountDue = number(GetItemText(row, kAmountDue));
         if (!record.paid && record.amount == 0.0 && record.discount == 0.0)
             continue;
         records.push_back(record);
@@ -229,7 +229,7 @@ std::vector<EXPENSEENTRY> CPayInvoice::GetExpenseEntry()
     std::vector<EXPENSEENTRY> lines;
     for (PAYINVOICE& record : GetPayInvoices()) {
         for (EXPENSEENTRY& line : accounting::MakeInvoicePaymentLines(m_db, record, m_cash, m_payment)) {
-            line.recordid2 = record.invoiceid;
+            line.recordid2 = record.invoiceId;
             line.id = 0;
             lines.push_back(line);
         }
@@ -250,7 +250,7 @@ bool CPayInvoice::WriteData(int payment, COleDateTime date, COleDateTime period)
     std::vector<int> unpaid;
     for (const PAYINVOICE& record : records)
         if (!record.paid)
-            unpaid.push_back(record.invoiceid);
+            unpaid.push_back(record.invoiceId);
     ht::TransactionScope scope(*m_db);
     if (!accounting::WriteInvoicePayment(m_db, payment, date, period, records))
         return false;

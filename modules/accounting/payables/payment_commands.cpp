@@ -339,8 +339,11 @@ QString PaymentCommands::state() const
                      .arg(line.unitid)
                      .arg(line.jobid);
     for (const PAYINVOICE& row : page.invoiceGrid->GetPayInvoices())
-        parts << QStringLiteral("%1:%2:%3:%4").arg(row.invoiceid).arg(row.amount, 0, 'f', 2).arg(row.paid).arg(
-            row.discount, 0, 'f', 2);
+        parts << QStringLiteral("%1:%2:%3:%4")
+                     .arg(row.invoiceId)
+                     .arg(row.amount, 0, 'f', 2)
+                     .arg(row.paid)
+                     .arg(row.discount, 0, 'f', 2);
     return parts.join(QChar(0x1f));
 }
 
