@@ -108,7 +108,7 @@ int CPayInvoice::InsertNewRow()
     CGridCellParsedEdit::Init(this, row, kAmount, CParsedEdit::Amount);
     SetItemText(row, kAmount, QStringLiteral("0.00"));
     SetCellType(row, kPaid, CGridCellCheck::Class());
-    return row;
+    return 0;
 }
 
 int CPayInvoice::rowOf(const ht::HeldKey& invoice) const
@@ -149,8 +149,10 @@ void CPayInvoice::SetData(int vendor, int payment, int invoice)
         found = true;
         const int id = invoiceRow("ID").intVal();
         int row = invoice > 0 ? rowOf({id, 0}) : -1;
-        if (row < 0)
-            row = InsertNewRow();
+        if (row < 0) {
+            InsertNewRow();
+            row = GetRowCount() - 1;
+        }
         const bool voided = invoiceRow("voided").intVal() != 0;
         // A discount this payment took is part of what it settles, not of what is due.
         const double thisPayment = voided ? 0.0 : invoiceRow("sum4").doubleVal();

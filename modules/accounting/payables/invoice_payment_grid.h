@@ -102,7 +102,7 @@ protected:
     bool OnNotify(gridkit::GridNotify& notify, qintptr* result) override;
     void OnFixedRowClick(int column) override;
     void focusInEvent(QFocusEvent* event) override;
-    // Appends an empty row with its cell types; its index.
+    // Appends an empty row, the last, with its cell types; 0.
     int InsertNewRow();
 
 private:
