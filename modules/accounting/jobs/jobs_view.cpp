@@ -227,11 +227,10 @@ void CJobsDlg::FillFields()
     nameEdit->setText(job.GetName());
     activeCheck->setChecked(job.active);
     descriptionEdit->setText(job.description);
-    if (propertyBox->SetCurSelData(int(job.buildingid), 0) < 0)
-        propertyBox->setCurrentIndex(0);
+    // A property or unit the lists do not hold shows no selection.
+    propertyBox->SetCurSelData(int(job.buildingid), 0);
     OnPropertyChanged();
-    if (unitBox->SetCurSelData(int(job.aptid), 0) < 0 && unitBox->count() > 0)
-        unitBox->setCurrentIndex(0);
+    unitBox->SetCurSelData(int(job.aptid), 0);
     expensesEdit->setText(ht::moneyText(job.expenses));
     revenueEdit->setText(ht::moneyText(job.revenues));
     completeEdit->setText(QString::number(job.spare));
@@ -240,8 +239,8 @@ void CJobsDlg::FillFields()
     showDate(endEdit, job.enddate);
     supervisorEdit->setText(job.supervisor);
     parentBox->setEnabled(childCheck->isEnabled() && childCheck->isChecked());
-    if (job.extra_number > 0)
-        parentBox->SetCurSelData(job.extra_number, 0);
+    // No parent link selects none: a parent picked for another job is not saved with this one.
+    parentBox->SetCurSelData(job.extra_number, 0);
     job.SetDB(m_db);
     balanceLabel->setText(QStringLiteral("$") + ht::moneyText(held ? job.GetBalance() : 0.0));
 }

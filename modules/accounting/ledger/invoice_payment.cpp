@@ -165,16 +165,16 @@ InvoiceReads readInvoices(DBPERM& db, const std::vector<int>& ids, bool cash, co
 // The invoice's open parts, largest first; false when the invoice does not exist.
 bool readOpenParts(const InvoiceReads& reads, PAYINVOICE& row, bool cash, std::vector<OpenPart>& parts)
 {
-    const auto stored = reads.invoices.find(row.invoiceid);
+    const auto stored = reads.invoices.find(row.invoiceId);
     if (stored == reads.invoices.end())
         return false;
-    if (row.apchartid < 0) {
-        row.apchartid = stored->second.apchartid;
-        row.unitid = stored->second.unitid;
-        row.buildingid = stored->second.buildingid;
+    if (row.apAccountId < 0) {
+        row.apAccountId = stored->second.apchartid;
+        row.unitId = stored->second.unitid;
+        row.buildingId = stored->second.buildingid;
     }
     for (const GroupRow& group : reads.groups) {
-        if (group.invoice != row.invoiceid || group.company != row.companyid)
+        if (group.invoice != row.invoiceId || group.company != row.companyId)
             continue;
         OpenPart part;
         EXPENSEENTRY& line = part.line;
@@ -184,10 +184,10 @@ bool readOpenParts(const InvoiceReads& reads, PAYINVOICE& row, bool cash, std::v
         line.buildingid = group.buildingid;
         line.unitid = group.unitid;
         line.jobid = group.jobid;
-        line.companyid = row.companyid;
+        line.companyid = row.companyId;
         line.id = group.id;
         line.recordid2 = group.chartid;
-        line.chartid = cash ? line.recordid2 : row.apchartid;
+        line.chartid = cash ? line.recordid2 : row.apAccountId;
         line.cam = cash ? group.cam : 0;
         line.description = paymentLineText(row.description, part.description);
         line.quantity = 1;
@@ -201,7 +201,7 @@ bool readOpenParts(const InvoiceReads& reads, PAYINVOICE& row, bool cash, std::v
     // no open part (a discount line, or a part settled and no longer pending)
     // pays none.
     for (const PaidRow& earlier : reads.paid) {
-        if (earlier.invoice != row.invoiceid || earlier.company != row.companyid)
+        if (earlier.invoice != row.invoiceId || earlier.company != row.companyId)
             continue;
         const QString text = partTextOf(earlier.description, row.description);
         for (OpenPart& part : parts) {
@@ -273,12 +273,12 @@ PaymentPlan planPayment(const InvoiceReads& reads, PAYINVOICE& row, bool cash)
     if (isAmount(left)) {
         EXPENSEENTRY excess;
         excess.amount = left;
-        excess.chartid = row.apchartid;
-        excess.buildingid = row.buildingid;
-        excess.unitid = row.unitid;
-        excess.companyid = row.companyid;
+        excess.chartid = row.apAccountId;
+        excess.buildingid = row.buildingId;
+        excess.unitid = row.unitId;
+        excess.companyid = row.companyId;
         excess.recordtype = kInvoiceLines;
-        excess.recordid = row.invoiceid;
+        excess.recordid = row.invoiceId;
         excess.description = row.description;
         excess.quantity = 1;
         excess.reconcile_date = ht::nullDate();
@@ -293,7 +293,7 @@ std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, b
 {
     if (!db)
         return {};
-    return planPayment(readInvoices(*db, {row.invoiceid}, cashAccounting, {paymentId}, false), row, cashAccounting)
+    return planPayment(readInvoices(*db, {row.invoiceId}, cashAccounting, {paymentId}, false), row, cashAccounting)
         .lines;
 }
 
@@ -334,7 +334,7 @@ bool WriteInvoicePayments(DBPERM* db, std::vector<InvoicePayment>& payments, COl
         paymentIds.push_back(payment.paymentId);
         for (const PAYINVOICE& row : payment.rows)
             if (row.amount != 0.0)
-                invoiceIds.push_back(row.invoiceid);
+                invoiceIds.push_back(row.invoiceId);
     }
     const InvoiceReads reads = readInvoices(*db, invoiceIds, cash, paymentIds, true);
     if (!scope.ok())
@@ -355,14 +355,14 @@ bool WriteInvoicePayments(DBPERM* db, std::vector<InvoicePayment>& payments, COl
             const PaymentPlan plan = planPayment(reads, row, cash);
             if (plan.lines.empty())
                 continue;
-            (row.paid ? paidIds : unpaidIds).push_back(row.invoiceid);
+            (row.paid ? paidIds : unpaidIds).push_back(row.invoiceId);
             for (const EXPENSEENTRY& line : plan.lines) {
                 if (!isAmount(line.amount))
                     continue;
                 values.push_back(ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", paymentId, line.chartid,
-                                         ht::money(line.amount), line.description, kPaymentLines, row.invoiceid,
+                                         ht::money(line.amount), line.description, kPaymentLines, row.invoiceId,
                                          dateValue, periodValue, line.buildingid, line.unitid, line.jobid, line.cam,
-                                         row.companyid, db->GetUser(), ht::money(line.discount)));
+                                         row.companyId, db->GetUser(), ht::money(line.discount)));
             }
             if (cash && !plan.settledIds.empty()) {
                 settledIds.insert(settledIds.end(), plan.settledIds.begin(), plan.settledIds.end());

@@ -26,16 +26,16 @@ class DBPERM;
 
 // One row of the payment page's invoice grid.
 struct PAYINVOICE {
-    int invoiceid = 0;
+    int invoiceId = 0;
     double amount = 0.0;  // paid now
     bool paid = false;    // paid in full once this payment stands
-    int apchartid = -1;   // negative: read from the invoice with its property and unit
+    int apAccountId = -1;  // negative: read from the invoice with its property and unit
     QString description;  // the invoice's text, before each line's own
     double discount = 0.0;
-    int buildingid = 0;
-    int unitid = 0;
-    int companyid = 0;
-    double amount_due = 0.0;
+    int buildingId = 0;
+    int unitId = 0;
+    int companyId = 0;
+    double amountDue = 0.0;
 };
 
 namespace accounting {

@@ -211,13 +211,13 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
         const BatchInvoice& invoice = open[i];
         const int paymentId = run.onePerInvoice ? paymentOf[i] : paymentOf[firstOf[vendors[i]]];
         PAYINVOICE row;
-        row.invoiceid = invoice.invoiceId;
+        row.invoiceId = invoice.invoiceId;
         row.discount = invoice.discount;
         row.amount = invoice.outstanding - invoice.discount;
         row.paid = true;
-        row.apchartid = -1;
-        row.companyid = run.companyId;
-        row.amount_due = invoice.outstanding;
+        row.apAccountId = -1;
+        row.companyId = run.companyId;
+        row.amountDue = invoice.outstanding;
         invoicesOf[placeOf[paymentId]].rows.push_back(row);
         links.push_back(ht::sql("(?, ?)", paymentId, invoice.invoiceId));
         paid.push_back(invoice.invoiceId);

@@ -262,6 +262,7 @@ void CInvoiceDlg::fillTaxList()
     taxCombo->setCurrentIndex(0);
 }
 
+// A loaded invoice's tax; one the list no longer holds shows "None".
 void CInvoiceDlg::selectTax(int taxId)
 {
     const int at = taxCombo->findData(taxId);
@@ -330,8 +331,9 @@ void CInvoiceDlg::OnVendorChange()
                                                          vendor->Province, vendor->Postal));
         grid->SetDefaultAccount(vendor->AccountID);
         orderGrid->SetOrderLines(m_itemId, vendor->GetID(), 0);
-        if (m_itemId < 1)
-            selectTax(vendor->tax_id);
+        // A new invoice takes the vendor's tax when the list offers it; else the tax chosen stays.
+        if (const int at = taxCombo->findData(vendor->tax_id); m_itemId < 1 && at >= 0)
+            taxCombo->setCurrentIndex(at);
         UpdateTotals();
         ShowTabGrid(hasOrderRows() ? kOrdersTab : kInvoicesTab);
         ApplyVendorTerms(entryDate());

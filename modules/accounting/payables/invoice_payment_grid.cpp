@@ -108,7 +108,7 @@ int CPayInvoice::InsertNewRow()
     CGridCellParsedEdit::Init(this, row, kAmount, CParsedEdit::Amount);
     SetItemText(row, kAmount, QStringLiteral("0.00"));
     SetCellType(row, kPaid, CGridCellCheck::Class());
-    return row;
+    return 0;
 }
 
 int CPayInvoice::rowOf(const ht::HeldKey& invoice) const
@@ -149,8 +149,10 @@ void CPayInvoice::SetData(int vendor, int payment, int invoice)
         found = true;
         const int id = invoiceRow("ID").intVal();
         int row = invoice > 0 ? rowOf({id, 0}) : -1;
-        if (row < 0)
-            row = InsertNewRow();
+        if (row < 0) {
+            InsertNewRow();
+            row = GetRowCount() - 1;
+        }
         const bool voided = invoiceRow("voided").intVal() != 0;
         // A discount this payment took is part of what it settles, not of what is due.
         const double thisPayment = voided ? 0.0 : invoiceRow("sum4").doubleVal();
@@ -207,16 +209,16 @@ std::vector<PAYINVOICE> CPayInvoice::GetPayInvoices() const
     std::vector<PAYINVOICE> records;
     for (int row = 1; row < GetRowCount(); ++row) {
         PAYINVOICE record;
-        record.invoiceid = int(GetItemData(row, kInvoice));
+        record.invoiceId = int(GetItemData(row, kInvoice));
         record.amount = number(GetItemText(row, kAmount));
         record.paid = GetCheck(row, kPaid);
-        record.apchartid = int(GetItemData(row, kDate));
+        record.apAccountId = int(GetItemData(row, kDate));
         record.description = GetItemText(row, kDescription);
         record.discount = tickedDiscount(row);
-        record.buildingid = int(GetItemData(row, kAmountDue));
-        record.unitid = int(GetItemData(row, kDue));
-        record.companyid = m_company;
-        record.amount_due = number(GetItemText(row, kAmountDue));
+        record.buildingId = int(GetItemData(row, kAmountDue));
+        record.unitId = int(GetItemData(row, kDue));
+        record.companyId = m_company;
+        record.amountDue = number(GetItemText(row, kAmountDue));
         if (!record.paid && record.amount == 0.0 && record.discount == 0.0)
             continue;
         records.push_back(record);
@@ -229,7 +231,7 @@ std::vector<EXPENSEENTRY> CPayInvoice::GetExpenseEntry()
     std::vector<EXPENSEENTRY> lines;
     for (PAYINVOICE& record : GetPayInvoices()) {
         for (EXPENSEENTRY& line : accounting::MakeInvoicePaymentLines(m_db, record, m_cash, m_payment)) {
-            line.recordid2 = record.invoiceid;
+            line.recordid2 = record.invoiceId;
             line.id = 0;
             lines.push_back(line);
         }
@@ -250,7 +252,7 @@ bool CPayInvoice::WriteData(int payment, COleDateTime date, COleDateTime period)
     std::vector<int> unpaid;
     for (const PAYINVOICE& record : records)
         if (!record.paid)
-            unpaid.push_back(record.invoiceid);
+            unpaid.push_back(record.invoiceId);
     ht::TransactionScope scope(*m_db);
     if (!accounting::WriteInvoicePayment(m_db, payment, date, period, records))
         return false;

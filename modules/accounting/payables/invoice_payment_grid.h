@@ -62,13 +62,13 @@ public:
     int vendor() const { return m_vendor; }
     int payment() const { return m_payment; }
 
-    // One record per row that has the Paid mark, an amount or a discount, in row order.
-    virtual std::vector<PAYINVOICE> GetPayInvoices() const;
     // The lines that pay the listed invoices (recordid2 the invoice), this
     // payment's own earlier lines not counted as paid: the lines the save
     // writes for them, on the company's basis (accrual: the payables
     // account; cash: the invoice's expense accounts).
     virtual std::vector<EXPENSEENTRY> GetExpenseEntry();
+    // One record per row that has the Paid mark, an amount or a discount, in row order.
+    virtual std::vector<PAYINVOICE> GetPayInvoices() const;
     // Posts the rows' invoice payments for the saved payment `payment` and
     // clears the paid mark of the invoices not ticked; joins the caller's
     // transaction, false when a statement failed. A period equal to now means
@@ -102,10 +102,11 @@ protected:
     bool OnNotify(gridkit::GridNotify& notify, qintptr* result) override;
     void OnFixedRowClick(int column) override;
     void focusInEvent(QFocusEvent* event) override;
+    // Appends an empty row, the last, with its cell types; 0.
+    int InsertNewRow();
 
 private:
     void SetProperties();
-    int InsertNewRow();
     void OnGridEndEdit(int row, int column);
     void OnGridDblClick(int row, int column);
     // What is ticked of the row's discount (0 when not ticked or none offered).

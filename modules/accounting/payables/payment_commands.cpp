@@ -273,13 +273,9 @@ bool PaymentCommands::save(bool interactive)
         m_page.advanceCheck->setChecked(false);
         m_page.OnAdvanceCheque();
     }
-    // The page keeps the month the payment was posted to.
+    // The page keeps the month the payment was posted to; the period the
+    // user typed stays in its box as typed.
     m_page.m_period = entry.period;
-    if (m_page.m_periodTyped && entry.period.GetStatus() == COleDateTime::valid) {
-        m_page.m_settingPeriod = true;
-        m_page.periodEdit->setText(entry.period.toQDateTime().date().toString(QStringLiteral("MM/yyyy")));
-        m_page.m_settingPeriod = false;
-    }
     m_page.m_savedState = state();
     return true;
 }
@@ -347,8 +343,11 @@ QString PaymentCommands::state() const
                      .arg(line.unitid)
                      .arg(line.jobid);
     for (const PAYINVOICE& row : page.invoiceGrid->GetPayInvoices())
-        parts << QStringLiteral("%1:%2:%3:%4").arg(row.invoiceid).arg(row.amount, 0, 'f', 2).arg(row.paid).arg(
-            row.discount, 0, 'f', 2);
+        parts << QStringLiteral("%1:%2:%3:%4")
+                     .arg(row.invoiceId)
+                     .arg(row.amount, 0, 'f', 2)
+                     .arg(row.paid)
+                     .arg(row.discount, 0, 'f', 2);
     return parts.join(QChar(0x1f));
 }
 

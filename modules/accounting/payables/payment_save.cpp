@@ -139,7 +139,7 @@ bool PaymentSave::writeInvoices(int id, const PaymentEntry& entry, const COleDat
     std::vector<int> paid;
     std::vector<int> unpaid;
     for (const PAYINVOICE& row : entry.invoices)
-        (row.paid && !entry.voided ? paid : unpaid).push_back(row.invoiceid);
+        (row.paid && !entry.voided ? paid : unpaid).push_back(row.invoiceId);
     if (!unpaid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 0 WHERE id IN (?)", ht::idList(unpaid))))
         return false;
     if (!paid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE id IN (?)", ht::idList(paid))))

@@ -192,7 +192,6 @@ void CPrintChequeDlg::OnCompanyChange()
     startEdit->setEnabled(false);
     if (!oneCompany) {
         accountBox->setCurrentIndex(-1);
-        overrideCheck->setChecked(false);
     } else {
         CResultSet bank = m_db->MakeResultSet(ht::sql("SELECT bank_ap FROM companies WHERE ID = ?", m_company));
         const CRow row = bank.GetNextRow();
@@ -208,8 +207,10 @@ void CPrintChequeDlg::OnAccountChange()
     if (!m_db)
         return;
     const int account = accountBox->GetCurData() ? accountBox->GetData() : -1;
+    // Without an account the box is only disabled: a run reads it for a chosen account alone.
     overrideCheck->setEnabled(account >= 1);
-    overrideCheck->setChecked(false);
+    if (account >= 1)
+        overrideCheck->setChecked(false);
     startEdit->setEnabled(false);
     CResultSet counter = m_db->MakeResultSet(
         ht::sql("SELECT current_cheque FROM bank_information WHERE companyid = ? AND account_id = ? AND person_type = ? "

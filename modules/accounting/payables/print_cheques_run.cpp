@@ -205,12 +205,9 @@ bool reportPrintStarted(const ht::BoundExport<PrintReportFn>& print, DBPERM& ses
 
 ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* parent)
 {
+    // Bound first, so a missing module is told before anything is written;
+    // the cheques are numbered all the same and, never printed, stay unmarked.
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
-    if (!print) {
-        ChequeRunResult missing;
-        missing.outcome = ChequeRunResult::Outcome::Failed;
-        return missing;
-    }
     ChequeRunResult result = numberChequeRun(session, run);
     if (result.outcome == ChequeRunResult::Outcome::Failed) {
         tellRun(QObject::tr("The cheques could not be numbered and filed: nothing was changed and nothing was "
@@ -231,8 +228,9 @@ ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* p
 
     // The cheques' request comes last; its print decides whether they are marked.
     bool printed = false;
-    for (const QString& request : requests)
-        printed = reportPrintStarted(print, session, parent, request);
+    if (print)
+        for (const QString& request : requests)
+            printed = reportPrintStarted(print, session, parent, request);
     if (!printed) {
         tellRun(QObject::tr("The cheques were not printed, so none was marked as printed: they keep their numbers "
                             "and stay in the list."),

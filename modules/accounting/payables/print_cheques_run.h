@@ -5,7 +5,8 @@
 // print started are they marked printed and filed as one print batch, in a
 // second transaction. A print that did not start marks nothing: the cheques
 // keep their numbers and stay in the list. The report export is bound before
-// anything is written, so a missing module changes nothing.
+// anything is written, so a missing module is told first; its run is numbered
+// and, printing nothing, marks nothing.
 
 #include "core/modules/module_call.h"
 #include "core/reports/reports_exports.h"
@@ -77,10 +78,10 @@ bool reportPrintStarted(const ht::BoundExport<PrintReportFn>& print, DBPERM& ses
                         const QString& request);
 
 // The whole run as the view's "Print Selected" does it: binds the reports
-// module's print export (missing: told, nothing written), numbers the run,
-// tells what was passed over or left out, requests the prints and, once the
-// cheques' print started, marks and files them; a print that did not start
-// is told and marks nothing (outcome NotPrinted).
+// module's print export (missing: told), numbers the run, tells what was
+// passed over or left out, requests the prints and, once the cheques' print
+// started, marks and files them; a print that did not start, or a missing
+// export, is told and marks nothing (outcome NotPrinted).
 ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* parent);
 
 }  // namespace accounting

@@ -21,7 +21,7 @@ inline bool entryBalances(const std::vector<EXPENSEENTRY>& lines, QWidget* paren
         return true;
     ht::PromptService::show(QStringLiteral("You are attempting to post an unbalanced entry. Please click on 'Show GL' "
                                            "above to determine what account is missing."),
-                            ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent, QStringLiteral("Warning"));
+                            ht::PromptButtons::Ok, ht::PromptIcon::None, parent, QStringLiteral("Warning"));
     return false;
 }
 

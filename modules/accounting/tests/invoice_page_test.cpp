@@ -101,6 +101,28 @@ TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
     EXPECT_EQ(page.grid, page.grids->currentWidget());
 }
 
+// A new invoice takes its vendor's tax; a vendor whose tax the company's list
+// does not offer leaves the tax chosen as it is.
+TEST_F(InvoicePageTest, AVendorsTaxIsChosenWhenTheListOffersIt)
+{
+    sql(QStringLiteral("UPDATE companies SET province = 9 WHERE ID = 3"));
+    sql(QStringLiteral("INSERT INTO tax_types (id, name, province, order_id, percent, chartid) SELECT 90, 'GST', "
+                       "province, 1, 5, 0 FROM companies WHERE ID = 3"));
+    // Acme pays GST; Birch a tax of another province; Cedar none.
+    sql(QStringLiteral("UPDATE vendors SET tax_id = IF(ID = 21, 90, 91)"));
+    sql(QStringLiteral("INSERT INTO vendors (ID, Name, VendorID, cheque_name, CompanyID, IsActive, tax_id) VALUES "
+                       "(23, 'Cedar Works', 'CEDAR', 'Cedar', 3, 1, 0)"));
+    CInvoiceDlg& page = openInvoice();
+    const struct {
+        int vendor, shown;
+    } steps[] = {{21, 90}, {22, 90}, {23, 0}, {22, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.vendor);
+        chooseVendor(page, s.vendor);
+        EXPECT_EQ(s.shown, page.taxCombo->currentData().toInt());
+    }
+}
+
 TEST_F(InvoicePageTest, SavedLoadedAndSavedAgain)
 {
     const int id = saveInvoice(QStringLiteral("80"));

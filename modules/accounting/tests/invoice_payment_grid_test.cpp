@@ -205,21 +205,21 @@ TEST_F(InvoicePaymentGridTest, TheRowsPassedOnAndTheirLines)
     // Invoice 56: neither amount, Paid nor discount: left out.
     const std::vector<PAYINVOICE> records = g.GetPayInvoices();
     ASSERT_EQ(2u, records.size());
-    EXPECT_EQ(50, records[0].invoiceid);
+    EXPECT_EQ(50, records[0].invoiceId);
     EXPECT_DOUBLE_EQ(100.0, records[0].amount);
     EXPECT_FALSE(records[0].paid);
     EXPECT_DOUBLE_EQ(0.0, records[0].discount);
-    EXPECT_DOUBLE_EQ(500.0, records[0].amount_due);
+    EXPECT_DOUBLE_EQ(500.0, records[0].amountDue);
     const PAYINVOICE& paid = records[1];
-    EXPECT_EQ(51, paid.invoiceid);
+    EXPECT_EQ(51, paid.invoiceId);
     EXPECT_DOUBLE_EQ(294.0, paid.amount);
     EXPECT_TRUE(paid.paid);
     EXPECT_DOUBLE_EQ(6.0, paid.discount);
-    EXPECT_EQ(20, paid.apchartid);
-    EXPECT_EQ(8, paid.buildingid);
-    EXPECT_EQ(4, paid.unitid);
-    EXPECT_EQ(3, paid.companyid);
-    EXPECT_DOUBLE_EQ(300.0, paid.amount_due);
+    EXPECT_EQ(20, paid.apAccountId);
+    EXPECT_EQ(8, paid.buildingId);
+    EXPECT_EQ(4, paid.unitId);
+    EXPECT_EQ(3, paid.companyId);
+    EXPECT_DOUBLE_EQ(300.0, paid.amountDue);
     EXPECT_EQ(QStringLiteral("March"), paid.description);
 
     // Each line names the invoice it pays; the discount goes back to the invoice's expense account.

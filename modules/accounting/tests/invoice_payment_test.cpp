@@ -93,13 +93,13 @@ protected:
                 .arg(id)
                 .arg(-p.amount, 0, 'f', 2));
         std::vector<PAYINVOICE> rows(1);
-        rows[0].invoiceid = 50;
+        rows[0].invoiceId = 50;
         rows[0].amount = p.amount;
         rows[0].discount = p.discount;
         rows[0].paid = p.paid;
         rows[0].description = QStringLiteral("Invoice 50");
-        rows[0].companyid = 3;
-        rows[0].amount_due = 100.0;
+        rows[0].companyId = 3;
+        rows[0].amountDue = 100.0;
         EXPECT_TRUE(accounting::WriteInvoicePayment(&session, id, date, period, rows));
         if (p.voidAfter)
             sql(QStringLiteral("UPDATE payments SET voided = 1 WHERE iD = %1").arg(id));
@@ -215,11 +215,11 @@ TEST_F(InvoicePaymentTest, DiscountSharesAddUpToTheDiscount)
                                "(504, 3, 50, -1, 20, -30, 1, '', 3, '2014-03-01')"));
     sql(QStringLiteral("UPDATE invoices SET Name = 'Acme' WHERE ID = 50"));
     PAYINVOICE row;
-    row.invoiceid = 50;
+    row.invoiceId = 50;
     row.amount = 29.0;
     row.discount = 1.0;
-    row.amount_due = 30.0;
-    row.companyid = 3;
+    row.amountDue = 30.0;
+    row.companyId = 3;
     const std::vector<EXPENSEENTRY> lines = accounting::MakeInvoicePaymentLines(&session, row, false, 0);
     ASSERT_EQ(6u, lines.size());
     double discounts = 0.0;
@@ -229,9 +229,9 @@ TEST_F(InvoicePaymentTest, DiscountSharesAddUpToTheDiscount)
     }
     EXPECT_NEAR(-1.0, discounts, 1e-9);
     // The row learnt its payables account, property and unit from the invoice.
-    EXPECT_EQ(20, row.apchartid);
-    EXPECT_EQ(1, row.buildingid);
-    EXPECT_EQ(2, row.unitid);
+    EXPECT_EQ(20, row.apAccountId);
+    EXPECT_EQ(1, row.buildingId);
+    EXPECT_EQ(2, row.unitId);
     // The payment as written balances its bank line.
     pay({29.0, 1.0, false, true});
     EXPECT_EQ(QStringLiteral("0.00"),
@@ -242,9 +242,9 @@ TEST_F(InvoicePaymentTest, DiscountSharesAddUpToTheDiscount)
 TEST_F(InvoicePaymentTest, AnInvoiceThatIsGoneGivesNoLines)
 {
     PAYINVOICE row;
-    row.invoiceid = 77;
+    row.invoiceId = 77;
     row.amount = 10.0;
-    row.companyid = 3;
+    row.companyId = 3;
     EXPECT_TRUE(accounting::MakeInvoicePaymentLines(&session, row, false, 0).empty());
     std::vector<PAYINVOICE> rows{row};
     sql(QStringLiteral(
@@ -297,12 +297,12 @@ TEST_F(InvoicePaymentTest, APaymentWrittenAgainSeesThePendingLinesItSettled)
     ASSERT_EQ(2u, linesOf(id).size());
     sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 1 AND RecordID = %1 AND RecordID2 = 50").arg(id));
     std::vector<PAYINVOICE> rows(1);
-    rows[0].invoiceid = 50;
+    rows[0].invoiceId = 50;
     rows[0].amount = 100.0;
     rows[0].paid = true;
     rows[0].description = QStringLiteral("Invoice 50");
-    rows[0].companyid = 3;
-    rows[0].amount_due = 100.0;
+    rows[0].companyId = 3;
+    rows[0].amountDue = 100.0;
     ASSERT_TRUE(accounting::WriteInvoicePayment(&session, id, payDay(2014, 3, 10), payDay(2014, 3, 1), rows));
     EXPECT_EQ((std::vector<QStringList>{{"32", "40.00", "2", "0", "Invoice 50: Paint", "0.00"},
                                         {"31", "60.00", "1", "0", "Invoice 50: Roof", "0.00"}}),
@@ -334,11 +334,11 @@ TEST_F(InvoicePaymentTest, SeveralPaymentsWrittenAtOnceKeepTheirOwn)
     for (size_t i = 0; i < 2; ++i) {
         payments[i].paymentId = int(7 + i);
         PAYINVOICE row;
-        row.invoiceid = paid[i].first;
+        row.invoiceId = paid[i].first;
         row.amount = paid[i].second;
         row.paid = true;
-        row.companyid = 3;
-        row.amount_due = paid[i].second;
+        row.companyId = 3;
+        row.amountDue = paid[i].second;
         payments[i].rows.push_back(row);
     }
     ASSERT_TRUE(accounting::WriteInvoicePayments(&session, payments, invalidDay(), invalidDay()));
@@ -382,11 +382,11 @@ TEST_F(InvoicePaymentTest, AFailedStatementUndoesTheCallersTransaction)
                                                     "GROUP_CONCAT(written) FROM extraexpenseentry), '|', (SELECT Paid "
                                                     "FROM invoices))"));
         std::vector<PAYINVOICE> rows(1);
-        rows[0].invoiceid = 50;
+        rows[0].invoiceId = 50;
         rows[0].amount = 100.0;
         rows[0].paid = true;
-        rows[0].companyid = 3;
-        rows[0].amount_due = 100.0;
+        rows[0].companyId = 3;
+        rows[0].amountDue = 100.0;
         auto write = [&] {
             ht::TransactionScope scope(session);
             scope.run(ht::sql("INSERT INTO payments (iD, Memo, Name, `Date`, CompanyID) VALUES (9, '', 'Acme', ?, 3)",

@@ -203,6 +203,24 @@ TEST_F(JobsViewTest, AJobCannotBeTheChildOfItselfOrOfItsSubJob)
     }
 }
 
+// A parent picked for one job and left unsaved is not the next job's:
+// ticking "Child of:" there without picking one saves the job on its own.
+TEST_F(JobsViewTest, AParentPickedForAnotherJobIsNotKept)
+{
+    CJobsDlg& v = open(3, 83);
+    v.childCheck->click();
+    v.parentBox->SetCurSelData(81, 0);
+    listPane();
+    v.OnListPane(1, -1);
+    EXPECT_EQ(-1, v.parentBox->currentIndex());
+    v.nameEdit->setText(QStringLiteral("Fence"));
+    v.childCheck->click();
+    ASSERT_TRUE(v.parentBox->isEnabled());
+    v.saveButton->click();
+    EXPECT_EQ(QStringLiteral("1"), stored(QStringLiteral("COUNT(*)"), QStringLiteral("Name = 'Fence'")));
+    EXPECT_EQ(QStringLiteral("0"), stored(QStringLiteral("COUNT(*)"), QStringLiteral("Name LIKE '%::Fence'")));
+}
+
 TEST_F(JobsViewTest, DeleteAsksAndKeepsAJobWithLedgerLines)
 {
     CJobsDlg& v = open(3, 81);

@@ -516,6 +516,34 @@ TEST_F(PaymentSaveTest, ARefusedPeriodTakesTheFocusToThePeriodShown)
 
 // A cheque number an account already has in the company is told and
 // refused; "EFT" and "Direct" may repeat.
+// A typed period moved by the end-of-month day stays in its box as typed:
+// saved again dated in the next month, the payment posts to the typed month,
+// not to a month moved twice.
+TEST_F(PaymentSaveTest, ATypedPeriodMovedByTheEndOfMonthStaysAsTyped)
+{
+    session.options[QStringLiteral("posting_period")] = QStringLiteral("1");
+    session.options[QStringLiteral("end_of_month")] = QStringLiteral("25");
+    CPayment& page = expensePayment(QStringLiteral("25"));
+    page.dateEdit->setDate(QDate(2014, 3, 28));
+    page.periodEdit->selectAll();
+    QTest::keyClicks(page.periodEdit, QStringLiteral("03/2014"));
+    prompts.clear();
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true)) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const QString period = QStringLiteral("SELECT period FROM payments WHERE ID = %1").arg(page.paymentId());
+    EXPECT_EQ(QStringLiteral("2014-04-01"), value(period));
+    EXPECT_EQ(QStringLiteral("03/2014"), page.periodEdit->text());
+
+    // Dated after the accounting period: its question is answered Yes.
+    page.dateEdit->setDate(QDate(2014, 4, 28));
+    prompts.answerNext(ht::IDYES);
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true)) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("2014-03-01"), value(period));
+    EXPECT_EQ(QStringLiteral("03/2014"), page.periodEdit->text());
+    expectBooksAgree();
+    session.options.remove(QStringLiteral("posting_period"));
+    session.options[QStringLiteral("end_of_month")] = QString();
+}
+
 TEST_F(PaymentSaveTest, ACheckNumberTakenIsRefused)
 {
     // "Direct" pays the vendor with bank details.

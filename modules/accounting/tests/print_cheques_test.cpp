@@ -2,8 +2,8 @@
 // a company's unprinted cheques, numbering from each bank account's counter
 // (a used number passed over, a typed start, an account without a counter,
 // an EFT payment, a number kept), "[All Companies]" over two accounts, the
-// reports module missing, a statement failing inside the run, two clients
-// printing at once, the export and its ribbon entry.
+// reports module missing (numbered, not marked), a statement failing inside
+// the run, two clients printing at once, the export and its ribbon entry.
 
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/parsed_edit.h"
@@ -269,7 +269,6 @@ TEST_F(PrintChequesTest, TheListShowsTheCompanysUnprintedCheques)
     view->startEdit->clear();
     QTest::keyClicks(view->startEdit, QStringLiteral("12a3-4"));
     EXPECT_EQ(QStringLiteral("1234"), view->startEdit->text());
-    view->overrideCheck->click();
     EXPECT_EQ(QStringLiteral("130.00"), view->grid->GetItemText(1, CPrintChequeDlg::AmountColumn));
     view->searchEdit->setText(QStringLiteral("o'"));
     view->LoadPayments();
@@ -284,7 +283,14 @@ TEST_F(PrintChequesTest, TheListShowsTheCompanysUnprintedCheques)
     view->searchEdit->clear();
     view->LoadPayments();
     EXPECT_EQ((QStringList{"Cove:80", "Bolt:90", "Acme:", "South:"}), listed(*view));
+    // Without a company the override box is disabled as it stands, and so is the start number.
     EXPECT_FALSE(view->overrideCheck->isEnabled());
+    EXPECT_TRUE(view->overrideCheck->isChecked());
+    EXPECT_FALSE(view->startEdit->isEnabled());
+    // An account chosen again unticks it.
+    emit view->companyBox->activated(view->companyBox->SetCurSelData(kNorth, 0));
+    EXPECT_TRUE(view->overrideCheck->isEnabled());
+    EXPECT_FALSE(view->overrideCheck->isChecked());
 }
 
 // "[All Companies]": each payment takes its own account's counter, and each
@@ -368,20 +374,25 @@ TEST_F(PrintChequesTest, ATypedCheckPrintedElsewhereSinceTheListIsLeftOut)
     expectBooksAgree();
 }
 
-// Without the reports module nothing is numbered, marked or filed; the user
-// is told and the view stays.
-TEST_F(PrintChequesTest, WithoutTheReportsModuleNothingIsWritten)
+// Without the reports module the user is told before anything is written;
+// the ticked cheques are numbered all the same, but nothing printed is marked
+// or filed, and the view stays with their numbers.
+TEST_F(PrintChequesTest, WithoutTheReportsModuleTheChequesAreNumberedButNotMarked)
 {
     addPayment(11, "Acme", "", kNorthBank, kNorth);
     auto view = open();
-    const QString before = stored();
     ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_missing_reports"));
     view->printButton->click();
     ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
     QApplication::processEvents();
-    EXPECT_EQ(QStringList{"Invalid handle to DLL. Cannot load PrintReport"}, prompts.texts());
-    EXPECT_EQ(before, stored());
+    EXPECT_EQ((QStringList{"Invalid handle to DLL. Cannot load PrintReport",
+                           "The cheques were not printed, so none was marked as printed: they keep their numbers and "
+                           "stay in the list."}),
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("11:100:0|3/102=101 4/202=500| in 0"), stored());
     EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(QStringList{"Acme:100"}, listed(*view));
+    expectBooksAgree();
 }
 
 // A statement made to fail while the run numbers its cheques: the database

@@ -1,7 +1,7 @@
 // The vendor page's "Payment Summary": which months it draws for the month
 // it is shown in (January reaches back into the year before), the totals it
-// reads from the vendor's payments and invoice payments, and the bars the
-// page shows for today's payments.
+// reads from the vendor's payments and invoice payments up to the server's
+// date, and the bars the page shows for today's payments.
 
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
@@ -92,15 +92,21 @@ protected:
     ht::test::ScriptedPrompts prompts;
 };
 
+// The window ends with the server's date, whatever the computer's says: here
+// the session's clock is set to May 15, 2027.
 TEST_F(VendorPaymentTotalsTest, TheVendorsPaidAmountsFromFourMonthsBackByMonth)
 {
+    session.PerformQuickQuery(QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2027-05-15 12:00:00')"));
+    ASSERT_EQ(QStringLiteral("2027-05-15"),
+              session.MakeResultSet(QStringLiteral("SELECT CURDATE()")).GetNextRow()(0).str());
     const QDate may15(2027, 5, 15);
-    const auto totals = accounting::vendorMonthTotals(session, 9401, may15);
+    const auto totals = accounting::vendorMonthTotals(session, 9401);
     // January 20 lies inside the four months before May 15, January 10 does not.
     EXPECT_EQ(totalsOf({{1, 40.0}, {3, 100.0}, {4, 25.0}, {5, -60.0}}), totals);
     // ...but January is not one of the four months May shows.
     EXPECT_EQ((std::vector<PaymentMonth>{{3, 100.0}, {4, 25.0}, {5, 60.0}}), accounting::paymentMonths(totals, may15));
-    EXPECT_EQ(totalsOf({{5, 500.0}}), accounting::vendorMonthTotals(session, 9402, may15));
+    EXPECT_EQ(totalsOf({{5, 500.0}}), accounting::vendorMonthTotals(session, 9402));
+    session.PerformQuickQuery(QStringLiteral("SET timestamp = DEFAULT"));
 }
 
 TEST_F(VendorPaymentTotalsTest, ThePageDrawsTodaysMonthByName)

@@ -22,24 +22,25 @@ void addVendorMonths(std::array<double, 12>& totals, CResultSet rows)
 
 }  // namespace
 
-std::array<double, 12> vendorMonthTotals(DBPERM& db, int vendorId, const QDate& today)
+std::array<double, 12> vendorMonthTotals(DBPERM& db, int vendorId)
 {
     std::array<double, 12> totals{};
-    const auto day = ht::date(COleDateTime::fromDate(today));
-    addVendorMonths(totals, db.MakeResultSet(ht::sql(
-                           "SELECT YEAR(Payments.`date`) AS year, MONTH(Payments.`date`) AS month, "
-                           "SUM(ExpenseEntry.Amount) AS a FROM ExpenseEntry INNER JOIN Payments ON Payments.VendorID = "
-                           "? AND ExpenseEntry.RecordID = Payments.ID AND ExpenseEntry.RecordType = 1 AND "
-                           "ExpenseEntry.RecordID2 >= 0 AND DATE_SUB(?, INTERVAL 4 MONTH) <= Payments.`date` "
-                           "GROUP BY YEAR(Payments.`date`), MONTH(Payments.`date`)",
-                           vendorId, day)));
-    addVendorMonths(totals, db.MakeResultSet(ht::sql(
-                           "SELECT YEAR(Invoices.`date`) AS year, MONTH(Invoices.`date`) AS month, "
-                           "SUM(ExpenseEntry.Amount) AS a FROM ExpenseEntry INNER JOIN Invoices ON Invoices.VendorID = "
-                           "? AND ExpenseEntry.RecordID2 = Invoices.ID AND ExpenseEntry.RecordType = 5 AND "
-                           "DATE_SUB(?, INTERVAL 4 MONTH) <= Invoices.`date` "
-                           "GROUP BY YEAR(Invoices.`date`), MONTH(Invoices.`date`)",
-                           vendorId, day)));
+    addVendorMonths(totals,
+                    db.MakeResultSet(ht::sql(
+                        "SELECT YEAR(Payments.`date`) AS year, MONTH(Payments.`date`) AS month, "
+                        "SUM(ExpenseEntry.Amount) AS a FROM ExpenseEntry INNER JOIN Payments ON Payments.VendorID = "
+                        "? AND ExpenseEntry.RecordID = Payments.ID AND ExpenseEntry.RecordType = 1 AND "
+                        "ExpenseEntry.RecordID2 >= 0 AND DATE_SUB(CURDATE(), INTERVAL 4 MONTH) <= Payments.`date` "
+                        "GROUP BY MONTH(Payments.`date`)",
+                        vendorId)));
+    addVendorMonths(totals,
+                    db.MakeResultSet(ht::sql(
+                        "SELECT YEAR(Invoices.`date`) AS year, MONTH(Invoices.`date`) AS month, "
+                        "SUM(ExpenseEntry.Amount) AS a FROM ExpenseEntry INNER JOIN Invoices ON Invoices.VendorID = "
+                        "? AND ExpenseEntry.RecordID2 = Invoices.ID AND ExpenseEntry.RecordType = 5 AND "
+                        "DATE_SUB(CURDATE(), INTERVAL 4 MONTH) <= Invoices.`date` "
+                        "GROUP BY YEAR(Invoices.`date`), MONTH(Invoices.`date`)",
+                        vendorId)));
     return totals;
 }
 

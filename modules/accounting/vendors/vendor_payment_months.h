@@ -20,8 +20,8 @@ struct PaymentMonth {
 };
 
 // Totals by month number (index 0 January) of the vendor's amounts dated
-// from four months before `today` on.
-std::array<double, 12> vendorMonthTotals(DBPERM& db, int vendorId, const QDate& today);
+// from four months before the server's date on.
+std::array<double, 12> vendorMonthTotals(DBPERM& db, int vendorId);
 
 // The bars of `totals` for the month of `today`: the current month and the
 // three before it (into the previous year in January), cut to the first and

@@ -147,7 +147,7 @@ void CVendorTab2::fillChart(int vendorId)
         return;
     const QDate today = QDate::currentDate();
     for (const accounting::PaymentMonth& month :
-         accounting::paymentMonths(accounting::vendorMonthTotals(*m_db, vendorId, today), today))
+         accounting::paymentMonths(accounting::vendorMonthTotals(*m_db, vendorId), today))
         paymentChart->addBar(MonthName(month.month), month.amount);
 }
 
