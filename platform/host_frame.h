@@ -19,6 +19,8 @@ public:
     // Keeps the session, refills the selectors and tells every view (hint 5
     // with `property`).
     virtual void setConnection(DBPERM* session, int property) = 0;
+    // Tells every view (`hint` with `property`), the selectors left as they are.
+    virtual void hintAllViews(int hint, int property) = 0;
     // Runs the command of `request`, completed from the command map when it
     // names only a module and a view name. `request` is read during the call only.
     virtual void runExportMenu(const EXPORTMENU& request) = 0;

@@ -56,6 +56,7 @@ public:
     HeldNotices& operator=(const HeldNotices&) = delete;
 
     void setConnection(DBPERM* session, int property) override { m_frame->setConnection(session, property); }
+    void hintAllViews(int hint, int property) override { m_frame->hintAllViews(hint, property); }
     void runExportMenu(const EXPORTMENU& request) override { m_frame->runExportMenu(request); }
     DBPERM* connection() const override { return m_frame->connection(); }
     void moduleExit(void* module) override { m_frame->moduleExit(module); }

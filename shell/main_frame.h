@@ -91,6 +91,7 @@ public:
 
     // The host frame.
     void setConnection(DBPERM* session, int property) override;
+    void hintAllViews(int hint, int property) override { sendToAllDocuments(hint, property); }
     // The caption for the session's connection; it needs nothing from the database.
     void showConnectionTitle(DBPERM* session);
     void runExportMenu(const EXPORTMENU& request) override;

@@ -238,4 +238,32 @@ TEST_F(ShellSelectors, PicksTellEveryOpenViewWithTheCompanyAndTheProperty)
     EXPECT_EQ((std::array<int, 4>{4, 72, 62, 1}), view->hints[1]);
 }
 
+
+// A module's news for the views (a charge run moved balances) reaches every
+// open view and leaves the boxes on what the user picked.
+TEST_F(ShellSelectors, AHintForTheViewsKeepsThePickedCompanyAndProperty)
+{
+    frame->show();
+    frame->setConnection(&session, 0);
+    frame->docManager()->AddTemplate(&g_selectorsTestView);
+    EXPORTMENU e;
+    e.call_type = 6;
+    e.view_class = &g_selectorsTestView;
+    frame->RunExportMenu(e);
+    auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
+    ASSERT_NE(nullptr, doc);
+    auto* view = dynamic_cast<SelectorsTestView*>(doc->view());
+    ASSERT_NE(nullptr, view);
+    pick(0, 62);
+    pick(1, 71);
+    view->hints.clear();
+
+    frame->hintAllViews(ht::ViewInterface::ConnectionHint, 0);
+    EXPECT_EQ((std::vector<std::array<int, 4>>{{5, 0, 62, 1}}), view->hints);
+    EXPECT_EQ(62, shown(0));
+    EXPECT_EQ(71, shown(1));
+    EXPECT_EQ(71, frame->currentProperty());
+    EXPECT_EQ(QStringList({"A1", "A2"}), items(2));
+}
+
 }  // namespace

@@ -24,6 +24,10 @@ public:
         calls << QStringLiteral("setConnection %1").arg(property);
         session = s;
     }
+    void hintAllViews(int hint, int property) override
+    {
+        calls << QStringLiteral("hintAllViews %1 %2").arg(hint).arg(property);
+    }
     void runExportMenu(const EXPORTMENU& request) override
     {
         calls << QStringLiteral("runExportMenu");

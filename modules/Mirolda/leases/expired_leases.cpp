@@ -168,7 +168,8 @@ void CExpiredLeases::OnGridDoubleClick(int row)
 {
     if (row < grid->GetFixedRowCount() || row >= grid->GetRowCount())
         return;
-    EditTenant(m_db, window(), int(grid->GetItemData(row, 0)), int(grid->GetItemData(row, 1)));
+    // The window the command was given: the main window.
+    EditTenant(m_db, parentWidget(), int(grid->GetItemData(row, 0)), int(grid->GetItemData(row, 1)));
 }
 
 void CExpiredLeases::tickAll(bool ticked)

@@ -20,6 +20,7 @@
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
+#include "platform/view_interface.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -383,9 +384,9 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
             text += tr(" These future items call other modules and were left due: %1.")
                         .arg(outcome.heldItems.join(QStringLiteral(", ")));
         showStatus(text);
-        // The frame's notice that what is stored changed: open views show the new balances.
+        // Open views show the new balances; the frame's chosen company and property stay.
         if (ht::HostFrame* frame = ht::hostFrame())
-            frame->setConnection(m_db, 0);
+            frame->hintAllViews(ht::ViewInterface::ConnectionHint, 0);
         if (m_printRentRollsAtGo) {
             // The balances hold the charged month's rows: the roll states that month's end, not today's.
             const QDate charged = m_run.charge_date.toQDateTime().date();

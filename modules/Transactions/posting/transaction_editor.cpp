@@ -179,8 +179,11 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     connect(recurBox, &QCheckBox::clicked, this, [this] { recurClicked(); });
     connect(useDefaultsBox, &QCheckBox::clicked, this, [this] { showLines(); });
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] {
+        // The rule beside the page starts from the date shown, as when the page is left:
+        // the record takes the picked date, so ticking Recur later repeats from it.
+        transaction.date = COleDateTime(dateEdit->date().startOfDay());
         if (recurBox->isChecked() && m_sheet)
-            m_sheet->recurChanged(COleDateTime(dateEdit->date().startOfDay()), true);
+            m_sheet->recurChanged(transaction.date, true);
         // The deposits of the new date, once the user stopped changing it.
         m_depositTimer->start();
     });
@@ -610,7 +613,7 @@ void CNewTransaction::recurClicked()
 {
     if (!m_sheet)
         return;
-    // The record's date: a date picked since reaches the sheet as it changes.
+    // The record's date, which follows the picker.
     m_sheet->recurChanged(transaction.date, recurBox->isChecked());
     m_sheet->setButtonEnabled(Sheet::Ok, !recurBox->isChecked() || (transaction.action & tx::ACTION_FUTURE));
 }

@@ -42,8 +42,10 @@ TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTh
     ht::test::RecordingHostFrame frame;
     open({3, 4});
     ASSERT_TRUE(go());
-    // The frame tells the open views, which then show the balances the run moved.
-    EXPECT_EQ(1, frame.calls.count(QStringLiteral("setConnection 0"))) << frame.calls.join(u'\n').toStdString();
+    // The frame tells the open views, which then show the balances the run moved;
+    // its company and property boxes keep the user's choice.
+    EXPECT_EQ(1, frame.calls.count(QStringLiteral("hintAllViews 5 0"))) << frame.calls.join(u'\n').toStdString();
+    EXPECT_TRUE(frame.calls.filter(QStringLiteral("setConnection")).isEmpty()) << frame.calls.join(u'\n').toStdString();
     EXPECT_TRUE(wasLocked);
     EXPECT_EQ(prompts.texts(), QStringList{kFutureItemsQuestion});
     EXPECT_EQ(dialog->statusText->text(), QStringLiteral("Charged 4 units in 2 properties."));
@@ -77,7 +79,7 @@ TEST_F(MonthlyChargeTest, APropertyChargedByAnotherClientMeanwhileEndsTheRunWith
     const QString before = everything();
     ASSERT_TRUE(go());
     EXPECT_EQ(everything(), before);
-    EXPECT_FALSE(frame.calls.contains(QStringLiteral("setConnection 0"))) << "nothing changed, nothing to tell";
+    EXPECT_FALSE(frame.calls.contains(QStringLiteral("hintAllViews 5 0"))) << "nothing changed, nothing to tell";
     EXPECT_EQ(prompts.texts(),
               (QStringList{kFutureItemsQuestion,
                            QStringLiteral("Another user has charged Cedar Court since this list was shown. Nothing "

@@ -404,12 +404,11 @@ TEST_F(TransactionEditorTest, RecurIsTickedOnlyForAStoredRule)
     }
 }
 
-// Ticking Recur repeats from the transaction's date; a date picked since
-// reaches the rule as the date changes while Recur is ticked.
-TEST_F(TransactionEditorTest, RecurStartsFromTheTransactionsDate)
+// The rule repeats from the date shown: one picked before Recur is ticked,
+// and one picked after.
+TEST_F(TransactionEditorTest, RecurStartsFromTheDateShown)
 {
     TRANSACTION t = transaction(kRent, 55, tx::ACTION_ADD);
-    const QDate today = QDate::currentDate();
     QStringList starts;
     view(t, [&](OpenSheet& sheet) {
         auto* start = sheet.dialog->findChild<QLabel*>(QStringLiteral("repeatStart"));
@@ -422,8 +421,7 @@ TEST_F(TransactionEditorTest, RecurStartsFromTheTransactionsDate)
         sheet.click("cancelButton");
     });
     ASSERT_TRUE(m_reached);
-    // A new transaction opens on the first of the current month.
-    EXPECT_EQ((QStringList{"starting " + ht::shortDateText(QDate(today.year(), today.month(), 1)),
+    EXPECT_EQ((QStringList{"starting " + ht::shortDateText(QDate(2026, 3, 15)),
                            "starting " + ht::shortDateText(QDate(2026, 3, 20))}),
               starts);
 }

@@ -118,8 +118,8 @@ ht::SqlFragment openItemQuery(const DBPERM& session, const OpenItemFilter& filte
     if (limited)
         conditions.add(ht::sql("(Buildingid=-5 OR BuildingID IN (?))", permitted));
     if (!filter.text.isEmpty()) {
-        // The typed text stands for itself: its quotes, '%' and '_' are no pattern.
-        const QString pattern = QLatin1Char('%') + ht::likeEscaped(filter.text) + QLatin1Char('%');
+        // The typed text is bound as a value; its '%' and '_' match as they do in LIKE.
+        const QString pattern = QLatin1Char('%') + filter.text + QLatin1Char('%');
         conditions.add(ht::sql("(Name like ? or ItemNumber like ? OR t.id like ? OR Amount like ?)", pattern, pattern,
                                pattern, pattern));
     }

@@ -25,7 +25,6 @@ CGLPopupDlg::CGLPopupDlg(DBPERM* session, int company, QWidget* parent)
     m_grid->Attach();
     totalDebitEdit = new QLineEdit(this);
     totalDebitEdit->setObjectName(QStringLiteral("totalDebitEdit"));
-    totalDebitEdit->setReadOnly(true);
     okButton = new QPushButton(tr("OK"), this);
     cancelButton = new QPushButton(tr("Cancel"), this);
 

@@ -9,6 +9,7 @@
 #include "core/util/phone.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/setup/company_logo.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
@@ -93,6 +94,8 @@ CCompanyInfoDlg::CCompanyInfoDlg(QWidget* parent)
     layout->addLayout(buttons);
     layout->addStretch();
 
+    // Enter anywhere in the form saves, as button 1 of a form view does.
+    ht::setDefaultButton(this, okButton);
     connect(countryList, &QComboBox::currentIndexChanged, this, [this] { OnCountryChanged(); });
     connect(setLogoButton, &QPushButton::clicked, this, [this] { OnSetLogo(); });
     connect(removeLogoButton, &QPushButton::clicked, this, [this] { OnRemoveLogo(); });
@@ -195,13 +198,14 @@ void CCompanyInfoDlg::OnSetLogo()
 {
     const QString picture =
         ht::FileChooser::openFile(this, tr("Set Logo"), QString(),
-                                  tr("Picture file (*.jpg *.bmp *.gif *.wmf *.tif *.tiff *.ico *.png);;All Files (*)"));
+                                  tr("Picture file (*.jpg *.bmp *.gif *.wmf *.tif *.tiff *.ico *.png);;All Files (*)"),
+                                  QStringLiteral("bmp"));
     if (picture.isEmpty())
         return;
     switch (accounting::setCompanyLogo(m_company, picture)) {
     case accounting::LogoOutcome::Stored: tell(tr("Company logo successfully set.")); break;
     case accounting::LogoOutcome::NotAPicture:
-        tell(tr("The logo must be a PNG, JPEG, GIF or BMP picture. The logo was not changed."));
+        tell(tr("The logo must be a PNG, JPEG or GIF picture. The logo was not changed."));
         break;
     case accounting::LogoOutcome::Unreadable:
         tell(tr("The picture could not be read. The logo was not changed."));

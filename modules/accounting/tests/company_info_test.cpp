@@ -21,11 +21,14 @@
 #include "tests/support/sql_session_test.h"
 #include "tests/support/test_picture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -174,6 +177,19 @@ TEST_F(CompanyInfoTest, AFailedSaveIsToldAndTheViewStays)
     EXPECT_EQ(QStringLiteral("Gatineau"), value(QStringLiteral("SELECT city FROM companies WHERE ID = 3")));
 }
 
+// Enter in any box of the form presses OK: the company is saved and the view closes.
+TEST_F(CompanyInfoTest, EnterSavesAndClosesAsOKDoes)
+{
+    CCompanyInfoDlg& v = open();
+    v.activateWindow();
+    v.cityEdit->setFocus();
+    v.cityEdit->setText(QStringLiteral("Gatineau"));
+    QTest::keyClick(v.cityEdit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(QStringLiteral("Gatineau"), value(QStringLiteral("SELECT city FROM companies WHERE ID = 3")));
+}
+
 // A company that is not there is told, and the view closes without writing.
 TEST_F(CompanyInfoTest, WithoutACompanyTheViewClosesAfterSayingSo)
 {
@@ -196,6 +212,8 @@ TEST_F(CompanyInfoTest, ALogoIsStoredAsTheScaledPicturesOwnBytes)
         SCOPED_TRACE(c.width);
         setLogo(picture(QStringLiteral("logo%1.png").arg(c.width), ht::test::pngBytes(c.width, c.height, Qt::darkRed)));
         EXPECT_EQ(QStringList{"Company logo successfully set."}, prompts.texts());
+        // A name typed without extension is looked for as a bitmap.
+        EXPECT_EQ(QStringLiteral("bmp"), files.asked().back().defaultSuffix);
         EXPECT_EQ(c.stored, storedLogoSize());
     }
     // Byte for byte the scaled file, bytes above 0x7F included (PNG begins with 0x89).
@@ -222,15 +240,21 @@ TEST_F(CompanyInfoTest, APictureThatCannotBeStoredLeavesTheLogo)
     open();
     setLogo(picture(QStringLiteral("logo.png"), ht::test::pngBytes(300, 200, Qt::blue)));
     const QString before = storedLogoHex();
+    // An ordinary Windows bitmap ("BM") is no picture the logo takes either.
+    QByteArray bitmap;
+    QBuffer bitmapFile(&bitmap);
+    ASSERT_TRUE(bitmapFile.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(&bitmapFile, "BMP"));
+    ASSERT_TRUE(bitmap.startsWith("BM"));
+    const char* const refused = "The logo must be a PNG, JPEG or GIF picture. The logo was not changed.";
     const struct {
         const char* name;
         QByteArray bytes;
         const char* told;
     } cases[] = {
-        {"logo.tif", QByteArray("II*\0\x08\0\0\0\0\0\0\0", 12),
-         "The logo must be a PNG, JPEG, GIF or BMP picture. The logo was not changed."},
-        {"logo.ico", QByteArray("\0\0\1\0\1\0\x10\x10\0\0", 10),
-         "The logo must be a PNG, JPEG, GIF or BMP picture. The logo was not changed."},
+        {"logo.tif", QByteArray("II*\0\x08\0\0\0\0\0\0\0", 12), refused},
+        {"logo.ico", QByteArray("\0\0\1\0\1\0\x10\x10\0\0", 10), refused},
+        {"logo.bmp", bitmap, refused},
         {"broken.png", QByteArray("\x89PNG\r\n\x1a\nnot a picture at all"),
          "The picture could not be read. The logo was not changed."},
     };

@@ -3,10 +3,11 @@
 // one look-up, and the amounts the user types read back per key.
 
 #include "controls/entry/gen_journal_grid.h"
+#include "controls/tests/entry_grid_support.h"
 #include "core/db/dbperm.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
-#include "tests/support/screenshot.h"
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "tests/support/screenshot.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,8 +120,10 @@ TEST_F(GLPopupTest, TypedAmountsAreKeptPerKeyAndNumber)
     EXPECT_EQ(1, int(grid->GetItemData(2, CGenJournalGrid::kDebit)));
     EXPECT_EQ(5, int(grid->GetItemData(2, CGenJournalGrid::kCredit)));
     EXPECT_EQ(0, int(grid->GetItemData(8, CGenJournalGrid::kCredit)));
-    grid->SetItemText(1, CGenJournalGrid::kDebit, QStringLiteral("4.50"));
-    grid->SetItemText(7, CGenJournalGrid::kDebit, QStringLiteral("3"));
+    // Typed as the user does: each edit reloads its line, which leaves the key and number where they are.
+    entrytest::typeInto(*grid, 1, CGenJournalGrid::kDebit, QStringLiteral("4.50"));
+    entrytest::typeInto(*grid, 7, CGenJournalGrid::kDebit, QStringLiteral("3"));
+    EXPECT_EQ(1, int(grid->GetItemData(2, CGenJournalGrid::kDebit)));
     popup->okButton->click();
     ASSERT_EQ(3u, popup->m_amounts.size());
     EXPECT_DOUBLE_EQ(4.5, popup->m_amounts[1].entries[5].amount);

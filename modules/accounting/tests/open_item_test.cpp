@@ -245,7 +245,7 @@ TEST_F(OpenItemTest, AllPeriodsAndTheDatePickersApplyTogether)
     EXPECT_EQ((QStringList{"1001"}), references());
 }
 
-TEST_F(OpenItemTest, TypedTextIsFoundAsItStands)
+TEST_F(OpenItemTest, TypedTextIsFoundWithItsWildcards)
 {
     open(kPaymentItems);
     everyDate();
@@ -254,9 +254,9 @@ TEST_F(OpenItemTest, TypedTextIsFoundAsItStands)
         QStringList refs;
     } cases[] = {
         {"O'Brien", {"1001"}},
-        // '%' and '_' are themselves, not patterns.
-        {"100%", {"1001"}},
-        {"e_C", {"1003"}},
+        // '%' and '_' match as in a pattern: any text, any one character.
+        {"Brien%Supply", {"1001"}},
+        {"e_C", {"1006", "1003"}},
         {"\\", {}},
         // The reference, the id and the amount are searched too.
         {"1002", {"1002"}},
