@@ -8,6 +8,7 @@
 #include "core/text/number.h"
 #include "modules/Appliances/inventory_add.h"
 #include "modules/Appliances/inventory_save.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -40,6 +41,7 @@ CInventoryDlg::CInventoryDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CInventoryDlg"));
     ht::Dialog::applyLook(this, ht::Dialog::Look::FormView);
+    ht::setDefaultButton(this, saveButton);
     quantityEdit->SetType(CParsedEdit::Amount);
     priceEdit->SetType(CParsedEdit::Amount);
     onHandEdit->setReadOnly(true);

@@ -191,6 +191,6 @@ void CDownloadNewVersion::downloadFailed(const QString& reason)
     ht::PromptService::show(QStringLiteral("Habitrack had a problem downloading the new version. Continuing with the "
                                            "current version.\n\n")
                                 + reason,
-                            ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+                            ht::PromptButtons::Ok, ht::PromptIcon::None, this);
     OnCancel();
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -166,6 +167,14 @@ TEST_F(InventoryDlgTest, ANameInUseIsRefusedWhateverTheCompany)
             EXPECT_EQ(c.name, view.nameEdit->text());
         }
     }
+}
+
+TEST_F(InventoryDlgTest, EnterSavesTheItem)
+{
+    newItem(QStringLiteral("Hinge"), false);
+    QTest::keyClick(view.nameEdit, Qt::Key_Return);
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(1, count(QStringLiteral("SELECT COUNT(*) FROM inventories WHERE company_id=3 AND name='Hinge'")));
 }
 
 TEST_F(InventoryDlgTest, AnyOtherRefusalIsToldInTheServersWords)

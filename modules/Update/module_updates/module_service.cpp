@@ -1,5 +1,6 @@
 #include "modules/Update/module_updates/module_service.h"
 
+#include "modules/Update/service/update_notices.h"
 #include "modules/Update/update_service.h"
 #include "platform/prompt_service.h"
 
@@ -25,7 +26,8 @@ QString modulePath(const QString& name, const QString& file)
 void tellServiceFailure(const ht::HttpClient::Fetched& fetched, const QString& suffix)
 {
     if (!fetched.hostNotFound && !fetched.timedOut)
-        ht::PromptService::show(fetched.error + suffix, ht::PromptButtons::Ok, ht::PromptIcon::Error);
+        ht::PromptService::show(ht::update::transferProblemText(fetched.error, suffix), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Error);
 }
 
 }  // namespace update

@@ -18,7 +18,7 @@ ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, boo
 // "/modules/<name>/<file>", the name percent-encoded.
 QString modulePath(const QString& name, const QString& file);
 
-// The failure's text followed by `suffix`, in a message box; nothing when
+// The failure's text (at most 500 characters) followed by `suffix`, in a message box; nothing when
 // the service's host could not be found or the request timed out.
 void tellServiceFailure(const ht::HttpClient::Fetched& fetched, const QString& suffix);
 

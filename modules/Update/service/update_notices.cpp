@@ -7,6 +7,8 @@
 
 namespace ht::update {
 
+QString transferProblemText(const QString& error, const QString& suffix) { return error.left(500) + suffix; }
+
 void noteTransferProblem(const Transfer& transfer, const QString& suffix, bool resetTold, QStringList* problems)
 {
     switch (transfer.outcome) {
@@ -19,7 +21,7 @@ void noteTransferProblem(const Transfer& transfer, const QString& suffix, bool r
         break;
     case Transfer::Failed: break;
     }
-    *problems << transfer.error.left(500) + suffix;
+    *problems << transferProblemText(transfer.error, suffix);
 }
 
 void noteSignatureProblem(const SignatureCheck& check, const QString& what, QStringList* problems)

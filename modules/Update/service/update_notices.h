@@ -15,6 +15,8 @@ class QWidget;
 
 namespace ht::update {
 
+// A failed transfer as told: its error text, cut at 500 characters, followed by `suffix`.
+QString transferProblemText(const QString& error, const QString& suffix);
 // Adds why a transfer failed (the transfer's own error text), followed by `suffix`, to `problems`.
 // A host that does not resolve or a request that timed out is never told,
 // nor a dropped connection when `resetTold` is false.

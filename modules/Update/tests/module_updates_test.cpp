@@ -262,6 +262,12 @@ TEST_F(ModuleUpdates, TimeOutsAreQuietOtherFailuresTold)
         EXPECT_EQ(c.told ? QStringList{QStringLiteral("it failed in updating modules : Error 166")} : QStringList(),
                   prompts.texts());
     }
+    // A long error text is cut before the suffix.
+    prompts.clear();
+    ht::HttpClient::Fetched fetched;
+    fetched.error = QString(500, QLatin1Char('x')) + QStringLiteral("yz");
+    update::tellServiceFailure(fetched, QStringLiteral(" in Zelmont: Error 132"));
+    EXPECT_EQ(QStringList{QString(500, QLatin1Char('x')) + QStringLiteral(" in Zelmont: Error 132")}, prompts.texts());
 }
 
 TEST_F(ModuleUpdates, AServiceThatFailsIsToldUnlessItsHostIsUnknown)

@@ -364,9 +364,7 @@ void CBankingSubmitDlg::OnPreviewReport()
 
 void CBankingSubmitDlg::OnItemDoubleClick(int row)
 {
-    const BANKINGITEM* item = itemOfRow(row);
-    if (!item)
-        return;
+    // Any double-click offers the menu; on the header or below the rows its commands find no item and do nothing.
     m_clickedRow = row;
     QMenu menu(this);
     menu.addAction(tr("Account: Yours"), this, [this] { OnEditOwnAccount(); });

@@ -228,17 +228,23 @@ TEST_F(BankingSubmitTest, CorrectionsAreStoredAndTheCounterpartySealed)
             editor->okButton->click();
         });
     };
-    dialog->OnItemDoubleClick(0);  // the header: nothing
-    QStringList offered;
-    QTimer::singleShot(0, [&offered] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (const QAction* action : menu->actions())
-                offered << action->text();
-            menu->close();
-        }
-    });
-    dialog->OnItemDoubleClick(1);
-    EXPECT_EQ((QStringList{"Account: Yours", "Account: Zed Supply"}), offered);
+    const auto offeredAt = [this](int row) {
+        // Shared with the timer, which outlives this call when no menu is shown.
+        const auto offered = std::make_shared<QStringList>();
+        QTimer::singleShot(0, [offered] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions())
+                    *offered << action->text();
+                menu->close();
+            }
+        });
+        dialog->OnItemDoubleClick(row);
+        return *offered;
+    };
+    // The header and the space below the rows offer the menu too.
+    EXPECT_EQ((QStringList{"Account: Yours", "Account: Name"}), offeredAt(0));
+    EXPECT_EQ((QStringList{"Account: Yours", "Account: "}), offeredAt(-1));
+    EXPECT_EQ((QStringList{"Account: Yours", "Account: Zed Supply"}), offeredAt(1));
     answer({QStringLiteral("Zed O'Supply"), QStringLiteral("006"), QStringLiteral("54321"), QStringLiteral("1112223")});
     dialog->OnEditCustomerAccount();
     const std::vector<QStringList> stored = rows(
