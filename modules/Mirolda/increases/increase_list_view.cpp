@@ -187,8 +187,9 @@ void CIncreaseDlgParent::LoadIncreaseList()
     const int property = propertyBox->GetData();
     propertyDefaults.load(*m_pDB, property);
     m_nMonth = monthBox->currentIndex();
-    // The year as typed, read by the server as it reads any date text ("25" is 2025).
-    const QString date = yearEdit->text() + QStringLiteral("-%1-01").arg(m_nMonth + 1);
+    // The date Apply writes as the tenants' last increase: the list must read the
+    // same one, or a tenant raised under a year the two read apart is listed again.
+    const ht::SqlDate date = ht::date(increaseDate());
     const int month = m_nMonth;
     // The chosen property's units alone; every property's when none is chosen.
     const ht::SqlFragment ofProperty = property > 0 ? ht::sql(" AND Apts.BuildingID = ?", property) : ht::SqlFragment();

@@ -192,9 +192,6 @@ TEST_F(IncreaseViewTest, ListsTheTenantsWhoseIncreaseFallsInTheMonthOfTheYearPic
     EXPECT_EQ((QStringList{"101", "102", "103"}), column(CIncreaseDlgParent::kUnitColumn));
     EXPECT_EQ(QStringLiteral("3 Item(s)"), form->itemCount->text());
 
-    // The year goes into the date as typed, and the server reads "25-5-01" as 2025's May.
-    pickYear(25);
-    EXPECT_EQ(QStringList{"101"}, column(CIncreaseDlgParent::kUnitColumn));
 }
 
 TEST_F(IncreaseViewTest, ANameTooLongForItsColumnShowsWholeInATip)
