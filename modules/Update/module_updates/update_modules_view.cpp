@@ -69,8 +69,6 @@ void CUpdateModulesView::showList(const update::ModuleList& list)
         grid->SetCellType(row, 0, CGridCellCheck::Class());
         grid->SetItemText(row, 1, QString::number(module.latest));
         grid->SetItemText(row, 2, QString::number(module.installed));
-        for (const int column : {1, 2})
-            grid->SetItemFormat(row, column, Qt::AlignCenter);
         grid->SetCheck(row, 0, module.installed < module.latest);
     }
     grid->AutoSizeColumns();

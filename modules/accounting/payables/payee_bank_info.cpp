@@ -61,7 +61,7 @@ PayeeBankInfo::Outcome PayeeBankInfo::update(QWidget* parent, bool direct, int p
                                 "information is set, this cannot be a direct deposit. Would you like to set it now?");
     offer.caption = QStringLiteral("Set Banking Information?");
     offer.buttons = ht::PromptButtons::YesNo;
-    offer.icon = ht::PromptIcon::Question;
+    offer.icon = ht::PromptIcon::None;
     offer.parent = parent;
     offer.defaultAnswer = ht::IDNO;
     const int answer = ht::PromptService::show(offer);
