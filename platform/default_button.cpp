@@ -1,5 +1,7 @@
 #include "platform/default_button.h"
 
+#include "platform/enter_key.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -24,9 +26,7 @@ protected:
     {
         if (watched != m_owner || event->type() != QEvent::KeyPress)
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+        if (!isPlainEnter(static_cast<QKeyEvent*>(event)))
             return false;
         // A push button with the focus takes Enter itself, as it does in a dialog; else the default does.
         QPushButton* pressed = button;

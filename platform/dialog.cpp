@@ -1,5 +1,6 @@
 #include "platform/dialog.h"
 
+#include "platform/enter_key.h"
 #include "platform/settings_store.h"
 
 #include <QAbstractButton>
@@ -73,8 +74,7 @@ public:
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         auto* child = static_cast<QWidget*>(watched);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || child->window()->focusWidget() != child)
+        if (!isPlainEnter(key) || child->window()->focusWidget() != child)
             return false;
         m_press(key);
         return true;
@@ -291,8 +291,7 @@ void Dialog::leaveEnterToDialog(QWidget* child)
 
 void Dialog::keyPressEvent(QKeyEvent* event)
 {
-    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool enter = isPlainEnter(event);
     // A dialog that lives inside another window (a sheet on a view) keeps Qt's keys.
     if (enter && isWindow()) {
         event->accept();
