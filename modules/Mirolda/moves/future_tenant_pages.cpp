@@ -85,7 +85,10 @@ int CNotCurrentlyLiving::OnWizardNext()
 void CNotCurrentlyLiving::OnBuildingChanged()
 {
     CTenantPage1::OnBuildingChanged();
-    loadList();
+    // The list follows the unit the property's box then selects; a property
+    // that lists no unit leaves the last unit's tenancies as they were.
+    if (unitBox->isEnabled())
+        loadList();
 }
 
 void CNotCurrentlyLiving::OnUnitChanged()

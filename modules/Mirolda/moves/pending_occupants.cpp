@@ -119,8 +119,6 @@ void CExistingPerson::initialise()
         helpText->setText(tr("Select a pending tenant which you would like to add to the tenant's file, and press "
                              "'Add' to add them."));
         setWindowTitle(tr("Add Pending Tenant"));
-        if (parentWidget())
-            parentWidget()->setWindowTitle(windowTitle());
     } else {
         // No save button here: edits and removals are written as they are made.
         list->holdWriteAfterEdit = false;

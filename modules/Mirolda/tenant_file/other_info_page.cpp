@@ -268,7 +268,6 @@ bool CTenantInfo2::OnInitDialog()
     m_deposits->SetDB(m_pDB);
     m_locations->SetDB(m_pDB);
     m_lmrCredit->setEnabled(directLmr());
-    m_increaseButton->setVisible(bool(increaseDialog()));
     UpdateData(false);
     m_loading = false;
     // Creates the note tabs' windows; they ask for the grid tabs once ready.
@@ -282,7 +281,6 @@ void CTenantInfo2::OnSetActive()
     enableForMode();
     m_moveOutLabel->setVisible(previous);
     m_moveOut->setVisible(previous);
-    m_increaseButton->setVisible(bool(increaseDialog()));
     if (m_nMode == 0 && m_increase.entries.empty())
         m_increase.addMoveInDefaults();
     if (m_pDB) {

@@ -243,6 +243,30 @@ TEST_F(FutureTenantPagesTest, EachKindListsItsTenanciesAndNextLoadsThePick)
     }
 }
 
+TEST_F(FutureTenantPagesTest, APropertyWithoutUnitsLeavesTheListAsItWas)
+{
+    futureTenancy(500, unit, QStringLiteral("Soon"));
+    const int empty = addProperty(QStringLiteral("Bare Lot"));
+    auto* page = open<CNotCurrentlyLiving>(EditFutureTenant);
+    ASSERT_NE(nullptr, page);
+    pickUnit(page, unit);
+    ASSERT_EQ(QStringList{QStringLiteral("Soon")}, names(page));
+
+    const auto chooseProperty = [&](int id) {
+        page->propertyBox->SetCurSelData(id, 0);
+        emit page->propertyBox->notification(CDBList::CBN_SELCHANGE);
+    };
+    chooseProperty(empty);
+    EXPECT_EQ(QStringList{QStringLiteral("Soon")}, names(page));
+    EXPECT_FALSE(page->unitBox->isEnabled());
+
+    // Back on a property with units, the list is the selected unit's again.
+    chooseProperty(property);
+    EXPECT_TRUE(page->unitBox->isEnabled());
+    EXPECT_EQ(unit, page->unitBox->GetData());
+    EXPECT_EQ(QStringList{QStringLiteral("Soon")}, names(page));
+}
+
 TEST_F(FutureTenantPagesTest, ThePreviousTenantsUnitChoiceOpensOnThePageOfItsKind)
 {
     const int former = formerTenancy(unit, QStringLiteral("Gone"));

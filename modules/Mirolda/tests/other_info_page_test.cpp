@@ -290,10 +290,10 @@ TEST_F(OtherInfoPageTest, IncreaseSettingsFromTheDialogAreWrittenToTheTenantAndI
     const int cable = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
     CTenantInfo2* page = openOther(unit);
     ASSERT_NE(nullptr, page);
-    // Hidden while there is no dialog behind it.
+    // Without a dialog behind it the button does nothing.
     setIncreaseDialog(nullptr);
     page->OnSetActive();
-    EXPECT_TRUE(page->increaseButton()->isHidden());
+    page->increaseButton()->click();
 
     int opened = 0;
     IncreaseDialogData seen;

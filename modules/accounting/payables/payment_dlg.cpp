@@ -576,8 +576,10 @@ void CPayment::updateSaveButtons() { setSaveButtons(payeePanel->hasPayee()); }
 
 accounting::PayeeBankInfo::Outcome CPayment::SetPayeeBankInfo()
 {
-    // "Direct" typed, or picked from the list and its text not yet taken as a number.
-    const bool direct = chequeCombo->currentText() == QLatin1String("Direct") || chequeCombo->currentIndex() == 0;
+    // "Direct" typed, or entry 0 picked from the list, which puts its text in
+    // the box. Typing over a pick drops it even though the box keeps the
+    // entry's index, so the text alone tells: a number typed over it is a number.
+    const bool direct = chequeCombo->currentText() == QLatin1String("Direct");
     const int payeeKind = payeeKindCombo->currentIndex();
     const accounting::PayeeBankInfo::Outcome outcome =
         m_payeeBank.update(this, direct, accounting::payeeBankPersonType(payeeKind), chosenPayee());

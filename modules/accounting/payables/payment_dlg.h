@@ -134,7 +134,7 @@ public:
     std::vector<EXPENSEENTRY> MakePaymentLines();
     void ShowGLEntries();
 
-    // A "Direct" payment (the text, or the list's entry 0 chosen) needs the
+    // A "Direct" payment (typed, or the list's entry 0 chosen) needs the
     // payee's bank details: looked up, or offered to be entered. Declined, the
     // payment is no longer "Direct".
     accounting::PayeeBankInfo::Outcome SetPayeeBankInfo();

@@ -137,21 +137,20 @@ TEST_F(PayeeBankInfoTest, ANumberOrEftNeverTouchesTheBankDetails)
     EXPECT_LT(0, page.payeeBank().id);
 }
 
-// "Direct" chosen in the list still counts while a number is typed over it:
-// the first key looks the details up.
-TEST_F(PayeeBankInfoTest, DirectChosenInTheListCountsWhileANumberIsTypedOverIt)
+// A number typed over the "Direct" the vendor's way of paying filled in is a
+// number: nothing is looked up or offered, and the number stays.
+TEST_F(PayeeBankInfoTest, ANumberTypedOverTheListsDirectIsNoLongerDirect)
 {
-    storeRow(2, 21, QStringLiteral("Acme Roofing Ltd"), QStringLiteral("0012345"));
     sql(QStringLiteral("UPDATE vendors SET direct_payment = 1 WHERE ID = 21"));
     CPayment& page = openFor(21);
     ASSERT_EQ(0, page.chequeCombo->currentIndex());
-    EXPECT_EQ(QStringList(), calledFunctions());
     page.chequeCombo->lineEdit()->selectAll();
     QTest::keyClicks(page.chequeCombo->lineEdit(), QStringLiteral("305"));
     EXPECT_EQ(QStringLiteral("305"), page.chequeCombo->currentText());
-    EXPECT_EQ(QStringList{QStringLiteral("CheckBankPassword")}, calledFunctions());
-    EXPECT_LT(0, page.payeeBank().id);
+    EXPECT_EQ(accounting::PayeeBankInfo::Outcome::NotDirect, page.SetPayeeBankInfo());
+    EXPECT_EQ(QStringList(), calledFunctions());
     EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("305"), page.chequeCombo->currentText());
 }
 
 // A saved "Direct" payment shown again asks for nothing; without the bank module nothing is offered or stored.

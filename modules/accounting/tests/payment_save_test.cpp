@@ -298,13 +298,6 @@ TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
          {},
          "",
          "22|25.00|Birch"},
-        // The list's "Direct" counts until its text is taken as a number.
-        {"a number over the list's \"Direct\", the offer declined",
-         [](CPayment& page) { page.chequeCombo->setEditText(QStringLiteral("305")); },
-         ht::IDNO,
-         {offer, noBank},
-         "",
-         ""},
         {"a name typed without a payee",
          [](CPayment& page) {
              page.vendorCombo->setCurrentIndex(-1);
