@@ -87,7 +87,7 @@ CIncreaseDlgParent::CIncreaseDlgParent(const QString& mainCaption, DBPERM* sessi
     auto* layout = new QGridLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(tr("Property"), this));
-    top->addWidget(propertyBox, 1);
+    top->addWidget(propertyBox);
     top->addWidget(new QLabel(tr("Month"), this));
     top->addWidget(monthBox);
     top->addWidget(new QLabel(tr("Year"), this));
@@ -101,6 +101,8 @@ CIncreaseDlgParent::CIncreaseDlgParent(const QString& mainCaption, DBPERM* sessi
     layout->addWidget(pageText, 1, 0, 1, 3);
     optionsArea = new QVBoxLayout;
     optionsRow = new QHBoxLayout;
+    // The copies stay centred as the view widens.
+    optionsRow->addStretch();
     optionsRow->addWidget(new QLabel(tr("Number of Copies:"), this));
     optionsRow->addWidget(copiesEdit);
     optionsRow->addStretch();
