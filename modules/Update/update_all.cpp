@@ -18,7 +18,7 @@ const std::vector<UpdateAllStep>& updateAllSteps()
          [](DBPERM& session, QWidget* window) {
              return ht::update::updateLegalForms(session, window) ? kUpdateDone : kServiceNotReached;
          }},
-        {"the modules", false, true, &updateModulesStep},
+        {"the modules", false, true, [](DBPERM&, QWidget*) { return UpdateOutdatedModules(); }},
     };
     return steps;
 }
