@@ -27,4 +27,10 @@ size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 bool connectionReset(CURLcode result) { return result == CURLE_SEND_ERROR || result == CURLE_RECV_ERROR; }
 
+bool neverConnected(CURLcode result)
+{
+    return result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY
+        || result == CURLE_COULDNT_CONNECT;
+}
+
 }  // namespace ht::curl_transfer

@@ -33,5 +33,8 @@ size_t discard(char* data, size_t size, size_t count, void* unused);
 // Whether a failed transfer's connection was dropped under it: sending or
 // receiving failed on a connection that had been made.
 bool connectionReset(CURLcode result);
+// Whether a failed transfer never had a connection: the host's (or the
+// proxy's) name did not resolve, or the host took no connection.
+bool neverConnected(CURLcode result);
 
 }  // namespace ht::curl_transfer

@@ -210,6 +210,7 @@ HttpClient::Fetched HttpClient::fetch(const Download& request)
         fetched.hostNotFound = result == CURLE_COULDNT_RESOLVE_HOST;
         fetched.timedOut = result == CURLE_OPERATION_TIMEDOUT;
         fetched.reset = curl_transfer::connectionReset(result);
+        fetched.notConnected = curl_transfer::neverConnected(result);
         fetched.error = QString::fromUtf8(curl_easy_strerror(result));
     } else if (fetched.announced >= 0 && fetched.body.size() < fetched.announced) {
         fetched.error = QStringLiteral("The answer ended after %1 of the %2 bytes it announced.")

@@ -74,6 +74,7 @@ public:
         bool hostNotFound = false;  // the host's name could not be resolved
         bool timedOut = false;      // the time limit ran out
         bool reset = false;         // the connection was dropped under the transfer
+        bool notConnected = false;  // no connection was made: the host unknown, or it took none
         bool cancelled = false;
         QString error;  // why the download failed: no answer, cut short, too long, stopped
         // A whole answer with status 200.

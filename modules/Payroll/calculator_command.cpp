@@ -1,7 +1,6 @@
 #include "modules/Payroll/calculator_command.h"
 
 #include "platform/app_folders.h"
-#include "platform/settings_store.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,10 +29,8 @@ QString amount(double value) { return QString::number(value, 'f', 2); }
 
 QString calculatorFolder()
 {
-    const QString folder = ht::SettingsStore::readString(ht::SettingsStore::optionsKey(),
-                                                         QStringLiteral("PayrollCalculatorFolder"))
-                               .value_or(QString());
-    return folder.isEmpty() ? ht::programFolder() : folder;
+    const QString forTests = qEnvironmentVariable(kTestCalculatorFolder);
+    return forTests.isEmpty() ? ht::programFolder() : forTests;
 }
 
 QString calculatorProgram(const QString& folder, const QDate& endDate)

@@ -9,8 +9,12 @@
 
 namespace payroll {
 
-// The folder of the setting "PayrollCalculatorFolder"; the program's own
-// folder when the setting is empty or missing.
+// Names the folder of the tests' stand-in calculators: placed in the program
+// folder, a stand-in would be the one the real program runs.
+inline constexpr char kTestCalculatorFolder[] = "HT_TEST_CALCULATOR_FOLDER";
+
+// The folder the calculators lie in: the program's own, unless the tests name
+// theirs in the environment variable kTestCalculatorFolder.
 QString calculatorFolder();
 
 // The calculator for a pay period ending on `endDate`, as a path in `folder`:

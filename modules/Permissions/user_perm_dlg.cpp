@@ -235,11 +235,6 @@ void CUserPermDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     }
     if (hint != SessionHint || !session)
         return;
-    // Opened by any road (the ribbon, a request, a link): only for those who may edit permissions.
-    if (!ht::permissions::mayEditPermissions(session)) {
-        ht::closeViewWindow(this);
-        return;
-    }
     if (ht::permissions::onFirstHostedHost(*session)) {
         ht::PromptService::show(ht::permissions::hostedServiceRefusal(), ht::PromptButtons::Ok, ht::PromptIcon::None,
                                 this);

@@ -16,10 +16,9 @@ const std::vector<UpdateAllStep>& updateAllSteps()
         {"the Java check", false, false, &javaCheckStep},
         {"legal forms", true, true,
          [](DBPERM& session, QWidget* window) {
-             ht::update::updateLegalForms(session, window);
-             return kUpdateDone;
+             return ht::update::updateLegalForms(session, window) ? kUpdateDone : kServiceNotReached;
          }},
-        {"the modules", false, true, &updateModulesStep},
+        {"the modules", false, true, [](DBPERM&, QWidget*) { return UpdateOutdatedModules(); }},
     };
     return steps;
 }

@@ -232,6 +232,41 @@ TEST(HttpClient, FetchTellsATimeOutAndAResetApart)
     EXPECT_FALSE(answered.reset);
 }
 
+// A host that takes no connection, or whose name is unknown, was never reached;
+// one that took the connection and then failed the request was.
+TEST(HttpClient, FetchTellsAConnectionNeverMade)
+{
+    QString closed;
+    {
+        ht::test::LocalHttpServer gone(std::map<QByteArray, Reply>{});
+        closed = gone.url();
+    }
+    ht::test::LocalHttpServer silent(false);
+    ht::test::LocalHttpServer server(
+        std::map<QByteArray, Reply>{{"/dropped", {200, {}, {}, -1, true}}, {"/missing", {404, "no", {}, -1}}});
+    const struct {
+        const char* what;
+        QString url;
+        bool notConnected;
+        int timeoutMs = 120000;
+    } cases[] = {
+        {"refused", closed, true},
+        {"unknown host", QStringLiteral("http://update.invalid/x"), true},
+        {"silent", silent.url(), false, 300},
+        {"dropped", server.url(QStringLiteral("/dropped")), false},
+        {"missing", server.url(QStringLiteral("/missing")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ht::HttpClient::Download request;
+        request.url = c.url;
+        request.timeoutMs = c.timeoutMs;
+        const ht::HttpClient::Fetched fetched = ht::HttpClient::fetch(request);
+        EXPECT_FALSE(fetched.ok());
+        EXPECT_EQ(c.notConnected, fetched.notConnected) << fetched.error.toStdString();
+    }
+}
+
 TEST(HttpClient, FetchStopsWhenCancelledAndTellsAnUnknownHost)
 {
     ht::test::LocalHttpServer server(std::map<QByteArray, Reply>{{"/slow", {200, QByteArray(1000, 'x'), {}, 10}}});

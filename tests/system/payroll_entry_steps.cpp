@@ -4,8 +4,8 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_statement.h"
+#include "modules/Payroll/calculator_command.h"
 #include "modules/Payroll/editor/payrol_entry_dlg.h"
-#include "platform/settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,8 @@ namespace systest {
 
 std::vector<Step> payrollEntrySteps(QWidget* mainWindow)
 {
-    // The folder the office keeps its payroll calculator in, for as long as the program runs.
+    // The payroll calculator, for as long as the program runs: in a folder the
+    // tests name, as the stand-in must never lie in the program folder.
     auto calculators = std::make_shared<QTemporaryDir>();
     return {
         {QStringLiteral("an employee is on the payroll and the calculator in its folder"),
@@ -35,8 +36,7 @@ std::vector<Step> payrollEntrySteps(QWidget* mainWindow)
                  fail(QStringLiteral("the calculator could not be put in its folder"));
                  return true;
              }
-             ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
-                                            calculators->path());
+             qputenv(payroll::kTestCalculatorFolder, calculators->path().toLocal8Bit());
              // The employee screens come later; the rows are made as they would make them: her pay posts to
              // accounts of her own, paid from the company's bank.
              db->PerformQuickQuery(ht::sql("INSERT INTO chartofaccounts (AccountNumber, Name, AccountType, IsActive, "

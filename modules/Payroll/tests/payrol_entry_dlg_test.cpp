@@ -6,11 +6,11 @@
 #include "controls/parsed_edit.h"
 #include "core/accounting/company.h"
 #include "core/util/month_arithmetic.h"
+#include "modules/Payroll/calculator_command.h"
 #include "modules/Payroll/payroll_entry_load.h"
 #include "modules/Payroll/payroll_posting.h"
 #include "modules/Payroll/tests/environment_scope.h"
 #include "modules/Payroll/tests/payroll_entry_dlg_fixture.h"
-#include "platform/settings_store.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -298,8 +298,7 @@ TEST_F(PayrollEntryDlgTest, AChequeNumberTypedWithABlankIsTheSameCheque)
 TEST_F(PayrollEntryDlgTest, APayTheCalculatorDidNotCalculateIsNeitherSavedNorPrinted)
 {
     QTemporaryDir noCalculator;
-    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
-                                   noCalculator.path());
+    qputenv(payroll::kTestCalculatorFolder, noCalculator.path().toLocal8Bit());
     CPayrolEntryDlg& dialog = bosPay(kPayDay, QStringLiteral("502"));
     EXPECT_EQ(QStringLiteral("0.00"), dialog.fedTaxesEdit->text());
     const QString refused = QStringLiteral(
@@ -612,8 +611,7 @@ TEST_P(PayrollEntryCalculatorTest, ACalculatorThatGivesNoTaxesIsToldAndChangesNo
     if (GetParam().variable)
         failure.emplace(GetParam().variable, QByteArray(GetParam().value));
     else
-        ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
-                                       settings.folder() + QStringLiteral("/nowhere"));
+        qputenv(payroll::kTestCalculatorFolder, (settings.folder() + QStringLiteral("/nowhere")).toLocal8Bit());
     type(dialog.salaryEdit, QStringLiteral("2000"));
     ASSERT_TRUE(calculated(dialog));
     ASSERT_EQ(1, prompts.texts().size());

@@ -5,6 +5,7 @@
 #include "modules/Payroll/calculator_output.h"
 #include "modules/Payroll/payroll_calculator.h"
 #include "modules/Payroll/tests/environment_scope.h"
+#include "platform/app_folders.h"
 #include "platform/settings_store.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_settings.h"
@@ -44,13 +45,11 @@ payroll::CalculatorInput weeklyInput(const QDate& endDate)
     return input;
 }
 
-// A calculator folder, named by the setting, holding the stand-in under `names`.
+// The tests' calculator folder, holding the stand-in under `names`.
 class CalculatorFolder {
 public:
     explicit CalculatorFolder(std::initializer_list<const char*> names)
     {
-        ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
-                                       m_dir.path());
         for (const char* name : names)
             add(QString::fromLatin1(name));
     }
@@ -59,6 +58,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    EnvironmentScope m_named{payroll::kTestCalculatorFolder, m_dir.path().toLocal8Bit()};
 };
 
 struct ChoiceCase {
@@ -97,17 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"2014-06-30", {"cdnpayroll2015"}, "cdnpayroll"},
                       ChoiceCase{"not a date", {"cdnpayroll2014"}, "cdnpayroll"}));
 
-TEST(CalculatorFolderTest, IsTheSettingsFolderOrElseTheProgramsOwn)
+// No setting moves the calculators out of the program folder; only the tests
+// name a folder of their own.
+TEST(CalculatorFolderTest, IsTheProgramsOwn)
 {
     ht::test::TempSettings settings;
-    const QString own = payroll::calculatorFolder();
-    EXPECT_FALSE(own.isEmpty());
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
                                    QStringLiteral("/opt/calculators"));
-    EXPECT_EQ(QStringLiteral("/opt/calculators"), payroll::calculatorFolder());
-    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
-                                   QString());
-    EXPECT_EQ(own, payroll::calculatorFolder());
+    EXPECT_EQ(ht::programFolder(), payroll::calculatorFolder());
+    const EnvironmentScope tests(payroll::kTestCalculatorFolder, "/tmp/stand-ins");
+    EXPECT_EQ(QStringLiteral("/tmp/stand-ins"), payroll::calculatorFolder());
 }
 
 TEST(CalculatorArgumentsTest, TellsTheCalculatorEveryAmountInItsOrder)

@@ -3,7 +3,7 @@
 #include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/accounting_exports.h"
-#include "platform/settings_store.h"
+#include "modules/Payroll/calculator_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,12 +64,12 @@ void PayrollEntryDlgTest::SetUp()
     ASSERT_TRUE(m_calculators.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(HT_CALCULATOR_STANDIN),
                             QDir(m_calculators.path()).filePath(QStringLiteral("cdnpayroll"))));
-    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
-                                   m_calculators.path());
+    qputenv(payroll::kTestCalculatorFolder, m_calculators.path().toLocal8Bit());
 }
 
 void PayrollEntryDlgTest::TearDown()
 {
+    qunsetenv(payroll::kTestCalculatorFolder);
     m_editors.clear();
     m_reports.reset();
     m_accounting.reset();

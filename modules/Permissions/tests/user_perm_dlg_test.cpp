@@ -361,32 +361,35 @@ TEST_F(UserPermDlgTest, ALimitedEditorHandsOutEveryRightButOnlyThePropertiesHeSe
     EXPECT_EQ(pairs({{5, 0}, {0, 0}, {2, 7}, {2, 8}, {4, 0}, {1, 21}}), recordRights(name));
 }
 
-TEST_F(UserPermDlgTest, OpensOnlyForThoseWhoMayEditPermissionsAndNotOnTheHostedService)
+// The editor itself refuses only on the hosted service's first host. Who may
+// open it at all is the right of its ribbon entry, which the frame checks
+// before the view is made (permissions_exports_test.cpp).
+TEST_F(UserPermDlgTest, RefusesToOpenOnlyOnTheHostedServicesFirstHost)
 {
-    session.rights[15] = 0;
-    open();
-    EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(0, view->buildingBox->count());
-    EXPECT_TRUE(prompts.texts().isEmpty());
-    prompts.clear();
-
-    session.rights[15] = 1;
-    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"),
-                                   session.GetHost());
-    open();
-    EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(QStringList{ht::permissions::hostedServiceRefusal()}, prompts.texts());
-    EXPECT_EQ(0, view->buildingBox->count());
-    prompts.clear();
-
-    // On the second host it works as on a server of one's own.
-    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"), QString());
-    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
-                                   session.GetHost());
-    open();
-    EXPECT_TRUE(view->isVisible());
-    EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(2, view->buildingBox->count());
+    const struct {
+        const char* what;
+        bool editPermissions;
+        const char* hostSetting;  // the hosted service's host that is the session's, if any
+        bool opens;
+    } cases[] = {
+        {"own server", true, nullptr, true},
+        {"own server, opened without the right", false, nullptr, true},
+        {"the hosted service's first host", true, "HostedServiceHost1", false},
+        {"its second host works as one's own", true, "HostedServiceHost2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        session.rights[15] = c.editPermissions ? 1 : 0;
+        for (const char* setting : {"HostedServiceHost1", "HostedServiceHost2"})
+            ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QString::fromLatin1(setting),
+                                           c.hostSetting && qstrcmp(setting, c.hostSetting) == 0 ? session.GetHost()
+                                                                                                 : QString());
+        open();
+        EXPECT_EQ(c.opens, view->isVisible());
+        EXPECT_EQ(c.opens ? 2 : 0, view->buildingBox->count());
+        EXPECT_EQ(c.opens ? QStringList() : QStringList{ht::permissions::hostedServiceRefusal()}, prompts.texts());
+    }
 }
 
 TEST_F(UserPermDlgTest, TheAccountingRightsComeBackOnlyWithOK)

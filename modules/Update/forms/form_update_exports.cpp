@@ -8,12 +8,14 @@
 
 namespace ht::update {
 
-void updateLegalForms(DBPERM& session, QWidget* window)
+bool updateLegalForms(DBPERM& session, QWidget* window)
 {
     ServiceSource source;
     CFormUpdater updater(session, window, source);
-    updater.GetNewForms();
+    if (!updater.GetNewForms())
+        return false;
     updater.WriteForms();
+    return true;
 }
 
 }  // namespace ht::update

@@ -7,7 +7,8 @@ class QWidget;
 namespace ht::update {
 
 // Finds and writes the newer legal forms; a failed request is told (or kept
-// quiet) by the updater and leaves the run going on to the next step.
-void updateLegalForms(DBPERM& session, QWidget* window);
+// quiet) by the updater and leaves the combined run going on. False, with
+// nothing written or told, when the service was not reached, which ends it.
+bool updateLegalForms(DBPERM& session, QWidget* window);
 
 }  // namespace ht::update

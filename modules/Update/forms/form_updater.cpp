@@ -49,13 +49,16 @@ QString CFormUpdater::writtenText(int count)
     return QStringLiteral("Congratulations! Habitrack has successfully updated %1 legal forms").arg(count);
 }
 
-void CFormUpdater::GetNewForms()
+bool CFormUpdater::GetNewForms()
 {
     const Transfer list = m_source.get(QStringLiteral("/legalforms/provinces.txt"));
+    // Not reached: the caller ends its run; nothing to tell.
+    if (list.notConnected)
+        return false;
     if (!list.ok()) {
         noteTransferProblem(list, kListingSuffix, false, &m_problems);
         tellNewProblems(m_problems, &m_told);
-        return;
+        return true;
     }
     for (const QString& line : serviceLines(list.bytes)) {
         if (line.isEmpty())
@@ -76,6 +79,7 @@ void CFormUpdater::GetNewForms()
             break;
     }
     tellNewProblems(m_problems, &m_told);
+    return true;
 }
 
 // False when the listing failed.

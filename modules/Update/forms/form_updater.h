@@ -28,8 +28,10 @@ public:
 
     // Lists the forms of every province and marks those newer than the
     // database's. A failed request is told, time-outs and resets aside, and
-    // ends the listing; what was found so far stays.
-    void GetNewForms();
+    // ends the listing; what was found so far stays. False, with nothing told,
+    // when the service was not reached: no connection was made for its
+    // province list.
+    bool GetNewForms();
     // Downloads and writes the marked forms; each one written is unmarked and
     // counted. Tells the count when any was written.
     void WriteForms();

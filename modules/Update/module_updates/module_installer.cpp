@@ -72,27 +72,15 @@ ModuleInstall installModule(const ModuleVersion& module, Asker asker, const ht::
     return ModuleInstall::Refused;
 }
 
-QStringList updateOutdatedModules(Asker asker, bool* reached)
+int UpdateOutdatedModules()
 {
-    QStringList started;
-    if (reached)
-        *reached = true;
     if (inWine())
-        return started;
-    const ModuleList list = GetModuleList(asker);
-    if (reached)
-        *reached = list.reached;
+        return kUpdateDone;
+    const ModuleList list = GetModuleList(Asker::StartUp);
     for (const ModuleVersion& module : list.modules)
-        if (module.installed < module.latest && installModule(module, asker) == ModuleInstall::Started)
-            started << module.name;
-    return started;
-}
-
-int updateModulesStep(DBPERM&, QWidget*)
-{
-    bool reached = false;
-    updateOutdatedModules(Asker::StartUp, &reached);
-    return reached ? kUpdateDone : kServiceNotReached;
+        if (module.installed < module.latest)
+            installModule(module, Asker::StartUp);
+    return list.reached ? kUpdateDone : kServiceNotReached;
 }
 
 }  // namespace update

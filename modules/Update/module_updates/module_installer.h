@@ -8,10 +8,6 @@
 #include "modules/Update/module_updates/module_list.h"
 
 #include <QString>
-#include <QStringList>
-
-class DBPERM;
-class QWidget;
 
 namespace update {
 
@@ -29,12 +25,10 @@ enum class ModuleInstall {
 ModuleInstall installModule(const ModuleVersion& module, Asker asker,
                             const ht::WorkerThread::StopFlag* stop = nullptr);
 
-// Starts the installer of each module whose installed version is below the
-// published one, one after another, without waiting for any. Returns the
-// names whose installers started.
-QStringList updateOutdatedModules(Asker asker, bool* reached = nullptr);
-
-// The modules' step of the combined update run: 123 when the service's list did not come.
-int updateModulesStep(DBPERM& session, QWidget* window);
+// The modules' step of the combined update run: starts the installer of each
+// module whose installed version is below the published one, one after
+// another, without waiting for any. kServiceNotReached when the service's list
+// did not come, else kUpdateDone.
+int UpdateOutdatedModules();
 
 }  // namespace update

@@ -36,10 +36,13 @@ Transfer ServiceSource::get(const QString& path)
     request.url = serviceUrl() + path;
     request.userAgent = QStringLiteral("Habitrack/2.0");
     const HttpClient::Fetched fetched = HttpClient::fetch(request);
-    if (!fetched.ok())
-        return failedTransfer(fetched,
-                              fetched.error.isEmpty() ? QStringLiteral("HTTP status %1").arg(fetched.status)
-                                                      : fetched.error);
+    if (!fetched.ok()) {
+        Transfer failed = failedTransfer(fetched,
+                                         fetched.error.isEmpty() ? QStringLiteral("HTTP status %1").arg(fetched.status)
+                                                                 : fetched.error);
+        failed.notConnected = fetched.notConnected;
+        return failed;
+    }
     return Transfer::done(fetched.body);
 }
 

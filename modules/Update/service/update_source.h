@@ -24,6 +24,9 @@ struct Transfer {
     Outcome outcome = Failed;
     QByteArray bytes;
     QString error;  // why it failed, for the user
+    // No connection to the service's HTTP host was made (its name unknown, or
+    // it took none): the service was not reached.
+    bool notConnected = false;
 
     bool ok() const { return outcome == Done; }
     static Transfer done(QByteArray body) { return {Done, std::move(body), QString()}; }

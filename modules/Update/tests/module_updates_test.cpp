@@ -125,8 +125,7 @@ TEST_F(ModuleUpdates, OnlyOutdatedModulesAreInstalledSilentlyFromOurOwnFiles)
     ht::update::setInstalledModuleVersion(QStringLiteral("Newer"), 3);
     const QStringList keptBefore = installersKept();
 
-    EXPECT_EQ(QStringList({QStringLiteral("Never"), QStringLiteral("Older")}),
-              update::updateOutdatedModules(update::Asker::StartUp));
+    EXPECT_EQ(update::kUpdateDone, update::UpdateOutdatedModules());
     for (const QString& module : {QStringLiteral("Never"), QStringLiteral("Older")}) {
         SCOPED_TRACE(module.toStdString());
         const QStringList arguments = startedWith(module);
@@ -221,7 +220,7 @@ TEST_F(ModuleUpdates, HostileNamesAndVersionsAreNeverAskedFor)
     offer(replies, QStringLiteral("Float"), "1e9");
     ht::test::LocalHttpServer server(replies);
     useService(server);
-    EXPECT_TRUE(update::updateOutdatedModules(update::Asker::StartUp).isEmpty());
+    EXPECT_EQ(update::kUpdateDone, update::UpdateOutdatedModules());
     for (const QByteArray& path : server.paths())
         EXPECT_FALSE(path.endsWith("install.exe")) << path.constData();
 
@@ -289,7 +288,7 @@ TEST_F(ModuleUpdates, AServiceThatFailsIsToldUnlessItsHostIsUnknown)
     list = update::GetModuleList(update::Asker::User);
     EXPECT_FALSE(list.reached);
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_TRUE(update::updateOutdatedModules(update::Asker::StartUp).isEmpty());
+    EXPECT_EQ(update::kServiceNotReached, update::UpdateOutdatedModules());
 }
 
 }  // namespace
@@ -302,7 +301,7 @@ TEST_F(ModuleUpdates, TheCombinedRunChecksJavaFirstAndTheModulesLast)
     ASSERT_GE(steps.size(), 2u);
     EXPECT_EQ(&update::javaCheckStep, steps.front().run);
     EXPECT_FALSE(steps.front().fetches);
-    EXPECT_EQ(&update::updateModulesStep, steps.back().run);
+    EXPECT_STREQ("the modules", steps.back().what);
     EXPECT_TRUE(steps.back().fetches);
 
     DBPERM unused;  // the step does not use the session
@@ -312,11 +311,11 @@ TEST_F(ModuleUpdates, TheCombinedRunChecksJavaFirstAndTheModulesLast)
     {
         ht::test::LocalHttpServer server(replies);
         useService(server);
-        EXPECT_EQ(update::kUpdateDone, update::updateModulesStep(unused, nullptr));
+        EXPECT_EQ(update::kUpdateDone, steps.back().run(unused, nullptr));
         EXPECT_EQ(2, startedWith(QStringLiteral("Payroll")).size());
     }
     // The service gone: the run is told it was not reached.
-    EXPECT_EQ(update::kServiceNotReached, update::updateModulesStep(unused, nullptr));
+    EXPECT_EQ(update::kServiceNotReached, steps.back().run(unused, nullptr));
 }
 
 }  // namespace

@@ -126,6 +126,23 @@ TEST_F(UpdateServiceExportsTest, AProvinceListCutOffIsQuiet)
     EXPECT_EQ(2u, dropping.requests().size());
 }
 
+// A service that takes no connection was not reached: the legal forms' step
+// ends the combined run before the modules, quietly, having fetched nothing.
+TEST_F(UpdateServiceExportsTest, AServiceThatTakesNoConnectionEndsTheCombinedRun)
+{
+    QString closed;
+    {
+        ht::test::LocalHttpServer gone(std::map<QByteArray, ht::test::LocalHttpServer::Reply>{});
+        closed = gone.url();
+    }
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("UpdateServiceUrl"), closed);
+    ftp.addFile(QStringLiteral("pub/legalforms/ontario/N4.pdf"), "%PDF N4", QDateTime::currentDateTimeUtc());
+    QWidget window;
+    EXPECT_EQ(update::kServiceNotReached, update::updateAllSteps().at(1).run(session, &window));
+    EXPECT_EQ(QStringList{}, ftp.commands());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+}
+
 TEST_F(UpdateServiceExportsTest, ReportPackagesComeFromTheServiceToTheWindow)
 {
     db().exec(QStringLiteral("DELETE FROM Reports"));
