@@ -18,15 +18,18 @@ QTreeWidgetItem* insertAddNewRow(QTreeWidget* list);
 void selectListPaneRow(QTreeWidget* list, int id);
 
 // A one-column pane of the records `restrictions` select, by name as the list reads them, "<Add New...>" first.
-// The row of `held` is made current, or the add-new row when `addNewHeld`.
+// The row of `held` is made current, or the add-new row when `addNewHeld`. `listed`, when given, takes a copy of
+// every record listed under its id.
 template <class Record>
 void fillNamePane(QTreeWidget* list, DBPERM* db, std::map<QString, QString> restrictions, const CDBItem* held,
-                  bool addNewHeld)
+                  bool addNewHeld, std::map<int, Record>* listed = nullptr)
 {
     CDBItemList<Record> records(db);
     records.m_Item.SetRestrictions(restrictions);
     for (Record& record : records.GetAll()) {
         QTreeWidgetItem* item = addListPaneRow(list, {record.GetName()}, record.GetID());
+        if (listed)
+            listed->insert_or_assign(record.GetID(), record);
         if (held && held->GetID() == record.GetID())
             list->setCurrentItem(item);
     }

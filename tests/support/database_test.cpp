@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <cstdio>
 #include <cstring>
@@ -254,18 +256,32 @@ bool DatabaseTest::waitForALockWaiter(int milliseconds, const std::function<bool
 
 bool DatabaseTest::waitForARowLockWaiter(int milliseconds)
 {
-    const QString waiters = QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
-                                           "information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id WHERE "
-                                           "t.trx_state = 'LOCK WAIT' AND p.DB = ")
+    // The server's lock tables (information_schema.INNODB_TRX, INNODB_LOCK_WAITS)
+    // are a copy it renews only after a tenth of a second without a reader: with
+    // other test processes reading them it may show an old list for as long as
+    // they keep reading. The engine's status report is made afresh at each
+    // asking; each transaction in it that waits for a lock says "LOCK WAIT" and
+    // names its connection, which the process list ties to this database.
+    const QString connections = QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ")
         + sqlText(databaseName());
+    static const QRegularExpression waiterThread(QStringLiteral("\\n(?:MariaDB|MySQL) thread id (\\d+),"));
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < milliseconds) {
-        if (db().value(waiters) != QStringLiteral("0"))
-            return true;
-        // The server renews its list of transactions only when nobody read it
-        // for a tenth of a second: looking more often sees the old list forever.
-        QThread::msleep(150);
+        QSet<QString> waiters;
+        for (const QStringList& row : db().rows(QStringLiteral("SHOW ENGINE INNODB STATUS"))) {
+            const QStringList transactions = row.value(2).split(QStringLiteral("\n---TRANSACTION "));
+            for (const QString& transaction : transactions) {
+                const QRegularExpressionMatch thread = waiterThread.match(transaction);
+                if (transaction.contains(QStringLiteral("\nLOCK WAIT ")) && thread.hasMatch())
+                    waiters.insert(thread.captured(1));
+            }
+        }
+        if (!waiters.isEmpty())
+            for (const QStringList& row : db().rows(connections))
+                if (waiters.contains(row.value(0)))
+                    return true;
+        QThread::msleep(10);
     }
     return false;
 }

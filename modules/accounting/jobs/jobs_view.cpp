@@ -320,7 +320,8 @@ int CJobsDlg::FillList(QTreeWidget* list)
     // The view's company: the frame's current one, which the view follows.
     const std::map<QString, QString> company{{kCompanyKey, m_restrictions[kCompanyKey]}};
     const CDBItem* held = jobBox->GetCurData();
-    ht::fillNamePane<JOBS>(list, m_db, company, held, jobBox->currentIndex() >= 0 && !held);
+    m_listed.clear();
+    ht::fillNamePane<JOBS>(list, m_db, company, held, jobBox->currentIndex() >= 0 && !held, &m_listed);
     return 0;
 }
 

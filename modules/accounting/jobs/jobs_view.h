@@ -41,6 +41,8 @@ public:
     void OnPropertyChanged();
     void OnSave();
     void OnDelete();
+    // A copy of every job the list pane lists, by id.
+    const std::map<int, JOBS>& listedJobs() const { return m_listed; }
 
     CDBCBox<JOBS>* jobBox;  // hidden: the job being edited, picked through the list pane
     QLineEdit* nameEdit;
@@ -68,4 +70,5 @@ private:
     DBPERM* m_db = nullptr;
     std::map<QString, QString> m_restrictions;
     int m_jobToSelect = 0;
+    std::map<int, JOBS> m_listed;
 };

@@ -21,6 +21,7 @@
 #include "modules/accounting/payables/payment_delete.h"
 #include "modules/accounting/payables/payment_dlg.h"
 #include "modules/accounting/payables/print_cheques_run.h"
+#include "modules/accounting/posting/page_settings.h"
 #include "modules/accounting/posting/unbalanced_entry.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -29,8 +30,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -120,8 +121,7 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
                                      .arg(account->AccountNumber, account->name)
             + QLatin1Char('\'') + typeName + QLatin1Char('\'')
             + QStringLiteral(", and a bank account or credit card account is expected.");
-        if (ask(question, QStringLiteral("Are you sure?"))
-            != ht::IDYES)
+        if (ask(question, QStringLiteral("Are you sure?")) != ht::IDYES)
             return false;
     }
     entry.chartId = account->GetID();
@@ -151,7 +151,7 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
         && interactive)
         return false;
     entry.buildingId = page.propertyCombo->GetData() > 0 ? page.propertyCombo->GetData() : 0;
-    if (entry.buildingId == 0 && page.m_db->options.value(QStringLiteral("warn_on_none")) == QLatin1String("1")
+    if (entry.buildingId == 0 && accounting::settingOn(page.m_db, "warn_on_none")
         && ask(QStringLiteral("You have not selected a property. Are you sure you want to continue?"),
                QStringLiteral("No property selected!"))
             != ht::IDYES
@@ -171,14 +171,15 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
     if (interactive && !entry.isTemplate) {
         CHARTOFACCOUNTS paying = *account;
         const double balance = paying.CurrentBalance(&m_db, 0, entry.companyId, entry.date);
-        CResultSet bank = m_db.MakeResultSet(ht::sql(
-            "SELECT reserve FROM bank_information WHERE companyid = ? AND account_id = ?", entry.companyId,
-            entry.chartId));
+        CResultSet bank =
+            m_db.MakeResultSet(ht::sql("SELECT reserve FROM bank_information WHERE companyid = ? AND account_id = ?",
+                                       entry.companyId, entry.chartId));
         const CRow row = bank.GetNextRow();
         const double reserve = row ? row("reserve").doubleVal() : 0.0;
         if (balance - entry.total - reserve < -0.005
-            && ask(QStringLiteral("Your current bank balance is $%1. This cheque is for $%2 which will bring the balance "
-                                  "below the specified reserve of $%3. Are you sure you would like to post this cheque?")
+            && ask(QStringLiteral(
+                       "Your current bank balance is $%1. This cheque is for $%2 which will bring the balance "
+                       "below the specified reserve of $%3. Are you sure you would like to post this cheque?")
                        .arg(ht::moneyText(balance))
                        .arg(ht::moneyText(entry.total))
                        .arg(ht::moneyText(reserve)),
@@ -492,8 +493,8 @@ void PaymentCommands::OnDeletePayment()
         tell(QStringLiteral("This payment as already been reconciled with the bank, and cannot be deleted."));
         return;
     }
-    if (ask(QStringLiteral("Are you sure you would like to delete the current payment?"), QStringLiteral("Are you sure?"),
-            ht::PromptButtons::YesNo, ht::PromptIcon::Error, 0)
+    if (ask(QStringLiteral("Are you sure you would like to delete the current payment?"),
+            QStringLiteral("Are you sure?"), ht::PromptButtons::YesNo, ht::PromptIcon::Error, 0)
         != ht::IDYES)
         return;
     if (page.m_paymentId != 0) {

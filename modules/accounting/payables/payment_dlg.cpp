@@ -19,6 +19,7 @@
 #include "modules/accounting/posting/coloured_panel.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "modules/accounting/posting/page_lists.h"
+#include "modules/accounting/posting/page_settings.h"
 #include "platform/default_button.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -282,7 +283,8 @@ void CPayment::buildControls()
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
     connect(bankBalanceButton, &QPushButton::clicked, this, [this] { OnBankBalance(); });
     connect(saveNewButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndNew(); });
-    connect(saveCloseButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndClose(); });
+    connect(saveCloseButton, &QPushButton::clicked, this,
+            [this] { accounting::PaymentCommands(*this).saveAndClose(); });
     connect(copyLink, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).OnCopyToNewPayment(); });
     connect(recreateButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).recreate(); });
     // The user's choice or typing only: a loaded payment's number is no choice of "Direct".
@@ -348,7 +350,7 @@ bool CPayment::OnInitDialog()
     chequeCombo->addItems({QStringLiteral("Direct"), QStringLiteral("EFT")});
     chequeCombo->setCurrentIndex(-1);
     recurCheck->setEnabled(!m_recurring);
-    if (CNumber::parseInt(m_db->options.value(QStringLiteral("posting_period"))) == 1) {
+    if (accounting::settingOn(m_db, "posting_period")) {
         periodEdit->SetType(CParsedEdit::MonthYear);
     } else {
         periodEdit->hide();

@@ -7,11 +7,11 @@
 #include "core/people/vendor.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
-#include "core/text/number.h"
 #include "modules/accounting/payables/payee_change.h"
 #include "modules/accounting/payables/payment_load.h"
-#include "modules/accounting/posting/page_lists.h"
 #include "modules/accounting/payables/payment_payee.h"
+#include "modules/accounting/posting/page_lists.h"
+#include "modules/accounting/posting/page_settings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -130,7 +130,7 @@ void PaymentPayeePanel::loadVendors(const std::map<QString, QString>& restrictio
 
 void PaymentPayeePanel::reset()
 {
-    if (CNumber::parseInt(m_db->options.value(QStringLiteral("reset_building"))) == 1) {
+    if (accounting::settingOn(m_db, "reset_building")) {
         propertyCombo->setCurrentIndex(-1);
         unitCombo->setCurrentIndex(-1);
     }

@@ -13,6 +13,7 @@
 #include "modules/accounting/frame/view_request.h"
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/items/open_item_query.h"
+#include "modules/accounting/posting/page_settings.h"
 #include "modules/accounting/posting/page_state.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
@@ -324,7 +325,7 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
     const bool noProperty = propertyBox->GetData() < 1;
     order.buildingId = noProperty ? 0 : propertyBox->GetData();
     order.unitId = noProperty ? 0 : (unitBox->GetData() > 0 ? unitBox->GetData() : -1);
-    if (noProperty && m_db->options.value(QStringLiteral("warn_on_none")) == QLatin1String("1")
+    if (noProperty && accounting::settingOn(m_db, "warn_on_none")
         && ask(tr("You have not selected a property. Are you sure you want to continue?"), tr("No property selected!"),
                ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
             != ht::IDYES) {
@@ -389,7 +390,7 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
 void CPurchaseOrderDlg::ResetForm()
 {
     vendorBox->setCurrentIndex(-1);
-    if (m_db && m_db->options.value(QStringLiteral("reset_building")) == QLatin1String("1"))
+    if (accounting::settingOn(m_db, "reset_building"))
         propertyBox->SetCurSelData(-1, 0);
     OnVendorChange();
     OnPropertyChange();

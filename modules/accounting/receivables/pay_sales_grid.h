@@ -50,11 +50,11 @@ public:
     void SetData(int deposit);
     // Empties the rows; the sales read stay until the next SetData.
     void Reset();
-    // The receipts: a row with an amount due and an amount, and a row of a
-    // sale the deposit held whose amount the user took back to 0.
-    std::vector<PAYSALES> GetPaySales();
     // The deposit's lines for the receipts, amounts positive (received).
     virtual std::vector<EXPENSEENTRY> GetExpenseEntry();
+    // The receipts: a row with an amount due and an amount, and a row of a
+    // sale the deposit held whose amount the user took back to 0.
+    virtual std::vector<PAYSALES> GetPaySales();
     // No row, or every amount 0.
     virtual bool IsEmpty();
     // Clears the paid mark of the sales whose rows are not ticked; not used by
@@ -96,6 +96,6 @@ private:
     int depositId = -1;                  // the deposit SetData listed
     int reopenPending = 0;               // see saleToReopen()
     std::map<int, PAYSALES> rowRecords;  // by sale ID
-    bool m_filling = false;             // a tick the grid sets itself
+    bool m_filling = false;              // a tick the grid sets itself
     SaleOpener m_opener;
 };

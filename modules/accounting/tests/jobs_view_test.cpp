@@ -99,6 +99,11 @@ TEST_F(JobsViewTest, OpensOnAJobWithItsFieldsAndBalance)
     EXPECT_EQ(QStringLiteral("$150.25"), v.balanceLabel->text());
     // The company's jobs and the shared one, in name order, inactive ones too.
     EXPECT_EQ((QStringList{"<Add New...>", "Renovation", "Renovation::Kitchen", "Roof", "Shared"}), listPane());
+    // The view keeps a copy of each job it listed.
+    QStringList kept;
+    for (const auto& [id, job] : v.listedJobs())
+        kept << QStringLiteral("%1 %2 %3").arg(id).arg(job.name, job.supervisor);
+    EXPECT_EQ((QStringList{"81 Renovation Ann", "82 Renovation::Kitchen ", "83 Roof ", "84 Shared "}), kept);
     ht::test::saveScreenshot(&v, QStringLiteral("jobs"));
 }
 

@@ -57,10 +57,15 @@ TEST_F(PaymentPageLoadTest, TheStoredPeriodAndTheDate)
         int payment;
         const char* stored;
     } payments[] = {{"a stored period", 68, "02/2014"}, {"a period that is no date", 69, ""}};
+    // The period is shown only for the setting's text "1", as the settings write it.
+    const struct {
+        const char* setting;
+        bool periods;
+    } cases[] = {{"1", true}, {"", false}, {"01", false}};
     for (const auto& p : payments) {
-        for (const bool periods : {true, false}) {
-            SCOPED_TRACE(QStringLiteral("%1, posting periods %2").arg(p.name, periods ? "on" : "off").toStdString());
-            session.options[QStringLiteral("posting_period")] = periods ? QStringLiteral("1") : QString();
+        for (const auto& [setting, periods] : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, posting_period \"%2\"").arg(p.name, setting).toStdString());
+            session.options[QStringLiteral("posting_period")] = QString::fromLatin1(setting);
             CPayment& page = open(0, p.payment);
             EXPECT_EQ(periods, !page.periodEdit->isHidden());
             EXPECT_EQ(QString::fromLatin1(p.stored), page.periodEdit->text());

@@ -9,6 +9,7 @@
 // tenant Park.
 
 #include "modules/accounting/payables/invoice_payment_grid.h"
+#include "modules/accounting/payables/payment_commands.h"
 #include "modules/accounting/tests/payment_page_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -325,6 +326,33 @@ TEST_F(PaymentPayeePanelTest, OwnersOfThePropertyAndUnit)
     // Every active owner when no property is chosen.
     pick(page.propertyCombo, 0);
     EXPECT_EQ(QStringLiteral("Olive Grant|Quinn Hart"), listed());
+}
+
+// New (the payment given up) clears the property and unit only when the
+// setting "reset_building" is exactly "1", as the settings write it.
+TEST_F(PaymentPayeePanelTest, NewClearsThePropertyOnlyWhenTheSettingSaysSo)
+{
+    const struct {
+        const char* setting;
+        bool cleared;
+    } cases[] = {{"1", true}, {"01", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("reset_building \"") + c.setting + "\"");
+        session.options[QStringLiteral("reset_building")] = QString::fromLatin1(c.setting);
+        CPayment& page = open(0, 0);
+        pickId(page.vendorCombo, 23);
+        pickId(page.propertyCombo, 73);
+        pickId(page.unitCombo, 83);
+        prompts.answerNext(ht::IDNO);
+        page.OnCommand(accounting::PaymentCommands::kNewPayment);
+        ASSERT_EQ(0, page.chosenPayee());
+        EXPECT_EQ(c.cleared, page.propertyCombo->currentIndex() < 0);
+        EXPECT_EQ(c.cleared, page.unitCombo->currentIndex() < 0);
+        if (!c.cleared) {
+            EXPECT_EQ(73, page.propertyCombo->GetData());
+            EXPECT_EQ(83, page.unitCombo->GetData());
+        }
+    }
 }
 
 TEST_F(PaymentPayeePanelTest, ASavedPaymentChoosesItsPayee)
