@@ -3,7 +3,6 @@
 // published and installed versions; the outdated ones come ticked. The
 // ticked modules are installed one at a time, each on a worker of its own,
 // and the list is read again at the end so that the numbers show the result.
-// The service is asked on a worker too: the window stays usable meanwhile.
 // Closing the view ends the run: the download under way stops and no
 // installer starts after the view has gone.
 
