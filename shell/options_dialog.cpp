@@ -77,6 +77,9 @@ CMiscOptions::CMiscOptions(DBPERM* session, QWidget* parent) : QWidget(parent), 
     m_viewer = optionsControl(new QLineEdit, 1041);
     auto* browse = optionsControl(new QPushButton(QStringLiteral("B&rowse")), 1039);
     m_unitOrder = optionsControl(new QComboBox, 1056);
+    m_unitOrder->setEditable(true);
+    // What is typed never becomes an entry: the entries are the only orders there are.
+    m_unitOrder->setInsertPolicy(QComboBox::NoInsert);
     for (const char* name : kUnitOrderNames)
         m_unitOrder->addItem(QString::fromLatin1(name));
     m_showWait = optionsCheck(33001, QStringLiteral("&Show Status dialog on data functions"));
@@ -209,8 +212,12 @@ void CMiscOptions::OnOK()
 
     if (!hasOfficeRight())
         return;
-    // The box is a list: only one of the three fixed orders is ever stored.
-    const int order = std::max(m_unitOrder->currentIndex(), 0);
+    // Every list of units sorts by the stored text: only one of the three
+    // orders is ever stored. A typed entry's name (in any letter case) chooses
+    // it; any other text leaves the entry selected in the list.
+    int order = m_unitOrder->findText(m_unitOrder->currentText(), Qt::MatchFixedString);
+    if (order < 0)
+        order = std::max(m_unitOrder->currentIndex(), 0);
     std::map<QString, QString> settings = {
         {QStringLiteral("unit_order"), ht::unitOrders()[size_t(order)].toString()},
         {QStringLiteral("eviction_grace_days"), m_graceDays->text()},

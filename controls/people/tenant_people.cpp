@@ -420,9 +420,7 @@ bool CTenantPeople::WriteData()
         ht::TransactionScope scope(*m_db);
         const int idBefore = p.ID;
         p.TenantID = m_tenantId;
-        p.filter = pendingList() ? PEOPLEINFO::kWriteUnitAsTenancy
-            : m_tenantId != 0    ? PEOPLEINFO::kWriteTenancy
-                                 : 0u;
+        p.filter = pendingList() ? PEOPLEINFO::kWriteUnitAsTenancy : m_tenantId != 0 ? PEOPLEINFO::kWriteTenancy : 0u;
         const bool ok = p.WriteData();
         p.filter = 0;
         if (ok) {
@@ -467,7 +465,6 @@ void CTenantPeople::removeSelected()
     if (!holdWriteAfterRemoval && m_readOnly == 0)
         WriteData();
     emit occupantsChanged();
-    emit personRemoved();
 }
 
 void CTenantPeople::addPending()

@@ -72,8 +72,6 @@ public:
 signals:
     // The rows were refilled or a person was removed.
     void occupantsChanged();
-    // The user removed a person (a refill of the rows is no removal).
-    void personRemoved();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -3,8 +3,8 @@
 #include "controls/people/people_hosts.h"
 #include "controls/people/person_edit.h"
 #include "controls/people/tenant_people.h"
-#include "core/menu/export_menu.h"
 #include "core/db/transaction_scope.h"
+#include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
@@ -17,8 +17,8 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
-#include "tests/support/test_note.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/test_note.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,11 +135,9 @@ TEST_F(TenantPeopleTest, LoadsTheTenancyWithNotesAndShowsItsColumns)
 {
     CTenantPeople* list = makeList(10, 1);
     QSignalSpy changed(list, &CTenantPeople::occupantsChanged);
-    QSignalSpy removed(list, &CTenantPeople::personRemoved);
     list->SetData(50, &session, 1);
     ASSERT_EQ(2, list->topLevelItemCount());
     EXPECT_EQ(1, changed.count());
-    EXPECT_EQ(0, removed.count());
     EXPECT_EQ(10, list->unitId());
     QTreeWidgetItem* jane = list->topLevelItem(0);
     EXPECT_EQ(QStringLiteral("Doe Jane Primary"), jane->text(0) + ' ' + jane->text(1) + ' ' + jane->text(5));
@@ -469,7 +467,6 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
     CTenantPeople* list = makeList(10, 1);
     list->SetData(50, &session, 1);
     QSignalSpy changed(list, &CTenantPeople::occupantsChanged);
-    QSignalSpy removed(list, &CTenantPeople::personRemoved);
     select(*list, 1);
     prompts.answerNext(ht::IDNO);
     list->OnCommand(CTenantPeople::kDelete);
@@ -487,7 +484,6 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
     list->OnCommand(CTenantPeople::kDelete);
     EXPECT_EQ(0, list->topLevelItemCount());
     EXPECT_EQ(2, changed.count());
-    EXPECT_EQ(2, removed.count());
     EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM people WHERE TenantID = 50")));
     EXPECT_TRUE(list->WriteData());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM people WHERE TenantID = 50")));
@@ -573,8 +569,8 @@ TEST_F(TenantPeopleTest, AddPendingThroughTheTenantModule)
     {
         const ht::test::RecordingStandIn mirolda(QStringLiteral("Mirolda"), QStringLiteral("ht_test_mirolda"));
         ASSERT_TRUE(mirolda);
-        const auto pick =
-            ht::loadFunctionAs<void (*)(int)>(mirolda.handle(), QStringLiteral("HtTestMiroldaPick"), false);
+        const auto pick = ht::loadFunctionAs<void (*)(int)>(mirolda.handle(), QStringLiteral("HtTestMiroldaPick"),
+                                                            false);
         const std::vector<RecordedCall>& calls = mirolda.calls();
         pick(0);
         list->OnCommand(CTenantPeople::kAddPending);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST_F(ShellOptions, ShowsEachStoreAndSavesEachSettingWhereItLives)
     EXPECT_TRUE(control<QRadioButton>(*sheet, 1020)->isChecked());
     EXPECT_EQ(QStringLiteral("3"), control<QLineEdit>(*sheet, 1007)->text());
     EXPECT_EQ(2, control<QComboBox>(*sheet, 1056)->currentIndex());
-    EXPECT_FALSE(control<QComboBox>(*sheet, 1056)->isEditable());
+    EXPECT_TRUE(control<QComboBox>(*sheet, 1056)->isEditable());
     EXPECT_EQ(QStringLiteral("top"), control<QLineEdit>(*sheet, 1009)->text());
     EXPECT_TRUE(control<QCheckBox>(*sheet, 1051)->isChecked());
     EXPECT_EQ(QStringLiteral("Work Orders Alternate"), control<QComboBox>(*sheet, 1060)->currentText());
@@ -164,6 +165,40 @@ TEST_F(ShellOptions, OkOnTheOfferedViewerFolderLeavesReportsTheirViewer)
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(2, process.exitCode()) << process.readAllStandardError().toStdString();
     EXPECT_TRUE(process.readAllStandardError().contains("no report file was named"));
+}
+
+// Typed into the unit-order box, an entry's name (any letter case) stores that entry's order; any other text
+// stores the entry the list has selected, and never becomes an entry.
+TEST_F(ShellOptions, ATypedUnitOrderStoresAnEntrysOrderNeverTheText)
+{
+    const struct {
+        const char* typed;
+        bool enter;  // Enter in the box is the sheet's OK; else OK is clicked
+        int stored;
+    } cases[] = {
+        {"numbers, letters", false, 2},
+        {"Apts.ID; DELETE FROM apts", false, 1},
+        {"Apts.ID; DELETE FROM apts", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.enter ? " Enter" : " OK"));
+        session.options[QStringLiteral("unit_order")] = ht::unitOrders()[1].toString();
+        auto sheet = open();
+        auto* box = control<QComboBox>(*sheet, 1056);
+        ASSERT_NE(nullptr, box->lineEdit());
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString::fromLatin1(c.typed));
+        if (c.enter) {
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            EXPECT_FALSE(sheet->isVisible());
+        } else {
+            ok(*sheet);
+        }
+        EXPECT_EQ(3, box->count());
+        EXPECT_EQ(QStringLiteral("1:") + ht::unitOrders()[size_t(c.stored)].toString(),
+                  option(QStringLiteral("unit_order")));
+    }
 }
 
 TEST_F(ShellOptions, AnUnknownUnitOrderShowsAndSavesTheFirstAndAnEmptyViewerKeepsTheStoredOne)

@@ -15,7 +15,6 @@
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/leases/lease_details_dlg.h"
 
-
 #include <cmath>
 #include <cstdlib>
 
@@ -42,10 +41,7 @@ COleDateTime leaseGridDaysLater(const COleDateTime& date, int days) { return dat
 
 }  // namespace
 
-CLeaseInfoGrid::CLeaseInfoGrid(QWidget* parent) : CAddBottomGrid(parent)
-{
-    m_placeholderColumn = kArea;
-}
+CLeaseInfoGrid::CLeaseInfoGrid(QWidget* parent) : CAddBottomGrid(parent) { m_placeholderColumn = kArea; }
 
 void CLeaseInfoGrid::SetTenant(int tenant, bool reset)
 {
@@ -164,8 +160,7 @@ void CLeaseInfoGrid::SetDefaults(int row)
     }
     SetTime(row, kStart, start);
     if (leaseGridValid(start))
-        SetTime(row, kEnd,
-                leaseGridDaysLater(start, DaysInMonth(start.GetMonth() - 1, start.GetYear(), 12) - 1));
+        SetTime(row, kEnd, leaseGridDaysLater(start, DaysInMonth(start.GetMonth() - 1, start.GetYear(), 12) - 1));
     for (int column : {kArea, kRate, kTotal})
         CGridCellParsedEdit::Init(this, row, column, CParsedEdit::Amount);
     if (row - 1 >= GetFixedRowCount()) {
@@ -210,8 +205,14 @@ void CLeaseInfoGrid::OnEndEditCell(int row, int column, const QString& text)
     }
     CAddBottomGrid::OnEndEditCell(row, column, text);
 
+    // Still the "Add new..." row, though the figure worked out from the edit would make it a period.
+    const int worked = column == kTotal ? kRate : kTotal;
+    const bool stillNew = (column == kArea || column == kRate || column == kTotal)
+        && AddNewCondition(row, worked, GetItemText(row, worked));
     const bool changed = GetItemText(row, column) != before;
-    if (changed) {
+    if (stillNew) {
+        SetItemData(row, kStart, 0);
+    } else if (changed) {
         const qintptr mark = GetItemData(row, kStart);
         SetItemData(row, kStart, -std::abs(mark));
     }
@@ -222,7 +223,7 @@ void CLeaseInfoGrid::OnEndEditCell(int row, int column, const QString& text)
         SetTime(row + 1, kStart, leaseGridDaysLater(GetTime(row, kEnd), 1));
         RedrawCell(row + 1, kStart);
     }
-    if (changed)
+    if (stillNew || changed)
         emit periodEdited();
 }
 

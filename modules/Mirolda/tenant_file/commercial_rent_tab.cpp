@@ -46,11 +46,11 @@ bool CCommercialRentTab::MakeFromRow(const CRow& row)
     return true;
 }
 
-bool CCommercialRentTab::AfterSave(int savedTenant)
+bool CCommercialRentTab::AfterSave()
 {
-    if (!m_linesRead || !CRentTab::AfterSave(savedTenant))
+    if (!m_linesRead || !CRentTab::AfterSave())
         return false;
-    return mirolda::writeCamLines(*session, m_lines, savedTenant);
+    return mirolda::writeCamLines(*session, m_lines, tenant);
 }
 
 void CCommercialRentTab::tellLinesUnread()

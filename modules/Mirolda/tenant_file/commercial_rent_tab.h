@@ -9,7 +9,7 @@
 //   rent->tenant = 12; rent->unit = 7;
 //   rent->MakeFromRow(row);        // the charges, then the CAM lines
 //   ... "CAM Calculator" clicked: the lines and the charge come back on OK
-//   if (!rent->AfterSave(12)) fail the save   // charges, bank row, CAM lines
+//   if (!rent->AfterSave()) fail the save   // charges, bank row, CAM lines of `tenant`
 
 #include "modules/Mirolda/leases/cam_lines.h"
 #include "modules/Mirolda/tenant_file/rent_tab.h"
@@ -29,7 +29,7 @@ public:
     // The rent tab's rows, then the CAM lines replace the tenant's stored
     // ones, inside the save's transaction. False when a statement failed or
     // the lines were never read.
-    bool AfterSave(int savedTenant) override;
+    bool AfterSave() override;
     // "CAM Calculator": the calculator on a copy of the lines and the CAM
     // charge shown; on OK the lines and the charge of today's lines come back.
     // Lines that could not be read are told again instead.

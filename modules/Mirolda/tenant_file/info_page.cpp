@@ -99,6 +99,21 @@ CTenantPage* makeTenantInformationPage(bool commercial)
 
 const bool kInfoPageMakerRegistered = (mirolda::setInformationPageMaker(&makeTenantInformationPage), true);
 
+// A sub-tab writes its rows for the saved tenancy inside the save's
+// transaction; a failed save gives it back the tenancy it had.
+template <class Tab>
+bool tabAfterSave(DBPERM& session, Tab* tab, int savedTenant)
+{
+    ht::TransactionScope scope(session);
+    QPointer<Tab> kept(tab);
+    scope.onRollback([kept, before = tab->tenant] {
+        if (kept)
+            kept->tenant = before;
+    });
+    tab->tenant = savedTenant;
+    return tab->AfterSave() && scope.commit();
+}
+
 }  // namespace
 
 QString CTenantInfo1::modeName(int mode)
@@ -295,29 +310,13 @@ bool CTenantInfo1::AfterSave()
     m_occupants->SetTenantID(m_nTenant);
     if (!m_occupants->WriteData())
         return false;
-    if (!m_rentTab->AfterSave(m_nTenant))
+    if (!tabAfterSave(*m_pDB, m_rentTab, m_nTenant))
         return false;
     PEOPLEINFO primary;
     m_occupants->GetPrimary(primary);
-    // The rent tab takes the saved tenancy once it is committed.
-    QPointer<CRentTab> rent(m_rentTab);
-    ht::TransactionScope::whenCommitted(*m_pDB, [rent, saved = m_nTenant] {
-        if (rent)
-            rent->tenant = saved;
-    });
-    // The lease tab writes its document for the saved tenancy; a failed save gives it back the one it had.
-    {
-        ht::TransactionScope scope(*m_pDB);
-        QPointer<CLeaseTab> lease(m_leaseTab);
-        scope.onRollback([lease, before = m_leaseTab->tenant] {
-            if (lease)
-                lease->tenant = before;
-        });
-        m_leaseTab->tenant = m_nTenant;
-        m_leaseTab->unit = m_nUnit;
-        if (!m_leaseTab->AfterSave() || !scope.commit())
-            return false;
-    }
+    m_leaseTab->unit = m_nUnit;
+    if (!tabAfterSave(*m_pDB, m_leaseTab, m_nTenant))
+        return false;
     return postQueued(primary.ID);
 }
 

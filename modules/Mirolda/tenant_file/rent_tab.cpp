@@ -238,7 +238,8 @@ ht::SqlFragment CRentTab::GetWriteData()
     // The tab's columns, after the columns of the page around it.
     std::vector<ht::SqlFragment> written;
     bool writeRent = true;
-    if (std::fabs(rent) < 0.005 && session && session->options.value(QStringLiteral("warn_on_zero_rent")) == QLatin1String("1")) {
+    if (std::fabs(rent) < 0.005 && session
+        && session->options.value(QStringLiteral("warn_on_zero_rent")) == QLatin1String("1")) {
         ht::PromptRequest question;
         question.text = QStringLiteral("Are you sure you would like this tenant to have no rent charge?");
         question.caption = QStringLiteral("Are you sure?");
@@ -273,12 +274,12 @@ ht::SqlFragment CRentTab::GetWriteData()
     return ht::sql(", ?", ht::joined(written, ", "));
 }
 
-bool CRentTab::AfterSave(int savedTenant)
+bool CRentTab::AfterSave()
 {
     if (!session)
         return false;
     ht::TransactionScope scope(*session);
-    if (!m_charges->SaveCharges(savedTenant))
+    if (!m_charges->SaveCharges(tenant))
         scope.fail();
     if (scope.ok() && m_bank.id >= 0) {
         // Every field is stored in the current form, so one read in an older form is rewritten now.
@@ -298,7 +299,7 @@ bool CRentTab::AfterSave(int savedTenant)
         const bool inserting = m_bank.id == 0;
         const ht::SqlFragment columns =
             ht::sql("name=?, institution=?, branch=?, account=?, person_type=1, account_id=?", stored.name,
-                    stored.institution, stored.branch, stored.account, savedTenant);
+                    stored.institution, stored.branch, stored.account, tenant);
         const ht::SqlFragment statement = inserting
             ? ht::sql("INSERT INTO bank_information SET ?", columns)
             : ht::sql("UPDATE bank_information SET ? WHERE ID = ?", columns, m_bank.id);

@@ -15,7 +15,7 @@
 //   rent->MakeFromRow(row);
 //   connect(rent, &CRentTab::totalsChanged, page, &Page::showTotals);
 //   statement += rent->GetWriteData();
-//   ... if (!rent->AfterSave(savedTenant)) fail the save
+//   ... rent->tenant = savedTenant; if (!rent->AfterSave()) fail the save
 
 #include "core/menu/export_menu.h"
 #include "core/people/bank_info.h"
@@ -83,9 +83,10 @@ public:
     // answered No, the rent columns keep their stored values.
     virtual ht::SqlFragment GetWriteData();
     // Writes the charge list and, once it was read through "Bank Info", the
-    // bank account, for tenancy `savedTenant`, inside the save's transaction.
-    // False when a statement failed (the save then fails as a whole).
-    virtual bool AfterSave(int savedTenant);
+    // bank account, for `tenant` (the host sets the saved tenancy first),
+    // inside the save's transaction. False when a statement failed (the save
+    // then fails as a whole).
+    virtual bool AfterSave();
     // The scheduled bonuses and charges of the unit due within the month, as
     // the adjustment of the monthly amount with other charges.
     void LoadFutureChanges();

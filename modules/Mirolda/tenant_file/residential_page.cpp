@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -37,9 +38,12 @@ CResidentialInfo1::CResidentialInfo1(int mode, QWidget* parent)
     extraControls()->addLayout(boxes);
     connect(m_roommatesBox, &QCheckBox::clicked, this, &CResidentialInfo1::updateRoommates);
     connect(m_separateBox, &QCheckBox::clicked, this, &CResidentialInfo1::updateRoommates);
-    // Only a removal: a load of another tenancy keeps the rent it brings, and an
-    // edit leaves the rent as the user set it.
-    connect(occupants(), &CTenantPeople::personRemoved, this, &CResidentialInfo1::updateRoommates);
+    // Every change of the occupants (an edit, an addition, a removal) hands the rent tab
+    // the new sum; a load does not, see MakeFromRow.
+    connect(occupants(), &CTenantPeople::occupantsChanged, this, [this] {
+        if (!m_loading)
+            updateRoommates();
+    });
 }
 
 int CResidentialInfo1::roommatesValue() const
@@ -85,7 +89,14 @@ ht::SqlFragment CResidentialInfo1::GetWriteData()
 
 bool CResidentialInfo1::MakeFromRow(CRow row)
 {
-    const bool loaded = CTenantInfo1::MakeFromRow(row);
+    // The base loads the occupants before the boxes below take the loaded
+    // tenancy's state: the boxes of the tenancy shown before must not remake
+    // the rent the loaded one brings.
+    bool loaded = false;
+    {
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        loaded = CTenantInfo1::MakeFromRow(row);
+    }
     if (loaded) {
         const int roommates = row("Roommates").intVal();
         m_roommatesBox->setChecked(roommates == 1 || roommates == 2);

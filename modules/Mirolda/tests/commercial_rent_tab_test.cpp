@@ -235,7 +235,8 @@ TEST_F(CommercialRentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas
         const char* table;
         const char* event;
         bool linesStatement;
-    } failures[] = {{"cam_information", "DELETE", true}, {"cam_information", "INSERT", true},
+    } failures[] = {{"cam_information", "DELETE", true},
+                    {"cam_information", "INSERT", true},
                     {"tenantinfo", "UPDATE", false}};
     for (const auto& f : failures) {
         SCOPED_TRACE(std::string(f.table) + " " + f.event);
@@ -254,7 +255,7 @@ TEST_F(CommercialRentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas
         if (f.linesStatement) {
             // The tab's own step tells the save that it failed.
             ht::TransactionScope scope(session);
-            EXPECT_FALSE(rent(sheet)->AfterSave(tenant));
+            EXPECT_FALSE(rent(sheet)->AfterSave());
         }
         prompts.clear();
         sheet->finishButton()->click();
@@ -269,8 +270,8 @@ TEST_F(CommercialRentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas
         sheet->finishButton()->click();
         EXPECT_EQ(QStringList(), prompts.texts());
         EXPECT_EQ(QStringLiteral("500.00"), tenantValue(QStringLiteral("ExtraCharge")));
-        EXPECT_EQ((std::vector<QStringList>{{"0", "1", "2", "24000.00", "25.0000", "500.00", "2000-01-01",
-                                             "2030-01-01"}}),
+        EXPECT_EQ((std::vector<QStringList>{
+                      {"0", "1", "2", "24000.00", "25.0000", "500.00", "2000-01-01", "2030-01-01"}}),
                   storedLines());
     }
 }

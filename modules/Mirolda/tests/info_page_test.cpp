@@ -157,12 +157,16 @@ protected:
                 .arg(charge, 0, 'f', 2));
     }
 
-    // The person editor the frame opens for the list's latest request, with the charge set and saved.
+    // The person editor the list opens for `row` (a new person for -1), with the charge set and saved.
     void editCharge(CTenantPeople& list, int row, const QString& charge)
     {
         frame.requests.clear();
-        list.setCurrentItem(list.topLevelItem(row));
-        list.OnCommand(CTenantPeople::kEdit);
+        if (row >= 0) {
+            list.setCurrentItem(list.topLevelItem(row));
+            list.OnCommand(CTenantPeople::kEdit);
+        } else {
+            list.OnCommand(CTenantPeople::kAddPerson);
+        }
         ASSERT_EQ(1u, frame.requests.size());
         CPersonEdit editor;
         editor.OnUpdate(ht::ViewInterface::OpenedHint, &session, &frame.requests[0]);
@@ -257,34 +261,58 @@ TEST_F(InfoPageTest, RoommatesWithSeparateChargesMustAddUpToTheCharges)
     sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
     addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
     const struct {
-        const char* charge;
+        const char* other;
         const char* text;
     } cases[] = {
-        {"200.00", ""},
-        {"199.99",
+        {"0.00", ""},
+        {"0.01",
          "You have selected that this unit has roommates; the sum of the individual roommate charges is "
-         "$499.99, but the total charge is $500.00. These two must be equal."},
+         "$500.00, but the total charge is $500.01. These two must be equal."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.charge);
+        SCOPED_TRACE(c.other);
         CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
         auto* rent = child<QLineEdit>(info, "rentCharge");
         EXPECT_EQ(QStringLiteral("500.00"), rent->text());
         EXPECT_FALSE(rent->isEnabled());  // the roommates' charges make the rent
-        editCharge(*info->occupants(), 1, QString::fromLatin1(c.charge));
+        child<QLineEdit>(info, "otherCharge")->setText(QString::fromLatin1(c.other));
         EXPECT_EQ(QString::fromLatin1(c.text), info->Validate());
     }
-    // Removing a roommate hands the rent tab the new sum.
-    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
-    prompts.answerNext(ht::IDYES);
-    info->occupants()->setCurrentItem(info->occupants()->topLevelItem(1));
-    info->occupants()->OnCommand(CTenantPeople::kDelete);
-    EXPECT_EQ(QStringLiteral("300.00"), child<QLineEdit>(info, "rentCharge")->text());
-    EXPECT_EQ(QString(), info->Validate());
+}
+
+// An edited, added or removed roommate hands the rent tab the roommates' new sum.
+TEST_F(InfoPageTest, EveryChangeOfTheRoommatesMakesTheRentAgain)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET Roommates = 1 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
+    addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
+    const struct {
+        const char* what;
+        int row;             // -1: a new person
+        const char* charge;  // none: the row is removed
+        const char* rent;
+    } cases[] = {
+        {"edited", 1, "199.99", "499.99"},
+        {"added", -1, "50.00", "550.00"},
+        {"removed", 1, nullptr, "300.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
+        if (c.charge) {
+            editCharge(*info->occupants(), c.row, QString::fromLatin1(c.charge));
+        } else {
+            prompts.answerNext(ht::IDYES);
+            info->occupants()->setCurrentItem(info->occupants()->topLevelItem(c.row));
+            info->occupants()->OnCommand(CTenantPeople::kDelete);
+        }
+        EXPECT_EQ(QString::fromLatin1(c.rent), child<QLineEdit>(info, "rentCharge")->text());
+        EXPECT_EQ(QString(), info->Validate());
+    }
 }
 
 // The roommates' charges make the rent when the page is shown (and on the
-// boxes' clicks and a removal), not on every change of another charge; the
+// boxes' clicks and a change of the roommates), not on every change of another charge; the
 // totals count the rent they made.
 TEST_F(InfoPageTest, TheRoommatesMakeTheRentWhenThePageIsShownNotOnEveryChange)
 {
@@ -494,8 +522,8 @@ TEST_F(InfoPageTest, AddTransactionPostsForACurrentTenant)
         {"cancelled", TransactionSheetAnswer::cancel(), "$0.00", {}, "0", ""},
         {"posted", TransactionSheetAnswer::enter(QStringLiteral("125.00")), "$125.00", rent, "0", ""},
         // Applied later: filed for its date, not posted; the file must reload.
-        {"the file must reload", TransactionSheetAnswer::enter(QStringLiteral("40.00"), "applyButton"), "$125.00",
-         rent, "1", "mode page"},
+        {"the file must reload", TransactionSheetAnswer::enter(QStringLiteral("40.00"), "applyButton"), "$125.00", rent,
+         "1", "mode page"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -524,7 +552,8 @@ TEST_F(InfoPageTest, AnLmrTransactionTellsTheSheetTheNewCredit)
     const ht::test::TransactionSheetAnswer answer(ht::test::TransactionSheetAnswer::enter(QStringLiteral("75.00")));
     chooseCode(*info, QStringLiteral("Transfer to/Charge LMR"));
     EXPECT_EQ((QStringList{"lmr 75.00"}), sheet.calls);
-    EXPECT_EQ(QStringLiteral("75.00"), value(QStringLiteral("SELECT LMRCredit FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    EXPECT_EQ(QStringLiteral("75.00"),
+              value(QStringLiteral("SELECT LMRCredit FROM tenantinfo WHERE ID = %1").arg(tenant)));
     EXPECT_EQ((std::vector<QStringList>{{value(QStringLiteral("SELECT ID FROM codes WHERE Name = 'Transfer to/Charge "
                                                               "LMR'")),
                                          "75.00", "Charge", QString::number(primary)}}),
@@ -589,8 +618,8 @@ TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
     EXPECT_TRUE(info->queuedTransactions().empty());
     EXPECT_EQ(info->m_nTenant, info->rentTab()->tenant);
     EXPECT_EQ(info->m_nTenant, info->leaseTab()->tenant);
-    const QString person = value(QStringLiteral("SELECT ID FROM people WHERE TenantID = %1 AND Type = 'Primary'")
-                                     .arg(info->m_nTenant));
+    const QString person =
+        value(QStringLiteral("SELECT ID FROM people WHERE TenantID = %1 AND Type = 'Primary'").arg(info->m_nTenant));
     EXPECT_EQ((std::vector<QStringList>{{"4", "60.00", "Charge", person}}), ledgerOf(info->m_nTenant));
     EXPECT_EQ(QStringLiteral("60.00"),
               value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(info->m_nTenant)));

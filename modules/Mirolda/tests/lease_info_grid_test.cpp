@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -186,6 +187,30 @@ TEST_F(LeaseInfoGridTest, TheTotalFollowsAreaAndRatePerMonthOrPerAnnum)
     }
 }
 
+// The grid tells of an edit that changed a period row, not of one that left it as it was.
+TEST_F(LeaseInfoGridTest, AnEditThatChangesAPeriodIsTold)
+{
+    storePeriod(QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), 1000, 10);
+    const auto grid = openGrid();
+    QSignalSpy told(grid.get(), &CLeaseInfoGrid::periodEdited);
+    const struct {
+        const char* what;
+        int column;
+        const char* typed;
+        int notices;
+    } cases[] = {
+        {"the rate changed", CLeaseInfoGrid::kRate, "11.00", 1},
+        {"the same rate typed again", CLeaseInfoGrid::kRate, "11.00", 0},
+        {"the total changed", CLeaseInfoGrid::kTotal, "12000.00", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        typeInto(grid.get(), 1, c.column, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.notices, told.count());
+    }
+}
+
 TEST_F(LeaseInfoGridTest, SwitchingTheRateBasisConvertsTheShownRatesAndStoresThemPerMonth)
 {
     const auto grid = openGrid(1);
@@ -227,8 +252,8 @@ TEST_F(LeaseInfoGridTest, DatesChainToTheNeighbouringPeriodsAndRemovedRowsHandOn
     ASSERT_EQ(1u, grid->periods().size());
     EXPECT_LT(grid->periods()[0].ID, 0);  // moved and changed: written again
     ASSERT_TRUE(grid->SaveRows());
-    EXPECT_EQ((std::vector<QStringList>{{storedPeriods()[0][0], "2025-01-01", "2026-12-31", "12000.00", "1000.00",
-                                         "12.0000"}}),
+    EXPECT_EQ((std::vector<QStringList>{
+                  {storedPeriods()[0][0], "2025-01-01", "2026-12-31", "12000.00", "1000.00", "12.0000"}}),
               storedPeriods());
 }
 
@@ -421,7 +446,8 @@ TEST_F(LeaseInfoGridTest, APeriodThatFailsToBeWrittenLeavesTheDatabaseAsItWas)
         EXPECT_EQ(QStringList{"The tenant information could not be saved."}, prompts.texts());
         EXPECT_EQ(before, storedPeriods());
         EXPECT_TRUE(storedCharges().empty());
-        EXPECT_EQ(QStringLiteral("before"), value(QStringLiteral("SELECT Notes FROM tenantinfo WHERE ID = %1").arg(tenant)));
+        EXPECT_EQ(QStringLiteral("before"),
+                  value(QStringLiteral("SELECT Notes FROM tenantinfo WHERE ID = %1").arg(tenant)));
         clearFailures();
     }
 }

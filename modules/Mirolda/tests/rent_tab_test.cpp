@@ -45,8 +45,8 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        for (const char* table : {"chargelist", "chargetenant", "chargelist_building", "bank_information", "parking",
-                                  "parking_building"})
+        for (const char* table :
+             {"chargelist", "chargetenant", "chargelist_building", "bank_information", "parking", "parking_building"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -320,7 +320,8 @@ TEST_F(RentTabTest, AZeroRentIsAskedAboutOnlyWhenTheOptionSaysSo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.option) + (c.answer == ht::IDYES ? " yes" : " no"));
-        sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1000, MaximumRent = 1000, ParkingCharge = 0 WHERE ID = %1")
+        sql(QStringLiteral(
+                "UPDATE tenantinfo SET RentCharge = 1000, MaximumRent = 1000, ParkingCharge = 0 WHERE ID = %1")
                 .arg(tenant));
         session.options[QStringLiteral("warn_on_zero_rent")] = QString::fromLatin1(c.option);
         CTenantSheet* sheet = open();
@@ -393,10 +394,10 @@ TEST_F(RentTabTest, DirectDebitSettingsAreSavedAndLoadedBack)
     box(sheet, "setAmount")->click();
     box(sheet, "maximum")->click();
     sheet->finishButton()->click();
-    EXPECT_EQ((QStringList{"0.00", "0.00"}),
-              rows(QStringLiteral("SELECT direct_debit_amount, direct_debit_max FROM tenantinfo WHERE ID = %1")
-                       .arg(tenant))
-                  .at(0));
+    EXPECT_EQ(
+        (QStringList{"0.00", "0.00"}),
+        rows(QStringLiteral("SELECT direct_debit_amount, direct_debit_max FROM tenantinfo WHERE ID = %1").arg(tenant))
+            .at(0));
 }
 
 TEST_F(RentTabTest, TheDiscountIsWrittenAsTheShareOfRentAndParking)
@@ -425,8 +426,9 @@ TEST_F(RentTabTest, TheDiscountIsWrittenAsTheShareOfRentAndParking)
             << rent(sheet)->GetWriteData().toString().toStdString();
     }
 
-    sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1000, ParkingCharge = 50, DiscountRent = 0.98, discountuse = "
-                       "1 WHERE ID = %1")
+    sql(QStringLiteral(
+            "UPDATE tenantinfo SET RentCharge = 1000, ParkingCharge = 50, DiscountRent = 0.98, discountuse = "
+            "1 WHERE ID = %1")
             .arg(tenant));
     CTenantSheet* sheet = open();
     ASSERT_NE(nullptr, sheet);
@@ -503,9 +505,10 @@ TEST_F(RentTabTest, ParkingThatFollowsTheSpotsIsSavedAlikeFromEveryPage)
         prompts.clear();
         sheet->finishButton()->click();
         EXPECT_EQ(QStringList(), prompts.texts());
-        const std::vector<QStringList> stored = rows(
-            QStringLiteral("SELECT ParkingCharge, FORMAT(DiscountRent, 4), AutoSetParking FROM tenantinfo WHERE ID = %1")
-                .arg(tenant));
+        const std::vector<QStringList> stored =
+            rows(QStringLiteral(
+                     "SELECT ParkingCharge, FORMAT(DiscountRent, 4), AutoSetParking FROM tenantinfo WHERE ID = %1")
+                     .arg(tenant));
         EXPECT_EQ((std::vector<QStringList>{{"53.90", "0.9800", "1"}}), stored);
         if (first.empty())
             first = stored;
@@ -624,13 +627,12 @@ TEST_F(RentTabTest, TheBankAccountIsKeptEncipheredUnderTheBankPassword)
     child<QPushButton>(sheet, "bankInfo")->click();
     EXPECT_EQ(QStringList{bankFieldRefusedText()}, prompts.texts());
     EXPECT_EQ(QString(), rent(sheet)->bankRecord().institution);
-    EXPECT_EQ(QStringList{QStringLiteral("CheckBankPassword")},
-              [&] {
-                  QStringList called;
-                  for (const auto& call : bankCalls())
-                      called << call.function;
-                  return called;
-              }());
+    EXPECT_EQ(QStringList{QStringLiteral("CheckBankPassword")}, [&] {
+        QStringList called;
+        for (const auto& call : bankCalls())
+            called << call.function;
+        return called;
+    }());
     sheet->finishButton()->click();
     EXPECT_EQ(before, value(QStringLiteral("SELECT CONCAT(institution, branch, account) FROM bank_information")));
 }
@@ -673,7 +675,8 @@ TEST_F(RentTabTest, TheBonusesLinkOpensTheModulesBonusDialogForTheTenant)
     due.Code = 2;
     due.Amount = 40.0;
     due.date = COleDateTime::GetCurrentTime();
-    session.PerformQuery(QStringLiteral("INSERT INTO futureitems (BuildingID, AptID, Type, `SQL`) VALUES (%1, %2, 5, '%3')")
+    session.PerformQuery(QStringLiteral(
+                             "INSERT INTO futureitems (BuildingID, AptID, Type, `SQL`) VALUES (%1, %2, 5, '%3')")
                              .arg(property)
                              .arg(unit)
                              .arg(MakeTransaction(due)),
@@ -734,7 +737,8 @@ TEST_F(RentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas)
         sheet->finishButton()->click();
         EXPECT_EQ(QStringList(), prompts.texts());
         EXPECT_EQ(QStringLiteral("1250.00"), tenantValue(QStringLiteral("RentCharge")));
-        EXPECT_EQ(QStringLiteral("1|15.00"), value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', MAX(Amount)) FROM chargetenant")));
+        EXPECT_EQ(QStringLiteral("1|15.00"),
+                  value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', MAX(Amount)) FROM chargetenant")));
         EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
         sql(QStringLiteral("DELETE FROM chargetenant"));
         sql(QStringLiteral("DELETE FROM bank_information"));
@@ -778,7 +782,7 @@ TEST_F(RentTabTest, RowIdsLearnedInASaveAreKeptOnlyOnceItCommits)
     child<QPushButton>(sheet, "bankInfo")->click();
     {
         ht::TransactionScope scope(session);
-        EXPECT_TRUE(rent(sheet)->AfterSave(tenant));
+        EXPECT_TRUE(rent(sheet)->AfterSave());
         scope.fail();  // a later step of the save failed
     }
     EXPECT_EQ(0, rent(sheet)->bankRecord().id);
@@ -822,7 +826,8 @@ TEST_F(RentTabTest, AMoveInHasNoLinkAndItsBankAccountGoesToTheNewTenancy)
     EXPECT_EQ(0, tab.bankRecord().id);
     {
         ht::TransactionScope scope(session);
-        ASSERT_TRUE(tab.AfterSave(tenant));
+        tab.tenant = tenant;  // as the host page sets it once the tenancy is written
+        ASSERT_TRUE(tab.AfterSave());
         ASSERT_TRUE(scope.commit());
     }
     EXPECT_EQ(QString::number(tenant), value(QStringLiteral("SELECT account_id FROM bank_information")));
@@ -880,15 +885,16 @@ TEST_F(RentTabTest, TheBankAccountIsEditedThroughTheRealDirectBankingModule)
     EXPECT_EQ(QStringLiteral("open sesame"), session.options.value(QStringLiteral("bank_password")));
     sheet->finishButton()->click();
     EXPECT_EQ(QStringList(), prompts.texts());
-    const std::vector<QStringList> stored = rows(
-        QStringLiteral("SELECT name, institution, branch, account, person_type FROM bank_information WHERE account_id = %1")
-            .arg(tenant));
+    const std::vector<QStringList> stored =
+        rows(QStringLiteral(
+                 "SELECT name, institution, branch, account, person_type FROM bank_information WHERE account_id = %1")
+                 .arg(tenant));
     ASSERT_EQ(1u, stored.size());
     const CBankFieldCipher cipher(session, QStringLiteral("open sesame"));
     EXPECT_EQ((QStringList{QStringLiteral("Ida Hart"), QStringLiteral("004"), QStringLiteral("12345"),
                            QStringLiteral("0012345")}),
-              (QStringList{cipher.decipher(stored[0][0]).text, cipher.decipher(stored[0][1]).text, cipher.decipher(stored[0][2]).text,
-                           cipher.decipher(stored[0][3]).text}));
+              (QStringList{cipher.decipher(stored[0][0]).text, cipher.decipher(stored[0][1]).text,
+                           cipher.decipher(stored[0][2]).text, cipher.decipher(stored[0][3]).text}));
     EXPECT_TRUE(stored[0][3].startsWith(QLatin1String("v2:"))) << stored[0][3].toStdString();
     EXPECT_EQ(QStringLiteral("1"), stored[0][4]);
 }
