@@ -823,6 +823,12 @@ void CGridCtrl::SetSingleRowSelection(bool on)
     setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
 }
 
+void CGridCtrl::SetFrameFocusCell(bool on)
+{
+    m_frameFocus = on;
+    viewport()->update();
+}
+
 void CGridCtrl::SetRowTabStop(int row, bool stop)
 {
     if (row >= 0 && size_t(row) < m_model->rows.size())

@@ -233,6 +233,9 @@ public:
     bool IsEditable() const { return m_editable; }
     void SetListMode(bool on);
     void SetSingleRowSelection(bool on);
+    // Whether the focus cell is drawn with a dotted frame (it is unless told otherwise).
+    void SetFrameFocusCell(bool on);
+    bool GetFrameFocusCell() const { return m_frameFocus; }
     void SetHeaderSort(bool on) { m_headerSort = on; }
     bool GetHeaderSort() const { return m_headerSort; }
     void SetHandleTabKey(bool on) { m_handleTab = on; }
@@ -349,6 +352,7 @@ private:
     bool m_headerSort = false;
     bool m_handleTab = true;
     bool m_listMode = false;
+    bool m_frameFocus = true;
     int m_sortColumn = -1;
     bool m_sortAscending = true;
     PFNLVCOMPARE m_compare = nullptr;

@@ -26,7 +26,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     cellOption.index = index;
     type->Draw(painter, cellOption, *cell,
                m_grid->IsEditing() && editing.row == row && editing.col == index.column());
-    if (option.state & QStyle::State_HasFocus) {
+    if ((option.state & QStyle::State_HasFocus) && m_grid->GetFrameFocusCell()) {
         painter->save();
         painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -53,13 +54,7 @@ CNotesList::CNotesList(QWidget* parent) : QTreeWidget(parent)
 CNotesList::~CNotesList()
 {
     // The editors hold this list and their notes: they go first.
-    for (OpenNote& open : m_open) {
-        if (open.editor) {
-            disconnect(open.editor, nullptr, this, nullptr);
-            open.editor->close();
-            delete open.editor.data();
-        }
-    }
+    m_open.closeAll();
 }
 
 void CNotesList::Init()
@@ -351,28 +346,21 @@ bool CNotesList::OnCommand(int id)
 
 NOTESINFO* CNotesList::newOpenNote(const NOTESINFO& from, bool added)
 {
-    OpenNote open;
-    open.note = std::make_unique<NOTESINFO>(from);
-    open.key = keyOf(from);
-    open.tableId = m_writeTable;
-    open.added = added;
-    open.load = m_load;
-    m_open.push_back(std::move(open));
-    return m_open.back().note.get();
+    auto open = std::make_unique<OpenNote>(from);
+    open->key = keyOf(from);
+    open->tableId = m_writeTable;
+    open->added = added;
+    open->load = m_load;
+    return m_open.add(std::move(open));
 }
 
 CNotesList::OpenNote* CNotesList::openOf(const NOTESINFO* note)
 {
-    for (OpenNote& open : m_open)
-        if (open.note.get() == note)
-            return &open;
-    return nullptr;
+    // Every note the list keeps open is one it made.
+    return static_cast<OpenNote*>(m_open.find(note));
 }
 
-void CNotesList::dropOpenNote(NOTESINFO* note)
-{
-    m_open.remove_if([note](const OpenNote& open) { return open.note.get() == note && !open.editor; });
-}
+void CNotesList::dropOpenNote(NOTESINFO* note) { m_open.dropUnopened(note); }
 
 template <class Fn, class... Args>
 bool CNotesList::callNotes(const ht::ModuleExport<Fn>& function, int& result, Args... args)
@@ -456,7 +444,7 @@ void CNotesList::OnSave(NOTESINFO* note, int)
 
 bool CNotesList::takeResult(OpenNote& open)
 {
-    NOTESINFO result(*open.note);
+    NOTESINFO result(open);
     result.date = today();
     if (open.tableId == m_writeTable) {
         if (NOTESINFO* held = heldNote(open.key)) {
@@ -485,25 +473,9 @@ bool CNotesList::takeResult(OpenNote& open)
     return false;
 }
 
-void CNotesList::editorOpened(NOTESINFO* note, QWidget* editor)
-{
-    for (OpenNote& open : m_open) {
-        if (open.note.get() != note)
-            continue;
-        open.editor = editor;
-        connect(editor, &QObject::destroyed, this,
-                [this, note] { m_open.remove_if([note](const OpenNote& o) { return o.note.get() == note; }); });
-        return;
-    }
-}
+void CNotesList::editorOpened(NOTESINFO* note, QWidget* editor) { m_open.opened(note, editor); }
 
-int CNotesList::openEditorCount() const
-{
-    int count = 0;
-    for (const OpenNote& open : m_open)
-        count += open.editor ? 1 : 0;
-    return count;
-}
+int CNotesList::openEditorCount() const { return m_open.openCount(); }
 
 void CNotesList::OnSubmenuDelete()
 {

@@ -14,6 +14,7 @@
 #include "controls/held_key.h"
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
+#include "core/people/opened_notes.h"
 #include "platform/ole_date_time.h"
 
 #include <QPointer>
@@ -21,8 +22,6 @@
 #include <QTreeWidget>
 
 #include <functional>
-#include <list>
-#include <memory>
 #include <vector>
 
 class DBPERM;
@@ -122,12 +121,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // A note handed to the notes module, kept while an editor shows it; the
-    // key and table of its held note. A new note is added at its first
-    // result, only while the list holds the notes it was opened on (`load`).
-    struct OpenNote {
-        std::unique_ptr<NOTESINFO> note;
-        QPointer<QWidget> editor;
+    // A note handed to the notes module (m_open keeps it while an editor
+    // shows it), with the key and table of its held note. A new note is added
+    // at its first result, only while the list holds the notes it was opened
+    // on (`load`).
+    struct OpenNote : NOTESINFO {
+        explicit OpenNote(const NOTESINFO& from) : NOTESINFO(from) {}
         ht::HeldKey key;
         int tableId = 0;
         bool added = true;
@@ -170,7 +169,7 @@ private:
     int m_writeTable = 0;
     int m_writeRecord = 0;
     std::vector<NOTESINFO> m_notes;
-    std::list<OpenNote> m_open;
+    ht::OpenedNotes m_open;
     int m_load = 0;  // counts the loads of another record's notes
     OtherHome m_otherHome;
     int m_autoWrite = 0;

@@ -645,3 +645,24 @@ TEST(GridKit, ACellsOwnFontIsPaintedAndCanBeTakenBack)
     EXPECT_FALSE(grid.GetItemFont(1, 0).strikeOut());
     EXPECT_EQ(plain, shot());
 }
+
+// The focus cell of a focused grid is framed; a grid told not to frame it
+// paints it as it paints the cell without the focus.
+TEST(GridKit, TheFocusCellIsFramedUnlessTheGridSaysNot)
+{
+    CGridCtrl grid;
+    grid.SetEditable(false);
+    grid.setSelectionMode(QAbstractItemView::NoSelection);
+    gridKitFill(grid, {"Inspect the roof"});
+    gridKitShow(grid);
+    grid.SetFocusCell(1, 0);
+    const QRect rect = grid.CellRect(1, 0);
+    const auto shot = [&] { return grid.viewport()->grab().toImage().copy(rect); };
+    grid.clearFocus();
+    const QImage unfocused = shot();
+    grid.setFocus();
+    ASSERT_TRUE(grid.hasFocus());
+    EXPECT_NE(unfocused, shot());
+    grid.SetFrameFocusCell(false);
+    EXPECT_EQ(unfocused, shot());
+}

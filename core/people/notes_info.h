@@ -46,6 +46,8 @@ public:
     static constexpr int kUncompressedFrom = 5000;
 
     NOTESINFO() = default;
+    // An owner may hand out notes of a type of its own (what it needs back rides along).
+    virtual ~NOTESINFO() = default;
     NOTESINFO(const NOTESINFO& other) { Copy(other); }
     NOTESINFO& operator=(const NOTESINFO& other)
     {

@@ -20,10 +20,20 @@ void OpenedNotes::closeAll()
     m_open.clear();
 }
 
-NOTESINFO* OpenedNotes::add()
+NOTESINFO* OpenedNotes::add() { return add(std::make_unique<NOTESINFO>()); }
+
+NOTESINFO* OpenedNotes::add(std::unique_ptr<NOTESINFO> note)
 {
-    m_open.push_back(Opened{std::make_unique<NOTESINFO>(), nullptr});
+    m_open.push_back(Opened{std::move(note), nullptr});
     return m_open.back().note.get();
+}
+
+NOTESINFO* OpenedNotes::find(const NOTESINFO* note) const
+{
+    for (const Opened& open : m_open)
+        if (open.note.get() == note)
+            return open.note.get();
+    return nullptr;
 }
 
 void OpenedNotes::opened(NOTESINFO* note, QWidget* editor)
@@ -41,6 +51,19 @@ void OpenedNotes::opened(NOTESINFO* note, QWidget* editor)
 void OpenedNotes::dropUnopened()
 {
     m_open.remove_if([](const Opened& o) { return !o.editor; });
+}
+
+void OpenedNotes::dropUnopened(const NOTESINFO* note)
+{
+    m_open.remove_if([note](const Opened& o) { return o.note.get() == note && !o.editor; });
+}
+
+int OpenedNotes::openCount() const
+{
+    int count = 0;
+    for (const Opened& open : m_open)
+        count += open.editor ? 1 : 0;
+    return count;
 }
 
 }  // namespace ht

@@ -22,10 +22,18 @@ public:
 
     // A new note to open; kept until `dropUnopened` finds no view on it or its view is destroyed.
     NOTESINFO* add();
+    // The same for a note the owner made: of its own type, it carries what the owner needs back.
+    NOTESINFO* add(std::unique_ptr<NOTESINFO> note);
+    // `note` while it is kept here, else null.
+    NOTESINFO* find(const NOTESINFO* note) const;
     // From the owner's editorOpened: `editor` shows `note`.
     void opened(NOTESINFO* note, QWidget* editor);
     // After the opening call: a note that no view took is done with.
     void dropUnopened();
+    // The same for the one note of that call.
+    void dropUnopened(const NOTESINFO* note);
+    // The views still open.
+    int openCount() const;
     // Closes the views still open and lets their notes go.
     void closeAll();
 

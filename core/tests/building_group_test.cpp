@@ -52,6 +52,15 @@ protected:
                               .arg(group));
     }
 
+    // "id name" of each property the group reads as its member, in its order.
+    static QStringList memberNames(BUILDING_GROUP& g)
+    {
+        QStringList names;
+        for (const BUILDING& b : g.GetBuildings())
+            names << QStringLiteral("%1 %2").arg(b.ID).arg(b.name);
+        return names;
+    }
+
     BUILDING_GROUP group(int id, std::initializer_list<int> properties)
     {
         BUILDING_GROUP g;
@@ -97,12 +106,7 @@ TEST_F(BuildingGroupTest, SavingGrantsAndWithdrawsThePropertiesOfTheGroup)
     ASSERT_TRUE(fresh.WriteData());
     EXPECT_GT(fresh.ID, 40);
     EXPECT_EQ(QStringLiteral("9"), members(fresh.ID));
-    EXPECT_EQ((std::vector<QString>{QStringLiteral("Nine")}), [&] {
-        std::vector<QString> names;
-        for (const BUILDING& b : fresh.GetBuildings())
-            names.push_back(b.name);
-        return names;
-    }());
+    EXPECT_EQ(QStringList{"9 Nine"}, memberNames(fresh));
 }
 
 // The session's user may see properties 9 and 11 only. The group still
@@ -120,10 +124,7 @@ TEST_F(BuildingGroupTest, UserLimitedToSomePropertiesReadsAndKeepsTheMembers)
     ASSERT_EQ(0, session.listPerms[0].all);
 
     BUILDING_GROUP g = group(40, {});
-    QStringList names;
-    for (const BUILDING& b : g.GetBuildings())
-        names << QStringLiteral("%1 %2").arg(b.ID).arg(b.name);
-    EXPECT_EQ((QStringList{"5 Five", "3 Three"}), names);
+    EXPECT_EQ((QStringList{"5 Five", "3 Three"}), memberNames(g));
     ASSERT_TRUE(g.WriteData());
     EXPECT_EQ(QStringLiteral("3,5"), members(40));
     EXPECT_EQ((QStringList{"ann:3", "ann:5", "ann:9", "bob:5", "cid:0"}), permissions());
@@ -137,10 +138,7 @@ TEST_F(BuildingGroupTest, DeactivatedMembersStayAndDeletedOnesGo)
     db().execAll({QStringLiteral("UPDATE buildings SET InDatabase = -2 WHERE ID = 5"),
                   QStringLiteral("UPDATE buildings SET InDatabase = -1 WHERE ID = 9")});
     BUILDING_GROUP g = group(40, {});
-    QStringList names;
-    for (const BUILDING& b : g.GetBuildings())
-        names << QStringLiteral("%1 %2").arg(b.ID).arg(b.name);
-    EXPECT_EQ((QStringList{"5 Five", "3 Three"}), names);
+    EXPECT_EQ((QStringList{"5 Five", "3 Three"}), memberNames(g));
     ASSERT_TRUE(g.WriteData());
     EXPECT_EQ(QStringLiteral("3,5"), members(40));
 }

@@ -8,12 +8,12 @@
 #include "controls/modeless_sheet.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/transactions_exports.h"
-#include "core/menu/export_menu.h"
 #include "core/people/payroll_exports.h"
 #include "core/tenants/mirolda_exports.h"
 #include "platform/dialog.h"
 #include "platform/view_interface.h"
 #include "shell/habitrack_doc.h"
+#include "shell/tests/opened_view.h"
 #include "shell/tests/program_frame_test.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/run_until_idle.h"
@@ -180,14 +180,7 @@ protected:
         for (const ViewClass* viewClass : frame->docManager()->templates()) {
             if (QLatin1String(viewClass->className) != QLatin1String(className))
                 continue;
-            EXPORTMENU entry;
-            entry.call_type = 6;
-            entry.view_class = viewClass;
-            entry.panel = QStringLiteral("Lists");
-            entry.label = QString::fromLatin1(className);
-            frame->RunExportMenu(entry);
-            ht::test::runUntilIdle();
-            QPointer<CHabitrackDoc> doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
+            QPointer<CHabitrackDoc> doc = ht::test::openView(*frame, viewClass, QString::fromLatin1(className));
             if (!doc)
                 break;
             const Outcome outcome = press(doc->view(), focusOn, key);

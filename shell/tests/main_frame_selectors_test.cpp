@@ -9,11 +9,10 @@
 #include "shell/main_frame.h"
 #include "shell/my_doc_manager.h"
 #include "shell/ribbon_combo_box.h"
+#include "shell/tests/opened_view.h"
 #include "tests/support/session_test.h"
 
 #include <QComboBox>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -96,6 +95,15 @@ protected:
         return boxes.front()->selectedData();
     }
     QString linkText(int id) { return frame->ribbon()->findByCommand(id)->text(); }
+    // The frame shown with the session, and the test view opened on it; null when it did not open.
+    SelectorsTestView* openTestView()
+    {
+        frame->show();
+        frame->setConnection(&session, 0);
+        frame->docManager()->AddTemplate(&g_selectorsTestView);
+        CHabitrackDoc* doc = ht::test::openView(*frame, &g_selectorsTestView, QString());
+        return doc ? dynamic_cast<SelectorsTestView*>(doc->view()) : nullptr;
+    }
 
     std::unique_ptr<CMainFrame> frame;
 };
@@ -217,16 +225,7 @@ TEST_F(ShellSelectors, TakingTheSessionAnewFollowsTheCompanyChosenSince)
 
 TEST_F(ShellSelectors, PicksTellEveryOpenViewWithTheCompanyAndTheProperty)
 {
-    frame->show();
-    frame->setConnection(&session, 0);
-    frame->docManager()->AddTemplate(&g_selectorsTestView);
-    EXPORTMENU e;
-    e.call_type = 6;
-    e.view_class = &g_selectorsTestView;
-    frame->RunExportMenu(e);
-    auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
-    ASSERT_NE(nullptr, doc);
-    auto* view = dynamic_cast<SelectorsTestView*>(doc->view());
+    SelectorsTestView* view = openTestView();
     ASSERT_NE(nullptr, view);
 
     pick(1, 72);
@@ -243,16 +242,7 @@ TEST_F(ShellSelectors, PicksTellEveryOpenViewWithTheCompanyAndTheProperty)
 // open view and leaves the boxes on what the user picked.
 TEST_F(ShellSelectors, AHintForTheViewsKeepsThePickedCompanyAndProperty)
 {
-    frame->show();
-    frame->setConnection(&session, 0);
-    frame->docManager()->AddTemplate(&g_selectorsTestView);
-    EXPORTMENU e;
-    e.call_type = 6;
-    e.view_class = &g_selectorsTestView;
-    frame->RunExportMenu(e);
-    auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
-    ASSERT_NE(nullptr, doc);
-    auto* view = dynamic_cast<SelectorsTestView*>(doc->view());
+    SelectorsTestView* view = openTestView();
     ASSERT_NE(nullptr, view);
     pick(0, 62);
     pick(1, 71);

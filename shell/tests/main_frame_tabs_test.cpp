@@ -13,6 +13,7 @@
 #include "shell/main_frame.h"
 #include "shell/my_doc_manager.h"
 #include "shell/ribbon_contexts.h"
+#include "shell/tests/opened_view.h"
 #include "tests/support/run_until_idle.h"
 #include "tests/support/temp_settings.h"
 
@@ -78,15 +79,7 @@ protected:
     CHabitrackDoc* open(const QString& label, int context = 0, int record = 0)
     {
         ContextView::nextContext = context;
-        EXPORTMENU entry;
-        entry.call_type = 6;
-        entry.view_class = &g_contextView;
-        entry.panel = QStringLiteral("Lists");
-        entry.label = label;
-        entry.record_id = record;
-        frame->RunExportMenu(entry);
-        ht::test::runUntilIdle();
-        return qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
+        return ht::test::openView(*frame, &g_contextView, label, record);
     }
     QStringList shownTabs() const
     {

@@ -3,18 +3,16 @@
 // default (a view is no dialog, so Qt alone would not), and Escape closes the
 // view's window.
 
-#include "core/menu/export_menu.h"
 #include "platform/default_button.h"
 #include "platform/view_interface.h"
 #include "shell/habitrack_doc.h"
+#include "shell/tests/opened_view.h"
 #include "shell/tests/program_frame_test.h"
 #include "shell/tests/shown_windows.h"
 #include "tests/support/run_until_idle.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 
@@ -31,19 +29,6 @@ protected:
                       QStringLiteral("REPLACE INTO options (name, value) VALUES ('AccountingCompany', '61')")});
         session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("61");
     }
-    // The view of `viewClass`, opened by a command of call form 6.
-    CHabitrackDoc* open(const ViewClass* viewClass)
-    {
-        EXPORTMENU entry;
-        entry.call_type = 6;
-        entry.view_class = viewClass;
-        entry.panel = QStringLiteral("Lists");
-        entry.label = QString::fromLatin1(viewClass->className);
-        frame->RunExportMenu(entry);
-        ht::test::runUntilIdle();
-        return qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
-    }
-
     static void press(QWidget* widget, int key)
     {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -73,7 +58,7 @@ TEST_F(ShellViewKeys, EnterPressesTheShownDefaultAndEscapeClosesTheWindowInEvery
     int opened = 0;
     for (const ViewClass* viewClass : views) {
         SCOPED_TRACE(viewClass->className);
-        QPointer<CHabitrackDoc> doc = open(viewClass);
+        QPointer<CHabitrackDoc> doc = ht::test::openView(*frame, viewClass, QString::fromLatin1(viewClass->className));
         if (!doc)
             continue;  // a view that needs what the test office lacks closes itself at once
         ++opened;

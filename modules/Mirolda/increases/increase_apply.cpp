@@ -23,8 +23,6 @@ namespace mirolda {
 
 namespace {
 
-double amountOf(const QString& text) { return CNumber::parseDouble(text); }
-
 // A ledger row of code 11 raises the LMR credit through the schema's triggers
 // from this server version on; older servers need the credit written.
 const QString kTriggersSince = QStringLiteral("5.0");
@@ -43,7 +41,7 @@ QString amountsNote(const QString& oldAmount, double newAmount)
 
 ht::SqlFragment rentClause(short decreaseType, const QString& decrease)
 {
-    const ht::SqlDecimals amount = ht::decimals(amountOf(decrease), 4);
+    const ht::SqlDecimals amount = ht::decimals(CNumber::parseDouble(decrease), 4);
     switch (decreaseType) {
     case 0: return ht::sql(", RentCharge = MaximumRent*(-1*?/100+1)", amount);
     case 1: return ht::sql(", RentCharge = MaximumRent-?", amount);
@@ -65,17 +63,17 @@ ht::LoadedRow::Found lockAsLoaded(ht::TransactionScope& scope, const ALLINFO& te
     const ht::SqlFragment columns[] = {ht::trustedSql("MaximumRent"), ht::trustedSql("ParkingCharge"),
                                        ht::trustedSql("ExtraCharge")};
     ht::LoadedRow shown(ht::sql("TenantInfo WHERE ID = ?", tenant.tenant_id));
-    shown.amount(ht::trustedSql("LMRCredit"), amountOf(tenant.lmr_credit))
+    shown.amount(ht::trustedSql("LMRCredit"), CNumber::parseDouble(tenant.lmr_credit))
         .day(ht::trustedSql("IFNULL(NULLIF(LastLMRDate, '0000-00-00'), StartDate)"), tenant.last_lmr_date);
     for (size_t j = 0; j < 3 && j < tenant.charges.size(); ++j)
-        shown.amount(columns[j], amountOf(tenant.charges[j].amount));
+        shown.amount(columns[j], CNumber::parseDouble(tenant.charges[j].amount));
     ht::LoadedRow::Found found = shown.lock(scope);
     for (size_t j = 3; j < tenant.charges.size() && found == ht::LoadedRow::Unchanged; ++j) {
         const INCREASEINFO& line = tenant.charges[j];
         if (line.charge_id == -1)
             continue;
         found = ht::LoadedRow(ht::sql("ChargeTenant WHERE ID = ?", line.charge_tenant_id))
-                    .amount(ht::trustedSql("Amount"), amountOf(line.amount))
+                    .amount(ht::trustedSql("Amount"), CNumber::parseDouble(line.amount))
                     .lock(scope);
     }
     return found;
@@ -130,7 +128,7 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
     std::vector<ht::SqlFragment> setList;
     static const char* const labels[] = {"Rent", "Parking", "Other"};
     for (size_t j = 0; j < a.charges.size(); ++j) {
-        const double old = amountOf(a.charges[j].amount);
+        const double old = CNumber::parseDouble(a.charges[j].amount);
         oldTotal += old;
         if (a.charges[j].charge_id == -1) {
             newTotal += old;
@@ -202,15 +200,14 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
                                m_parent, 1);
 
     // The property's LMR settings stand in for "Building Defaults".
-    if (a.lmr_increase_type % 8 == 0) {
+    if (followsPropertyLmr(a)) {
         a.lmr_increase_type = property.lmr_increase_type + 1;
-        const int type = property.lmr_increase_type;
-        a.lmr_letter = type >= 0 && type < 4 ? property.lmr_letters[size_t(type)] : 0;
+        a.lmr_letter = propertyLmrLetter(property);
         a.lmr_action = property.lmr_action;
     }
     a.lmr_increase_amount = ht::moneyText(property.lmr_increase_amount);
-    const int t = a.lmr_increase_type % 8;
-    const double deposit = amountOf(a.lmr_credit);
+    const int t = lmrType(a);
+    const double deposit = CNumber::parseDouble(a.lmr_credit);
 
     LMRINFO info;
     info.province = a.province;
@@ -244,8 +241,8 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
             if (r.new_lmr - deposit > 0.005) {
                 topUp = r.new_lmr - deposit;
                 lmrStatement = ht::sql("UPDATE TenantInfo SET LMRCredit = LMRCredit*(1+?/100) WHERE ID = ?",
-                                       ht::decimals(amountOf(a.lmr_increase_amount), 4), a.tenant_id);
-                lmrBase = deposit * (1 + amountOf(a.lmr_increase_amount) / 100);
+                                       ht::decimals(CNumber::parseDouble(a.lmr_increase_amount), 4), a.tenant_id);
+                lmrBase = deposit * (1 + CNumber::parseDouble(a.lmr_increase_amount) / 100);
             }
         } else if (t == 4 && (a.lmr_increase_type & 8) != 0) {
             if (lmrBase - deposit > 0.005) {
@@ -256,7 +253,7 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
     } else if (r.new_lmr - deposit > 0.005) {
         topUp = r.new_lmr - deposit;
         lmrStatement = lmrCreditTo(r.new_lmr, a.tenant_id);
-        lmrBase = deposit * (1 + amountOf(a.lmr_increase_amount) / 100);
+        lmrBase = deposit * (1 + CNumber::parseDouble(a.lmr_increase_amount) / 100);
     }
     if (topUp > 0 && a.lmr_increase_type != 4) {
         if (!post(11, topUp, a, QString(), false))

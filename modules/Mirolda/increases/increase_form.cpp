@@ -151,7 +151,7 @@ int CIncreaseForm::nextTickedRow(int row) const
 
 bool CIncreaseForm::usesPropertyDefaults(const ALLINFO& tenant)
 {
-    if (tenant.lmr_increase_type % 8 == 0)
+    if (mirolda::followsPropertyLmr(tenant))
         return true;
     for (size_t line = 0; line < 3 && line < tenant.charges.size(); ++line)
         if (tenant.charges[line].increase_type == 2)
@@ -210,10 +210,10 @@ bool CIncreaseForm::FixNoticeSettings(int row)
                           c.decreaseAmount, increaseAmountValue(property.decrease_amount), c.how,
                           int(property.round_how), unit));
     }
-    if (tenant.lmr_increase_type % 8 == 0) {
+    if (mirolda::followsPropertyLmr(tenant)) {
         const int type = property.lmr_increase_type;
         // The property's LMR types 0 to 3 are the tenant's 1 to 4; "no action" sends no letter of its own.
-        const int letter = type == 3 || type < 0 || type > 3 ? 0 : property.lmr_letters[size_t(type)];
+        const int letter = type == 3 ? 0 : mirolda::propertyLmrLetter(property);
         scope.run(ht::sql("UPDATE TenantInfo, Apts SET LMRIncreaseType = ?, LMRIncreaseAmount = ?, LMRLetter = ?, "
                           "LMRAction = ? WHERE Apts.TenantID = TenantInfo.ID AND Apts.ID = ?",
                           type + 1, ht::decimals(property.lmr_increase_amount, 2), letter, property.lmr_action, unit));

@@ -8,12 +8,6 @@
 
 #include <QTreeWidget>
 
-namespace {
-
-double shownNumber(const QString& text) { return CNumber::parseDouble(text); }
-
-}  // namespace
-
 INCREASEINFO CIncreaseDlgParent::MakeChargeLine(const CRow& row, int kind)
 {
     INCREASEINFO line;
@@ -35,7 +29,7 @@ void CIncreaseDlgParent::SetChargeColumn(int row, int kind, const INCREASEINFO& 
         return;
     const double amount = mirolda::NewChargeAmount(line, kind, tenants[size_t(row)], propertyDefaults);
     const int column = kNewRentColumn + kind;
-    item->setText(column, ht::moneyText(add ? shownNumber(item->text(column)) + amount : amount));
+    item->setText(column, ht::moneyText(add ? CNumber::parseDouble(item->text(column)) + amount : amount));
 }
 
 void CIncreaseDlgParent::UpdateTenantRow(int row, const ALLINFO& tenant)
@@ -46,12 +40,12 @@ void CIncreaseDlgParent::UpdateTenantRow(int row, const ALLINFO& tenant)
     double oldTotal = 0;
     for (size_t i = 0; i < tenant.charges.size(); ++i) {
         const INCREASEINFO& line = tenant.charges[i];
-        oldTotal += shownNumber(line.amount);
+        oldTotal += CNumber::parseDouble(line.amount);
         // Extra charges add into the other column as it is shown.
         SetChargeColumn(row, i < 3 ? int(i) : 2, line, i >= 3);
     }
-    const double newTotal = shownNumber(item->text(kNewRentColumn + 1)) + shownNumber(item->text(kNewRentColumn))
-        + shownNumber(item->text(kNewRentColumn + 2));
+    const double newTotal = CNumber::parseDouble(item->text(kNewRentColumn + 1))
+        + CNumber::parseDouble(item->text(kNewRentColumn)) + CNumber::parseDouble(item->text(kNewRentColumn + 2));
     item->setText(kTotalColumn, ht::moneyText(newTotal));
     item->setText(kPercentColumn, oldTotal != 0 ? ht::moneyText((newTotal / oldTotal - 1) * 100) : QString());
     item->setText(kOldTotalColumn, ht::moneyText(oldTotal));

@@ -34,8 +34,6 @@
 
 namespace {
 
-double listNumber(const QString& text) { return CNumber::parseDouble(text); }
-
 // The current company's properties alone, when the properties of other companies are hidden.
 ht::SqlFragment increaseCompanyCondition(DBPERM* session)
 {
@@ -338,13 +336,14 @@ int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)
     double newDiscounted = 0;
     double newTotal = 0;
     for (size_t kind = 0; kind < 3; ++kind) {
-        const double old = listNumber(lines[kind].amount);
+        const double old = CNumber::parseDouble(lines[kind].amount);
         currentTotal += old;
         newDiscounted += mirolda::IncreasedAmount(old, lines[kind], property, {true});
         newTotal += mirolda::IncreasedAmount(old, lines[kind], property, {false});
     }
     // The share of the rent the tenant pays, read as every other letter reads it.
-    const double charged = row("RentCharge").doubleVal() + listNumber(lines[1].amount) + listNumber(lines[2].amount);
+    const double charged = row("RentCharge").doubleVal() + CNumber::parseDouble(lines[1].amount)
+        + CNumber::parseDouble(lines[2].amount);
     fields[QStringLiteral("Current Discounted Amount")] =
         ht::discountedAmountText(row("discountrent").doubleVal(), charged);
     const QString current = ht::moneyText(currentTotal);
@@ -356,7 +355,7 @@ int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)
     tenant.lmr_increase_amount = ht::moneyText(own.lmr_increase_amount);
     LMRINFO lmr;
     lmr.province = row(3).intVal();
-    lmr.lmr_credit = listNumber(tenant.lmr_credit);
+    lmr.lmr_credit = CNumber::parseDouble(tenant.lmr_credit);
     lmr.transfer = QStringLiteral("0");
     lmr.action = tenant.lmr_increase_type;
     lmr.total_rent = newTotal;

@@ -12,12 +12,6 @@
 
 namespace mirolda {
 
-namespace {
-
-double number(const QString& text) { return CNumber::parseDouble(text); }
-
-}  // namespace
-
 void IncreaseDefaults::load(DBPERM& session, int property)
 {
     clear();
@@ -108,22 +102,23 @@ double IncreasedAmount(double old, const INCREASEINFO& line, const INCREASEINFO&
 {
     const INCREASEINFO used = FollowedSettings(line, property);
     short decreaseType = decrease.taken ? used.decrease_type : 2;
-    double decreaseAmount = number(used.decrease_amount);
+    double decreaseAmount = CNumber::parseDouble(used.decrease_amount);
     if (decreaseType == 3) {
         // The stored discount is the share of the rent paid, so the decrease is what is not paid.
         const double share = decrease.keptShare;
         decreaseType = share > 0 && share < 1 ? 0 : 2;
         decreaseAmount = (1 - share) * 100;
     }
-    return GetAmount(old, used.increase_type, number(used.increase_amount), number(used.increase_round), used.round_how,
-                     decreaseType, decreaseAmount);
+    return GetAmount(old, used.increase_type, CNumber::parseDouble(used.increase_amount),
+                     CNumber::parseDouble(used.increase_round), used.round_how, decreaseType, decreaseAmount);
 }
 
 double NewChargeAmount(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults)
 {
     // Only a line that follows them reads the defaults: looking a property up adds it.
     const INCREASEINFO& property = line.increase_type == 2 ? defaults[tenant.building_id] : line;
-    return IncreasedAmount(number(line.amount), line, property, {true, kind == 0 ? number(tenant.discount_rent) : 0});
+    return IncreasedAmount(CNumber::parseDouble(line.amount), line, property,
+                           {true, kind == 0 ? CNumber::parseDouble(tenant.discount_rent) : 0});
 }
 
 bool writeIncreaseSettings(DBPERM& session, const ALLINFO& tenant, QWidget* owner)

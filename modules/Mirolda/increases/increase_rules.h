@@ -78,6 +78,18 @@ private:
     std::set<int> m_loaded;
 };
 
+// The tenant's LMR type without its "charge to update" flag (+8): 0 the property's, 1 increase, 2 credit,
+// 3 cheque, 4 none.
+inline int lmrType(const ALLINFO& tenant) { return tenant.lmr_increase_type % 8; }
+// Whether the tenant's LMR settings are the property's ("Building Defaults").
+inline bool followsPropertyLmr(const ALLINFO& tenant) { return lmrType(tenant) == 0; }
+// The letter of the property's LMR type (its defaults' lmr_increase_type); 0 for a type it has none of.
+inline int propertyLmrLetter(const INCREASEINFO& property)
+{
+    const int type = property.lmr_increase_type;
+    return type >= 0 && type < 4 ? property.lmr_letters[size_t(type)] : 0;
+}
+
 // An extra line from a ChargeTenant row; one without an amount is a placeholder.
 INCREASEINFO MakeExtraLine(const CRow& row);
 

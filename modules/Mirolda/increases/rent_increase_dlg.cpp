@@ -35,8 +35,6 @@ QString cutDecimals(const QString& text, int decimals)
     return point < 0 ? text : text.left(point + 1 + decimals);
 }
 
-double numberOf(const QString& text) { return CNumber::parseDouble(text); }
-
 const bool rentIncreaseRegistered = (setIncreaseDialog(RunRentIncrease), true);
 
 }  // namespace
@@ -273,7 +271,7 @@ void CRentIncrease::loadManually(const INCREASEINFO& line)
     decreaseBox->setCurrentIndex(line.decrease_type);
     decreaseEdit->setText(line.decrease_type == 1 ? cutDecimals(line.decrease_amount, 2) : line.decrease_amount);
     roundHowBox->setCurrentIndex(line.round_how);
-    roundBox->setChecked(numberOf(line.increase_round) != 0);
+    roundBox->setChecked(CNumber::parseDouble(line.increase_round) != 0);
     roundEdit->setText(line.increase_round);
     m_filling = false;
     enableManual(true);
@@ -323,7 +321,7 @@ double CRentIncrease::oldAmount() const
 {
     if (m_nCurrent < 0 || size_t(m_nCurrent) >= m_charges.size())
         return 0;
-    return numberOf(m_charges[size_t(m_nCurrent)].amount);
+    return CNumber::parseDouble(m_charges[size_t(m_nCurrent)].amount);
 }
 
 void CRentIncrease::Recalculate()
@@ -332,11 +330,13 @@ void CRentIncrease::Recalculate()
         return;
     const bool byPercent = percentage->isChecked();
     const int decrease = decreaseBox->currentIndex();
-    const double value =
-        GetAmount(oldAmount(), byPercent ? 0 : 1, numberOf(byPercent ? percentEdit->text() : amountEdit->text()),
-                  roundBox->isChecked() ? numberOf(roundEdit->text()) : 0, roundHowBox->currentIndex(),
-                  short(decrease == 0 || decrease == 1 ? decrease : 2), numberOf(decreaseEdit->text()));
-    const bool shown = !newAmountEdit->text().isEmpty() && std::abs(numberOf(newAmountEdit->text()) - value) < 0.005;
+    const double value = GetAmount(oldAmount(), byPercent ? 0 : 1,
+                                   CNumber::parseDouble(byPercent ? percentEdit->text() : amountEdit->text()),
+                                   roundBox->isChecked() ? CNumber::parseDouble(roundEdit->text()) : 0,
+                                   roundHowBox->currentIndex(), short(decrease == 0 || decrease == 1 ? decrease : 2),
+                                   CNumber::parseDouble(decreaseEdit->text()));
+    const bool shown = !newAmountEdit->text().isEmpty()
+        && std::abs(CNumber::parseDouble(newAmountEdit->text()) - value) < 0.005;
     if (newAmountEdit->hasFocus() || shown)
         return;
     const bool wasFilling = m_filling;
@@ -348,10 +348,11 @@ void CRentIncrease::Recalculate()
 void CRentIncrease::onNewAmountTyped()
 {
     const double old = oldAmount();
-    const double difference = numberOf(newAmountEdit->text()) - old;
-    if (setAmount->isChecked() && std::abs(numberOf(amountEdit->text()) - difference) <= 0.005)
+    const double difference = CNumber::parseDouble(newAmountEdit->text()) - old;
+    if (setAmount->isChecked() && std::abs(CNumber::parseDouble(amountEdit->text()) - difference) <= 0.005)
         return;
-    if (percentage->isChecked() && std::abs(old * numberOf(percentEdit->text()) / 100 - difference) <= 0.005)
+    if (percentage->isChecked()
+        && std::abs(old * CNumber::parseDouble(percentEdit->text()) / 100 - difference) <= 0.005)
         return;
     setAmount->setChecked(true);
     amountEdit->setText(ht::moneyText(difference));

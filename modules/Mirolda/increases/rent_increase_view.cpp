@@ -86,9 +86,8 @@ void CRentIncreaseDlg::OnPreview()
         return;
     m_nCurrentTenant = 0;
     const INCREASEINFO& property = propertyDefaults[tenants[0].building_id];
-    const int type = property.lmr_increase_type;
-    const int letter = type >= 0 && type < 4 ? property.lmr_letters[size_t(type)] : 0;
     ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate)
-        .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_previews.add(), m_pDB, 0, letter);
+        .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_previews.add(), m_pDB, 0,
+                     mirolda::propertyLmrLetter(property));
     m_previews.dropUnopened();
 }

@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace {
@@ -23,27 +22,6 @@ const QString kLastReport = QStringLiteral("Last Report");
 constexpr int kLastReportType = 16;
 
 QString selectionSetting(const QString& typeText) { return QStringLiteral("Report Selection ") + typeText; }
-
-// Paints each cell through the grid's own delegate without the frame of the
-// current cell: the chosen report shows by its colour alone.
-class NoFocusFrame : public QStyledItemDelegate {
-public:
-    NoFocusFrame(QAbstractItemDelegate* cells, QObject* parent) : QStyledItemDelegate(parent), m_cells(cells) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem plain(option);
-        plain.state &= ~QStyle::State_HasFocus;
-        m_cells->paint(painter, plain, index);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return m_cells->sizeHint(option, index);
-    }
-
-private:
-    QAbstractItemDelegate* m_cells;
-};
 
 }  // namespace
 
@@ -97,11 +75,10 @@ void CReportParent::OnUpdate(int hint, DBPERM* session, const EXPORTMENU*)
     grid->SetEditable(false);
     grid->SetListMode(true);
     grid->SetSingleRowSelection(true);
-    // The chosen row shows by its own colour, not by a selection drawn over it.
+    // The chosen row shows by its own colour, not by a selection or a focus frame drawn over it.
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setShowGrid(false);
-    if (!dynamic_cast<NoFocusFrame*>(grid->itemDelegate()))
-        grid->setItemDelegate(new NoFocusFrame(grid->itemDelegate(), grid));
+    grid->SetFrameFocusCell(false);
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->fillListPane(this, 0);
     FillGrid(-1);
