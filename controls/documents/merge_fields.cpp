@@ -43,11 +43,13 @@ QTextCursor mergeExtend(const QTextDocument& document, const QTextCursor& openin
     return field;
 }
 
-// The text between the field's opening and closing marks; false when it lacks either.
-bool mergeInner(const QTextCursor& field, const QString& opening, const QString& closing, QString& inner)
+// The text between the field's opening and closing marks; false when it lacks either. The field was found
+// whatever its letter case; `opening` is checked with `openingCase`.
+bool mergeInner(const QTextCursor& field, const QString& opening, const QString& closing,
+                Qt::CaseSensitivity openingCase, QString& inner)
 {
     const QString text = field.selectedText();
-    if (!text.startsWith(opening, Qt::CaseInsensitive) || !text.endsWith(closing, Qt::CaseInsensitive)
+    if (!text.startsWith(opening, openingCase) || !text.endsWith(closing)
         || text.size() < opening.size() + closing.size())
         return false;
     inner = text.mid(opening.size(), text.size() - opening.size() - closing.size());
@@ -134,10 +136,11 @@ bool mergeKeyPass(HtmlDocument& document, const FieldMap& fields)
     return replaced;
 }
 
-// Runs `replace` on every field that begins with `opening` and ends with `closing`;
+// Runs `replace` on every field that begins with `opening` (in `openingCase`) and ends with `closing`;
 // a field it declines stays and the search goes on after its opening mark.
 template <class Replace>
-bool mergeCallPass(HtmlDocument& document, const QString& opening, const QString& closing, Replace replace)
+bool mergeCallPass(HtmlDocument& document, const QString& opening, const QString& closing,
+                   Qt::CaseSensitivity openingCase, Replace replace)
 {
     bool replaced = false;
     QTextCursor match = mergeFind(document, opening, 0);
@@ -147,7 +150,7 @@ bool mergeCallPass(HtmlDocument& document, const QString& opening, const QString
             break;
         QString inner;
         QString value;
-        if (mergeInner(field, opening, closing, inner) && replace(inner, value)) {
+        if (mergeInner(field, opening, closing, openingCase, inner) && replace(inner, value)) {
             mergeReplace(field, value);
             replaced = true;
             match = mergeFind(document, opening, field.position());
@@ -182,15 +185,12 @@ void MergeFields::addDateKeys(FieldMap& fields, const QDateTime& now)
 bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const QDateTime& now)
 {
     const QLocale locale;
-    // One edit for the whole merge: the document is laid out and its views
-    // told once at the end, not after every field, and one undo takes it back.
-    QTextCursor edit(&document);
-    edit.beginEditBlock();
     bool replaced = mergePicturePass(document, fields);
     replaced |= mergeKeyPass(document, fields);
 
-    // A date field whose text is a date; others are pictures for the pass after the month names.
-    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("Date("), kMergeCallClose,
+    // A date field whose text is a date, whatever the case of its name; others are pictures for the pass after
+    // the month names. Month names and pictures are taken only where their names are written as here.
+    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("Date("), kMergeCallClose, Qt::CaseInsensitive,
                               [](const QString& inner, QString& value) {
                                   const QDate date = mergeParseDate(inner);
                                   if (!date.isValid())
@@ -198,7 +198,7 @@ bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const 
                                   value = date.toString(ht::shortDatePattern(u'/'));
                                   return true;
                               });
-    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("MonthName("), kMergeCallClose,
+    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("MonthName("), kMergeCallClose, Qt::CaseSensitive,
                               [](const QString& inner, QString& value) {
                                   // Read as the number it starts with, as a key's value may write it ("3.00").
                                   const int n = CNumber::parseInt(inner);
@@ -207,30 +207,30 @@ bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const 
                                   value = MonthName((n - 1) % 12 + 1);
                                   return true;
                               });
-    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("Date("), kMergeCallClose,
+    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("Date("), kMergeCallClose, Qt::CaseSensitive,
                               [&](const QString& inner, QString& value) {
                                   if (inner.isEmpty())
                                       return false;
                                   value = locale.toString(now.date(), inner);
                                   return true;
                               });
-    replaced |= mergeCallPass(document, kMergeOpen, kMergeClose, [&](const QString& inner, QString& value) {
-        QString expression = inner;
-        int decimals = 2;
-        if (expression.startsWith(u'D') && expression.size() > 1 && expression.at(1).isDigit()) {
-            decimals = expression.at(1).digitValue();
-            expression = expression.mid(2);
-        }
-        expression.remove(u',');
-        double result = 0;
-        if (expression.trimmed().isEmpty() || evaluate(expression, &result) != 0)
-            return false;
-        const double rounded = QString::number(result, 'f', decimals).toDouble();
-        // The user's number format with its usual two fractional digits.
-        value = locale.toString(rounded, 'f', 2);
-        return true;
-    });
-    edit.endEditBlock();
+    replaced |=
+        mergeCallPass(document, kMergeOpen, kMergeClose, Qt::CaseSensitive, [&](const QString& inner, QString& value) {
+            QString expression = inner;
+            int decimals = 2;
+            if (expression.startsWith(u'D') && expression.size() > 1 && expression.at(1).isDigit()) {
+                decimals = expression.at(1).digitValue();
+                expression = expression.mid(2);
+            }
+            expression.remove(u',');
+            double result = 0;
+            if (expression.trimmed().isEmpty() || evaluate(expression, &result) != 0)
+                return false;
+            const double rounded = QString::number(result, 'f', decimals).toDouble();
+            // The user's number format with its usual two fractional digits.
+            value = locale.toString(rounded, 'f', 2);
+            return true;
+        });
     return replaced;
 }
 

@@ -10,8 +10,10 @@
 //   5 "<<[Date(" picture ")]>>": today written with that date picture;
 //   6 "<<[" expression "]>>" or "<<[D" digit expression "]>>": its value rounded to
 //     the digit's decimals (2 without), in the user's number format.
-// Letter case does not matter in finding fields; replacements take the
-// formatting of the field they replace. Anything else stays as it is.
+// Letter case does not matter in finding fields, but month names and date
+// pictures are taken only as "MonthName(" and "Date(" stand here ("<<[date(yyyy)]>>"
+// stays). Replacements take the formatting of the field they replace, each one
+// its own step of the editor's undo. Anything else stays as it is.
 
 #include "controls/documents/merge_data_source.h"
 

@@ -7,7 +7,8 @@
 // Keys: Tab, Enter and Esc end the edit (Esc puts the opening text back when
 // the typed text is no entry's); Tab with a text that is no entry's does
 // nothing, with an empty text it clears the choice. Ctrl with Page Up, Page
-// Down or an arrow is kept as the last key. Choosing an entry notifies
+// Down or an arrow is kept as the last key. Alt with a character key does
+// nothing in the edit. Choosing an entry notifies
 // GVN_CELLCHANGED with its text and the last key; the end of the edit sends
 // the text and the last key, and keeps the chosen entry with the cell.
 
@@ -109,6 +110,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == this->lineEdit()) {
+            if (isAltCharacter(event))
+                return true;
             if (event->type() == QEvent::KeyPress && keyDown(static_cast<QKeyEvent*>(event)))
                 return true;
             if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
@@ -143,6 +146,21 @@ private:
         const QWidget* focus = QApplication::focusWidget();
         const QWidget* list = this->view()->window();
         return focus && list->isVisible() && (focus == list || list->isAncestorOf(focus));
+    }
+
+    // Alt with a key that types a character: the edit swallows it, so no mnemonic or shortcut of the window
+    // fires while the cell is being edited. Taking the shortcut's turn keeps it from the window's shortcuts.
+    static bool isAltCharacter(QEvent* event)
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held = key->modifiers()
+            & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        if (held != Qt::AltModifier || key->text().isEmpty())
+            return false;
+        event->accept();
+        return true;
     }
 
     // The keys the chooser handles itself; true when `event` was one of them.

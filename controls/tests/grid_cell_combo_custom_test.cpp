@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -308,6 +309,31 @@ TEST(GridCellComboCustom, CtrlNavigationIsTheLastKeyAndCompletesAgain)
     ASSERT_NE(f.last(GVN_CELLCHANGED), nullptr);
     EXPECT_EQ(f.last(GVN_CELLCHANGED)->lastKey, VK_DOWN);
     f.grid.EndEditing();
+}
+
+// Alt with a letter or a digit while the cell is edited does nothing: no shortcut of the window fires and nothing
+// is typed; once the edit ended, the window's shortcut works again.
+TEST(GridCellComboCustom, AltWithACharacterDoesNothingWhileEditing)
+{
+    ChooserGrid f;
+    int fired = 0;
+    for (const char* keys : {"Alt+S", "Alt+2"})
+        QObject::connect(new QShortcut(QKeySequence(QString::fromLatin1(keys)), &f.grid), &QShortcut::activated,
+                         [&fired] { ++fired; });
+    AccountList* list = f.open();
+    ASSERT_NE(list, nullptr);
+    QLineEdit* edit = list->lineEdit();
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    const QString typed = edit->text();
+    QTest::keyClick(edit, Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(edit, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(edit->text(), typed);
+    EXPECT_EQ(f.grid.GetEditWnd(), list);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_FALSE(f.grid.IsEditing());
+    QTest::keyClick(f.grid.viewport(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(fired, 1);
 }
 
 TEST(GridCellComboCustom, OpeningKeyPlacesTheCaret)

@@ -60,6 +60,10 @@ TEST(MergeFields, ReplacesEveryFormOverTheWholeDocument)
         {"<<[MonthName( 3.00)]>> <<[MonthName(4th)]>> <<[MonthName(x)]>>", "March April <<[MonthName(x)]>>", true},
         {"<<[Date(yyyy-MM-dd)]>>", today.toString(QStringLiteral("yyyy-MM-dd")), true},
         {"<<[Date(2015-06-01)]>>", "06/01/2015", true},
+        {"<<[date(2015-06-01)]>>", "06/01/2015", true},  // a date is taken whatever the case of its name
+        // Month names and date pictures only as written with capitals.
+        {"<<[monthname(3)]>> <<[MONTHNAME(4)]>> <<[date(yyyy)]>>",
+         "<<[monthname(3)]>> <<[MONTHNAME(4)]>> <<[date(yyyy)]>>", false},
         {"<<[D3 1/3]>> <<[Dx 1]>>", "0.33 <<[Dx 1]>>", true},
         {"<<[d1 5*2]>>", "<<[d1 5*2]>>", false},  // only a capital D names the decimals
         {"<<[Rent]>>, <<[Rent", "1,250.00, <<[Rent", true},
@@ -96,6 +100,19 @@ TEST(MergeFields, ValuesAreTextAndKeepTheFieldsFormat)
     EXPECT_EQ(name.charFormat().fontWeight(), QFont::Bold);
     EXPECT_FALSE(name.charFormat().fontItalic());
     EXPECT_TRUE(editor.toHtml().contains("&lt;i&gt;Alpha&lt;/i&gt; &amp; Co"));
+}
+
+// Each field replaced is one step of the editor's undo: Undo takes back the last one only.
+TEST(MergeFields, UndoTakesBackOneReplacement)
+{
+    CHtmlEditCtrlEx editor;
+    editor.setPlainText(QStringLiteral("<<[A]>> and <<[B]>>"));
+    editor.m_WebBrowserPrint.m_map = {{QStringLiteral("A"), QStringLiteral("1")},
+                                      {QStringLiteral("B"), QStringLiteral("2")}};
+    ASSERT_TRUE(editor.m_WebBrowserPrint.ReplaceData());
+    ASSERT_EQ(editor.toPlainText(), "1 and 2");
+    editor.undo();
+    EXPECT_EQ(editor.toPlainText(), "1 and <<[B]>>");
 }
 
 TEST(MergeFields, SignaturePictureBecomesTheDocumentsOwn)

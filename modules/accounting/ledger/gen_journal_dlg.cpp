@@ -15,7 +15,6 @@
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
-#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,8 +45,6 @@ CGenJournalDlg::CGenJournalDlg(DBPERM* db, QWidget* parent, int building, int un
     memoRow->addWidget(m_memoEdit, 1);
     balanceLabel = new QLabel(QStringLiteral("Balanced"), this);
     balanceLabel->setObjectName(QStringLiteral("balanceLabel"));
-    QFont heavy(QStringLiteral("Arial"), 13, 900);
-    balanceLabel->setFont(heavy);
     memoRow->addWidget(balanceLabel);
     page->addLayout(memoRow, 0, 0);
 
@@ -118,6 +115,7 @@ bool CGenJournalDlg::OnInitDialog()
     }
     if (m_lineKind == kTemplateKind)
         m_recurCheck->setChecked(true);
+    balanceLabel->setFont(m_font);
     if (!holdsRight56())
         m_reverseCheck->hide();
     return true;

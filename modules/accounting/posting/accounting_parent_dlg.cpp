@@ -248,6 +248,7 @@ bool CAccountingParentDlg::OnInitDialog()
     if (m_initialised)
         return !m_closed;
     m_initialised = true;
+    m_font = QFont(QStringLiteral("Arial"), 13, 900);
     SetCompany(GetItemCompany());
     if (companyId() < 1) {
         tell(QString::fromLatin1(accounting::kChooseCompanyFirst));

@@ -18,6 +18,7 @@
 #include "platform/prompt_service.h"
 #include "platform/view_interface.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <map>
@@ -196,6 +197,8 @@ protected:
     ht::recurrence::RecurrenceSheet* sheet() const { return m_sheet; }
 
     DBPERM* m_db;
+    // Heavy 13-point Arial for the labels a page emphasises (the journal's balance), made when the page opens.
+    QFont m_font;
     int m_itemId = 0;
     int m_initialPropertyId;
     int m_initialUnitId;

@@ -125,9 +125,10 @@ void CCompanyInfoDlg::load()
     }
     m_company.reset();
     m_company.SetDB(m_db);
-    m_company.ID = m_openedCompany > 0 ? m_openedCompany : GetCurrentCompany(m_db);
-    // Every company has a name: none read means no row.
-    if (m_company.ID < 1 || !COMPANY::GetItem(&m_company) || m_company.name.isEmpty()) {
+    const int company = m_openedCompany > 0 ? m_openedCompany : GetCurrentCompany(m_db);
+    // Loaded by its key, the record's ID stays 0 when no row was read; a company stored without a name is still one.
+    m_company.restrictions[QStringLiteral("id")] = QString::number(company);
+    if (company < 1 || !COMPANY::GetItem(&m_company) || m_company.ID < 1) {
         m_company.ID = 0;
         tell(QString::fromLatin1(accounting::kChooseCompanyFirst));
         ht::closeViewWindow(this);

@@ -200,6 +200,27 @@ TEST_F(CompanyInfoTest, WithoutACompanyTheViewClosesAfterSayingSo)
     EXPECT_EQ(QStringList{"You must select an accounting company first."}, prompts.texts());
 }
 
+// A company stored without a name is still a company: it is shown and saved like any other.
+TEST_F(CompanyInfoTest, ACompanyWithoutANameIsShownAndSaved)
+{
+    for (const char* name : {"NULL", "''"}) {
+        SCOPED_TRACE(name);
+        sql(QStringLiteral("UPDATE companies SET Name = %1, city = 'Ottawa' WHERE ID = 3").arg(QLatin1String(name)));
+        prompts.clear();
+        CCompanyInfoDlg& v = open();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(v.isVisible());
+        EXPECT_TRUE(v.nameLabel->text().isEmpty());
+        EXPECT_EQ(QStringLiteral("North Office Ltd."), v.legalNameEdit->text());
+        v.cityEdit->setText(QStringLiteral("Gatineau"));
+        v.okButton->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(QStringLiteral("Gatineau"), value(QStringLiteral("SELECT city FROM companies WHERE ID = 3")));
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(CompanyInfoTest, ALogoIsStoredAsTheScaledPicturesOwnBytes)
 {
     open();
