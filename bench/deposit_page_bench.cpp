@@ -158,7 +158,7 @@ std::vector<int> readAsThePageDoes(RawClient& raw, CDepositDlg& page, std::vecto
     filter.number1 = -1;
     filter.number3 = -1;
     filter.Type = QStringLiteral("All");
-    payments = raw.run(page.tenantGrid->LoadQuery(filter).toString().toUtf8(), 9);
+    payments = raw.run(page.tenant_grid->LoadQuery(filter).toString().toUtf8(), 9);
     return sales;
 }
 
@@ -191,7 +191,7 @@ void BM_NewDepositAgainstItsStatements(benchmark::State& state)
             if (sales.size() != size_t(kSales) || listedIds(*page.receipt_grid, CPaySales::kInvoice) != sales)
                 throw std::runtime_error("the receipt grid does not show the statement's "
                                          + std::to_string(sales.size()) + " sales");
-            if (payments.size() != size_t(kPayments) || page.tenantGrid->GetRowCount() - 1 != kPayments)
+            if (payments.size() != size_t(kPayments) || page.tenant_grid->GetRowCount() - 1 != kPayments)
                 throw std::runtime_error("the payment list does not show the statement's "
                                          + std::to_string(payments.size()) + " payments");
             referenceSeconds.push_back(reference);
@@ -216,7 +216,7 @@ void BM_NewDepositAgainstItsStatements(benchmark::State& state)
         filter.number1 = filter.number3 = -1;
         filter.Type = QStringLiteral("All");
         part.restart();
-        page.tenantGrid->SetData(&session.db, filter);
+        page.tenant_grid->SetData(&session.db, filter);
         std::fprintf(stderr, "receipt grid %.0f ms, payment list %.0f ms, of which the ledger grid's fill %.0f ms\n",
                      receipts * 1000, payments * 1000, part.nsecsElapsed() / 1e6);
     } catch (const std::exception& e) {

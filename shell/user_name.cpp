@@ -1,6 +1,5 @@
 #include "shell/user_name.h"
 
-#include "controls/static_font.h"
 #include "controls/t_group_box.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/crypto/registry_crypt.h"
@@ -50,14 +49,7 @@ CUserName::CUserName(QWidget* parent, const QString& programFolder)
 {
     setWindowTitle(QStringLiteral("Welcome to Habitrack"));
 
-    auto* welcome = new CStaticFont(this);
-    welcome->setText(QStringLiteral("Welcome to Habitrack! To start, you must first log in."));
-    welcome->setAutoFillBackground(false);
-    welcome->SetColor(QColor(0x20, 0x30, 0x80));
-    LOGFONT large;
-    large.lfHeight = 110;
-    large.lfWeight = 700;
-    welcome->SetLogFont(large);
+    auto* welcome = new QLabel(QStringLiteral("Welcome to Habitrack! To start, you must first log in."), this);
 
     m_group = new CTGroupBox(QStringLiteral("Connection Information"), this);
     m_kinds[ThisComputer] = new QRadioButton(QStringLiteral("&This Computer"), m_group);
@@ -93,7 +85,8 @@ CUserName::CUserName(QWidget* parent, const QString& programFolder)
     m_group->setLayout(form);
 
     m_animation = new CWaitingAnimImpl(this);
-    m_animation->setToolTip(QStringLiteral("Connection Progress"));
+    // The animation takes the place of a static of this text, which it paints over.
+    m_animation->setAccessibleName(QStringLiteral("Connection Progress"));
     m_animation->setFixedSize(m_animation->sizeHint());
     m_animation->hide();
     m_sharing = new CWndHyperlink(this);

@@ -7,6 +7,7 @@
 #include "controls/documents/print_start.h"
 #include "platform/user_wait_guard.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -43,7 +44,9 @@ ht::HtmlDocument* CWebBrowserPrint::GetDocument() const
     return m_browser ? qobject_cast<ht::HtmlDocument*>(m_browser->document()) : nullptr;
 }
 
-bool CWebBrowserPrint::Print(bool noPrompt)
+bool CWebBrowserPrint::Print(bool noPrompt) { return printDocument(!noPrompt, m_browser); }
+
+bool CWebBrowserPrint::printDocument(bool withDialog, QWidget* parent)
 {
     ht::HtmlDocument* document = GetDocument();
     if (!document || !m_pNote)
@@ -51,7 +54,7 @@ bool CWebBrowserPrint::Print(bool noPrompt)
     QString title = m_pNote->Description;
     if (title.isEmpty())
         title = document->metaInformation(QTextDocument::DocumentTitle);
-    ht::PrintStart print({title.isEmpty() ? QStringLiteral("Habitrack Document") : title, m_browser, !noPrompt});
+    ht::PrintStart print({title.isEmpty() ? QStringLiteral("Habitrack Document") : title, parent, withDialog});
     QPrinter& printer = print.printer();
     // The spooler shows every letter under one job name; the title still names the PDF and the messages.
     printer.setDocName(QStringLiteral("Porvantix Document"));
@@ -79,6 +82,24 @@ bool CWebBrowserPrint::PrintPreview()
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [document, layout](QPrinter* target) {
         ht::DocumentPaginator::paint(*document, *target, layout);
     });
+    // The preview's Print prints as every print does (the printer dialog, the
+    // job's name, a PDF file in place of a missing printer), on the note's
+    // layout; the preview's own page setup and orientation would show pages
+    // that this print does not make, so they are not offered.
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        const QString text = action->text();
+        if (text == QPrintPreviewDialog::tr("Print")) {
+            QObject::disconnect(action, nullptr, &dialog, nullptr);
+            action->setText(QStringLiteral("Print..."));
+            QObject::connect(action, &QAction::triggered, &dialog, [this, &dialog] {
+                if (printDocument(true, &dialog))
+                    dialog.accept();
+            });
+        } else if (text == QPrintPreviewDialog::tr("Page setup") || text == QPrintPreviewDialog::tr("Portrait")
+                   || text == QPrintPreviewDialog::tr("Landscape")) {
+            action->setVisible(false);
+        }
+    }
     if (const auto& hook = webPrintHooks().showPreview)
         hook(dialog);
     else

@@ -42,6 +42,7 @@ public:
     // without a document or a note, or when it did not start (told by the road,
     // or the dialog was cancelled).
     bool Print(bool noPrompt);
+    // Shows the pages on the note's layout; its Print goes as Print(false) does.
     bool PrintPreview();
     // "printing" while a print runs, "complete" once its pages are sent or its dialog was cancelled.
     QString printStatus() const { return m_printStatus; }
@@ -89,6 +90,8 @@ public:
     QPointer<QWidget> m_pOwner;    // the window that supplies merge fields
 
 private:
+    bool printDocument(bool withDialog, QWidget* parent);
+
     QPointer<QTextEdit> m_browser;
     QString m_printStatus;
 };

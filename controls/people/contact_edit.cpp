@@ -122,6 +122,8 @@ bool CContactEdit::OnInitDialog()
         for (QLineEdit* edit : findChildren<QLineEdit*>())
             edit->setReadOnly(true);
         m_description->setEnabled(false);
+        // A read-only edit line still takes the list's choices (drop-down, arrow keys, wheel).
+        m_category->setEnabled(false);
         m_province->setEnabled(false);
         m_country->setEnabled(false);
         if (auto* box = findChild<QDialogButtonBox*>())

@@ -39,11 +39,14 @@ ht::SqlFragment futureDescriptionTerms(const QString& description)
     return ht::joined(terms, " OR ");
 }
 
+// A stored date as the list holds it: the day alone, a time of day dropped.
 COleDateTime futureDate(const CValue& value)
 {
     COleDateTime date;
     if (value.isNull() || !date.ParseDateTime(value.str()))
         date.SetStatus(value.isNull() ? COleDateTime::null : COleDateTime::invalid);
+    else
+        date = COleDateTime::fromDate(date.toDate());
     return date;
 }
 

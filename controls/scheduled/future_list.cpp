@@ -194,9 +194,10 @@ void CFutureList::UpdateRow(int row)
     SetItemText(row, 8, item->UnitName);
     for (const int column : {7, 8})
         SetItemState(row, column, GetItemState(row, column) | GVIS_READONLY);
-    // Equal within half a second counts as not later than now.
+    // Equal within half a second counts as not later than now; a missing or
+    // unreadable date holds day 0, long past.
     const COleDateTime now = COleDateTime::GetCurrentTime();
-    const bool due = item->Date.GetStatus() == COleDateTime::valid && double(item->Date) <= double(now) + 0.5 / 86400.0;
+    const bool due = double(item->Date) <= double(now) + 0.5 / 86400.0;
     const QColor colour = item->Done != 0 ? kFutureDoneColour : (due ? kFutureDueColour : kFutureLaterColour);
     QFont struck = font();
     struck.setStrikeOut(true);
@@ -270,13 +271,17 @@ void CFutureList::ExecuteAllColumns(bool keepRows)
             ticked.push_back(GetItemData(row, 0));
     }
     for (const qintptr key : ticked) {
-        for (int row = GetFixedRowCount(); row < GetRowCount(); ++row) {
-            if (GetItemData(row, 0) == key && itemOf(row)) {
-                ExecuteColumn(row, keepRows);
-                break;
-            }
-        }
+        if (const int row = rowOfKey(key); row >= 0)
+            ExecuteColumn(row, keepRows);
     }
+}
+
+int CFutureList::rowOfKey(qintptr key) const
+{
+    for (int row = GetFixedRowCount(); row < GetRowCount(); ++row)
+        if (GetItemData(row, 0) == key && itemOf(row))
+            return row;
+    return -1;
 }
 
 void CFutureList::ExecuteColumn(int row, bool keepRow)
@@ -285,19 +290,23 @@ void CFutureList::ExecuteColumn(int row, bool keepRow)
     if (!item || !m_db)
         return;
     if (!item->sql.isEmpty()) {
-        // Run on a copy: the commands may show windows that move the rows.
+        // Run on a copy: the commands may show windows that sort or reload the
+        // list, so the item's row is found again by its key afterwards. A
+        // reload shows the stored row already; nothing is left to do then.
+        const qintptr key = GetItemData(row, 0);
         TODOPARAM work = *item;
         TODOPARAM next;
         runFutureItem(*m_db, this, work, FutureItemWindows::Allowed, &next);
         if (next.ID > 0)
             InsertFutureRow(next);
+        row = rowOfKey(key);
         item = itemOf(row);
-        if (item) {
-            item->sql = work.sql;
-            item->DeleteSql = work.DeleteSql;
-            item->Recurrence = work.Recurrence;
-            item->Done = work.Done;
-        }
+        if (!item)
+            return;
+        item->sql = work.sql;
+        item->DeleteSql = work.DeleteSql;
+        item->Recurrence = work.Recurrence;
+        item->Done = work.Done;
     }
     if (keepRow) {
         SetCellType(row, 0, nullptr);
@@ -355,11 +364,8 @@ void CFutureList::DeleteTodo(int row)
     if (deleted)
         runner.run(commands, ht::nullDate(), FutureCommandRunner::Kinds::AllButStatements);
     // The commands may have shown windows that moved the rows.
-    for (int r = GetFixedRowCount(); r < GetRowCount(); ++r)
-        if (GetItemData(r, 0) == key) {
-            DeleteRow(r);
-            break;
-        }
+    if (const int moved = rowOfKey(key); moved >= 0)
+        DeleteRow(moved);
 }
 
 void CFutureList::OnSubmenuDelete()

@@ -91,6 +91,8 @@ protected:
 private:
     void init();
     TODOPARAM* itemOf(int row) const;
+    // The row that holds the item stored under `key`; -1 when none does (the list was reloaded).
+    int rowOfKey(qintptr key) const;
     // Writes the next occurrence of a recurring item and moves its rule on, in one transaction.
     bool RepeatItem(TODOPARAM& item, bool markDone);
     void OnEndEdit(int row, int column, const QString& text);

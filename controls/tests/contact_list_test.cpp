@@ -300,6 +300,29 @@ TEST_F(ContactListTest, ProvinceAndCountryCombosFollowEachOther)
               db().value(QStringLiteral("SELECT CONCAT(Country, ' ', Province) FROM contacts WHERE ID = 3")));
 }
 
+// "&View" shows a contact as stored: the category box takes no key and no
+// choice from its list, and OK writes the contact as it was.
+TEST_F(ContactListTest, ViewChangesNoCategory)
+{
+    CContactList list;
+    list.SetReadOnly(2);
+    list.SetData(&session, QString());
+    list.setCurrentItem(list.topLevelItem(0));  // Brandt, an agency
+    QStringList shown;
+    contactDialogThen([&shown](CContactEdit& dialog) {
+        QComboBox* category = dialog.categoryCombo();
+        ASSERT_EQ(3, category->count());
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_X}) {
+            QTest::keyClick(category, key);
+            shown << category->currentText();
+        }
+    });
+    list.OnCommand(CContactList::kEdit);
+    EXPECT_EQ(QStringList(5, QStringLiteral("Agency")), shown);
+    EXPECT_EQ(QStringLiteral("Brandt Agency"),
+              db().value(QStringLiteral("SELECT CONCAT(LastName, ' ', Category) FROM contacts WHERE ID = 3")));
+}
+
 // Rows and the dialog name a contact by its key: a write that drops a removed
 // contact moves no row onto another, and a result whose contact is no longer
 // held when the dialog closes goes nowhere, without a word.

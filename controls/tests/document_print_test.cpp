@@ -7,6 +7,8 @@
 #include "tests/support/scripted_files.h"
 #include "tests/support/scripted_prompts.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
@@ -16,6 +18,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -280,4 +284,85 @@ TEST(DocumentPrint, PreviewShowsThePagesOnTheNotePaper)
     CWebBrowserPrint::setHooks({});
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(orientation, QPageLayout::Landscape);
+}
+
+namespace {
+
+// Shows the preview, presses its "Print..." button as the user does, and
+// closes whatever other window opens over the preview meanwhile, naming it:
+// the print-start road opens none while a test stands in for the printer
+// dialog and the file chooser.
+void pressPreviewPrint(QPrintPreviewDialog& dialog, QStringList& strayWindows, bool& closed)
+{
+    dialog.show();
+    QAction* print = nullptr;
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Print..."))
+            print = action;
+        EXPECT_FALSE(action->isVisible() && action->text() == QPrintPreviewDialog::tr("Page setup"));
+    }
+    ASSERT_NE(print, nullptr);
+    QWidget* button = dialog.findChild<QToolBar*>()->widgetForAction(print);
+    ASSERT_NE(button, nullptr);
+    QTimer stray;
+    QObject::connect(&stray, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (window && window != &dialog) {
+            strayWindows << QString::fromLatin1(window->metaObject()->className());
+            window->reject();
+        }
+    });
+    stray.start(20);
+    QTest::mouseClick(button, Qt::LeftButton);
+    closed = !dialog.isVisible();
+    dialog.close();
+}
+
+}  // namespace
+
+// The preview's "Print..." prints as a print from the letter does: under the
+// letters' job name after the printer dialog, or into the PDF file chosen in
+// place of a missing printer; the preview closes once the print started.
+TEST(DocumentPrint, PreviewPrintsTheWayEveryPrintDoes)
+{
+    CHtmlEditCtrlEx editor;
+    printTwoPageLetter(editor);
+    NOTESINFO note;
+    note.Description = QStringLiteral("Rent notice");
+    editor.m_WebBrowserPrint.m_pNote = &note;
+    QStringList strayWindows;
+    bool closed = false;
+    CWebBrowserPrint::setHooks({[&](QPrintPreviewDialog& dialog) { pressPreviewPrint(dialog, strayWindows, closed); }});
+    {
+        PrintToPdf pdfOut;
+        EXPECT_TRUE(editor.PrintPreview());
+        EXPECT_EQ(pdfOut.prompts, QList<bool>{true});
+        EXPECT_EQ(pdfOut.jobNames, QStringList{QStringLiteral("Porvantix Document")});
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(editor.m_WebBrowserPrint.printStatus(), "complete");
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(pdfOut.path), QPdfDocument::Error::None);
+        EXPECT_EQ(pdf.pageCount(), 2);
+    }
+    {
+        ht::test::ScriptedPrompts prompts;
+        ht::test::ScriptedFiles files;
+        QTemporaryDir dir;
+        files.chooseNext(dir.filePath(QStringLiteral("notice.pdf")));
+        EXPECT_TRUE(editor.PrintPreview());
+        ASSERT_EQ(1u, files.asked().size());
+        EXPECT_EQ(QString(), ht::test::lastingPdfProblem(files.asked()[0].directory, QStringLiteral("Rent notice")));
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(dir.filePath(QStringLiteral("notice.pdf"))), QPdfDocument::Error::None);
+        EXPECT_EQ(pdf.pageCount(), 2);
+
+        // No file chosen: told, and the preview stays open.
+        files.chooseNext(QString());
+        EXPECT_TRUE(editor.PrintPreview());
+        EXPECT_EQ(QStringList{"No printer is installed and no PDF file was chosen: \"Rent notice\" was not printed."},
+                  prompts.texts());
+        EXPECT_FALSE(closed);
+    }
+    CWebBrowserPrint::setHooks({});
+    EXPECT_EQ(strayWindows, QStringList());
 }

@@ -126,12 +126,14 @@ TEST_F(FutureListTest, RowsShowTheItemAndTheirColours)
                        "PercentComplete, `sql`) VALUES (1, 1, 'Due today', '")
             + today + QStringLiteral("', '") + today
             + QStringLiteral("', 0, 0, 10, '1SELECT 1;'), (2, 1, 'Done', '2015-06-02', '2015-06-03', 1, 2, 100, NULL), "
-                             "(3, 1, 'Later', '2099-01-01', '2099-01-02', 0, 1, 0, NULL)"),
+                             "(3, 1, 'Later', '2099-01-01', '2099-01-02', 0, 1, 0, NULL), "
+                             "(4, 1, 'No date', NULL, '2099-01-02', 0, 1, 0, NULL), "
+                             "(5, 1, 'Zero date', '0000-00-00', '2099-01-02', 0, 1, 0, NULL)"),
     });
     TODOPARAM filter = window();
     filter.DueDate = COleDateTime(2099, 12, 31, 0, 0, 0);
     const auto list = load(session, filter);
-    ASSERT_EQ(4, list->GetRowCount());
+    ASSERT_EQ(6, list->GetRowCount());
     const int due = rowOf(*list, 1);
     const int done = rowOf(*list, 2);
     const int later = rowOf(*list, 3);
@@ -145,6 +147,9 @@ TEST_F(FutureListTest, RowsShowTheItemAndTheirColours)
     EXPECT_EQ(QColor(128, 0, 0), list->GetCell(due, 2)->textColor());
     EXPECT_EQ(QColor(128, 128, 128), list->GetCell(done, 2)->textColor());
     EXPECT_EQ(QColor(0, 0, 0), list->GetCell(later, 2)->textColor());
+    // Without a readable date an item counts as long due.
+    for (const int id : {4, 5})
+        EXPECT_EQ(QColor(128, 0, 0), list->GetCell(rowOf(*list, id), 2)->textColor()) << id;
     // A done item is struck through as well.
     for (int column = 1; column <= 8; ++column) {
         EXPECT_TRUE(list->GetItemFont(done, column).strikeOut()) << column;
@@ -154,6 +159,23 @@ TEST_F(FutureListTest, RowsShowTheItemAndTheirColours)
 
     list->resize(700, 200);
     ht::test::saveScreenshot(list.get(), QStringLiteral("scheduled_items_list"));
+}
+
+// A work order's bill holds the days it was reported and completed, without their times.
+TEST_F(FutureListTest, BillDatesAreReadAsDays)
+{
+    db().execAll({
+        QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate) VALUES "
+                       "(3, 4, 'Repair', '2015-06-10', '2015-06-10')"),
+        QStringLiteral("INSERT INTO bills (TodoID, RefNumber, Reported, Completed) VALUES "
+                       "(3, 'WO-3', '2015-06-10 14:30:00', '2015-06-11 09:15:20')"),
+    });
+    const auto list = load(session);
+    ASSERT_EQ(2, list->GetRowCount());
+    const TODOPARAM item = list->GetTodo(1);
+    const QString format = QStringLiteral("%Y-%m-%d %H:%M:%S");
+    EXPECT_EQ((QStringList{"2015-06-10 00:00:00", "2015-06-11 00:00:00"}),
+              (QStringList{item.bill.Reported.Format(format), item.bill.Completed.Format(format)}));
 }
 
 TEST_F(FutureListTest, TwoSessionsRunOneItemOnce)
@@ -184,6 +206,50 @@ TEST_F(FutureListTest, TwoSessionsRunOneItemOnce)
     EXPECT_NE(CGridCellCheck::Class(), mine->GetCell(1, 0)->type);
     EXPECT_TRUE(mine->GetCheck(1, 3));
     EXPECT_EQ(1, theirs->GetRowCount());
+}
+
+// A command may show a window while the list is sorted or reloaded under it: the run then finishes
+// the item it ran, wherever its row went, and never the row that took its place.
+TEST_F(FutureListTest, RunFinishesItsOwnItemWhereverTheRowsMoved)
+{
+    const struct {
+        const char* name;
+        bool reload;  // else sorted by item number, the highest first
+        bool keepRows;
+    } cases[] = {{"sorted", false, false}, {"reloaded", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execAll({QStringLiteral("DELETE FROM futureitems"),
+                      QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, `sql`) VALUES "
+                                     "(3, 1, 'Calls a module', '2015-06-10', '2015-06-10', "
+                                     "'2Calls,NoSuchFunction,1,2;'), "
+                                     "(4, 1, 'Not ticked', '2015-06-11', '2015-06-11', '1SELECT 1;')")});
+        TODOPARAM openOnly = window();
+        openOnly.Done = 1;
+        const auto list = load(session, openOnly);
+        ASSERT_EQ(3, list->GetRowCount());
+        list->SetCheck(rowOf(*list, 3), 0, true);
+        // The missing function is told: the list moves while the box is up.
+        prompts.lookAtEach([&](const ht::PromptRequest&) {
+            if (c.reload)
+                list->SetData(openOnly);
+            else
+                list->SortItems(0, false);
+        });
+        list->ExecuteAllColumns(c.keepRows);
+        prompts.lookAtEach({});
+        ASSERT_EQ(1u, prompts.shown().size());
+        prompts.clear();
+        ASSERT_EQ(2, list->GetRowCount());
+        const TODOPARAM untouched = list->GetTodo(1);
+        EXPECT_EQ(4, untouched.ID);
+        EXPECT_EQ(QStringLiteral("1SELECT 1;"), untouched.sql);
+        EXPECT_EQ(0, untouched.Done);
+        EXPECT_EQ(CGridCellCheck::Class(), list->GetCell(1, 0)->type);
+        EXPECT_FALSE(list->GetItemFont(1, 2).strikeOut());
+        EXPECT_EQ((std::vector<QStringList>{{"3", "1"}, {"4", "0"}}),
+                  db().rows(QStringLiteral("SELECT ID, Done FROM futureitems ORDER BY ID")));
+    }
 }
 
 TEST_F(FutureListTest, RecurringChequeRunsAndMovesOnToItsNextDate)

@@ -328,8 +328,12 @@ PostingResult PayrollPosting::remove(int paymentId)
         "SELECT ID FROM payroll_entry WHERE payment_id = ? ORDER BY ID LIMIT 1 FOR UPDATE", paymentId));
     const CRow row = stored.GetNextRow();
     if (!row) {
-        scope.fail();
-        scope.commit();
+        // Another user deleted the pay run meanwhile: it is gone, as asked, and
+        // there is nothing to give back or archive. A read that failed is told.
+        if (!scope.commit())
+            return result;
+        result.status = PostingResult::Saved;
+        result.message.clear();
         return result;
     }
     const int entryId = row("ID").intVal();

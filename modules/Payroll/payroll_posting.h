@@ -70,6 +70,7 @@ public:
     // what the entry took and gave, the payment and its lines go to the
     // archive, then the entry, the payment, its lines and its unsent direct
     // deposit are deleted. A deposit already sent stays, told in `notice`.
+    // A pay run already deleted by another user counts as deleted.
     PostingResult remove(int paymentId);
 
     // The texts told.

@@ -61,18 +61,18 @@ std::vector<Step> depositSteps(QWidget* mainWindow)
              auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow);
              // A sale owing opens the page on its receipts; the refund goes
              // on the account lines' tab, as the user switches to it.
-             if (page->gridPlace->currentWidget() != page->otherGrid)
+             if (page->gridPlace->currentWidget() != page->other_grid)
                  page->tabs->setCurrentIndex(CDepositDlg::kOtherTab);
-             if (page->gridPlace->currentWidget() != page->otherGrid) {
+             if (page->gridPlace->currentWidget() != page->other_grid) {
                  fail(QStringLiteral("Deposits does not show its account lines"));
                  return true;
              }
              page->memoEdit->setText(kDepositMemo);
-             if (!chooseInCell(page->otherGrid, 1, page->otherGrid->col(CAccountingGrid::kAccount),
+             if (!chooseInCell(page->other_grid, 1, page->other_grid->col(CAccountingGrid::kAccount),
                                QStringLiteral("5100"), QStringLiteral("deposit's account"))
                  || !pickContaining(page->bankCombo, QStringLiteral("1000")))
                  return true;
-             if (!typeInCell(page->otherGrid, 1, page->otherGrid->col(CAccountingGrid::kAmount), QStringLiteral("40"),
+             if (!typeInCell(page->other_grid, 1, page->other_grid->col(CAccountingGrid::kAmount), QStringLiteral("40"),
                              QStringLiteral("deposit's amount")))
                  return true;
              if (page->totalLabel->text() != QLatin1String("40.00"))
@@ -136,7 +136,7 @@ std::vector<Step> depositSteps(QWidget* mainWindow)
                  fail(QStringLiteral("after the change the page keeps company %1 and bank \"%2\"")
                           .arg(page->companyCombo->GetData())
                           .arg(bank ? bank->name : QString()));
-             if (page->tenantGrid->GetRowCount() > 1)
+             if (page->tenant_grid->GetRowCount() > 1)
                  fail(QStringLiteral("the second company's deposit lists the first company's payments"));
              page->cancelButton->click();
              return true;

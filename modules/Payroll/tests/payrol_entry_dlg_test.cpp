@@ -271,6 +271,42 @@ TEST_F(PayrollEntryDlgTest, APayRunSavedReopenedSavedAgainPrintedAndDeleted)
     EXPECT_EQ(-1, dialog.employeeBox->currentIndex());
 }
 
+// A delete whose statement fails is told and keeps the entry in the editor. Once another user has
+// deleted the entry, there is nothing left to delete: the editor clears, and nothing is told.
+TEST_F(PayrollEntryDlgTest, DeletingAnEntryAnotherUserDeletedClearsTheEditor)
+{
+    CPayrolEntryDlg& dialog = bosPay(kPayDay, QStringLiteral("501"));
+    dialog.saveButton->click();
+    answerOpenItem(value(QStringLiteral("SELECT ID FROM payments")).toInt());
+    dialog.tools.openAction->trigger();
+    ASSERT_GT(dialog.entryNumber(), 0);
+    const QString question = QStringLiteral("Are you sure you would like to delete the current payroll entry?");
+
+    failOn(QStringLiteral("payroll_entry"), QStringLiteral("DELETE"));
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    dialog.tools.deleteAction->trigger();
+    clearFailures();
+    EXPECT_EQ(question, prompts.texts().value(0));
+    EXPECT_TRUE(prompts.texts().contains(payroll::PayrollPosting::failedDeleteMessage()))
+        << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(dialog.entryNumber(), 0);
+    EXPECT_EQ(kBo, dialog.employeeBox->GetData());
+    EXPECT_EQ(QStringLiteral("1"), count("payments"));
+
+    // The other user's delete took the entry, its payment and its lines.
+    sql(QStringLiteral("DELETE FROM expenseentry"));
+    sql(QStringLiteral("DELETE FROM payroll_entry"));
+    sql(QStringLiteral("DELETE FROM payments"));
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    dialog.tools.deleteAction->trigger();
+    EXPECT_EQ(QStringList{question}, prompts.texts());
+    EXPECT_EQ(0, dialog.entryNumber());
+    EXPECT_EQ(-1, dialog.employeeBox->currentIndex());
+    EXPECT_EQ(QStringLiteral("0"), count("deleted_header"));
+}
+
 // The cheque number is kept without blanks around it: " 501" is cheque 501,
 // which the cash account has paid already.
 TEST_F(PayrollEntryDlgTest, AChequeNumberTypedWithABlankIsTheSameCheque)

@@ -312,10 +312,12 @@ TEST_F(PayrollPostingTest, DeletingArchivesThePaymentAndRemovesThePayRun)
               QStringLiteral("12"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM payroll_split")), QStringLiteral("2"));
 
-    // A payment that holds no pay run deletes nothing.
-    const PostingResult none = PayrollPosting(session).remove(entry.payment_id);
-    EXPECT_EQ(none.status, PostingResult::Failed);
-    EXPECT_EQ(none.message, PayrollPosting::failedDeleteMessage());
+    // Deleted again (by a second user who had it open): already gone, it changes nothing more.
+    const auto before = everything();
+    const PostingResult again = PayrollPosting(session).remove(entry.payment_id);
+    EXPECT_TRUE(again.ok()) << again.message.toStdString();
+    EXPECT_TRUE(again.notice.isEmpty());
+    EXPECT_EQ(everything(), before);
 }
 
 TEST_F(PayrollPostingTest, ASecondChequeOfTheSameNumberIsRefusedAndWritesNothing)

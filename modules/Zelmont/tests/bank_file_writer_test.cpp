@@ -1,9 +1,9 @@
-// Writing a bank file on the test server: the tenant debits still to post go
-// to their ledgers through the real rent transactions module, the items are
-// marked with the batch, the options and the company's batch follow, and the
-// file holds the bytes its format gives. A failure anywhere leaves the
-// database and the folder as they were; runs that cannot be made are refused
-// before anything is touched.
+// Writing a bank file on the test server: the tenant debits still to post go to
+// their ledgers through the real rent transactions module, the items are marked
+// with the batch, the options and the company's batch follow, and the file
+// holds the bytes its format gives (a header and a trailer when nothing is
+// ticked). A failure anywhere leaves the database and the folder as they were;
+// runs that cannot be made are refused before anything is touched.
 
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
@@ -280,11 +280,9 @@ TEST_F(BankFileWriterTest, RunsThatCannotBeMadeAreRefusedBeforeAnythingIsTouched
         bool transactionsMissing;
         QString refusal;
     } cases[] = {
-        {"debits to post without the rent transactions module", run({ann, bob}), true,
-         QStringLiteral("not installed")},
+        {"debits to post without the rent transactions module", run({ann, bob}), true, QStringLiteral("not installed")},
         {"a kind outside 0 to 3", run({bob, odd}), false, QStringLiteral("unknown kind (4)")},
         {"batch 0", batchZero, false, QStringLiteral("batch number")},
-        {"nothing ticked", run({}), false, QStringLiteral("No item")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +297,24 @@ TEST_F(BankFileWriterTest, RunsThatCannotBeMadeAreRefusedBeforeAnythingIsTouched
     // Without the module, debits already posted and payments out still go.
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_no_such_module"));
     EXPECT_EQ(Outcome::Written, write(run({bob}))) << message.toStdString();
+}
+
+// With nothing ticked the file holds the header and the trailer, with no
+// item counted; the batch is recorded as for any file, and nothing is marked.
+TEST_F(BankFileWriterTest, NothingTickedWritesTheHeaderAndTrailerAndRecordsTheBatch)
+{
+    const BANKINGITEM ann = queue(0, 501, 300.0, QStringLiteral("Ann Park"));
+    const BankFileRun r = run({});
+    ASSERT_EQ(Outcome::Written, write(r)) << message.toStdString();
+    const QString noItems = QStringLiteral("00000000") + QStringLiteral("00000000000000");
+    EXPECT_EQ((QStringLiteral("H555       0012Birch          \r\nZ") + noItems + noItems).toLatin1(), written(r));
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(ann.id), "0", "0", "300.00"}}),
+              rows(QStringLiteral("SELECT id, recordtype, batch_id, amount FROM direct_banking")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE Code = 1")));
+    EXPECT_EQ((std::vector<QStringList>{{"bank_default", QString::number(kSmallFormat)}, {"bank_eft_batch", "12"}}),
+              rows(QStringLiteral("SELECT name, value FROM options WHERE name IN ('bank_default', 'bank_eft_batch') "
+                                  "ORDER BY name")));
+    EXPECT_EQ(QStringLiteral("12"), value(QStringLiteral("SELECT batch FROM companies_direct_bankings")));
 }
 
 TEST_F(BankFileWriterTest, ItemsSentByAnotherClientMeanwhileRefuseTheRun)

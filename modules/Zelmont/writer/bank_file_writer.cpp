@@ -65,6 +65,9 @@ SqlFragment listedItems(const std::vector<BANKINGITEM>& items)
     std::vector<SqlFragment> kinds;
     for (const auto& [kind, ids] : idsByKind)
         kinds.push_back(sql("recordtype = ? AND id IN (?)", kind, ht::idList(ids)));
+    // A file with nothing ticked carries no item, and marks none.
+    if (kinds.empty())
+        return trustedSql("FALSE");
     return joined(kinds, " OR ");
 }
 
@@ -102,8 +105,6 @@ BankFileWriter::Outcome BankFileWriter::fail(const QString& why)
 BankFileWriter::Outcome BankFileWriter::WriteBankFile(const BankFileRun& run, const COleDateTime& today)
 {
     m_message.clear();
-    if (run.items.empty())
-        return refuse(QStringLiteral("No item is ticked. Nothing was written."));
     const int batch = CNumber::parseInt(run.batchText);
     // Items marked with batch 0 would stay queued and go out again.
     if (batch < 1)

@@ -48,8 +48,8 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     m_documentKind = kDocumentKind;
     m_noneText = QStringLiteral("[All Company Properties]");
     m_warnNoProperty = false;
-    m_deposit.SetDB(db);
-    m_deposit.PutID(-1);
+    deposit.SetDB(db);
+    deposit.PutID(-1);
     addCompanyCombo();
     propertyCombo->setSorted(true);
     // A deposit has no unit.
@@ -82,12 +82,12 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     receipt_grid = new CPaySales(db, GetCurrentCompany(db), gridPlace);
     receipt_grid->setObjectName(QStringLiteral("receipt_grid"));
     receipt_grid->Attach();
-    otherGrid = new CAccountingGrid(db, GetCurrentCompany(db), gridPlace);
-    otherGrid->setObjectName(QStringLiteral("otherGrid"));
-    otherGrid->Attach();
+    other_grid = new CAccountingGrid(db, GetCurrentCompany(db), gridPlace);
+    other_grid->setObjectName(QStringLiteral("other_grid"));
+    other_grid->Attach();
     gridPlace->addWidget(receipt_grid);
-    gridPlace->addWidget(otherGrid);
-    gridPlace->setMinimumHeight(7 * otherGrid->GetDefaultRowHeight());
+    gridPlace->addWidget(other_grid);
+    gridPlace->setMinimumHeight(7 * other_grid->GetDefaultRowHeight());
     page->addWidget(gridPlace, 2, 0);
     page->setRowStretch(2, 1);
 
@@ -108,11 +108,11 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     filters->addStretch();
     page->addLayout(filters, 3, 0);
 
-    tenantGrid = new CTenantHistory(this);
-    tenantGrid->setObjectName(QStringLiteral("tenantGrid"));
-    tenantGrid->Attach();
-    tenantGrid->setMinimumHeight(7 * tenantGrid->GetDefaultRowHeight());
-    page->addWidget(tenantGrid, 4, 0);
+    tenant_grid = new CTenantHistory(this);
+    tenant_grid->setObjectName(QStringLiteral("tenant_grid"));
+    tenant_grid->Attach();
+    tenant_grid->setMinimumHeight(7 * tenant_grid->GetDefaultRowHeight());
+    page->addWidget(tenant_grid, 4, 0);
     page->setRowStretch(4, 1);
 
     auto* footer = new QHBoxLayout;
@@ -152,16 +152,16 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
             RefreshPayments();
     });
     connect(paymentTypeCombo, &QComboBox::activated, this, [this] { RefreshPayments(); });
-    connect(tenantGrid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
+    connect(tenant_grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
         if (notify.code == gridkit::GVN_CELLCHANGED && notify.column == 0)
             OnPaymentCheckChanged(notify.row);
     });
-    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(receipt_grid), static_cast<CGridCtrl*>(otherGrid)})
+    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(receipt_grid), static_cast<CGridCtrl*>(other_grid)})
         connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
             if (notify.code == gridkit::GVN_ENDLABELEDIT || notify.code == gridkit::GVN_CELLCHANGED)
                 UpdateDepositTotal();
         });
-    connect(otherGrid, &CAccountingGrid::totalsChanged, this, [this] { UpdateDepositTotal(); });
+    connect(other_grid, &CAccountingGrid::totalsChanged, this, [this] { UpdateDepositTotal(); });
     connect(hideButton, &QPushButton::clicked, this, [this] { HideSelectedPayments(); });
 }
 
@@ -175,11 +175,11 @@ void CDepositDlg::InitControls()
     groupCombo->insertItem(0, QStringLiteral("[All Building Groups]"));
     groupCombo->SetItemData(0, kAllOfFilter);
     groupCombo->setCurrentIndex(0);
-    tenantGrid->Init(m_db);
-    tenantGrid->SetCheckable(true);
-    tenantGrid->SetColumnWidth(0, 87);
-    tenantGrid->SetColumnWidth(8, 98);
-    tenantGrid->SetColumnWidth(9, 109);
+    tenant_grid->Init(m_db);
+    tenant_grid->SetCheckable(true);
+    tenant_grid->SetColumnWidth(0, 87);
+    tenant_grid->SetColumnWidth(8, 98);
+    tenant_grid->SetColumnWidth(9, 109);
 }
 
 void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, m_options, true); }
@@ -190,7 +190,7 @@ void CDepositDlg::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
     receipt_grid->SetCompany(id);
-    otherGrid->SetCompany(id);
+    other_grid->SetCompany(id);
     receipt_grid->Reset();
     receipt_grid->SetData(m_itemId > 0 ? m_itemId : -1);
     if (initialised())
@@ -205,21 +205,25 @@ void CDepositDlg::OnCompanyChange()
 
 void CDepositDlg::ReloadLists()
 {
-    LoadCompanyLists();
+    m_company.SetDB(m_db);
+    m_company.LoadAccounts();
     bankCombo->SetCurSelData(m_company.accounts[QStringLiteral("bankid")], 0);
     BUILDING property;
     property.SetDB(m_db);
     property.PutID(m_company.buildingid);
     if (m_company.buildingid > 0)
         CDBItem::GetItem(&property);
-    otherGrid->SetDefaultBuildingUnit(m_company.buildingid > 0 ? m_company.buildingid : -1, -1,
-                                      m_company.buildingid > 0 ? property.GetName() : QString(), QString());
+    other_grid->SetDefaultBuildingUnit(m_company.buildingid > 0 ? m_company.buildingid : -1, -1,
+                                       m_company.buildingid > 0 ? property.GetName() : QString(), QString());
+    // The property the lists then choose (the company's when listed, else the
+    // one the page was opened on) is the one new lines take.
+    LoadCompanyLists();
 }
 
 void CDepositDlg::OnUnitChange()
 {
     const int property = propertyCombo->GetData();
-    otherGrid->SetDefaultBuildingUnit(property, 0, propertyCombo->currentText(), QString());
+    other_grid->SetDefaultBuildingUnit(property, 0, propertyCombo->currentText(), QString());
 }
 
 bool CDepositDlg::selectTab(int tab)
@@ -231,8 +235,8 @@ bool CDepositDlg::selectTab(int tab)
     tabs->setCurrentIndex(shown);
     m_switchingTab = false;
     receipt_grid->EndEditing();
-    otherGrid->EndEditing();
-    gridPlace->setCurrentWidget(shown == kReceiptsTab ? static_cast<QWidget*>(receipt_grid) : otherGrid);
+    other_grid->EndEditing();
+    gridPlace->setCurrentWidget(shown == kReceiptsTab ? static_cast<QWidget*>(receipt_grid) : other_grid);
     return !refused;
 }
 
@@ -249,18 +253,18 @@ void CDepositDlg::RefreshPayments()
     filter.number1 = propertyCombo->GetData() > 0 ? propertyCombo->GetData() : kAllOfFilter;
     filter.number3 = groupCombo->GetData() > 0 ? groupCombo->GetData() : kAllOfFilter;
     filter.Type = paymentTypeCombo->currentText();
-    m_refreshing = true;
-    tenantGrid->SetData(m_db, filter);
-    tenantGrid->HideColumn(kTenantDepositColumn);
+    refreshing = true;
+    tenant_grid->SetData(m_db, filter);
+    tenant_grid->HideColumn(kTenantDepositColumn);
     // The user's ticks outlive a change of filter.
-    for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
-        const auto id = static_cast<unsigned long>(tenantGrid->GetItemData(row, 0));
+    for (int row = 1; row < tenant_grid->GetRowCount(); ++row) {
+        const auto id = static_cast<unsigned long>(tenant_grid->GetItemData(row, 0));
         if (checked_payments.count(id))
-            tenantGrid->SetCheck(row, true);
+            tenant_grid->SetCheck(row, true);
         else if (unchecked_payments.count(id))
-            tenantGrid->SetCheck(row, false);
+            tenant_grid->SetCheck(row, false);
     }
-    m_refreshing = false;
+    refreshing = false;
     UpdateDepositTotal();
 }
 
@@ -273,43 +277,43 @@ void CDepositDlg::movePayment(const TRANSACTION& payment, bool checked)
 
 void CDepositDlg::OnPaymentCheckChanged(int row)
 {
-    if (m_refreshing || row < 1 || row >= tenantGrid->GetRowCount())
+    if (refreshing || row < 1 || row >= tenant_grid->GetRowCount())
         return;
-    movePayment(tenantGrid->GetTransaction(row), tenantGrid->GetCheck(row));
+    movePayment(tenant_grid->GetTransaction(row), tenant_grid->GetCheck(row));
     UpdateDepositTotal();
 }
 
 void CDepositDlg::UpdateDepositTotal()
 {
     // The ticked payments listed now, and those ticked while another filter listed them.
-    m_tenantTotal = 0.0;
+    tenant_total = 0.0;
     std::map<unsigned long, TRANSACTION> unlisted = checked_payments;
-    const std::vector<TRANSACTION>& rows = tenantGrid->Rows();
-    for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
+    const std::vector<TRANSACTION>& rows = tenant_grid->Rows();
+    for (int row = 1; row < tenant_grid->GetRowCount(); ++row) {
         // By the row's own index into the loaded rows, without copying each one.
-        const auto index = size_t(tenantGrid->GetItemData(row, 3));
+        const auto index = size_t(tenant_grid->GetItemData(row, 3));
         if (index >= rows.size())
             continue;
         if (!unlisted.empty())
             unlisted.erase(static_cast<unsigned long>(rows[index].ID));
-        if (tenantGrid->GetCheck(row))
-            m_tenantTotal += rows[index].Amount;
+        if (tenant_grid->GetCheck(row))
+            tenant_total += rows[index].Amount;
     }
     for (const auto& [id, payment] : unlisted)
-        m_tenantTotal += payment.Amount;
+        tenant_total += payment.Amount;
     double other = 0.0;
-    otherGrid->OnGetAmount(&other);
-    const double total = m_tenantTotal + other + receipt_grid->total();
+    other_grid->OnGetAmount(&other);
+    const double total = tenant_total + other + receipt_grid->total();
     totalLabel->setText(ht::moneyText(total));
 }
 
 void CDepositDlg::SelectAllPayments()
 {
-    for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
-        const TRANSACTION payment = tenantGrid->GetTransaction(row);
+    for (int row = 1; row < tenant_grid->GetRowCount(); ++row) {
+        const TRANSACTION payment = tenant_grid->GetTransaction(row);
         if (payment.locked_edit)
             continue;
-        tenantGrid->SetCheck(row, true);
+        tenant_grid->SetCheck(row, true);
         movePayment(payment, true);
     }
     UpdateDepositTotal();
@@ -317,11 +321,11 @@ void CDepositDlg::SelectAllPayments()
 
 void CDepositDlg::SelectNoPayments()
 {
-    for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
-        const TRANSACTION payment = tenantGrid->GetTransaction(row);
+    for (int row = 1; row < tenant_grid->GetRowCount(); ++row) {
+        const TRANSACTION payment = tenant_grid->GetTransaction(row);
         if (payment.locked_edit)
             continue;
-        tenantGrid->SetCheck(row, false);
+        tenant_grid->SetCheck(row, false);
         movePayment(payment, false);
     }
     UpdateDepositTotal();
@@ -340,9 +344,9 @@ void CDepositDlg::HideSelectedPayments()
         != ht::IDYES)
         return;
     std::vector<TRANSACTION> hidden;
-    for (int row = 1; row < tenantGrid->GetRowCount(); ++row)
-        if (tenantGrid->GetCheck(row))
-            hidden.push_back(tenantGrid->GetTransaction(row));
+    for (int row = 1; row < tenant_grid->GetRowCount(); ++row)
+        if (tenant_grid->GetCheck(row))
+            hidden.push_back(tenant_grid->GetTransaction(row));
     TRANSACTION hider;
     hider.db = m_db;
     hider.HideTransactions(hidden);
@@ -352,27 +356,27 @@ void CDepositDlg::HideSelectedPayments()
 bool CDepositDlg::LoadItem(int id)
 {
     CAccountingParentDlg::LoadItem(id);
-    DEPOSIT deposit;
-    deposit.SetDB(m_db);
-    deposit.PutID(id > 0 ? id : -1);
-    if (id < 1 || !CDBItem::GetItem(&deposit) || deposit.ID != id)
+    DEPOSIT loaded;
+    loaded.SetDB(m_db);
+    loaded.PutID(id > 0 ? id : -1);
+    if (id < 1 || !CDBItem::GetItem(&loaded) || loaded.ID != id)
         return false;
-    m_deposit = deposit;
+    deposit = loaded;
     m_itemId = id;
     checked_payments.clear();
     unchecked_payments.clear();
-    bankCombo->SetCurSelData(deposit.depositid, 0);
+    bankCombo->SetCurSelData(loaded.depositid, 0);
     RefreshPayments();
-    memoEdit->setText(deposit.memo);
+    memoEdit->setText(loaded.memo);
     advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
-    entryNumberEdit->setText(deposit.GetName());
-    m_postingDate = deposit.period;
-    setEntryDate(deposit.date);
-    periodEdit->setText(deposit.period.Format(QStringLiteral("%m/%Y")));
+    entryNumberEdit->setText(loaded.GetName());
+    m_postingDate = loaded.period;
+    setEntryDate(loaded.date);
+    periodEdit->setText(loaded.period.Format(QStringLiteral("%m/%Y")));
     m_periodUserSet = !periodEdit->isHidden();
     receipt_grid->SetData(id);
-    otherGrid->SetData(id, kOtherDepositGridLines, 0, 0);
+    other_grid->SetData(id, kOtherDepositGridLines, 0, 0);
     ShowActiveGrid();
     showStoredTotal();
     return true;
@@ -382,9 +386,9 @@ void CDepositDlg::showStoredTotal()
 {
     // The deposit shows what it stored; its payments are the rest of it.
     double other = 0.0;
-    otherGrid->OnGetAmount(&other);
-    m_tenantTotal = m_deposit.amount - other - receipt_grid->total();
-    totalLabel->setText(ht::moneyText(m_deposit.amount));
+    other_grid->OnGetAmount(&other);
+    tenant_total = deposit.amount - other - receipt_grid->total();
+    totalLabel->setText(ht::moneyText(deposit.amount));
 }
 
 bool CDepositDlg::OnInitDialog()
@@ -410,17 +414,17 @@ void CDepositDlg::PrepareNextEntry()
     m_itemId = -1;
     if (!initialised())
         return;
-    m_deposit = DEPOSIT();
-    m_deposit.SetDB(m_db);
-    m_deposit.PutID(-1);
+    deposit = DEPOSIT();
+    deposit.SetDB(m_db);
+    deposit.PutID(-1);
     // A new deposit takes the next number unless the user types one.
     advanceCheck->setChecked(true);
     UpdateEntryNumberEdit();
     receipt_grid->Reset();
     receipt_grid->SetData(-1);
-    otherGrid->Reset();
-    otherGrid->SetFocusCell(-1, -1);
-    otherGrid->KillTimer(gridkit::kEditTimerId);
+    other_grid->Reset();
+    other_grid->SetFocusCell(-1, -1);
+    other_grid->KillTimer(gridkit::kEditTimerId);
     ShowActiveGrid();
     memoEdit->clear();
     checked_payments.clear();
@@ -432,18 +436,18 @@ void CDepositDlg::PrepareNextEntry()
 
 bool CDepositDlg::IsEmpty()
 {
-    for (int row = 1; row < tenantGrid->GetRowCount(); ++row)
-        if (tenantGrid->GetCheck(row))
+    for (int row = 1; row < tenant_grid->GetRowCount(); ++row)
+        if (tenant_grid->GetCheck(row))
             return false;
-    return otherGrid->GetRowCount() <= 3 && checked_payments.empty() && unchecked_payments.empty()
+    return other_grid->GetRowCount() <= 3 && checked_payments.empty() && unchecked_payments.empty()
         && receipt_grid->IsEmpty();
 }
 
-bool CDepositDlg::CheckLines() { return otherGrid->CheckData(); }
+bool CDepositDlg::CheckLines() { return other_grid->CheckData(); }
 
 std::vector<EXPENSEENTRY> CDepositDlg::GetGLLines()
 {
-    return accounting::depositLines(receipt_grid->GetExpenseEntry(), otherGrid->GetExpenseEntry(),
+    return accounting::depositLines(receipt_grid->GetExpenseEntry(), other_grid->GetExpenseEntry(),
                                     bankCombo->GetData());
 }
 
@@ -474,7 +478,7 @@ bool CDepositDlg::SaveEntry()
     }
     accounting::DepositEntry entry;
     DEPOSIT& header = entry.header;
-    header = m_deposit;
+    header = deposit;
     header.SetDB(m_db);
     header.PutID(m_itemId > 0 ? m_itemId : -1);
     entry.nextNumber = advanceCheck->isChecked();
@@ -503,10 +507,10 @@ bool CDepositDlg::SaveEntry()
                             "please try again."));
         return false;
     }
-    m_deposit = entry.header;
-    m_itemId = m_deposit.ID;
+    deposit = entry.header;
+    m_itemId = deposit.ID;
     UpdateEntryNumberEdit();
-    entryNumberEdit->setText(m_deposit.GetName());
+    entryNumberEdit->setText(deposit.GetName());
     return true;
 }
 

@@ -66,7 +66,7 @@ public:
     // Asks the tab bar for a tab; false when it stays.
     bool selectTab(int tab);
 
-    double tenantTotal() const { return m_tenantTotal; }
+    double tenantTotal() const { return tenant_total; }
     const std::map<unsigned long, TRANSACTION>& checkedPayments() const { return checked_payments; }
     const std::map<unsigned long, TRANSACTION>& uncheckedPayments() const { return unchecked_payments; }
 
@@ -76,10 +76,10 @@ public:
     QTabBar* tabs = nullptr;
     QStackedWidget* gridPlace = nullptr;
     CPaySales* receipt_grid = nullptr;
-    CAccountingGrid* otherGrid = nullptr;
+    CAccountingGrid* other_grid = nullptr;
     CDBCBox<BUILDING_GROUP>* groupCombo = nullptr;
     QComboBox* paymentTypeCombo = nullptr;
-    CTenantHistory* tenantGrid = nullptr;
+    CTenantHistory* tenant_grid = nullptr;
     accounting::PageLink* selectAllLink = nullptr;
     accounting::PageLink* selectNoneLink = nullptr;
     CDBCBox<CHARTOFACCOUNTS>* bankCombo = nullptr;
@@ -92,10 +92,10 @@ private:
     void fillBankAccounts();
     void movePayment(const TRANSACTION& payment, bool checked);
 
-    DEPOSIT m_deposit;
+    DEPOSIT deposit;
     std::map<unsigned long, TRANSACTION> checked_payments;
     std::map<unsigned long, TRANSACTION> unchecked_payments;
-    double m_tenantTotal = 0.0;
-    bool m_refreshing = false;
+    double tenant_total = 0.0;
+    bool refreshing = false;
     bool m_switchingTab = false;
 };

@@ -175,10 +175,15 @@ CReconcileDlg::CReconcileDlg(QWidget* parent)
 
     // The user's picks: the program's own selections refresh nothing.
     connect(accountBox, &QComboBox::activated, this, [this] {
-        if (!m_restrictions.empty())
+        if (!restrictions.empty())
             RefreshItems(false);
     });
-    connect(dateEdit, &QDateEdit::editingFinished, this, [this] { RefreshItems(false); });
+    // Leaving the picker reads the lists for its date. Enter leaves the focus
+    // in it and only presses "&Reconcile", on the ticks the user made.
+    connect(dateEdit, &QDateEdit::editingFinished, this, [this] {
+        if (!dateEdit->hasFocus())
+            RefreshItems(false);
+    });
     connect(showAllCheck, &QCheckBox::clicked, this, [this] { RefreshItems(true); });
     connect(refreshButton, &QPushButton::clicked, this, [this] { RefreshItems(true); });
     for (CParsedEdit* amount : {serviceEdit, interestEdit, errorEdit, endingEdit})
@@ -199,7 +204,7 @@ CReconcileDlg::CReconcileDlg(QWidget* parent)
 void CReconcileDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
     if (hint == OpenedHint && entry) {
-        m_restrictions[kReconcileCompanyKey] = CNumber::toString(entry->parent_icon_id, 0);
+        restrictions[kReconcileCompanyKey] = CNumber::toString(entry->parent_icon_id, 0);
         return;
     }
     if (hint != SessionHint || !session)
@@ -209,7 +214,7 @@ void CReconcileDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     chequesGrid->SetDB(session);
     const QDate today = QDate::currentDate();
     dateEdit->setDate(QDate(today.year(), today.month(), 1).addDays(-1));
-    if (m_restrictions[kReconcileCompanyKey] == QLatin1String("-1")) {
+    if (restrictions[kReconcileCompanyKey] == QLatin1String("-1")) {
         ht::PromptService::show(QString::fromLatin1(accounting::kChooseCompanyFirst), ht::PromptButtons::Ok,
                                 ht::PromptIcon::None, this);
         ht::closeViewWindow(this);
@@ -219,7 +224,7 @@ void CReconcileDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     const CRow row = company.GetNextRow();
     companyLine->setText(tr("Company Name: ") + row("Name").str());
     for (CDBCBox<CHARTOFACCOUNTS>* box : {accountBox, serviceAccountBox, interestAccountBox, errorAccountBox})
-        box->SetData(m_db, m_restrictions, false);
+        box->SetData(m_db, restrictions, false);
     accountBox->SetCurSelData(row("BankID").intVal(), 0);
     for (CParsedEdit* amount : {serviceEdit, interestEdit, errorEdit, endingEdit})
         amount->setText(QStringLiteral("0.00"));
@@ -232,8 +237,8 @@ void CReconcileDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 
 int CReconcileDlg::companyId() const
 {
-    const auto it = m_restrictions.find(kReconcileCompanyKey);
-    return it == m_restrictions.end() ? 0 : CNumber::parseInt(it->second);
+    const auto it = restrictions.find(kReconcileCompanyKey);
+    return it == restrictions.end() ? 0 : CNumber::parseInt(it->second);
 }
 
 int CReconcileDlg::bankAccountId() { return accountBox->GetCurData() ? accountBox->GetData() : -1; }

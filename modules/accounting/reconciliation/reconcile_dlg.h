@@ -105,5 +105,5 @@ private:
     void showAdjustments(const accounting::ReconcileAdjustments& kept);
 
     DBPERM* m_db = nullptr;
-    std::map<QString, QString> m_restrictions;
+    std::map<QString, QString> restrictions;
 };

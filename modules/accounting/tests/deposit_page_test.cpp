@@ -1,8 +1,8 @@
 // The bank deposit page as a user works it on the test server: its lists and
-// tabs, the payments ticked through changes of filter, posting, numbers,
-// printing the slip, Escape, hiding payments, opening and deleting a saved
-// deposit, a receipt's sale opened from the list, and the exports that hand
-// the page to the host.
+// tabs, the payments ticked through changes of filter, the property new lines
+// take, posting, numbers, printing the slip, Escape, hiding payments, opening
+// and deleting a saved deposit, a receipt's sale opened from the list, and the
+// exports that hand the page to the host.
 
 #include "controls/db_cbox.h"
 #include "controls/entry/accounting_grid.h"
@@ -52,9 +52,10 @@ protected:
     }
 
     // The page as its builder makes it: a new deposit (0) or the deposit `id`, dated 10 March 2014 when new.
-    CDepositDlg& openPage(int id = 0)
+    // Opened on `building` when it is above 0, as from a property's window.
+    CDepositDlg& openPage(int id = 0, int building = 0)
     {
-        auto page = std::make_unique<CDepositDlg>(&session, nullptr, 0, 0);
+        auto page = std::make_unique<CDepositDlg>(&session, nullptr, building, 0);
         page->setItemId(id);
         page->resize(1000, 700);
         page->loadPage(&sheet);
@@ -68,8 +69,8 @@ protected:
 
     static int paymentRow(CDepositDlg& page, int paymentId)
     {
-        for (int row = 1; row < page.tenantGrid->GetRowCount(); ++row)
-            if (page.tenantGrid->GetItemData(row, 0) == paymentId)
+        for (int row = 1; row < page.tenant_grid->GetRowCount(); ++row)
+            if (page.tenant_grid->GetItemData(row, 0) == paymentId)
                 return row;
         return -1;
     }
@@ -79,7 +80,7 @@ protected:
     {
         const int row = paymentRow(page, paymentId);
         ASSERT_GE(row, 1) << paymentId;
-        static_cast<CGridCtrl*>(page.tenantGrid)->SetCheck(row, 0, on);
+        static_cast<CGridCtrl*>(page.tenant_grid)->SetCheck(row, 0, on);
     }
 
     static void chooseType(CDepositDlg& page, const QString& type)
@@ -91,8 +92,8 @@ protected:
     static void enterOtherLine(CDepositDlg& page, const QString& account, const QString& amount)
     {
         ASSERT_TRUE(page.selectTab(CDepositDlg::kOtherTab));
-        entrytest::choose(*page.otherGrid, 1, CAccountingGrid::kAccount, account);
-        entrytest::typeInto(*page.otherGrid, 1, CAccountingGrid::kAmount, amount);
+        entrytest::choose(*page.other_grid, 1, CAccountingGrid::kAccount, account);
+        entrytest::typeInto(*page.other_grid, 1, CAccountingGrid::kAmount, amount);
     }
 
     journaltest::RecordingSheet sheet;
@@ -123,7 +124,7 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
     EXPECT_EQ(page.receipt_grid, page.gridPlace->currentWidget());
     EXPECT_EQ(1, page.receipt_grid->dataRows());
-    EXPECT_EQ(2, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_EQ(2, page.tenant_grid->GetRowCount() - 1);
     EXPECT_TRUE(page.IsEmpty());
     EXPECT_EQ(QStringLiteral("0.00"), page.totalLabel->text());
     ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_receipts"));
@@ -133,7 +134,7 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     EXPECT_EQ(QStringLiteral("600.00"), page.totalLabel->text());
     EXPECT_FALSE(page.IsEmpty());
     enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
-    EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
+    EXPECT_EQ(page.other_grid, page.gridPlace->currentWidget());
     EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
     ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_deposits"));
 }
@@ -166,8 +167,8 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     };
     CDepositDlg& page = openPage();
     ASSERT_NE(nullptr, page.companyCombo);
-    ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_EQ(701, page.tenantGrid->GetItemData(1, 0));
+    ASSERT_EQ(1, page.tenant_grid->GetRowCount() - 1);
+    EXPECT_EQ(701, page.tenant_grid->GetItemData(1, 0));
     tick(page, 701, true);
 
     prompts.answerNext(ht::IDNO);
@@ -185,8 +186,8 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     EXPECT_EQ(1, prompts.texts().size());
     EXPECT_EQ(4, page.companyId());
     EXPECT_TRUE(page.IsEmpty());
-    ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
-    EXPECT_EQ(703, page.tenantGrid->GetItemData(1, 0));
+    ASSERT_EQ(1, page.tenant_grid->GetRowCount() - 1);
+    EXPECT_EQ(703, page.tenant_grid->GetItemData(1, 0));
     EXPECT_EQ(std::vector<int>({104, 122, 402}), ids(*page.bankCombo));
     EXPECT_EQ(104, page.bankCombo->GetData());
     EXPECT_EQ(-1, page.propertyCombo->GetData());
@@ -210,7 +211,7 @@ TEST_F(DepositPageTest, WithoutSalesOwingTheSalesTabCannotBeChosen)
     EXPECT_FALSE(page.selectTab(CDepositDlg::kReceiptsTab));
     page.tabs->setCurrentIndex(CDepositDlg::kReceiptsTab);
     EXPECT_EQ(CDepositDlg::kOtherTab, page.tabs->currentIndex());
-    EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
+    EXPECT_EQ(page.other_grid, page.gridPlace->currentWidget());
 
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
     page.receipt_grid->SetData(-1);
@@ -226,15 +227,15 @@ TEST_F(DepositPageTest, TicksOutliveAChangeOfFilter)
     CDepositDlg& page = openPage();
     tick(page, 701, true);
     chooseType(page, QStringLiteral("Cash"));
-    ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
+    ASSERT_EQ(1, page.tenant_grid->GetRowCount() - 1);
     EXPECT_EQ(-1, paymentRow(page, 701));
     // The payment out of sight still counts.
     EXPECT_EQ(QStringLiteral("500.00"), page.totalLabel->text());
     tick(page, 702, true);
     tick(page, 702, false);
     chooseType(page, QStringLiteral("All"));
-    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
-    EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 702)));
+    EXPECT_TRUE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
+    EXPECT_FALSE(page.tenant_grid->GetCheck(paymentRow(page, 702)));
     EXPECT_EQ(1u, page.checkedPayments().count(701));
     EXPECT_EQ(1u, page.uncheckedPayments().count(702));
     EXPECT_EQ(QStringLiteral("500.00"), page.totalLabel->text());
@@ -264,8 +265,46 @@ TEST_F(DepositPageTest, PostsWithoutAPropertyAndWithoutAQuestion)
     EXPECT_TRUE(page.advanceCheck->isChecked());
     EXPECT_FALSE(page.entryNumberEdit->isEnabled());
     EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
-    EXPECT_EQ(0, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_EQ(0, page.tenant_grid->GetRowCount() - 1);
     EXPECT_TRUE(page.IsEmpty());
+    expectBooksAgree();
+}
+
+// A line added to a saved deposit takes the property the page's lists
+// choose: the company's when they list it, else the one the page was opened
+// on, else none.
+TEST_F(DepositPageTest, NewLinesTakeThePropertyTheListsChoose)
+{
+    sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase) VALUES (74, 'Ash Lane', 3, -1)"));
+    const struct {
+        const char* name;
+        int companyProperty;
+        int openedOn;
+        int expected;
+    } cases[] = {
+        {"the company's property", 73, 0, 73},
+        {"opened on a property, the company naming none", 0, 71, 71},
+        {"the company's property removed from the lists", 74, 0, -1},
+    };
+    int payment = 701;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addPayment(payment, 91, 100.0);
+        CDepositDlg& first = openPage();
+        tick(first, payment++, true);
+        first.saveNewButton->click();
+        const QString id = value(QStringLiteral("SELECT MAX(ID) FROM deposits"));
+        sql(QStringLiteral("UPDATE companies SET buildingid = %1 WHERE ID = 3").arg(c.companyProperty));
+
+        CDepositDlg& page = openPage(id.toInt(), c.openedOn);
+        enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
+        page.saveCloseButton->click();
+        EXPECT_EQ(QStringList(), prompts.texts());
+        EXPECT_EQ(QString::number(c.expected),
+                  value(QStringLiteral("SELECT buildingid FROM expenseentry WHERE RecordType = 6 AND RecordID = %1 "
+                                       "AND ChartID = 401")
+                            .arg(id)));
+    }
     expectBooksAgree();
 }
 
@@ -285,7 +324,7 @@ TEST_F(DepositPageTest, ATypedNumberTakenInTheAccountIsRefusedAndTold)
               prompts.texts());
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
-    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_TRUE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
     EXPECT_EQ(-1, page.itemId());
 
     page.bankCombo->SetCurSelData(103, 0);
@@ -317,11 +356,11 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     EXPECT_FALSE(page.advanceCheck->isChecked());
     EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
     EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
-    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
-    EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 702)));
+    EXPECT_TRUE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
+    EXPECT_FALSE(page.tenant_grid->GetCheck(paymentRow(page, 702)));
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
     EXPECT_EQ(QStringLiteral("100.00"), page.receipt_grid->GetItemText(1, CPaySales::kAmount));
-    EXPECT_EQ(QStringLiteral("40.00"), page.otherGrid->GetItemText(1, page.otherGrid->col(CAccountingGrid::kAmount)));
+    EXPECT_EQ(QStringLiteral("40.00"), page.other_grid->GetItemText(1, page.other_grid->col(CAccountingGrid::kAmount)));
 
     // Taking the payment out and saving again gives it back to the waiting list.
     tick(page, 701, false);
@@ -386,7 +425,7 @@ TEST_F(DepositPageForgedLinesTest, ASavedDepositOpensWithEveryPropertyAndItsStor
     CDepositDlg& page = openPage(id);
     EXPECT_EQ(0, page.propertyCombo->currentIndex());
     ASSERT_GE(paymentRow(page, 701), 1);
-    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_TRUE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
     EXPECT_EQ(QStringLiteral("510.00"), page.totalLabel->text());
 }
 
@@ -538,13 +577,13 @@ TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
     tick(page, 701, true);
     prompts.answerNext(ht::IDCANCEL);
     QCoreApplication::sendEvent(&page, &escape);
-    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_TRUE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
     EXPECT_FALSE(page.IsEmpty());
 
     prompts.answerNext(ht::IDNO);
     QCoreApplication::sendEvent(&page, &escape);
     EXPECT_TRUE(page.IsEmpty());
-    EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_FALSE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
 
     tick(page, 701, true);
@@ -571,7 +610,7 @@ TEST_F(DepositPageTest, HidingPaymentsWantsANewDeposit)
     page.hideButton->click();
     EXPECT_EQ((QStringList{"701|-1", "702|0"}),
               joined(QStringLiteral("SELECT ID, DepositID FROM tenanthistory ORDER BY ID")));
-    EXPECT_EQ(1, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_EQ(1, page.tenant_grid->GetRowCount() - 1);
     EXPECT_TRUE(page.IsEmpty());
 
     tick(page, 702, true);
@@ -626,7 +665,7 @@ TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
     prompts.answerNext(ht::IDNO);
     page.OnCommand(CAccountingParentDlg::kDeleteItem);
     EXPECT_EQ(QStringList{"Are you sure you would like to delete the current entry?"}, prompts.texts());
-    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_TRUE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
     prompts.answerNext(ht::IDYES);
     page.OnCommand(CAccountingParentDlg::kDeleteItem);
     EXPECT_TRUE(page.IsEmpty());

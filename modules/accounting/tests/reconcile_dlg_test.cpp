@@ -1,11 +1,11 @@
-// The bank reconciliation view on the test server, as a user works it: what
-// a new view shows, the lists of the chosen account and date, ticks by
-// click, "Select All" and "Select None" with their counts, totals and
-// summary, the adjustments in the summary, "Show all items", Refresh that
-// keeps the user's ticks, the work kept for later coming back and "&Do
-// Later" keeping it (a failure told, the view kept), the previous
-// reconciliation's report, a row read again when the view is back, the
-// export and its ribbon entry, and no company.
+// The bank reconciliation view on the test server, as a user works it: what a
+// new view shows, the lists of the chosen account and date, ticks by click,
+// "Select All" and "Select None" with their counts, totals and summary, the
+// adjustments in the summary, "Show all items", Refresh that keeps the user's
+// ticks, Enter in the date picker reconciling them as they stand, the work kept
+// for later coming back and "&Do Later" keeping it (a failure told, the view
+// kept), the previous reconciliation's report, a row read again when the view
+// is back, the export and its ribbon entry, and no company.
 
 #include "controls/date_edit.h"
 #include "controls/gridkit/grid_cell_check.h"
@@ -314,6 +314,37 @@ TEST_F(ReconcileDlgTest, ReconcileFinishesTheTickedItemsAndCloses)
                            "4|interest earned|2014-03-31", "6|D1 bank|2014-03-31", "10|Rent 401|2014-03-31"}),
               firstColumn("SELECT CONCAT_WS('|', RecordType, Description, reconcile_date) FROM expenseentry WHERE "
                           "Reconciled = 2 AND (ChartID = 102 OR RecordType = 4) ORDER BY RecordType, Description"));
+}
+
+// Leaving the date picker reads the lists for its date, the user's ticks
+// dropped; Enter in it presses "&Reconcile" only, on the ticks as they stand.
+TEST_F(ReconcileDlgTest, EnterInTheDatePickerReconcilesTheTicksAsTheyStand)
+{
+    auto view = openMarch();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const auto tickTransfer = [&view] {
+        click(view->depositsGrid, rowWith(view->depositsGrid, QStringLiteral("500.00")));
+        ASSERT_EQ(QStringLiteral("0.00"), view->differenceValue->text());
+    };
+    type(view->endingEdit, QStringLiteral("500.00"));
+
+    tickTransfer();
+    view->dateEdit->setFocus();
+    view->endingEdit->setFocus();
+    EXPECT_EQ(QStringLiteral("500.00"), view->differenceValue->text());
+    ASSERT_TRUE(prompts.texts().isEmpty());
+
+    tickTransfer();
+    view->dateEdit->setFocus();
+    prompts.answerNext(ht::IDNO);
+    QTest::keyClick(view->dateEdit, Qt::Key_Return);
+    EXPECT_EQ(QStringList{"Would you like to print a reconciliation report now?"}, prompts.texts());
+    EXPECT_EQ((QStringList{"4|Transfer in|2014-03-31"}),
+              firstColumn("SELECT CONCAT_WS('|', RecordType, Description, reconcile_date) FROM expenseentry WHERE "
+                          "Reconciled = 2 AND ChartID = 102"));
+    QApplication::processEvents();
+    EXPECT_FALSE(view->isVisible());
 }
 
 TEST_F(ReconcileDlgTest, ThePreviousReconciliationOpensItsReport)

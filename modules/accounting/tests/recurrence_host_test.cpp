@@ -619,8 +619,8 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
          [](CAccountingParentDlg* p) {
              auto* page = qobject_cast<CDepositDlg*>(p);
              page->bankCombo->SetCurSelData(102, 0);
-             entrytest::choose(*page->otherGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
-             entrytest::typeInto(*page->otherGrid, 1, CAccountingGrid::kAmount, QStringLiteral("40"));
+             entrytest::choose(*page->other_grid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
+             entrytest::typeInto(*page->other_grid, 1, CAccountingGrid::kAmount, QStringLiteral("40"));
              page->memoEdit->setText(QStringLiteral("Refund"));
              return page->memoEdit;
          },
