@@ -226,7 +226,11 @@ void CExistingPerson::OnListClick()
 void CExistingPerson::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        OnAdd();
+        // Enter is "Add", unless a button has the focus: that one is pressed.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else
+            OnAdd();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -38,12 +38,15 @@ CResidentialInfo1::CResidentialInfo1(int mode, QWidget* parent)
     extraControls()->addLayout(boxes);
     connect(m_roommatesBox, &QCheckBox::clicked, this, &CResidentialInfo1::updateRoommates);
     connect(m_separateBox, &QCheckBox::clicked, this, &CResidentialInfo1::updateRoommates);
-    // Every change of the occupants (an edit, an addition, a removal) hands the rent tab
-    // the new sum; a load does not, see MakeFromRow.
-    connect(occupants(), &CTenantPeople::occupantsChanged, this, [this] {
+    // Every change of the occupants (an edit, an addition, a removal) and every
+    // recalculation of the charges hands the rent tab the roommates' sum; a load
+    // does not, see MakeFromRow.
+    const auto followRoommates = [this] {
         if (!m_loading)
             updateRoommates();
-    });
+    };
+    connect(occupants(), &CTenantPeople::occupantsChanged, this, followRoommates);
+    connect(rentTab(), &CRentTab::recalculated, this, followRoommates);
 }
 
 int CResidentialInfo1::roommatesValue() const

@@ -262,20 +262,29 @@ TEST_F(InfoPageTest, RoommatesWithSeparateChargesMustAddUpToTheCharges)
     addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
     const struct {
         const char* other;
+        bool heard;  // the charges recalculated, so the rent made again
+        const char* rent;
         const char* text;
     } cases[] = {
-        {"0.00", ""},
-        {"0.01",
+        {"0.00", true, "500.00", ""},
+        {"0.01", true, "499.99", ""},
+        // Typed where no recalculation hears of it: the sums disagree.
+        {"0.01", false, "500.00",
          "You have selected that this unit has roommates; the sum of the individual roommate charges is "
          "$500.00, but the total charge is $500.01. These two must be equal."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.other);
+        SCOPED_TRACE(c.text);
         CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
         auto* rent = child<QLineEdit>(info, "rentCharge");
         EXPECT_EQ(QStringLiteral("500.00"), rent->text());
         EXPECT_FALSE(rent->isEnabled());  // the roommates' charges make the rent
-        child<QLineEdit>(info, "otherCharge")->setText(QString::fromLatin1(c.other));
+        auto* other = child<QLineEdit>(info, "otherCharge");
+        {
+            const QSignalBlocker quiet(c.heard ? nullptr : other);
+            other->setText(QString::fromLatin1(c.other));
+        }
+        EXPECT_EQ(QString::fromLatin1(c.rent), rent->text());
         EXPECT_EQ(QString::fromLatin1(c.text), info->Validate());
     }
 }
@@ -311,10 +320,10 @@ TEST_F(InfoPageTest, EveryChangeOfTheRoommatesMakesTheRentAgain)
     }
 }
 
-// The roommates' charges make the rent when the page is shown (and on the
-// boxes' clicks and a change of the roommates), not on every change of another charge; the
-// totals count the rent they made.
-TEST_F(InfoPageTest, TheRoommatesMakeTheRentWhenThePageIsShownNotOnEveryChange)
+// The roommates' charges make the rent on every recalculation of the charges
+// (and when the page is shown, on the boxes' clicks and on a change of the
+// roommates): the total stays the roommates' sum.
+TEST_F(InfoPageTest, TheRoommatesMakeTheRentOnEveryChangeOfTheCharges)
 {
     sql(QStringLiteral("UPDATE tenantinfo SET Roommates = 1, RentCharge = 450 WHERE ID = %1").arg(tenant));
     sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
@@ -324,12 +333,10 @@ TEST_F(InfoPageTest, TheRoommatesMakeTheRentWhenThePageIsShownNotOnEveryChange)
     EXPECT_EQ(QStringLiteral("500.00"), rent->text());
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
     child<QLineEdit>(info, "otherCharge")->setText(QStringLiteral("40.00"));
-    EXPECT_EQ(QStringLiteral("500.00"), rent->text());
-    EXPECT_EQ(QStringLiteral("$540.00"), label(info, "totalMonthly"));
-    info->OnSetActive();
     EXPECT_EQ(QStringLiteral("460.00"), rent->text());
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "monthlyWithOther"));
+    EXPECT_EQ(QString(), info->Validate());
 }
 
 // A load of another tenancy into the page is no removal: the roommate boxes

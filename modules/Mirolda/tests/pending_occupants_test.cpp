@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -281,12 +282,16 @@ TEST_F(PendingOccupantsTest, TheOccupantsListPicksAPendingPersonThroughTheView)
     const int tenancy = value(QStringLiteral("SELECT MAX(ID) FROM tenantinfo")).toInt();
     const struct {
         const char* name;
-        const char* pick;  // null: closed without a pick
-        const char* pressed;
+        const char* selected;
+        const char* pressed;  // clicked; with Enter, the button that has the focus (null: the list has it)
+        bool enter;
+        bool picked;
     } cases[] = {
-        {"Bell picked", "Bell", "&Add"},
-        {"closed", nullptr, "&Close"},
-        {"Add with no one selected", nullptr, "&Add"},
+        {"Bell picked", "Bell", "&Add", false, true},
+        {"closed", nullptr, "&Close", false, false},
+        {"Add with no one selected", nullptr, "&Add", false, false},
+        {"Enter in the list adds the one selected", "Bell", nullptr, true, true},
+        {"Enter on the focused Close only closes", "Bell", "&Close", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,17 +310,23 @@ TEST_F(PendingOccupantsTest, TheOccupantsListPicksAPendingPersonThroughTheView)
         EXPECT_TRUE(button(view, QStringLiteral("Perform Move In"))->isHidden());
         EXPECT_EQ(1, views.requests.back().building_id);
         EXPECT_TRUE(occupants.persons().empty());
-        if (c.pick)
-            row(list, QString::fromLatin1(c.pick))->setSelected(true);
+        if (c.selected)
+            row(list, QString::fromLatin1(c.selected))->setSelected(true);
         else
             list->clearSelection();
         ht::test::saveScreenshot(views.windows.back(), QStringLiteral("pending_occupants_pick"));
-        button(view, QString::fromLatin1(c.pressed))->click();
+        QWidget* target = c.pressed ? static_cast<QWidget*>(button(view, QString::fromLatin1(c.pressed))) : list;
+        if (c.enter) {
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+        } else {
+            button(view, QString::fromLatin1(c.pressed))->click();
+        }
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(views.windows.back().isNull());
         const std::vector<PEOPLEINFO> held = occupants.persons();
-        if (c.pick) {
+        if (c.picked) {
             ASSERT_EQ(1u, held.size());
             EXPECT_EQ(bell, held[0].ID);
             EXPECT_EQ(QStringLiteral("Bell"), held[0].LastName);

@@ -197,7 +197,9 @@ bool CPaySales::OnNotify(GridNotify& notify, qintptr*)
     // A tick the grid sets itself follows an edit the page hears of anyway.
     if (m_filling)
         return true;
-    if (notify.row < GetFixedRowCount())
+    // A heading takes no edit or tick; a double-click on it opens as any row does
+    // (its sale is 0: a new sales invoice).
+    if (notify.row < GetFixedRowCount() && notify.code != gridkit::NM_DBLCLK)
         return false;
     switch (notify.code) {
     case gridkit::GVN_ENDLABELEDIT: OnGridEndEdit(notify.row, notify.column); break;

@@ -288,11 +288,17 @@ TEST_F(PaySalesGridTest, ADoubleClickOpensTheSaleAndReloadsOnReturn)
     g.SendNotify(click);
     click.column = CPaySales::kAmount;  // not a column that opens
     g.SendNotify(click);
-    EXPECT_EQ((QStringList{"503 cheque", "501 sale"}), opened);
-    ASSERT_EQ(5, bracket.count());
+    click.row = 0;  // a heading: no sale, so a new one
+    click.column = CPaySales::kInvoice;
+    g.SendNotify(click);
+    EXPECT_EQ((QStringList{"503 cheque", "501 sale", "0 sale"}), opened);
+    ASSERT_EQ(7, bracket.count());
     EXPECT_EQ((QList<QVariant>{false}), bracket.at(0));
     EXPECT_EQ((QList<QVariant>{true}), bracket.at(1));
     EXPECT_EQ((QList<QVariant>{true}), bracket.at(4));
+    EXPECT_EQ(0, g.saleToReopen());
+    click.row = rowOf(g, 501);
+    g.SendNotify(click);
     EXPECT_EQ(501, g.saleToReopen());
 
     // The sale was paid elsewhere meanwhile: coming back shows it no more.
