@@ -184,8 +184,8 @@ CMonthlyCharge::CMonthlyCharge(DBPERM* db, QWidget* parent, int selectBuildingID
     goButton->setEnabled(false);
     closeButton = new QPushButton(tr("&Close"), this);
     // Created hidden, as the window it replaces was.
-    previewLink = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Preview Rent Rolls")), this);
-    previewLink->setVisible(false);
+    m_previewLink = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(tr("Preview Rent Rolls")), this);
+    m_previewLink->setVisible(false);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(instructions, 0, 0, 1, 3);
@@ -197,7 +197,7 @@ CMonthlyCharge::CMonthlyCharge(DBPERM* db, QWidget* parent, int selectBuildingID
     layout->addWidget(m_printRentRolls, 4, 2);
     layout->addWidget(statusText, 5, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(previewLink);
+    buttons->addWidget(m_previewLink);
     buttons->addStretch(1);
     buttons->addWidget(goButton);
     buttons->addWidget(closeButton);
@@ -209,7 +209,7 @@ CMonthlyCharge::CMonthlyCharge(DBPERM* db, QWidget* parent, int selectBuildingID
     connect(goButton, &QPushButton::clicked, this, [this] { OnGo(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(selectAllBox, &QCheckBox::clicked, this, [this] { OnSelectAll(); });
-    connect(previewLink, &QLabel::linkActivated, this, [this] { OnPreviewRentRolls(); });
+    connect(m_previewLink, &QLabel::linkActivated, this, [this] { OnPreviewRentRolls(); });
     connect(m_propertyList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateGoButton(); });
 }
 
@@ -321,6 +321,7 @@ void CMonthlyCharge::OnGo()
     m_run.building_ids = std::move(ids);
     m_printRentRollsAtGo = printRentRolls;
     m_run.charge_date = COleDateTime(chargeDate.startOfDay());
+    m_run.account_case = m_accountCase;
     // Queued copies: the worker never waits on the dialog.
     m_run.status = [toDialog = m_worker.toOwner(), this](const QString& text) {
         toDialog([this, text] { showStatus(text); });

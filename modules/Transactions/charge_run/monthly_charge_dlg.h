@@ -74,6 +74,8 @@ public:
 
     DBPERM* m_db;
     CHARGERUNPARAM m_run;
+    // The account-slot CASE text every charge pass writes its lines with.
+    ht::SqlFragment m_accountCase = chargeAccountCase();
     int m_selectBuildingID;
     QTreeWidget* m_propertyList;
     QCheckBox* selectAllBox;
@@ -82,7 +84,7 @@ public:
     QLineEdit* statusText;
     QPushButton* goButton;
     QPushButton* closeButton;
-    QLabel* previewLink;
+    QLabel* m_previewLink;
 
     bool running() const { return m_worker.running(); }
     // Asks about properties charged on or after the date, then starts the worker.

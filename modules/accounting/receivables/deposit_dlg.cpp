@@ -301,10 +301,10 @@ void CDepositDlg::UpdateDepositTotal()
     }
     for (const auto& [id, payment] : unlisted)
         tenant_total += payment.Amount;
-    double other = 0.0;
-    other_grid->OnGetAmount(&other);
-    const double total = tenant_total + other + receipt_grid->total();
-    totalLabel->setText(ht::moneyText(total));
+    other_total = 0.0;
+    other_grid->OnGetAmount(&other_total);
+    receipt_total = receipt_grid->total();
+    totalLabel->setText(ht::moneyText(tenant_total + other_total + receipt_total));
 }
 
 void CDepositDlg::SelectAllPayments()
@@ -385,9 +385,10 @@ bool CDepositDlg::LoadItem(int id)
 void CDepositDlg::showStoredTotal()
 {
     // The deposit shows what it stored; its payments are the rest of it.
-    double other = 0.0;
-    other_grid->OnGetAmount(&other);
-    tenant_total = deposit.amount - other - receipt_grid->total();
+    other_total = 0.0;
+    other_grid->OnGetAmount(&other_total);
+    receipt_total = receipt_grid->total();
+    tenant_total = deposit.amount - other_total - receipt_total;
     totalLabel->setText(ht::moneyText(deposit.amount));
 }
 

@@ -96,6 +96,8 @@ private:
     std::map<unsigned long, TRANSACTION> checked_payments;
     std::map<unsigned long, TRANSACTION> unchecked_payments;
     double tenant_total = 0.0;
+    double other_total = 0.0;
+    double receipt_total = 0.0;
     bool refreshing = false;
     bool m_switchingTab = false;
 };
