@@ -92,7 +92,8 @@ bool CMoveIn::OnInitDialog()
 
 void CMoveIn::OnSetActive()
 {
-    CTenantPage::OnSetActive();
+    // The unit choice enters no page history: Back on the tenant's pages,
+    // loaded for the unit chosen, never leads to it.
     if (!nowRadio->isChecked() && !onRadio->isChecked())
         nowRadio->setChecked(true);
     OnBuildingChanged();
