@@ -533,6 +533,41 @@ TEST_F(MoveInTest, WithoutTransactionsProratedChargesAreRefusedBeforeAnythingIsW
         EXPECT_EQ(QStringLiteral("0"), count(QLatin1String(table))) << table;
 }
 
+// With nothing to prorate the move-in needs no posting: without the module,
+// or without its export, it is saved all the same and the user told.
+TEST_F(MoveInTest, WithoutTransactionsAMoveInWithNothingProratedIsSavedAndTold)
+{
+    struct Case {
+        const char* standIn;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"ht_no_such_module", "Invalid handle to DLL. Cannot load ExecuteTransaction"},
+        {"ht_test_reports", "Cannot load function ExecuteTransaction"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].standIn);
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString::fromLatin1(cases[i].standIn));
+        MoveInEntry entry;
+        entry.unit = units[i];
+        entry.start = QDate(2026, 4, 15);
+        entry.rent = 900;
+        CTenantSheet* sheet = filledWizard(entry);
+        ASSERT_NE(nullptr, sheet);
+        prompts.clear();
+        sheet->finishButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(QStringList{QString::fromLatin1(cases[i].told)}, prompts.texts());
+        ASSERT_EQ(0, sheet->tabs()->currentIndex());
+        const int tenant = sheet->tenantId();
+        EXPECT_EQ(QString::number(tenant),
+                  value(QStringLiteral("SELECT TenantID FROM apts WHERE ID = %1").arg(entry.unit)));
+        EXPECT_EQ(QStringLiteral("1"),
+                  count(QStringLiteral("tenant_unit"), QStringLiteral("tenantid = %1").arg(tenant)));
+        EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("tenanthistory")));
+    }
+}
+
 TEST_F(MoveInTest, AStatementMadeToFailLeavesTheDatabaseAsItWasAndTheSaveCanBeRetried)
 {
     struct Case {
