@@ -24,7 +24,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <optional>
 #include <vector>
 
 namespace {
@@ -92,7 +91,8 @@ bool CMoveIn::OnInitDialog()
 
 void CMoveIn::OnSetActive()
 {
-    CTenantPage::OnSetActive();
+    // The unit choice enters no page history: Back on the tenant's pages,
+    // loaded for the unit chosen, never leads to it.
     if (!nowRadio->isChecked() && !onRadio->isChecked())
         nowRadio->setChecked(true);
     OnBuildingChanged();
@@ -217,12 +217,15 @@ bool CMoveIn::AfterSave()
         return false;
     UpdateData(true);
     ht::TransactionScope scope(*m_pDB);
-    std::optional<ht::BoundExport<ExecuteTransactionFn>> execute;
-    if (anyProrated()) {
-        if (!execute.emplace(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction,
-                             ht::MissingExport::Quiet)) {
-            // Told once the save is over, never while its transaction holds the rows.
-            QMetaObject::invokeMethod(this, [this] { chargesCanBePosted(true); }, Qt::QueuedConnection);
+    // Bound for every move-in, so a missing module is told even with nothing
+    // to prorate; only charges that cannot be posted stop the move-in.
+    const ht::BoundExport<ExecuteTransactionFn> execute(QString::fromLatin1(ht::transactions::kModule),
+                                                        ht::transactions::kExecuteTransaction,
+                                                        ht::MissingExport::Quiet);
+    if (!execute) {
+        // Told once the save is over, never while its transaction holds the rows.
+        QMetaObject::invokeMethod(this, [this] { chargesCanBePosted(true); }, Qt::QueuedConnection);
+        if (anyProrated()) {
             scope.fail();
             return scope.commit();
         }
@@ -283,7 +286,7 @@ bool CMoveIn::AfterSave()
         TRANSACTION posting = charge;
         posting.Amount = proratedAmount(each.amount, start);
         posting.Notes = QString::fromLatin1(each.description);
-        if ((*execute)(m_pDB, this, &posting) != 1)
+        if (execute(m_pDB, this, &posting) != 1)
             scope.fail();
     }
 

@@ -476,7 +476,7 @@ void CTenantSheet::onFinish()
     // A save not written keeps the page and what it holds.
     if (!page || !page->OnWizardFinish())
         return;
-    showPage(0);
+    restart();
     if (m_modePage) {
         m_modePage->m_nUnit = -1;
         m_modePage->OnBuildingChanged();
@@ -548,5 +548,14 @@ void CTenantSheet::OnListPane(int code, int value)
         return;
     m_nMode = value;
     SetModePage();
+    restart();
+}
+
+void CTenantSheet::restart()
+{
+    // Back goes no further than the pages of this run: the move-in page
+    // leaves no entry of its own, and Back on the next move-in's pages would
+    // show the page the last run ended on.
+    m_history.clear();
     showPage(0);
 }

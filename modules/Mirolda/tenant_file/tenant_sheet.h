@@ -102,6 +102,8 @@ private:
     void onNext();
     void onBack();
     void onFinish();
+    // Page 0 shown for a new run of the wizard, its page history emptied.
+    void restart();
     // The pages of the sheet, in page order, then the information page not in it.
     std::vector<CTenantPage*> allPages() const;
     // Sets the tenant on the sheet and every page.

@@ -4,8 +4,9 @@
 // one tenancy row and posts the prorated first-month charges; one on a
 // later date stores its statements as a scheduled item that the list runs
 // or, deleted, undoes with the tenant's scheduled charges. The checks of
-// Next, a missing "Transactions" and statements made to fail; a posting
-// entered before the user goes back and picks another unit.
+// Next, a missing "Transactions" and statements made to fail; the tenant's
+// pages without Back to the unit choice; a posting entered before the user
+// returns to it and picks another unit.
 
 #include "controls/foo_button.h"
 #include "controls/people/person_edit.h"
@@ -159,13 +160,22 @@ protected:
             static_cast<CTenantInfo2*>(other)->startDateEdit()->setDate(entry.start);
     }
 
-    // The whole move-in, saved; the new tenant's id, 0 when nothing was saved.
-    int moveInThroughWizard(const MoveInEntry& entry)
+    // The wizard filled in for `entry`, ready to save; null when it could not be.
+    CTenantSheet* filledWizard(const MoveInEntry& entry)
     {
         CTenantSheet* sheet = openWizard();
         if (!sheet || !chooseUnit(sheet, entry))
-            return 0;
+            return nullptr;
         fillTenant(sheet, entry);
+        return HasFatalFailure() ? nullptr : sheet;
+    }
+
+    // The whole move-in, saved; the new tenant's id, 0 when nothing was saved.
+    int moveInThroughWizard(const MoveInEntry& entry)
+    {
+        CTenantSheet* sheet = filledWizard(entry);
+        if (!sheet)
+            return 0;
         sheet->finishButton()->click();
         return sheet->tabs()->currentIndex() == 0 ? sheet->tenantId() : 0;
     }
@@ -440,6 +450,38 @@ TEST_F(MoveInTest, NextConfirmsAPastDateAndRefusesAUnitAwaitingAScheduledMoveIn)
     EXPECT_GE(page->unitBox->SetCurSelData(units[2], 0), 0);
 }
 
+// The unit choice keeps out of the page history: the tenant's pages offer
+// no Back to it, nor to the pages of a run before, whether the wizard has
+// just opened, saved a tenant or come back from another mode.
+TEST_F(MoveInTest, TheTenantsPagesOfferNoBackToTheUnitChoiceNorAnEarlierRun)
+{
+    CTenantSheet* sheet = openWizard();
+    ASSERT_NE(nullptr, sheet);
+    MoveInEntry entry;
+    entry.unit = units[0];
+    ASSERT_TRUE(chooseUnit(sheet, entry));
+    EXPECT_FALSE(sheet->backButton()->isEnabled());
+    fillTenant(sheet, entry);
+    // Within the run Back returns along the pages shown.
+    ASSERT_TRUE(sheet->backButton()->isEnabled());
+    sheet->backButton()->click();
+    EXPECT_EQ(sheet->informationPage(), sheet->tabs()->currentWidget());
+    sheet->showPage(sheet->tabs()->indexOf(sheet->otherInformationPage()));
+    sheet->finishButton()->click();
+    ASSERT_EQ(0, sheet->tabs()->currentIndex()) << prompts.texts().join(u'\n').toStdString();
+
+    entry.unit = units[1];
+    ASSERT_TRUE(chooseUnit(sheet, entry));
+    EXPECT_FALSE(sheet->backButton()->isEnabled()) << "after a save";
+
+    sheet->showPage(sheet->tabs()->indexOf(sheet->otherInformationPage()));
+    sheet->OnListPane(1, 1);
+    sheet->OnListPane(1, 0);
+    entry.unit = units[2];
+    ASSERT_TRUE(chooseUnit(sheet, entry));
+    EXPECT_FALSE(sheet->backButton()->isEnabled()) << "after another mode";
+}
+
 // The unit list shows what is stored: after a move-in the wizard starts again
 // without the unit just taken, "Show units currently occupied" still clear.
 TEST_F(MoveInTest, TheUnitListLeavesOutAUnitTakenSinceItWasLoaded)
@@ -489,6 +531,41 @@ TEST_F(MoveInTest, WithoutTransactionsProratedChargesAreRefusedBeforeAnythingIsW
     EXPECT_EQ(sheet->otherInformationPage(), sheet->tabs()->currentWidget());
     for (const char* table : {"tenantinfo", "people", "tenant_unit", "tenanthistory", "futureitems"})
         EXPECT_EQ(QStringLiteral("0"), count(QLatin1String(table))) << table;
+}
+
+// With nothing to prorate the move-in needs no posting: without the module,
+// or without its export, it is saved all the same and the user told.
+TEST_F(MoveInTest, WithoutTransactionsAMoveInWithNothingProratedIsSavedAndTold)
+{
+    struct Case {
+        const char* standIn;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"ht_no_such_module", "Invalid handle to DLL. Cannot load ExecuteTransaction"},
+        {"ht_test_reports", "Cannot load function ExecuteTransaction"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].standIn);
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString::fromLatin1(cases[i].standIn));
+        MoveInEntry entry;
+        entry.unit = units[i];
+        entry.start = QDate(2026, 4, 15);
+        entry.rent = 900;
+        CTenantSheet* sheet = filledWizard(entry);
+        ASSERT_NE(nullptr, sheet);
+        prompts.clear();
+        sheet->finishButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(QStringList{QString::fromLatin1(cases[i].told)}, prompts.texts());
+        ASSERT_EQ(0, sheet->tabs()->currentIndex());
+        const int tenant = sheet->tenantId();
+        EXPECT_EQ(QString::number(tenant),
+                  value(QStringLiteral("SELECT TenantID FROM apts WHERE ID = %1").arg(entry.unit)));
+        EXPECT_EQ(QStringLiteral("1"),
+                  count(QStringLiteral("tenant_unit"), QStringLiteral("tenantid = %1").arg(tenant)));
+        EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("tenanthistory")));
+    }
 }
 
 TEST_F(MoveInTest, AStatementMadeToFailLeavesTheDatabaseAsItWasAndTheSaveCanBeRetried)
@@ -552,11 +629,12 @@ TEST_F(MoveInTest, AStatementMadeToFailLeavesTheDatabaseAsItWasAndTheSaveCanBeRe
     }
 }
 
-// A posting entered during a move-in waits for the save. Back on the unit
-// choice, another unit would leave it unposted: the user is asked first,
-// the posting named. Yes loads the other unit without it; No keeps the unit
-// and the posting, which the same unit loaded again keeps too and the save
-// posts for the new tenant.
+// A posting entered during a move-in waits for the save. The tenant's pages
+// offer no Back to the unit choice; the list pane's modes lead there again,
+// and another unit would leave the posting unposted: the user is asked
+// first, the posting named. Yes loads the other unit without it; No keeps
+// the unit and the posting, which the same unit loaded again keeps too and
+// the save posts for the new tenant.
 TEST_F(MoveInTest, APostingEnteredBeforeAnotherUnitIsPickedGoesOnlyWhenTheUserSaysSo)
 {
     const QString asked = QStringLiteral(
@@ -582,7 +660,9 @@ TEST_F(MoveInTest, APostingEnteredBeforeAnotherUnitIsPickedGoesOnlyWhenTheUserSa
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 12));
         ASSERT_EQ(1u, info->queuedTransactions().size());
 
-        sheet->backButton()->click();
+        EXPECT_FALSE(sheet->backButton()->isEnabled());
+        sheet->OnListPane(1, 1);
+        sheet->OnListPane(1, 0);
         ASSERT_EQ(sheet->moveInPage, sheet->tabs()->currentWidget());
         prompts.clear();
         prompts.answerNext(answer);
