@@ -327,8 +327,8 @@ void CAccountingParentDlg::LoadCompanyLists()
 void CAccountingParentDlg::selectNone(CDBCBox<APT>* box)
 {
     // A list loaded afresh gets "[None]", chosen; the same property's list
-    // keeps it and the unit chosen in it.
-    if (box->FindStringExact(m_noneText) != 0) {
+    // keeps it and the unit chosen in it, as does one with a unit of that name.
+    if (box->FindStringExact(m_noneText) < 0) {
         box->insertItem(0, m_noneText);
         box->SetItemData(0, -1);
         box->setCurrentIndex(0);

@@ -59,23 +59,31 @@ TEST_F(PostingPageTest, PeriodAndYearNeedTheirRights)
     const QString earlier = QStringLiteral("The selected date is from a previous accounting year. The current "
                                            "accounting year started on %1.")
                                 .arg(ht::shortDateText(QDate(2014, 1, 1)));
+    const auto day = [](int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); };
+    // An entry kept without a posting month is deleted with a null date.
+    COleDateTime noDate;
+    noDate.SetStatus(COleDateTime::null);
     const struct {
         const char* name;
-        QDate date;
+        COleDateTime date;
         std::vector<int> rights;
         std::vector<int> answers;
         bool passes;
         QStringList texts;
     } cases[] = {
-        {"inside the period", {2014, 3, 15}, {}, {}, true, {}},
-        {"before it without 56", {2014, 2, 15}, {71}, {}, false, {outside}},
-        {"before it with 56, yes", {2014, 2, 15}, {56}, {ht::IDYES}, true, {outside + sure}},
-        {"before it with 56, no", {2014, 2, 15}, {56}, {ht::IDNO}, false, {outside + sure}},
-        {"after it with 56 only", {2014, 4, 15}, {56}, {}, false, {outside}},
-        {"after it with 71, yes", {2014, 4, 15}, {71}, {ht::IDYES}, true, {outside + sure}},
-        {"previous year without 55", {2013, 12, 15}, {56}, {ht::IDYES}, false, {outside + sure, earlier}},
-        {"previous year with 55, yes", {2013, 12, 15}, {55, 56}, {ht::IDYES, ht::IDYES}, true, {outside + sure, earlier + sure}},
-        {"previous year with 55, no", {2013, 12, 15}, {55, 56}, {ht::IDYES, ht::IDNO}, false, {outside + sure, earlier + sure}},
+        {"inside the period", day(2014, 3, 15), {}, {}, true, {}},
+        {"before it without 56", day(2014, 2, 15), {71}, {}, false, {outside}},
+        {"before it with 56, yes", day(2014, 2, 15), {56}, {ht::IDYES}, true, {outside + sure}},
+        {"before it with 56, no", day(2014, 2, 15), {56}, {ht::IDNO}, false, {outside + sure}},
+        {"after it with 56 only", day(2014, 4, 15), {56}, {}, false, {outside}},
+        {"after it with 71, yes", day(2014, 4, 15), {71}, {ht::IDYES}, true, {outside + sure}},
+        {"previous year without 55", day(2013, 12, 15), {56}, {ht::IDYES}, false, {outside + sure, earlier}},
+        {"previous year with 55, yes", day(2013, 12, 15), {55, 56}, {ht::IDYES, ht::IDYES}, true, {outside + sure, earlier + sure}},
+        {"previous year with 55, no", day(2013, 12, 15), {55, 56}, {ht::IDYES, ht::IDNO}, false, {outside + sure, earlier + sure}},
+        {"no date without 56", noDate, {55, 71}, {}, false, {outside}},
+        {"no date with 56 but not 55", noDate, {56}, {ht::IDYES}, false, {outside + sure, earlier}},
+        {"no date with 55 and 56, yes", noDate, {55, 56}, {ht::IDYES, ht::IDYES}, true, {outside + sure, earlier + sure}},
+        {"day zero with 56 but not 55", COleDateTime(), {56}, {ht::IDYES}, false, {outside + sure, earlier}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +94,7 @@ TEST_F(PostingPageTest, PeriodAndYearNeedTheirRights)
         prompts.clear();
         for (int answer : c.answers)
             prompts.answerNext(answer);
-        EXPECT_EQ(c.passes, page.CheckPostingDate(COleDateTime(c.date.startOfDay())));
+        EXPECT_EQ(c.passes, page.CheckPostingDate(c.date));
         EXPECT_EQ(c.texts, prompts.texts());
     }
 }
@@ -193,6 +201,19 @@ TEST_F(PostingPageTest, APageOpenedOnAUnitStartsOnItAndItsLinesTakeItsPropertyAn
     ASSERT_FALSE(page.m_grid->lines().empty());
     EXPECT_EQ(71, page.m_grid->lines().front().buildingid);
     EXPECT_EQ(81, page.m_grid->lines().front().unitid);
+}
+
+// A unit list that already holds a "[None]" row anywhere, here a unit of that
+// name after "(Annex)", gets no second one.
+TEST_F(PostingPageTest, AUnitNamedNoneTakesThePlaceOfTheNoneRow)
+{
+    sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (82, '[None]', 71, 1), (83, "
+                       "'(Annex)', 71, 1)"));
+    CGenJournalDlg& page = openPage(0, CGenJournalDlg::kEntryKind, 71, 0);
+    QStringList units;
+    for (int i = 0; i < page.unitCombo->count(); ++i)
+        units << page.unitCombo->itemText(i).trimmed();
+    EXPECT_EQ((QStringList{QStringLiteral("(Annex)"), QStringLiteral("[None]"), QStringLiteral("A1")}), units);
 }
 
 // A new entry is dated at the current period's start only while the company's year start can be read.
