@@ -155,11 +155,15 @@ TypedPeriod parsePostingPeriod(const QString& text, bool anyMonth)
     return typed;
 }
 
-CompanyDatesOutcome confirmCompanyDates(const DBPERM* session, const CompanyDates& dates, const COleDateTime& date,
+CompanyDatesOutcome confirmCompanyDates(const DBPERM* session, const CompanyDates& dates, const COleDateTime& day,
                                         QWidget* parent)
 {
-    if (!holdsDay(date))
-        return CompanyDatesOutcome::Passed;
+    // An entry kept without a posting month has a null date: it is the
+    // earliest day there is, before any period or year, so deleting such an
+    // entry needs the rights to post before them.
+    COleDateTime date;
+    if (day.GetStatus() != COleDateTime::null)
+        date = day;
     // Each end of the period is tested on its own: one that is no date stops nothing.
     const DateVerdict period = outsideVerdict(session, holdsDay(dates.periodStart) && date < dates.periodStart,
                                               holdsDay(dates.periodEnd) && dates.periodEnd < date);
@@ -208,6 +212,11 @@ PaymentPostingCheck checkPaymentPosting(const DBPERM* session, const CompanyDate
     if (!tested.periodActive) {
         tested.periodStart = COleDateTime();
         tested.periodEnd = COleDateTime();
+    }
+    // A payment without a date has nothing to test.
+    if (!holdsDay(entry.date)) {
+        check.goOn = true;
+        return check;
     }
     switch (confirmCompanyDates(session, tested, entry.date, parent)) {
     case CompanyDatesOutcome::Passed: check.goOn = true; break;

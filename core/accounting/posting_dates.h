@@ -67,8 +67,8 @@ TypedPeriod parsePostingPeriod(const QString& text, bool anyMonth = false);
 
 // The period, then the year, of the accounting pages: a date before the
 // start or after the end of the company's current period is told or asked
-// ("Are you sure?", no icon), then one before its accounting year. Which one
-// stopped the posting, if any.
+// ("Are you sure?", no icon), then one before its accounting year; a null
+// date counts as the earliest day. Which one stopped the posting, if any.
 enum class CompanyDatesOutcome { Passed, PeriodStopped, YearStopped };
 CompanyDatesOutcome confirmCompanyDates(const DBPERM* session, const CompanyDates& dates, const COleDateTime& date,
                                         QWidget* parent = nullptr);

@@ -141,6 +141,8 @@ TEST(PostingDatesTest, APaymentsPeriodAndDate)
     ht::CompanyDates nothing;
     COleDateTime invalidDay;
     invalidDay.SetStatus(COleDateTime::invalid);
+    COleDateTime nullDay;
+    nullDay.SetStatus(COleDateTime::null);
     // A period row with one end that is no date: the other end still holds.
     ht::CompanyDates startOnly = company;
     startOnly.periodEnd = invalidDay;
@@ -183,6 +185,7 @@ TEST(PostingDatesTest, APaymentsPeriodAndDate)
         {"a period without an end, any day after", startOnly, {}, {postingDay(2030, 1, 1), "01/2030", false, true}, {}, true, postingDay(2030, 1, 1), F::None, {}},
         {"a period without a start, day after without 71", endOnly, {56, 55}, {postingDay(2024, 4, 1), "04/2024", false, true}, {}, false, postingDay(2024, 4, 1), F::PeriodOrDate, {QStringLiteral("This transaction is outside of the current accounting period.\nThe current accounting period is from Invalid DateTime to March 31, 2024.")}},
         {"an invalid date never refuses", company, {}, {invalidDay, "03/2024", false, true}, {}, true, postingDay(2024, 3, 1), F::None, {}},
+        {"a missing date never refuses", company, {}, {nullDay, "03/2024", false, true}, {}, true, postingDay(2024, 3, 1), F::None, {}},
         {"a company without dates never refuses", nothing, {}, {postingDay(1990, 1, 1), "01/1990", false, true}, {}, true, postingDay(1990, 1, 1), F::None, {}},
     };
     for (const auto& c : cases) {

@@ -43,7 +43,7 @@ std::vector<Step> chequeSteps(QWidget* mainWindow)
              auto* page = visible<CDistributeCheque>("CDistributeCheque", mainWindow);
              if (!pick(page->customerCombo, kAgency) || !pick(page->bankCombo, QStringLiteral("1000")))
                  return true;
-             page->entryNumberEdit->setText(kChequeNumber);
+             page->m_entryNumberEdit->setText(kChequeNumber);
              page->totalEdit->setText(QStringLiteral("125.00"));
              if (page->remainingEdit->text() != QLatin1String("125.00"))
                  fail(QStringLiteral("the cheque shows \"%1\" remaining").arg(page->remainingEdit->text()));

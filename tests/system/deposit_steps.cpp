@@ -119,22 +119,22 @@ std::vector<Step> depositSteps(QWidget* mainWindow)
         {QStringLiteral("the deposit page is switched to the second company"),
          [mainWindow] {
              auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow);
-             if (!page->companyCombo) {
+             if (!page->m_companyCombo) {
                  fail(QStringLiteral("Deposits has no company to choose"));
                  return true;
              }
              expectPrompt(QStringLiteral("Are you sure you want to change companies?"), ht::IDYES);
-             if (!pickContaining(page->companyCombo, kOtherCompany))
+             if (!pickContaining(page->m_companyCombo, kOtherCompany))
                  return true;
              if (!expectedPromptsCame(QStringLiteral("the company's change")))
                  return true;
              screenshot(mainWindow, QStringLiteral("deposit_page_other_company"));
              const QString company = value(ht::sql("SELECT ID FROM companies WHERE Name = ?", kOtherCompany));
              const auto* bank = dynamic_cast<const CHARTOFACCOUNTS*>(page->bankCombo->GetCurData());
-             if (QString::number(page->companyCombo->GetData()) != company || !bank
+             if (QString::number(page->m_companyCombo->GetData()) != company || !bank
                  || bank->name != QLatin1String("Harbour Bank"))
                  fail(QStringLiteral("after the change the page keeps company %1 and bank \"%2\"")
-                          .arg(page->companyCombo->GetData())
+                          .arg(page->m_companyCombo->GetData())
                           .arg(bank ? bank->name : QString()));
              if (page->tenant_grid->GetRowCount() > 1)
                  fail(QStringLiteral("the second company's deposit lists the first company's payments"));

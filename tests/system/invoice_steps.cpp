@@ -46,7 +46,7 @@ bool enterVendorInvoice(CInvoiceDlg* page, const QString& number, const QString&
 {
     if (!pick(page->vendorCombo, QStringLiteral("Acme Roofing")))
         return false;
-    page->entryNumberEdit->setText(number);
+    page->m_entryNumberEdit->setText(number);
     return chooseInCell(page->grid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"),
                         QStringLiteral("invoice's account"))
         && typeInCell(page->grid, 1, CAccountingGrid::kAmount, amount, QStringLiteral("invoice's amount"));
@@ -111,7 +111,7 @@ std::vector<Step> invoiceEnterSteps(QWidget* mainWindow, const QString& number)
                          auto* page = visible<CInvoiceDlg>("CInvoiceDlg", mainWindow);
                          if (!enterVendorInvoice(page, number, QStringLiteral("45")))
                              return true;
-                         pressKey(page->entryNumberEdit, Qt::Key_Return);
+                         pressKey(page->m_entryNumberEdit, Qt::Key_Return);
                          if (value(ht::sql("SELECT COUNT(*) FROM invoices WHERE ItemNumber = ?", number))
                              != QLatin1String("1"))
                              fail(QStringLiteral("Enter on the vendor invoice %1 saved no invoice").arg(number));

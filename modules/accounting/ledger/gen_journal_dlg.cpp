@@ -142,9 +142,9 @@ void CGenJournalDlg::SetCompany(int id)
 
 void CGenJournalDlg::OnUnitChange()
 {
-    const int property = propertyCombo->GetData();
-    const int unit = property > 0 ? unitCombo->GetData() : -1;
-    m_grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
+    const int property = m_propertyCombo->GetData();
+    const int unit = property > 0 ? m_unitCombo->GetData() : -1;
+    m_grid->SetDefaultBuildingUnit(property, unit, m_propertyCombo->currentText(), m_unitCombo->currentText());
 }
 
 void CGenJournalDlg::UpdateBalance()
@@ -162,8 +162,8 @@ void CGenJournalDlg::SetPostingPeriodFromDate()
 {
     CAccountingParentDlg::SetPostingPeriodFromDate();
     // The reversing entry stays after the entry.
-    if (m_reverseDate->date() <= dateEdit->date())
-        m_reverseDate->setDate(dateEdit->date().addDays(1));
+    if (m_reverseDate->date() <= m_dateCtrl->date())
+        m_reverseDate->setDate(m_dateCtrl->date().addDays(1));
 }
 
 bool CGenJournalDlg::IsEmpty() { return m_grid->GetRowCount() <= 3; }
@@ -171,11 +171,11 @@ bool CGenJournalDlg::IsEmpty() { return m_grid->GetRowCount() <= 3; }
 bool CGenJournalDlg::CheckLines()
 {
     if (m_itemId < 1 && !m_recurCheck->isChecked() && m_reverseCheck->isChecked() && !m_reverseCheck->isHidden()
-        && m_reverseDate->date() <= dateEdit->date()) {
+        && m_reverseDate->date() <= m_dateCtrl->date()) {
         tell(QStringLiteral("You have selected to create a reverse journal entry with a date earlier "
-                                         "than the current journal entry. The date of the reverse journal entry "
-                                         "must be after %1.")
-                              .arg(ht::shortDateText(dateEdit->date())));
+                            "than the current journal entry. The date of the reverse journal entry "
+                            "must be after %1.")
+                 .arg(ht::shortDateText(m_dateCtrl->date())));
         m_reverseDate->setFocus();
         return false;
     }
@@ -199,14 +199,14 @@ bool CGenJournalDlg::saveEntry()
     entry.header = m_journal;
     general_journal& header = entry.header;
     header.SetDB(m_db);
-    const int property = propertyCombo->GetData();
+    const int property = m_propertyCombo->GetData();
     header.building.ID = property > 0 ? property : 0;
-    header.unit.ID = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
+    header.unit.ID = property > 0 && m_unitCombo->GetData() > 0 ? m_unitCombo->GetData() : 0;
     header.company.ID = companyId();
     header.memo = m_memoEdit->text();
-    entry.nextNumber = advanceCheck->isChecked();
+    entry.nextNumber = m_advanceCheck->isChecked();
     if (!entry.nextNumber)
-        header.itemnumber = entryNumberEdit->text();
+        header.itemnumber = m_entryNumberEdit->text();
     header.date = entryDate();
     header.PutID(m_itemId > 0 ? m_itemId : -1);
     entry.postingDate = m_postingDate;
@@ -229,8 +229,8 @@ bool CGenJournalDlg::saveEntry()
     }
     m_journal = entry.header;
     m_itemId = m_journal.ID;
-    entryNumberEdit->setText(m_journal.itemnumber);
-    dateEdit->setFocus();
+    m_entryNumberEdit->setText(m_journal.itemnumber);
+    m_dateCtrl->setFocus();
     return true;
 }
 
@@ -250,19 +250,19 @@ bool CGenJournalDlg::LoadItem(int id)
     }
     m_journal = header;
     m_itemId = id;
-    propertyCombo->SetCurSelData(header.building.ID, 0);
+    m_propertyCombo->SetCurSelData(header.building.ID, 0);
     FillUnitList();
-    advanceCheck->setChecked(false);
+    m_advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
-    entryNumberEdit->setText(header.itemnumber);
+    m_entryNumberEdit->setText(header.itemnumber);
     m_postingDate = header.period;
     setEntryDate(header.date);
-    periodEdit->setText(header.period.Format(QStringLiteral("%m/%Y")));
-    unitCombo->SetCurSelData(header.unit.ID, 0);
+    m_periodEdit->setText(header.period.Format(QStringLiteral("%m/%Y")));
+    m_unitCombo->SetCurSelData(header.unit.ID, 0);
     OnUnitChange();
     m_memoEdit->setText(header.memo);
     m_grid->SetData(id, m_lineKind, nullptr);
-    m_periodUserSet = !periodEdit->isHidden();
+    m_periodUserSet = !m_periodEdit->isHidden();
     m_reverseCheck->hide();
     m_reverseDate->hide();
     m_recreateButton->setEnabled(true);
@@ -313,9 +313,9 @@ void CGenJournalDlg::OnRecreate()
     m_grid->RemoveIDsFromExpenseEntry();
     m_recurCheck->setEnabled(true);
     m_recreateButton->setEnabled(false);
-    advanceCheck->setChecked(true);
+    m_advanceCheck->setChecked(true);
     UpdateEntryNumberEdit();
-    entryNumberEdit->clear();
+    m_entryNumberEdit->clear();
     if (!ValidateEntry())
         return;
     openEntry(m_itemId);

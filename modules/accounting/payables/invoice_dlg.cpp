@@ -65,9 +65,9 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int, int)
     m_documentKind = kInvoiceKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
     periodLabel->setText(QStringLiteral("Post Period"));
-    entryNumberEdit->setMaxLength(30);
-    advanceCheck->setText(QStringLiteral("Advance to next invoice"));
-    advanceCheck->setChecked(false);
+    m_entryNumberEdit->setMaxLength(30);
+    m_advanceCheck->setText(QStringLiteral("Advance to next invoice"));
+    m_advanceCheck->setChecked(false);
 
     QGridLayout* page = body();
     // Three framed panels: the vendor's part, the totals and the status.
@@ -297,9 +297,9 @@ void CInvoiceDlg::ReloadLists()
 
 void CInvoiceDlg::OnUnitChange()
 {
-    const int property = propertyCombo->GetData();
-    const int unit = property > 0 ? unitCombo->GetData() : -1;
-    grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
+    const int property = m_propertyCombo->GetData();
+    const int unit = property > 0 ? m_unitCombo->GetData() : -1;
+    grid->SetDefaultBuildingUnit(property, unit, m_propertyCombo->currentText(), m_unitCombo->currentText());
 }
 
 bool CInvoiceDlg::IsEmpty() { return vendorCombo->GetData() < 1 || !vendorCombo->isEnabled(); }
@@ -426,7 +426,7 @@ std::vector<EXPENSEENTRY> CInvoiceDlg::orderLines() { return orderGrid->GetExpen
 
 void CInvoiceDlg::OnSelectProperty(int property)
 {
-    propertyCombo->SetCurSelData(property, 0);
+    m_propertyCombo->SetCurSelData(property, 0);
     FillUnitList();
 }
 
@@ -485,9 +485,9 @@ void CInvoiceDlg::OnSplit()
 void CInvoiceDlg::OnWorkOrders()
 {
     TODOPARAM filter;
-    const int property = propertyCombo->GetData();
+    const int property = m_propertyCombo->GetData();
     filter.BuildingID = property > 0 ? property : -1;
-    filter.AptID = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : -1;
+    filter.AptID = property > 0 && m_unitCombo->GetData() > 0 ? m_unitCombo->GetData() : -1;
     filter.PersonID = vendorCombo->GetData();
     filter.persontype = ht::futureitems::kVendorPerson;
     filter.Type = QString::fromLatin1(TODOPARAM::kWorkOrder);
@@ -576,11 +576,11 @@ accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
     invoice.vendorId = vendorCombo->GetData();
     invoice.address = addressEdit->toPlainText();
     invoice.date = entryDate();
-    const int property = propertyCombo->GetData();
+    const int property = m_propertyCombo->GetData();
     invoice.buildingId = property > 0 ? property : 0;
-    invoice.unitId = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
+    invoice.unitId = property > 0 && m_unitCombo->GetData() > 0 ? m_unitCombo->GetData() : 0;
     invoice.apAccountId = apCombo->GetData();
-    invoice.itemNumber = entryNumberEdit->text();
+    invoice.itemNumber = m_entryNumberEdit->text();
     invoice.shipVia = shipViaCombo->currentText();
     invoice.name = nameLabel->text();
     invoice.paid = paidCheck->isChecked() ? 1 : heldCheck->isChecked() ? 2 : 0;
@@ -636,7 +636,7 @@ bool CInvoiceDlg::saveEntry()
     case accounting::InvoiceSave::Result::Duplicate:
         tell(QStringLiteral("An invoice from the chosen vendor already exists with the specified number. Please try "
                             "again."));
-        entryNumberEdit->setFocus();
+        m_entryNumberEdit->setFocus();
         return false;
     case accounting::InvoiceSave::Result::Failed: break;
     }
@@ -654,23 +654,23 @@ bool CInvoiceDlg::LoadItem(int id)
     const accounting::VendorInvoice& invoice = stored.invoice;
     m_loading = true;
     m_itemId = id;
-    propertyCombo->SetCurSelData(invoice.buildingId > 0 ? invoice.buildingId : -1, 0);
+    m_propertyCombo->SetCurSelData(invoice.buildingId > 0 ? invoice.buildingId : -1, 0);
     vendorCombo->SetCurSelData(invoice.vendorId, 0);
     OnVendorChange();
     FillUnitList();
     addressEdit->setPlainText(invoice.address);
     m_postingDate = invoice.postingDate;
     if (invoice.postingDate.GetStatus() == COleDateTime::valid)
-        periodEdit->setText(invoice.postingDate.Format(QStringLiteral("%m/%Y")));
+        m_periodEdit->setText(invoice.postingDate.Format(QStringLiteral("%m/%Y")));
     setEntryDate(invoice.date);
     if (invoice.dueDate.GetStatus() == COleDateTime::valid)
         dueDateEdit->setDate(invoice.dueDate.toQDateTime().date());
     if (invoice.discountDate.GetStatus() == COleDateTime::valid)
         discountDateEdit->setDate(invoice.discountDate.toQDateTime().date());
     discountAmountEdit->setText(money(invoice.discountAmount));
-    unitCombo->SetCurSelData(invoice.unitId, 0);
+    m_unitCombo->SetCurSelData(invoice.unitId, 0);
     OnUnitChange();
-    entryNumberEdit->setText(invoice.itemNumber);
+    m_entryNumberEdit->setText(invoice.itemNumber);
     shipViaCombo->setCurrentText(invoice.shipVia);
     alreadyPaidLabel->setText(money(stored.alreadyPaid));
     discountUsedLabel->setText(money(stored.discountUsed));
@@ -681,7 +681,7 @@ bool CInvoiceDlg::LoadItem(int id)
     apCombo->SetCurSelData(invoice.apAccountId, 0);
     chequesLabel->setText(stored.cheques);
     selectTax(invoice.taxId);
-    m_periodUserSet = !periodEdit->isHidden();
+    m_periodUserSet = !m_periodEdit->isHidden();
     grid->SetData(id, stored.pendingLines ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
                   stored.pendingLines ? 1 : 0, 0);
     OnPaidAtPurchaseChange();
@@ -696,7 +696,7 @@ void CInvoiceDlg::PrepareNextEntry()
 {
     CAccountingParentDlg::PrepareNextEntry();
     // A vendor's invoice carries the vendor's number: each entry starts with it typed.
-    advanceCheck->setChecked(false);
+    m_advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
     vendorCombo->setCurrentIndex(-1);
     glCombo->setCurrentIndex(-1);
@@ -711,7 +711,7 @@ void CInvoiceDlg::PrepareNextEntry()
     grid->Reset();
     grid->SetFocusCell(0, 0);
     ShowTabGrid(kInvoicesTab);
-    entryNumberEdit->clear();
+    m_entryNumberEdit->clear();
     shipViaCombo->setCurrentText(QString());
     discountAmountEdit->setText(QStringLiteral("0.00"));
     paidAtPurchaseEdit->setText(QStringLiteral("0.00"));

@@ -55,20 +55,20 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
     layout->addLayout(m_companyRow);
 
     auto* header = new QGridLayout;
-    entryNumberEdit = new QLineEdit(this);
-    entryNumberLabel = addLabelled(header, 0, 0, QStringLiteral("Entry No."), entryNumberEdit, "entryNumberEdit");
-    advanceCheck = new QCheckBox(QStringLiteral("Next Entry No."), this);
-    advanceCheck->setObjectName(QStringLiteral("advanceCheck"));
-    advanceCheck->setChecked(true);
-    header->addWidget(advanceCheck, 0, 2);
-    propertyCombo = new CDBCBox<BUILDING>(this);
-    addLabelled(header, 1, 0, QStringLiteral("Property"), propertyCombo, "propertyCombo");
-    unitCombo = new CDBCBox<APT>(this);
-    addLabelled(header, 1, 2, QStringLiteral("Unit"), unitCombo, "unitCombo");
-    dateEdit = new ht::DateEdit(QDate::currentDate(), this);
-    addLabelled(header, 2, 0, QStringLiteral("Date"), dateEdit, "dateEdit");
-    periodEdit = new CParsedEdit(this);
-    periodLabel = addLabelled(header, 2, 2, QStringLiteral("Posting Period"), periodEdit, "periodEdit");
+    m_entryNumberEdit = new QLineEdit(this);
+    entryNumberLabel = addLabelled(header, 0, 0, QStringLiteral("Entry No."), m_entryNumberEdit, "entryNumberEdit");
+    m_advanceCheck = new QCheckBox(QStringLiteral("Next Entry No."), this);
+    m_advanceCheck->setObjectName(QStringLiteral("advanceCheck"));
+    m_advanceCheck->setChecked(true);
+    header->addWidget(m_advanceCheck, 0, 2);
+    m_propertyCombo = new CDBCBox<BUILDING>(this);
+    addLabelled(header, 1, 0, QStringLiteral("Property"), m_propertyCombo, "propertyCombo");
+    m_unitCombo = new CDBCBox<APT>(this);
+    addLabelled(header, 1, 2, QStringLiteral("Unit"), m_unitCombo, "unitCombo");
+    m_dateCtrl = new ht::DateEdit(QDate::currentDate(), this);
+    addLabelled(header, 2, 0, QStringLiteral("Date"), m_dateCtrl, "dateEdit");
+    m_periodEdit = new CParsedEdit(this);
+    periodLabel = addLabelled(header, 2, 2, QStringLiteral("Posting Period"), m_periodEdit, "periodEdit");
     header->setColumnStretch(1, 1);
     header->setColumnStretch(3, 1);
     layout->addLayout(header);
@@ -96,34 +96,34 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
     connect(saveNewButton, &QPushButton::clicked, this, [this] { OnSaveAndNew(); });
     connect(saveCloseButton, &QPushButton::clicked, this, [this] { OnSaveAndClose(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelEntry(); });
-    connect(advanceCheck, &QCheckBox::clicked, this, [this] { UpdateEntryNumberEdit(); });
-    connect(propertyCombo, &CDBList::notification, this, [this](int code) {
+    connect(m_advanceCheck, &QCheckBox::clicked, this, [this] { UpdateEntryNumberEdit(); });
+    connect(m_propertyCombo, &CDBList::notification, this, [this](int code) {
         if (code == CDBList::CBN_SELCHANGE)
             FillUnitList();
     });
-    connect(unitCombo, &CDBList::notification, this, [this](int code) {
+    connect(m_unitCombo, &CDBList::notification, this, [this](int code) {
         if (code == CDBList::CBN_SELCHANGE)
             OnUnitChange();
     });
-    connect(dateEdit, &QDateEdit::dateChanged, this, [this] { SetPostingPeriodFromDate(); });
-    connect(periodEdit, &QLineEdit::textEdited, this, [this] { onPeriodEdited(); });
+    connect(m_dateCtrl, &QDateEdit::dateChanged, this, [this] { SetPostingPeriodFromDate(); });
+    connect(m_periodEdit, &QLineEdit::textEdited, this, [this] { onPeriodEdited(); });
 }
 
 CAccountingParentDlg::~CAccountingParentDlg() = default;
 
 void CAccountingParentDlg::addCompanyCombo()
 {
-    if (companyCombo)
+    if (m_companyCombo)
         return;
     companyLabel->hide();
-    companyCombo = new CDBCBox<COMPANY>(this);
+    m_companyCombo = new CDBCBox<COMPANY>(this);
     auto* label = new QLabel(QStringLiteral("Company"), this);
-    label->setBuddy(companyCombo);
-    companyCombo->setObjectName(QStringLiteral("companyCombo"));
+    label->setBuddy(m_companyCombo);
+    m_companyCombo->setObjectName(QStringLiteral("companyCombo"));
     m_companyRow->insertWidget(0, label);
-    m_companyRow->insertWidget(1, companyCombo, 1);
+    m_companyRow->insertWidget(1, m_companyCombo, 1);
     m_companyRow->addStretch(1);
-    connect(companyCombo, &CDBList::notification, this, [this](int code) {
+    connect(m_companyCombo, &CDBList::notification, this, [this](int code) {
         if (code == CDBList::CBN_SELCHANGE)
             OnCompanyChange();
     });
@@ -197,12 +197,12 @@ bool CAccountingParentDlg::journalAccountsValid(CGenJournalGrid& grid)
     return false;
 }
 
-COleDateTime CAccountingParentDlg::entryDate() const { return COleDateTime(dateEdit->date().startOfDay()); }
+COleDateTime CAccountingParentDlg::entryDate() const { return COleDateTime(m_dateCtrl->date().startOfDay()); }
 
 void CAccountingParentDlg::setEntryDate(const COleDateTime& date)
 {
     if (date.GetStatus() == COleDateTime::valid)
-        dateEdit->setDate(date.toQDateTime().date());
+        m_dateCtrl->setDate(date.toQDateTime().date());
 }
 
 void CAccountingParentDlg::showEvent(QShowEvent* event)
@@ -257,20 +257,20 @@ bool CAccountingParentDlg::OnInitDialog()
         return false;
     }
     if (optionSet("posting_period")) {
-        periodEdit->SetType(CParsedEdit::MonthYear);
+        m_periodEdit->SetType(CParsedEdit::MonthYear);
     } else {
-        periodEdit->hide();
+        m_periodEdit->hide();
         periodLabel->hide();
     }
-    periodEdit->setText(COleDateTime::GetCurrentTime().Format(QStringLiteral("%m/%Y")));
+    m_periodEdit->setText(COleDateTime::GetCurrentTime().Format(QStringLiteral("%m/%Y")));
     InitControls();
     // Every company to choose from; the page's own is chosen.
     const COMPANY* chosen = nullptr;
-    if (companyCombo) {
+    if (m_companyCombo) {
         std::map<QString, QString> all;
-        companyCombo->SetData(m_db, all, false);
-        companyCombo->SetCurSelData(companyId(), 0);
-        chosen = dynamic_cast<const COMPANY*>(companyCombo->GetCurData());
+        m_companyCombo->SetData(m_db, all, false);
+        m_companyCombo->SetCurSelData(companyId(), 0);
+        chosen = dynamic_cast<const COMPANY*>(m_companyCombo->GetCurData());
     }
     if (chosen && chosen->GetID() == companyId()) {
         m_company = *chosen;
@@ -299,22 +299,23 @@ void CAccountingParentDlg::LoadCompanyLists()
     std::map<QString, QString> restrictions;
     if (CNumber::parseInt(m_db->options.value(QStringLiteral("hide_buildings"))) > 0)
         restrictions = m_options;
-    propertyCombo->SetData(m_db, restrictions, false);
-    propertyCombo->insertItem(0, m_noneText);
-    propertyCombo->SetItemData(0, -1);
-    propertyCombo->SetCurSelData(m_company.buildingid, 0);
+    m_propertyCombo->SetData(m_db, restrictions, false);
+    m_propertyCombo->insertItem(0, m_noneText);
+    m_propertyCombo->SetItemData(0, -1);
+    m_propertyCombo->SetCurSelData(m_company.buildingid, 0);
     FillUnitList();
-    if (propertyCombo->GetData() < 1) {
-        propertyCombo->SetCurSelData(m_initialPropertyId, 0);
-        if (propertyCombo->GetData() < 1) {
-            propertyCombo->setCurrentIndex(0);
+    if (m_propertyCombo->GetData() < 1) {
+        m_propertyCombo->SetCurSelData(m_initialPropertyId, 0);
+        if (m_propertyCombo->GetData() < 1) {
+            m_propertyCombo->setCurrentIndex(0);
         } else {
-            std::map<QString, QString> units{{QStringLiteral("buildingid"), QString::number(propertyCombo->GetData())},
+            std::map<QString, QString> units{{QStringLiteral("buildingid"),
+                                              QString::number(m_propertyCombo->GetData())},
                                              {QStringLiteral("inunit"), QStringLiteral("3")}};
-            unitCombo->SetData(m_db, units, false);
-            unitCombo->setEnabled(true);
-            selectNone(unitCombo);
-            unitCombo->SetCurSelData(m_initialUnitId, 0);
+            m_unitCombo->SetData(m_db, units, false);
+            m_unitCombo->setEnabled(true);
+            selectNone(m_unitCombo);
+            m_unitCombo->SetCurSelData(m_initialUnitId, 0);
             OnUnitChange();
         }
     }
@@ -327,8 +328,8 @@ void CAccountingParentDlg::LoadCompanyLists()
 void CAccountingParentDlg::selectNone(CDBCBox<APT>* box)
 {
     // A list loaded afresh gets "[None]", chosen; the same property's list
-    // keeps it and the unit chosen in it.
-    if (box->FindStringExact(m_noneText) != 0) {
+    // keeps it and the unit chosen in it, as does one with a unit of that name.
+    if (box->FindStringExact(m_noneText) < 0) {
         box->insertItem(0, m_noneText);
         box->SetItemData(0, -1);
         box->setCurrentIndex(0);
@@ -337,15 +338,15 @@ void CAccountingParentDlg::selectNone(CDBCBox<APT>* box)
 
 void CAccountingParentDlg::FillUnitList()
 {
-    const int property = propertyCombo->GetData();
+    const int property = m_propertyCombo->GetData();
     if (property < 1) {
-        unitCombo->setEnabled(false);
+        m_unitCombo->setEnabled(false);
     } else {
-        unitCombo->setEnabled(true);
+        m_unitCombo->setEnabled(true);
         std::map<QString, QString> units{{QStringLiteral("buildingid"), QString::number(property)},
                                          {QStringLiteral("inunit"), QStringLiteral("3")}};
-        unitCombo->SetData(m_db, units, false);
-        selectNone(unitCombo);
+        m_unitCombo->SetData(m_db, units, false);
+        selectNone(m_unitCombo);
     }
     OnUnitChange();
 }
@@ -354,10 +355,10 @@ void CAccountingParentDlg::SetPostingPeriodFromDate()
 {
     if (m_periodUserSet)
         return;
-    const QDate day = dateEdit->date();
+    const QDate day = m_dateCtrl->date();
     m_settingPeriod = true;
-    periodEdit->setText(day.isValid() ? QStringLiteral("%1/%2").arg(day.month()).arg(day.year())
-                                      : QStringLiteral("-1/-1"));
+    m_periodEdit->setText(day.isValid() ? QStringLiteral("%1/%2").arg(day.month()).arg(day.year())
+                                        : QStringLiteral("-1/-1"));
     m_settingPeriod = false;
 }
 
@@ -371,7 +372,7 @@ void CAccountingParentDlg::onPeriodEdited()
 // A page that hides "Next Entry No." has none: its number is always the user's.
 void CAccountingParentDlg::UpdateEntryNumberEdit()
 {
-    entryNumberEdit->setEnabled(advanceCheck->isHidden() || !advanceCheck->isChecked());
+    m_entryNumberEdit->setEnabled(m_advanceCheck->isHidden() || !m_advanceCheck->isChecked());
 }
 
 int CAccountingParentDlg::storedItemCompany(const ht::SqlFragment& table)
@@ -388,7 +389,7 @@ void CAccountingParentDlg::SetCompany(int id) { m_options[QStringLiteral("compan
 
 bool CAccountingParentDlg::LoadItem(int)
 {
-    m_periodUserSet = !periodEdit->isHidden();
+    m_periodUserSet = !m_periodEdit->isHidden();
     return m_periodUserSet;
 }
 
@@ -413,20 +414,20 @@ bool CAccountingParentDlg::unchangedSinceOpened() const
 void CAccountingParentDlg::PrepareNextEntry()
 {
     if (optionSet("reset_building")) {
-        unitCombo->SetCurSelData(-1, 0);
-        propertyCombo->SetCurSelData(-1, 0);
+        m_unitCombo->SetCurSelData(-1, 0);
+        m_propertyCombo->SetCurSelData(-1, 0);
     }
     FillUnitList();
-    if (!advanceCheck->isHidden() && (m_itemId != 0 || advanceCheck->isChecked()))
-        advanceCheck->setChecked(true);
+    if (!m_advanceCheck->isHidden() && (m_itemId != 0 || m_advanceCheck->isChecked()))
+        m_advanceCheck->setChecked(true);
     else
-        entryNumberEdit->setText(ht::nextEntryNumber(entryNumberEdit->text()));
+        m_entryNumberEdit->setText(ht::nextEntryNumber(m_entryNumberEdit->text()));
     UpdateEntryNumberEdit();
     m_itemId = 0;
     m_openedState = QString();
     m_periodUserSet = false;
     m_settingPeriod = true;
-    periodEdit->setText(entryDate().Format(QStringLiteral("%m/%Y")));
+    m_periodEdit->setText(entryDate().Format(QStringLiteral("%m/%Y")));
     m_settingPeriod = false;
 }
 
@@ -434,19 +435,19 @@ bool CAccountingParentDlg::ValidateEntry()
 {
     if (IsEmpty())
         return false;
-    const QString period = periodEdit->text();
-    if (propertyCombo->GetData() < 1 && optionSet("warn_on_none") && m_warnNoProperty) {
+    const QString period = m_periodEdit->text();
+    if (m_propertyCombo->GetData() < 1 && optionSet("warn_on_none") && m_warnNoProperty) {
         if (ask(QStringLiteral("You have not selected a property. Are you sure you want to continue?"),
                 QStringLiteral("No property selected!"), ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
             != ht::IDYES) {
-            propertyCombo->setFocus();
+            m_propertyCombo->setFocus();
             return false;
         }
     }
     const ht::TypedPeriod typed = ht::parsePostingPeriod(period);
     if (typed.state == ht::TypedPeriod::NoSlash) {
         tell(QStringLiteral("The inputted posting period is not valid. Please retype it in."));
-        periodEdit->setFocus();
+        m_periodEdit->setFocus();
         return false;
     }
     if (!CheckLines()) {
@@ -456,7 +457,7 @@ bool CAccountingParentDlg::ValidateEntry()
     }
     if (typed.state != ht::TypedPeriod::Valid) {
         tell(QStringLiteral("The inputted posting period is not valid. Please input a valid period."));
-        periodEdit->setFocus();
+        m_periodEdit->setFocus();
         return false;
     }
     m_postingDate = m_periodUserSet ? typed.firstDay : entryDate();
@@ -467,7 +468,7 @@ bool CAccountingParentDlg::CheckPostingDate(const COleDateTime& date)
 {
     const ht::CompanyDatesOutcome outcome = ht::confirmCompanyDates(m_db, ht::companyDates(*m_db, companyId()), date, this);
     if (outcome == ht::CompanyDatesOutcome::PeriodStopped)
-        (!periodEdit->isHidden() ? static_cast<QWidget*>(periodEdit) : dateEdit)->setFocus();
+        (!m_periodEdit->isHidden() ? static_cast<QWidget*>(m_periodEdit) : m_dateCtrl)->setFocus();
     return outcome == ht::CompanyDatesOutcome::Passed;
 }
 
@@ -546,7 +547,7 @@ void CAccountingParentDlg::ShowGLPosting()
 
 void CAccountingParentDlg::OnCompanyChange()
 {
-    const auto* chosen = companyCombo ? dynamic_cast<const COMPANY*>(companyCombo->GetCurData()) : nullptr;
+    const auto* chosen = m_companyCombo ? dynamic_cast<const COMPANY*>(m_companyCombo->GetCurData()) : nullptr;
     if (!chosen || chosen->GetID() < 1)
         return;
     SetCompany(chosen->GetID());
@@ -558,11 +559,11 @@ void CAccountingParentDlg::OnCompanyChange()
 
 void CAccountingParentDlg::changeCompanyToNewEntry()
 {
-    if (companyCombo->GetData() > 0 && companyCombo->count() > 1
+    if (m_companyCombo->GetData() > 0 && m_companyCombo->count() > 1
         && ask(QStringLiteral("Are you sure you want to change companies? You will lose all work done on this screen."),
                QStringLiteral("Change Company?"), ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
-               != ht::IDYES) {
-        companyCombo->SetCurSelData(companyId(), 0);
+            != ht::IDYES) {
+        m_companyCombo->SetCurSelData(companyId(), 0);
         return;
     }
     CAccountingParentDlg::OnCompanyChange();
@@ -588,9 +589,9 @@ void CAccountingParentDlg::recurClicked(bool on)
 {
     if (m_sheet)
         m_sheet->recurChanged(entryDate(), on);
-    advanceCheck->setChecked(false);
-    periodEdit->setEnabled(!on);
-    advanceCheck->setEnabled(!on);
+    m_advanceCheck->setChecked(false);
+    m_periodEdit->setEnabled(!on);
+    m_advanceCheck->setEnabled(!on);
     UpdateEntryNumberEdit();
 }
 

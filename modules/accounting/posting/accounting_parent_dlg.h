@@ -143,15 +143,15 @@ public:
 
     // The controls, for the pages, the tests and the screenshots.
     QLabel* companyLabel = nullptr;
-    CDBCBox<COMPANY>* companyCombo = nullptr;  // on the pages that let the user change the company
-    CDBCBox<BUILDING>* propertyCombo = nullptr;
-    CDBCBox<APT>* unitCombo = nullptr;
-    ht::DateEdit* dateEdit = nullptr;
+    CDBCBox<COMPANY>* m_companyCombo = nullptr;  // on the pages that let the user change the company
+    CDBCBox<BUILDING>* m_propertyCombo = nullptr;
+    CDBCBox<APT>* m_unitCombo = nullptr;
+    ht::DateEdit* m_dateCtrl = nullptr;
     QLabel* periodLabel = nullptr;
-    CParsedEdit* periodEdit = nullptr;
-    QLineEdit* entryNumberEdit = nullptr;
+    CParsedEdit* m_periodEdit = nullptr;
+    QLineEdit* m_entryNumberEdit = nullptr;
     QLabel* entryNumberLabel = nullptr;  // each page names its number
-    QCheckBox* advanceCheck = nullptr;
+    QCheckBox* m_advanceCheck = nullptr;
     QPushButton* saveNewButton = nullptr;
     QPushButton* saveCloseButton = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -51,11 +51,11 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     deposit.SetDB(db);
     deposit.PutID(-1);
     addCompanyCombo();
-    propertyCombo->setSorted(true);
+    m_propertyCombo->setSorted(true);
     // A deposit has no unit.
-    unitCombo->hide();
+    m_unitCombo->hide();
     for (QLabel* label : findChildren<QLabel*>())
-        if (label->buddy() == unitCombo)
+        if (label->buddy() == m_unitCombo)
             label->hide();
 
     QGridLayout* page = body();
@@ -143,7 +143,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
         if (!m_switchingTab)
             selectTab(tab);
     });
-    connect(propertyCombo, &CDBList::notification, this, [this](int code) {
+    connect(m_propertyCombo, &CDBList::notification, this, [this](int code) {
         if (code == CDBList::CBN_SELCHANGE)
             RefreshPayments();
     });
@@ -222,8 +222,8 @@ void CDepositDlg::ReloadLists()
 
 void CDepositDlg::OnUnitChange()
 {
-    const int property = propertyCombo->GetData();
-    other_grid->SetDefaultBuildingUnit(property, 0, propertyCombo->currentText(), QString());
+    const int property = m_propertyCombo->GetData();
+    other_grid->SetDefaultBuildingUnit(property, 0, m_propertyCombo->currentText(), QString());
 }
 
 bool CDepositDlg::selectTab(int tab)
@@ -250,7 +250,7 @@ void CDepositDlg::RefreshPayments()
     filter.action = 2;
     filter.number4 = companyId();
     filter.DepositID = m_itemId > 0 ? m_itemId : 0;
-    filter.number1 = propertyCombo->GetData() > 0 ? propertyCombo->GetData() : kAllOfFilter;
+    filter.number1 = m_propertyCombo->GetData() > 0 ? m_propertyCombo->GetData() : kAllOfFilter;
     filter.number3 = groupCombo->GetData() > 0 ? groupCombo->GetData() : kAllOfFilter;
     filter.Type = paymentTypeCombo->currentText();
     refreshing = true;
@@ -368,13 +368,13 @@ bool CDepositDlg::LoadItem(int id)
     bankCombo->SetCurSelData(loaded.depositid, 0);
     RefreshPayments();
     memoEdit->setText(loaded.memo);
-    advanceCheck->setChecked(false);
+    m_advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
-    entryNumberEdit->setText(loaded.GetName());
+    m_entryNumberEdit->setText(loaded.GetName());
     m_postingDate = loaded.period;
     setEntryDate(loaded.date);
-    periodEdit->setText(loaded.period.Format(QStringLiteral("%m/%Y")));
-    m_periodUserSet = !periodEdit->isHidden();
+    m_periodEdit->setText(loaded.period.Format(QStringLiteral("%m/%Y")));
+    m_periodUserSet = !m_periodEdit->isHidden();
     receipt_grid->SetData(id);
     other_grid->SetData(id, kOtherDepositGridLines, 0, 0);
     ShowActiveGrid();
@@ -398,8 +398,8 @@ bool CDepositDlg::OnInitDialog()
     const bool opened = CAccountingParentDlg::OnInitDialog();
     // The page lists the payments of every property of the company, a
     // loaded deposit's among them, whatever property the company defaults to.
-    if (first && opened && propertyCombo->currentIndex() != 0) {
-        propertyCombo->setCurrentIndex(0);
+    if (first && opened && m_propertyCombo->currentIndex() != 0) {
+        m_propertyCombo->setCurrentIndex(0);
         RefreshPayments();
         if (m_itemId > 0)
             showStoredTotal();
@@ -419,7 +419,7 @@ void CDepositDlg::PrepareNextEntry()
     deposit.SetDB(m_db);
     deposit.PutID(-1);
     // A new deposit takes the next number unless the user types one.
-    advanceCheck->setChecked(true);
+    m_advanceCheck->setChecked(true);
     UpdateEntryNumberEdit();
     receipt_grid->Reset();
     receipt_grid->SetData(-1);
@@ -430,7 +430,7 @@ void CDepositDlg::PrepareNextEntry()
     memoEdit->clear();
     checked_payments.clear();
     unchecked_payments.clear();
-    propertyCombo->setCurrentIndex(0);
+    m_propertyCombo->setCurrentIndex(0);
     paymentTypeCombo->setCurrentIndex(0);
     RefreshPayments();
 }
@@ -461,11 +461,11 @@ void CDepositDlg::OpenExistingItem()
 
 void CDepositDlg::OnSaveAndNew()
 {
-    const bool numbered = advanceCheck->isChecked() && !entryNumberEdit->text().isEmpty();
+    const bool numbered = m_advanceCheck->isChecked() && !m_entryNumberEdit->text().isEmpty();
     CAccountingParentDlg::OnSaveAndNew();
     // The next deposit gets its number when it is posted.
     if (numbered)
-        entryNumberEdit->clear();
+        m_entryNumberEdit->clear();
 }
 
 bool CDepositDlg::SaveEntry()
@@ -482,8 +482,8 @@ bool CDepositDlg::SaveEntry()
     header = deposit;
     header.SetDB(m_db);
     header.PutID(m_itemId > 0 ? m_itemId : -1);
-    entry.nextNumber = advanceCheck->isChecked();
-    header.GetName() = entry.nextNumber ? QString() : entryNumberEdit->text().trimmed();
+    entry.nextNumber = m_advanceCheck->isChecked();
+    header.GetName() = entry.nextNumber ? QString() : m_entryNumberEdit->text().trimmed();
     header.companyid = companyId();
     header.memo = memoEdit->text();
     header.period = m_postingDate;
@@ -501,7 +501,7 @@ bool CDepositDlg::SaveEntry()
     case accounting::DepositSave::Result::Duplicate:
         tell(QStringLiteral("A deposit from the chosen account already exists with the specified number. Please try "
                             "again."));
-        entryNumberEdit->setFocus();
+        m_entryNumberEdit->setFocus();
         return false;
     case accounting::DepositSave::Result::Failed:
         tell(QStringLiteral("The deposit could not be saved, and nothing of it was written. It is still on the page: "
@@ -511,7 +511,7 @@ bool CDepositDlg::SaveEntry()
     deposit = entry.header;
     m_itemId = deposit.ID;
     UpdateEntryNumberEdit();
-    entryNumberEdit->setText(deposit.GetName());
+    m_entryNumberEdit->setText(deposit.GetName());
     return true;
 }
 

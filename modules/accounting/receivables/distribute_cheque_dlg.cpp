@@ -55,8 +55,8 @@ CDistributeCheque::CDistributeCheque(DBPERM* db, QWidget* parent, int building, 
     setWindowTitle(QStringLiteral("Distribute Payment"));
     m_documentKind = kChequeKind;
     entryNumberLabel->setText(QStringLiteral("Cheque #"));
-    advanceCheck->hide();
-    advanceCheck->setChecked(false);
+    m_advanceCheck->hide();
+    m_advanceCheck->setChecked(false);
     addCompanyCombo();
 
     QGridLayout* page = body();
@@ -204,9 +204,9 @@ void CDistributeCheque::ReloadLists()
 
 void CDistributeCheque::OnUnitChange()
 {
-    const int property = propertyCombo->GetData();
-    const int unit = property > 0 ? unitCombo->GetData() : -1;
-    glGrid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
+    const int property = m_propertyCombo->GetData();
+    const int unit = property > 0 ? m_unitCombo->GetData() : -1;
+    glGrid->SetDefaultBuildingUnit(property, unit, m_propertyCombo->currentText(), m_unitCombo->currentText());
 }
 
 void CDistributeCheque::OnAddPropertyChange()
@@ -290,7 +290,7 @@ bool CDistributeCheque::ValidateEntry()
 {
     if (!CAccountingParentDlg::ValidateEntry())
         return false;
-    dateEdit->setFocus();
+    m_dateCtrl->setFocus();
     // The cheque is stored under its payer and posted to its bank account: neither may be missing.
     if (customerCombo->GetData() < 1) {
         tell(QStringLiteral("Please choose the customer who paid this cheque."));
@@ -312,13 +312,13 @@ bool CDistributeCheque::saveEntry()
     accounting::DistributedCheque cheque;
     cheque.id = m_itemId > 0 ? m_itemId : 0;
     cheque.companyId = companyId();
-    const int property = propertyCombo->GetData();
+    const int property = m_propertyCombo->GetData();
     cheque.buildingId = property > 0 ? property : 0;
-    cheque.unitId = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
+    cheque.unitId = property > 0 && m_unitCombo->GetData() > 0 ? m_unitCombo->GetData() : 0;
     cheque.customerId = customerCombo->GetData();
     cheque.customerName = customerCombo->GetCurData() ? customerCombo->GetCurData()->GetName() : QString();
     cheque.bankAccount = bankCombo->GetData();
-    cheque.number = entryNumberEdit->text();
+    cheque.number = m_entryNumberEdit->text();
     cheque.memo = memoEdit->text();
     cheque.date = entryDate();
     cheque.postingDate = m_postingDate;
@@ -352,7 +352,7 @@ bool CDistributeCheque::saveEntry()
                             "as stored."));
         return false;
     }
-    dateEdit->setFocus();
+    m_dateCtrl->setFocus();
     return true;
 }
 
@@ -376,12 +376,12 @@ bool CDistributeCheque::LoadItem(int id)
         return false;
     }
     m_itemId = id;
-    propertyCombo->SetCurSelData(stored.unit.building.ID, 0);
+    m_propertyCombo->SetCurSelData(stored.unit.building.ID, 0);
     FillUnitList();
-    unitCombo->SetCurSelData(stored.unit.ID, 0);
-    entryNumberEdit->setText(stored.itemnumber);
+    m_unitCombo->SetCurSelData(stored.unit.ID, 0);
+    m_entryNumberEdit->setText(stored.itemnumber);
     m_postingDate = stored.period;
-    periodEdit->setText(stored.period.Format(QStringLiteral("%m/%Y")));
+    m_periodEdit->setText(stored.period.Format(QStringLiteral("%m/%Y")));
     setEntryDate(stored.date);
     memoEdit->setText(stored.memo);
     customerCombo->SetCurSelData(stored.customerid, 0);
@@ -400,7 +400,7 @@ bool CDistributeCheque::LoadItem(int id)
     int ownLines = 0;
     glGrid->SetData(id, kChequeLines, &ownLines);
     totalEdit->setText(ht::moneyText(paid - glGrid->GetTotalSum()));
-    m_periodUserSet = !periodEdit->isHidden();
+    m_periodUserSet = !m_periodEdit->isHidden();
     UpdateRemaining();
     return true;
 }

@@ -46,7 +46,7 @@ CSalesInvoicing::CSalesInvoicing(DBPERM* db, QWidget* parent, int building, int 
     setWindowTitle(QStringLiteral("Sales/Invoicing"));
     m_documentKind = kSalesKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
-    advanceCheck->setText(QStringLiteral("Advance to next invoice"));
+    m_advanceCheck->setText(QStringLiteral("Advance to next invoice"));
 
     QGridLayout* page = body();
     auto* header = new QGridLayout;
@@ -200,9 +200,9 @@ void CSalesInvoicing::ReloadLists()
 
 void CSalesInvoicing::OnUnitChange()
 {
-    const int property = propertyCombo->GetData();
-    const int unit = property > 0 ? unitCombo->GetData() : -1;
-    lineGrid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
+    const int property = m_propertyCombo->GetData();
+    const int unit = property > 0 ? m_unitCombo->GetData() : -1;
+    lineGrid->SetDefaultBuildingUnit(property, unit, m_propertyCombo->currentText(), m_unitCombo->currentText());
 }
 
 bool CSalesInvoicing::IsEmpty()
@@ -293,18 +293,18 @@ bool CSalesInvoicing::SaveEntry()
     sale.customerId = record->GetID();
     sale.name = nameLabel->text();
     sale.address = storedAddress();
-    sale.advance = advanceCheck->isChecked() && !sale.isTemplate;
+    sale.advance = m_advanceCheck->isChecked() && !sale.isTemplate;
     if (sale.advance) {
         sale.proposal = ht::proposedNumber(*m_db, ht::NumberSeries::Sales);
         sale.itemNumber = sale.proposal;
     } else {
-        sale.itemNumber = entryNumberEdit->text();
+        sale.itemNumber = m_entryNumberEdit->text();
     }
     sale.date = entryDate();
     sale.postingDate = m_postingDate;
-    const int property = propertyCombo->GetData();
+    const int property = m_propertyCombo->GetData();
     sale.buildingId = property > 0 ? property : 0;
-    sale.unitId = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
+    sale.unitId = property > 0 && m_unitCombo->GetData() > 0 ? m_unitCombo->GetData() : 0;
     sale.arAccountId = std::max(arAccountCombo->GetData(), 0);
     sale.shipVia = shipViaCombo->currentText();
     sale.companyId = companyId();
@@ -326,7 +326,8 @@ bool CSalesInvoicing::SaveEntry()
     m_entryIsTemplate = sale.isTemplate;
     recurCheck->setEnabled(false);
     // The next number is proposed, and the one kept is the sale's.
-    entryNumberEdit->setText(sale.advance ? QString::number(CNumber::parseInt(sale.itemNumber) + 1) : sale.itemNumber);
+    m_entryNumberEdit->setText(sale.advance ? QString::number(CNumber::parseInt(sale.itemNumber) + 1)
+                                            : sale.itemNumber);
     return true;
 }
 
@@ -359,9 +360,9 @@ bool CSalesInvoicing::LoadItem(int id)
     }
     m_itemId = id;
     m_entryIsTemplate = isRecurring;
-    advanceCheck->setChecked(false);
+    m_advanceCheck->setChecked(false);
     UpdateEntryNumberEdit();
-    propertyCombo->SetCurSelData(row("BuildingID").intVal() > 0 ? row("BuildingID").intVal() : -1, 0);
+    m_propertyCombo->SetCurSelData(row("BuildingID").intVal() > 0 ? row("BuildingID").intVal() : -1, 0);
     FillUnitList();
     customerTypeCombo->setCurrentIndex(row("cust_type").intVal() == 1 ? 1 : 0);
     OnCustomerTypeChange();
@@ -371,9 +372,9 @@ bool CSalesInvoicing::LoadItem(int id)
     COleDateTime date;
     if (date.ParseDateTime(row("date").str()))
         setEntryDate(date);
-    unitCombo->SetCurSelData(row("UnitID").intVal(), 0);
+    m_unitCombo->SetCurSelData(row("UnitID").intVal(), 0);
     OnUnitChange();
-    entryNumberEdit->setText(row("ItemNumber").str());
+    m_entryNumberEdit->setText(row("ItemNumber").str());
     shipViaCombo->setCurrentText(row("ShipVia").str());
     arAccountCombo->SetCurSelData(row("ARChartID").intVal(), 0);
     paidCheck->setChecked(row("paid").intVal() != 0);
@@ -381,9 +382,9 @@ bool CSalesInvoicing::LoadItem(int id)
     COleDateTime period;
     if (period.ParseDateTime(row("period").str())) {
         m_postingDate = period;
-        periodEdit->setText(period.Format(QStringLiteral("%m/%Y")));
+        m_periodEdit->setText(period.Format(QStringLiteral("%m/%Y")));
     }
-    m_periodUserSet = !periodEdit->isHidden();
+    m_periodUserSet = !m_periodEdit->isHidden();
     recurCheck->setChecked(m_entryIsTemplate);
     recurCheck->setEnabled(false);
     lineGrid->SetData(id, -accounting::kSalesLines, m_entryIsTemplate ? 1 : 0, 0);
@@ -401,7 +402,7 @@ void CSalesInvoicing::PrepareNextEntry()
     lineGrid->Reset();
     lineGrid->SetFocusCell(0, 0);
     billedList()->setFocus();
-    entryNumberEdit->clear();
+    m_entryNumberEdit->clear();
     shipViaCombo->setCurrentText(QString());
     totalPaidLabel->setText(QStringLiteral("0.00"));
     recurCheck->setEnabled(true);

@@ -87,7 +87,7 @@ TEST_F(DeletedElsewhereTest, DeleteOnAPageWhoseEntryIsGoneClearsThePageUntold)
         store(c.header, c.lineType, c.id);
         const std::unique_ptr<CAccountingParentDlg> page = c.open(c.id);
         ASSERT_EQ(c.id, page->itemId());
-        ASSERT_FALSE(page->entryNumberEdit->text().isEmpty());
+        ASSERT_FALSE(page->m_entryNumberEdit->text().isEmpty());
 
         // Another user deletes the entry while it is open here.
         sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = %1 AND RecordID = %2").arg(c.lineType).arg(c.id));

@@ -61,7 +61,7 @@ protected:
         page->loadPage(&sheet);
         page->show();
         if (id == 0)
-            page->dateEdit->setDate(QDate(2014, 3, 10));
+            page->m_dateCtrl->setDate(QDate(2014, 3, 10));
         page->bankCombo->SetCurSelData(102, 0);
         m_pages.push_back(std::move(page));
         return *m_pages.back();
@@ -109,18 +109,18 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     addPayment(702, 92, 250.0, QStringLiteral("Cash"));
     CDepositDlg& page = openPage();
     // The company is the user's to change: every company is offered, the page's chosen.
-    ASSERT_NE(nullptr, page.companyCombo);
-    EXPECT_TRUE(page.companyCombo->isVisible());
+    ASSERT_NE(nullptr, page.m_companyCombo);
+    EXPECT_TRUE(page.m_companyCombo->isVisible());
     EXPECT_TRUE(page.companyLabel->isHidden());
-    EXPECT_EQ(2, page.companyCombo->count());
-    EXPECT_EQ(3, page.companyCombo->GetData());
-    EXPECT_EQ(QStringLiteral("[All Company Properties]"), page.propertyCombo->currentText());
+    EXPECT_EQ(2, page.m_companyCombo->count());
+    EXPECT_EQ(3, page.m_companyCombo->GetData());
+    EXPECT_EQ(QStringLiteral("[All Company Properties]"), page.m_propertyCombo->currentText());
     EXPECT_EQ(QStringLiteral("[All Building Groups]"), page.groupCombo->currentText());
     EXPECT_EQ(QStringLiteral("All"), page.paymentTypeCombo->currentText());
     EXPECT_EQ(14, page.paymentTypeCombo->count());
-    EXPECT_TRUE(page.unitCombo->isHidden());
-    EXPECT_TRUE(page.advanceCheck->isChecked());
-    EXPECT_FALSE(page.entryNumberEdit->isEnabled());
+    EXPECT_TRUE(page.m_unitCombo->isHidden());
+    EXPECT_TRUE(page.m_advanceCheck->isChecked());
+    EXPECT_FALSE(page.m_entryNumberEdit->isEnabled());
     EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
     EXPECT_EQ(page.receipt_grid, page.gridPlace->currentWidget());
     EXPECT_EQ(1, page.receipt_grid->dataRows());
@@ -162,11 +162,11 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
         return shown;
     };
     const auto chooseCompany = [](CDepositDlg& page, int company) {
-        ASSERT_GE(page.companyCombo->SetCurSelData(company, 0), 0);
-        emit page.companyCombo->activated(page.companyCombo->currentIndex());
+        ASSERT_GE(page.m_companyCombo->SetCurSelData(company, 0), 0);
+        emit page.m_companyCombo->activated(page.m_companyCombo->currentIndex());
     };
     CDepositDlg& page = openPage();
-    ASSERT_NE(nullptr, page.companyCombo);
+    ASSERT_NE(nullptr, page.m_companyCombo);
     ASSERT_EQ(1, page.tenant_grid->GetRowCount() - 1);
     EXPECT_EQ(701, page.tenant_grid->GetItemData(1, 0));
     tick(page, 701, true);
@@ -175,7 +175,7 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     chooseCompany(page, 4);
     EXPECT_EQ(QStringList{"Are you sure you want to change companies? You will lose all work done on this screen."},
               prompts.texts());
-    EXPECT_EQ(3, page.companyCombo->GetData());
+    EXPECT_EQ(3, page.m_companyCombo->GetData());
     EXPECT_EQ(3, page.companyId());
     EXPECT_EQ(1u, page.checkedPayments().count(701));
     EXPECT_EQ(102, page.bankCombo->GetData());
@@ -190,7 +190,7 @@ TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
     EXPECT_EQ(703, page.tenant_grid->GetItemData(1, 0));
     EXPECT_EQ(std::vector<int>({104, 122, 402}), ids(*page.bankCombo));
     EXPECT_EQ(104, page.bankCombo->GetData());
-    EXPECT_EQ(-1, page.propertyCombo->GetData());
+    EXPECT_EQ(-1, page.m_propertyCombo->GetData());
 
     // Posted in the chosen company's books, the line on its own account numbered 4100.
     prompts.clear();
@@ -262,9 +262,9 @@ TEST_F(DepositPageTest, PostsWithoutAPropertyAndWithoutAQuestion)
     EXPECT_EQ(id, value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
     // Cleared for the next deposit, which takes its number when it is posted; the number given stays in sight.
     EXPECT_EQ(-1, page.itemId());
-    EXPECT_TRUE(page.advanceCheck->isChecked());
-    EXPECT_FALSE(page.entryNumberEdit->isEnabled());
-    EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
+    EXPECT_TRUE(page.m_advanceCheck->isChecked());
+    EXPECT_FALSE(page.m_entryNumberEdit->isEnabled());
+    EXPECT_EQ(QStringLiteral("1"), page.m_entryNumberEdit->text());
     EXPECT_EQ(0, page.tenant_grid->GetRowCount() - 1);
     EXPECT_TRUE(page.IsEmpty());
     expectBooksAgree();
@@ -315,9 +315,9 @@ TEST_F(DepositPageTest, ATypedNumberTakenInTheAccountIsRefusedAndTold)
     addPayment(701, 91, 500.0);
     CDepositDlg& page = openPage();
     tick(page, 701, true);
-    page.advanceCheck->click();
-    ASSERT_TRUE(page.entryNumberEdit->isEnabled());
-    page.entryNumberEdit->setText(QStringLiteral("12"));
+    page.m_advanceCheck->click();
+    ASSERT_TRUE(page.m_entryNumberEdit->isEnabled());
+    page.m_entryNumberEdit->setText(QStringLiteral("12"));
     page.saveNewButton->click();
     EXPECT_EQ(QStringList{QStringLiteral("A deposit from the chosen account already exists with the specified "
                                          "number. Please try again.")},
@@ -353,8 +353,8 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     CDepositDlg& page = openPage(id);
     EXPECT_EQ(id, page.itemId());
     EXPECT_FALSE(page.saveNewButton->isEnabled());
-    EXPECT_FALSE(page.advanceCheck->isChecked());
-    EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
+    EXPECT_FALSE(page.m_advanceCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("1"), page.m_entryNumberEdit->text());
     EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
     EXPECT_TRUE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
     EXPECT_FALSE(page.tenant_grid->GetCheck(paymentRow(page, 702)));
@@ -423,7 +423,7 @@ TEST_F(DepositPageForgedLinesTest, ASavedDepositOpensWithEveryPropertyAndItsStor
     addLine(10, 701, 0, 401, -10, 71, 81, 3);
 
     CDepositDlg& page = openPage(id);
-    EXPECT_EQ(0, page.propertyCombo->currentIndex());
+    EXPECT_EQ(0, page.m_propertyCombo->currentIndex());
     ASSERT_GE(paymentRow(page, 701), 1);
     EXPECT_TRUE(page.tenant_grid->GetCheck(paymentRow(page, 701)));
     EXPECT_EQ(QStringLiteral("510.00"), page.totalLabel->text());
@@ -450,9 +450,9 @@ TEST_F(DepositPageTest, ASavedDepositKeepsItsPostingMonthAfterTheEndOfMonthDay)
         SCOPED_TRACE(std::string(c.endOfMonth) + " " + c.date.toString(Qt::ISODate).toStdString());
         session.options[QStringLiteral("end_of_month")] = QLatin1String(c.endOfMonth);
         CDepositDlg& page = openPage();
-        page.dateEdit->setDate(c.date);
-        page.periodEdit->setText(QLatin1String(c.typed));
-        emit page.periodEdit->textEdited(page.periodEdit->text());
+        page.m_dateCtrl->setDate(c.date);
+        page.m_periodEdit->setText(QLatin1String(c.typed));
+        emit page.m_periodEdit->textEdited(page.m_periodEdit->text());
         enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
         prompts.answerNext(ht::IDYES);
         ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();

@@ -114,11 +114,11 @@ protected:
     static void fillHeader(CDistributeCheque& page, const QString& total)
     {
         page.customerCombo->SetCurSelData(11, 0);
-        page.entryNumberEdit->setText(QStringLiteral("3301"));
-        page.dateEdit->setDate(QDate(2014, 3, 10));
-        page.propertyCombo->SetCurSelData(71, 0);
+        page.m_entryNumberEdit->setText(QStringLiteral("3301"));
+        page.m_dateCtrl->setDate(QDate(2014, 3, 10));
+        page.m_propertyCombo->SetCurSelData(71, 0);
         page.FillUnitList();
-        page.unitCombo->SetCurSelData(81, 0);
+        page.m_unitCombo->SetCurSelData(81, 0);
         page.OnUnitChange();
         page.totalEdit->setText(total);
     }
@@ -277,7 +277,7 @@ TEST_F(DistributeChequeTest, ThePageKeepsWhatItShowsUntilTheUserChangesIt)
 {
     const int id = saveSplitCheque();
     CDistributeCheque& page = openCheque(id);
-    EXPECT_EQ(81, page.unitCombo->GetData());
+    EXPECT_EQ(81, page.m_unitCombo->GetData());
     page.glGrid->InsertNewRow(-1);
     EXPECT_EQ(71, page.glGrid->lines().back().buildingid);
     EXPECT_NE(81, page.glGrid->lines().back().unitid);
@@ -304,11 +304,11 @@ TEST_F(DistributeChequeTest, AnotherCompanyChosenOffersItsCustomersAndBank)
     sql(QStringLiteral("UPDATE companies SET bankid = 404 WHERE ID = 4"));
     sql(QStringLiteral("INSERT INTO customers (ID, Name, CompanyID, IsActive) VALUES (12, 'Quay Stores', 4, 1)"));
     CDistributeCheque& page = openCheque();
-    ASSERT_NE(nullptr, page.companyCombo);
+    ASSERT_NE(nullptr, page.m_companyCombo);
     EXPECT_TRUE(page.companyLabel->isHidden());
-    EXPECT_EQ(3, page.companyCombo->GetData());
-    ASSERT_GE(page.companyCombo->SetCurSelData(4, 0), 0);
-    emit page.companyCombo->activated(page.companyCombo->currentIndex());
+    EXPECT_EQ(3, page.m_companyCombo->GetData());
+    ASSERT_GE(page.m_companyCombo->SetCurSelData(4, 0), 0);
+    emit page.m_companyCombo->activated(page.m_companyCombo->currentIndex());
     EXPECT_EQ(QStringList(), prompts.texts());
     EXPECT_EQ(4, page.companyId());
     ASSERT_EQ(1u, page.customerCombo->m_Items.size());
@@ -339,11 +339,11 @@ TEST_F(DistributeChequeTest, AStoredChequeKeepsItsCompany)
         SCOPED_TRACE(answer);
         prompts.clear();
         prompts.answerNext(answer);
-        ASSERT_GE(page.companyCombo->SetCurSelData(4, 0), 0);
-        emit page.companyCombo->activated(page.companyCombo->currentIndex());
+        ASSERT_GE(page.m_companyCombo->SetCurSelData(4, 0), 0);
+        emit page.m_companyCombo->activated(page.m_companyCombo->currentIndex());
         EXPECT_EQ(QStringList{question}, prompts.texts());
         EXPECT_EQ(answer == ht::IDNO ? 3 : 4, page.companyId());
-        EXPECT_EQ(answer == ht::IDNO ? 3 : 4, page.companyCombo->GetData());
+        EXPECT_EQ(answer == ht::IDNO ? 3 : 4, page.m_companyCombo->GetData());
         EXPECT_EQ(answer == ht::IDNO ? id : 0, page.itemId());
         prompts.clear();
         page.ValidateEntry();
@@ -383,7 +383,7 @@ TEST_F(DistributeChequeTest, ACheckSpreadOverTwoTenantsAndACreditLine)
     EXPECT_EQ(1, page.glGrid->GetTotalLines());
     EXPECT_EQ(QStringLiteral("500.00"), page.totalEdit->text());
     EXPECT_EQ(QStringLiteral("0.00"), page.remainingEdit->text());
-    EXPECT_EQ(QStringLiteral("3301"), page.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("3301"), page.m_entryNumberEdit->text());
     EXPECT_EQ(11, page.customerCombo->GetData());
     EXPECT_FALSE(page.saveNewButton->isEnabled());
 
@@ -447,8 +447,8 @@ TEST_F(DistributeChequeTest, SaveAndNewTakesTheNextChequeNumber)
         page.OnSaveAndNew();
         EXPECT_EQ(0, page.itemId());
         EXPECT_EQ(0, page.distributionRows());
-        EXPECT_EQ(QStringLiteral("3302"), page.entryNumberEdit->text());
-        EXPECT_TRUE(page.entryNumberEdit->isEnabled());
+        EXPECT_EQ(QStringLiteral("3302"), page.m_entryNumberEdit->text());
+        EXPECT_TRUE(page.m_entryNumberEdit->isEnabled());
         EXPECT_EQ(11, page.customerCombo->GetData());
     }
     expectBooksAgree();

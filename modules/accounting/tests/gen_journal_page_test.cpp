@@ -122,8 +122,8 @@ TEST_F(GenJournalPageTest, TheAccountingMonthAtTheEndOfAMonth)
         CGenJournalDlg& page = openPage();
         setDate(page, c.date.year(), c.date.month(), c.date.day());
         if (*c.typed) {
-            page.periodEdit->setText(QString::fromLatin1(c.typed));
-            emit page.periodEdit->textEdited(page.periodEdit->text());
+            page.m_periodEdit->setText(QString::fromLatin1(c.typed));
+            emit page.m_periodEdit->textEdited(page.m_periodEdit->text());
         }
         enterLines(page, QStringLiteral("10"));
         prompts.answerNext(ht::IDYES);
@@ -315,7 +315,7 @@ TEST_F(GenJournalPageTest, RecreateCopiesTheLoadedEntryAsANewOne)
     EXPECT_EQ((std::vector<QStringList>{{"1", "2"}, {"2", "2"}}),
               rows(QStringLiteral("SELECT g.ItemNumber, COUNT(e.ID) FROM generalledger g JOIN expenseentry e ON "
                                   "e.recordid = g.ID AND e.recordtype = 4 GROUP BY g.ID ORDER BY g.ID")));
-    EXPECT_EQ(QStringLiteral("2"), page.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("2"), page.m_entryNumberEdit->text());
     expectBooksAgree();
 }
 

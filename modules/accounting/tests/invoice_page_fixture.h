@@ -70,8 +70,8 @@ protected:
     {
         CInvoiceDlg& page = openInvoice();
         chooseVendor(page, 21);
-        setDate(page.dateEdit, 2014, 3, 10);
-        page.entryNumberEdit->setText(number);
+        setDate(page.m_dateCtrl, 2014, 3, 10);
+        page.m_entryNumberEdit->setText(number);
         enterLine(page, amount);
         EXPECT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         return page.itemId();

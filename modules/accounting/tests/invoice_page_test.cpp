@@ -71,7 +71,7 @@ TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
     } terms[] = {{QDate(2015, 1, 1), QDate(2015, 1, 31), QDate(2015, 1, 11)},
                  {QDate(2015, 12, 15), QDate(2015, 12, 31), QDate(2015, 12, 25)}};
     for (const auto& t : terms) {
-        page.dateEdit->setDate(t.date);
+        page.m_dateCtrl->setDate(t.date);
         EXPECT_EQ(t.due, page.dueDateEdit->date());
         EXPECT_EQ(t.discount, page.discountDateEdit->date());
     }
@@ -141,7 +141,7 @@ TEST_F(InvoicePageTest, SavedLoadedAndSavedAgain)
     CInvoiceDlg& page = openInvoice(id);
     EXPECT_FALSE(page.saveNewButton->isEnabled());
     EXPECT_EQ(21, page.vendorCombo->GetData());
-    EXPECT_EQ(QStringLiteral("A-1"), page.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("A-1"), page.m_entryNumberEdit->text());
     EXPECT_EQ(QStringLiteral("80.00"), page.totalInvoiceLabel->text());
     EXPECT_EQ(QStringLiteral("Not Paid"), page.statusLabel->text());
     EXPECT_EQ(QStringLiteral("Work Orders Selected: WO-7"), page.workOrdersLabel->text());
@@ -182,11 +182,11 @@ TEST_F(InvoicePageTest, SaveChecksAndRefusals)
     saveInvoice(QStringLiteral("10"));
     CInvoiceDlg& page = openInvoice();
     chooseVendor(page, 21);
-    setDate(page.dateEdit, 2014, 3, 10);
+    setDate(page.m_dateCtrl, 2014, 3, 10);
     enterLine(page, QStringLiteral("25"));
 
     // The same number of the same vendor.
-    page.entryNumberEdit->setText(QStringLiteral("A-1"));
+    page.m_entryNumberEdit->setText(QStringLiteral("A-1"));
     prompts.clear();
     EXPECT_FALSE(page.ValidateEntry());
     EXPECT_EQ(QStringList{"An invoice from the chosen vendor already exists with the specified number. Please try "
@@ -194,7 +194,7 @@ TEST_F(InvoicePageTest, SaveChecksAndRefusals)
               prompts.texts());
 
     // Paid while something is owing asks; a payables account of another type asks too.
-    page.entryNumberEdit->setText(QStringLiteral("A-2"));
+    page.m_entryNumberEdit->setText(QStringLiteral("A-2"));
     page.paidCheck->click();
     prompts.clear();
     prompts.answerNext(ht::IDNO);
@@ -237,7 +237,7 @@ TEST_F(InvoicePageForgedLineTest, AnUnbalancedEntryIsRefusedWithAWarning)
     sql(QStringLiteral("UPDATE extraexpenseentry SET ChartID = 0 WHERE ID = 701"));
     CInvoiceDlg& page = openInvoice();
     chooseVendor(page, 21);
-    setDate(page.dateEdit, 2014, 3, 10);
+    setDate(page.m_dateCtrl, 2014, 3, 10);
     enterLine(page, QStringLiteral("25"));
     entrytest::typeInto(*page.orderGrid, 1, page.orderGrid->col(CAccountingGrid::kAmount), QStringLiteral("60"));
     prompts.clear();
@@ -260,12 +260,12 @@ TEST_F(InvoicePageTest, CopySplitDeleteAndPrint)
 
     // Split over two properties, the line without a property.
     sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase) VALUES (73, 'Oak Row', 3, 1)"));
-    page.propertyCombo->SetCurSelData(-1, 0);
+    page.m_propertyCombo->SetCurSelData(-1, 0);
     page.FillUnitList();
     page.grid->SetDefaultBuildingUnit(-1, -1, QString(), QString());
     page.setSplitPercentages({{0, 0.0}, {71, 50.0}, {73, 50.0}});
-    page.entryNumberEdit->setText(QStringLiteral("A-9"));
-    setDate(page.dateEdit, 2014, 3, 12);
+    page.m_entryNumberEdit->setText(QStringLiteral("A-9"));
+    setDate(page.m_dateCtrl, 2014, 3, 12);
     ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ((std::vector<QStringList>{{"71", "16.50"}, {"73", "16.50"}}),
               rows(QStringLiteral("SELECT buildingid, FORMAT(SUM(Amount), 2) FROM expenseentry WHERE RecordType = 3 "
@@ -350,8 +350,8 @@ TEST_F(InvoicePageTest, AnOrderLineBilledOnTheOrderTabStaysBilledWhenOpenedAgain
     EXPECT_EQ(page.grid, page.grids->currentWidget());
     QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(0).center());
     EXPECT_EQ(page.orderGrid, page.grids->currentWidget());
-    setDate(page.dateEdit, 2014, 3, 10);
-    page.entryNumberEdit->setText(QStringLiteral("PO-1"));
+    setDate(page.m_dateCtrl, 2014, 3, 10);
+    page.m_entryNumberEdit->setText(QStringLiteral("PO-1"));
     ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const int id = page.itemId();
     EXPECT_EQ((std::vector<QStringList>{{"70", "701", "40.00"}, {"70", "702", "40.00"}}),
@@ -392,8 +392,8 @@ TEST_F(InvoicePageTest, ACashBasisInvoiceBillsOrderLinesWithItsWaitingLines)
     CInvoiceDlg& page = openInvoice();
     chooseVendor(page, 21);
     entrytest::typeInto(*page.orderGrid, 1, page.orderGrid->col(CAccountingGrid::kAmount), QStringLiteral("40"));
-    setDate(page.dateEdit, 2014, 3, 10);
-    page.entryNumberEdit->setText(QStringLiteral("C-1"));
+    setDate(page.m_dateCtrl, 2014, 3, 10);
+    page.m_entryNumberEdit->setText(QStringLiteral("C-1"));
     ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const int id = page.itemId();
     const QString billed = QStringLiteral("SELECT RecordID2, extraexpenseentry_id, FORMAT(Amount, 2) FROM "
@@ -427,7 +427,7 @@ TEST_F(InvoicePageTest, ALoadedInvoiceGivesItsUnitToNewLinesAndItsDateToTheTerms
                        "ID = %1")
             .arg(id));
     CInvoiceDlg& page = openInvoice(id);
-    EXPECT_EQ(81, page.unitCombo->GetData());
+    EXPECT_EQ(81, page.m_unitCombo->GetData());
     ASSERT_EQ(2u, page.grid->lines().size());
     EXPECT_EQ(71, page.grid->lines().back().buildingid);
     EXPECT_EQ(81, page.grid->lines().back().unitid);
@@ -435,9 +435,9 @@ TEST_F(InvoicePageTest, ALoadedInvoiceGivesItsUnitToNewLinesAndItsDateToTheTerms
     EXPECT_EQ(QDate(2014, 3, 31), page.dueDateEdit->date());
     EXPECT_EQ(QDate(2014, 3, 20), page.discountDateEdit->date());
 
-    page.entryNumberEdit->clear();
-    QTest::keyClicks(page.entryNumberEdit, QString(35, QLatin1Char('7')));
-    EXPECT_EQ(QString(30, QLatin1Char('7')), page.entryNumberEdit->text());
+    page.m_entryNumberEdit->clear();
+    QTest::keyClicks(page.m_entryNumberEdit, QString(35, QLatin1Char('7')));
+    EXPECT_EQ(QString(30, QLatin1Char('7')), page.m_entryNumberEdit->text());
 }
 
 TEST_F(InvoicePageTest, WorkOrdersChosenInTheFutureItemsModule)
@@ -450,7 +450,7 @@ TEST_F(InvoicePageTest, WorkOrdersChosenInTheFutureItemsModule)
     sql(QStringLiteral("INSERT INTO Bills (TodoID, RefNumber) VALUES (41, 'WO-7'), (42, 'WO-8')"));
     CInvoiceDlg& page = openInvoice();
     chooseVendor(page, 21);
-    page.propertyCombo->SetCurSelData(71, 0);
+    page.m_propertyCombo->SetCurSelData(71, 0);
     page.FillUnitList();
     QStringList listed;
     QTimer::singleShot(0, [&] {
@@ -468,7 +468,7 @@ TEST_F(InvoicePageTest, WorkOrdersChosenInTheFutureItemsModule)
     EXPECT_EQ((QStringList{"WO-7", "WO-8"}), listed);
     EXPECT_EQ(QStringLiteral("Work Orders Selected: WO-8"), page.workOrdersLabel->text());
 
-    setDate(page.dateEdit, 2014, 3, 10);
+    setDate(page.m_dateCtrl, 2014, 3, 10);
     enterLine(page, QStringLiteral("15"));
     ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QStringLiteral("42"), value(QStringLiteral("SELECT GROUP_CONCAT(workorder_id) FROM workorder_invoice")));
@@ -497,15 +497,15 @@ TEST_F(InvoicePageTest, ShowGLPreviewsTheLinesASaveWrites)
     EXPECT_EQ((QStringList{"30.00/", "/10.00", "10.00/", "/30.00"}), shown);
 
     // The invoice number is typed for each invoice: "Advance to next invoice" starts clear.
-    EXPECT_FALSE(page.advanceCheck->isHidden());
-    EXPECT_EQ(QStringLiteral("Advance to next invoice"), page.advanceCheck->text());
-    EXPECT_FALSE(page.advanceCheck->isChecked());
-    EXPECT_TRUE(page.entryNumberEdit->isEnabled());
-    page.advanceCheck->click();
-    EXPECT_FALSE(page.entryNumberEdit->isEnabled());
+    EXPECT_FALSE(page.m_advanceCheck->isHidden());
+    EXPECT_EQ(QStringLiteral("Advance to next invoice"), page.m_advanceCheck->text());
+    EXPECT_FALSE(page.m_advanceCheck->isChecked());
+    EXPECT_TRUE(page.m_entryNumberEdit->isEnabled());
+    page.m_advanceCheck->click();
+    EXPECT_FALSE(page.m_entryNumberEdit->isEnabled());
     page.PrepareNextEntry();
-    EXPECT_FALSE(page.advanceCheck->isChecked());
-    EXPECT_TRUE(page.entryNumberEdit->isEnabled());
+    EXPECT_FALSE(page.m_advanceCheck->isChecked());
+    EXPECT_TRUE(page.m_entryNumberEdit->isEnabled());
 }
 
 // A submission shares its id with invoice 70 and purchase order 70: it goes
@@ -552,8 +552,8 @@ TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlo
     page.orderGrid->SetCheck(1, CPurchaseGrid::kClosed, true);
     ASSERT_TRUE(page.ShowTabGrid(1));
     enterLine(page, QStringLiteral("25"));
-    setDate(page.dateEdit, 2014, 3, 12);
-    page.entryNumberEdit->setText(QStringLiteral("B-7"));
+    setDate(page.m_dateCtrl, 2014, 3, 12);
+    page.m_entryNumberEdit->setText(QStringLiteral("B-7"));
 
     // Without a payables account it is refused, and the page stays in approval mode.
     page.apCombo->setCurrentIndex(-1);
@@ -618,7 +618,7 @@ TEST_F(InvoicePageTest, OpenPicksAnInvoiceOfThePage)
     page.OnCommand(CAccountingParentDlg::kOpenItem);
     EXPECT_EQ(1, kind);
     EXPECT_EQ(id, page.itemId());
-    EXPECT_EQ(QStringLiteral("A-1"), page.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("A-1"), page.m_entryNumberEdit->text());
     EXPECT_EQ(QStringLiteral("45.00"), page.totalInvoiceLabel->text());
 }
 
@@ -635,8 +635,8 @@ TEST_F(InvoicePageTest, ATaxCorrectedInTheLedgerPreviewIsSaved)
     page.taxCombo->setCurrentIndex(page.taxCombo->findData(90));
     page.OnTaxChange();
     enterLine(page, QStringLiteral("100"));
-    setDate(page.dateEdit, 2014, 3, 10);
-    page.entryNumberEdit->setText(QStringLiteral("T-1"));
+    setDate(page.m_dateCtrl, 2014, 3, 10);
+    page.m_entryNumberEdit->setText(QStringLiteral("T-1"));
     EXPECT_EQ(QStringLiteral("105.00"), page.totalInvoiceLabel->text());
     const auto correct = [&page](const QString& typed, bool ok) {
         QStringList shown;
@@ -675,14 +675,14 @@ TEST_F(InvoicePageTest, AUnitSplitPostsEachShareWithItsTaxOnItsProperty)
     sql(QStringLiteral("UPDATE apts SET Area = 0"));
     CInvoiceDlg& page = openInvoice();
     chooseVendor(page, 21);
-    page.propertyCombo->SetCurSelData(-1, 0);
+    page.m_propertyCombo->SetCurSelData(-1, 0);
     page.FillUnitList();
     page.grid->SetDefaultBuildingUnit(-1, -1, QString(), QString());
     page.taxCombo->setCurrentIndex(page.taxCombo->findData(90));
     page.OnTaxChange();
     enterLine(page, QStringLiteral("100"));
-    setDate(page.dateEdit, 2014, 3, 10);
-    page.entryNumberEdit->setText(QStringLiteral("U-1"));
+    setDate(page.m_dateCtrl, 2014, 3, 10);
+    page.m_entryNumberEdit->setText(QStringLiteral("U-1"));
 
     // Across units, as proportional gives it: unit 81 and Oak Row, half each.
     QStringList offered;
@@ -761,8 +761,8 @@ TEST_F(InvoicePageTest, TheCommandsHandThePageToTheHostAndItsScreens)
             // The unit it was called for is no default: the page starts as one opened from the ribbon.
             page->loadPage(&sheet);
             CInvoiceDlg& plain = openInvoice();
-            EXPECT_EQ(plain.propertyCombo->GetData(), page->propertyCombo->GetData());
-            EXPECT_EQ(plain.unitCombo->GetData(), page->unitCombo->GetData());
+            EXPECT_EQ(plain.m_propertyCombo->GetData(), page->m_propertyCombo->GetData());
+            EXPECT_EQ(plain.m_unitCombo->GetData(), page->m_unitCombo->GetData());
         }
         if (c.entry > 0) {
             page->resize(1000, 720);

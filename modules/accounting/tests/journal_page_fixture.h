@@ -121,7 +121,7 @@ protected:
         entrytest::choose(*page.m_grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000"));
     }
 
-    static void setDate(CGenJournalDlg& page, int y, int m, int d) { page.dateEdit->setDate(QDate(y, m, d)); }
+    static void setDate(CGenJournalDlg& page, int y, int m, int d) { page.m_dateCtrl->setDate(QDate(y, m, d)); }
 
     QString count(const char* table) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)); }
 

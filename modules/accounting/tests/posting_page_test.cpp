@@ -34,11 +34,11 @@ TEST_F(PostingPageTest, TypedPostingMonths)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         CGenJournalDlg& page = openPage();
-        EXPECT_FALSE(page.periodEdit->isHidden());
+        EXPECT_FALSE(page.m_periodEdit->isHidden());
         setDate(page, 2014, 3, 20);
         enterLines(page, QStringLiteral("10"));
-        page.periodEdit->setText(QString::fromLatin1(c.typed));
-        emit page.periodEdit->textEdited(page.periodEdit->text());
+        page.m_periodEdit->setText(QString::fromLatin1(c.typed));
+        emit page.m_periodEdit->textEdited(page.m_periodEdit->text());
         prompts.clear();
         const bool passed = static_cast<CAccountingParentDlg&>(page).CAccountingParentDlg::ValidateEntry();
         EXPECT_EQ(QString::fromLatin1(c.message).isEmpty(), passed);
@@ -59,23 +59,31 @@ TEST_F(PostingPageTest, PeriodAndYearNeedTheirRights)
     const QString earlier = QStringLiteral("The selected date is from a previous accounting year. The current "
                                            "accounting year started on %1.")
                                 .arg(ht::shortDateText(QDate(2014, 1, 1)));
+    const auto day = [](int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); };
+    // An entry kept without a posting month is deleted with a null date.
+    COleDateTime noDate;
+    noDate.SetStatus(COleDateTime::null);
     const struct {
         const char* name;
-        QDate date;
+        COleDateTime date;
         std::vector<int> rights;
         std::vector<int> answers;
         bool passes;
         QStringList texts;
     } cases[] = {
-        {"inside the period", {2014, 3, 15}, {}, {}, true, {}},
-        {"before it without 56", {2014, 2, 15}, {71}, {}, false, {outside}},
-        {"before it with 56, yes", {2014, 2, 15}, {56}, {ht::IDYES}, true, {outside + sure}},
-        {"before it with 56, no", {2014, 2, 15}, {56}, {ht::IDNO}, false, {outside + sure}},
-        {"after it with 56 only", {2014, 4, 15}, {56}, {}, false, {outside}},
-        {"after it with 71, yes", {2014, 4, 15}, {71}, {ht::IDYES}, true, {outside + sure}},
-        {"previous year without 55", {2013, 12, 15}, {56}, {ht::IDYES}, false, {outside + sure, earlier}},
-        {"previous year with 55, yes", {2013, 12, 15}, {55, 56}, {ht::IDYES, ht::IDYES}, true, {outside + sure, earlier + sure}},
-        {"previous year with 55, no", {2013, 12, 15}, {55, 56}, {ht::IDYES, ht::IDNO}, false, {outside + sure, earlier + sure}},
+        {"inside the period", day(2014, 3, 15), {}, {}, true, {}},
+        {"before it without 56", day(2014, 2, 15), {71}, {}, false, {outside}},
+        {"before it with 56, yes", day(2014, 2, 15), {56}, {ht::IDYES}, true, {outside + sure}},
+        {"before it with 56, no", day(2014, 2, 15), {56}, {ht::IDNO}, false, {outside + sure}},
+        {"after it with 56 only", day(2014, 4, 15), {56}, {}, false, {outside}},
+        {"after it with 71, yes", day(2014, 4, 15), {71}, {ht::IDYES}, true, {outside + sure}},
+        {"previous year without 55", day(2013, 12, 15), {56}, {ht::IDYES}, false, {outside + sure, earlier}},
+        {"previous year with 55, yes", day(2013, 12, 15), {55, 56}, {ht::IDYES, ht::IDYES}, true, {outside + sure, earlier + sure}},
+        {"previous year with 55, no", day(2013, 12, 15), {55, 56}, {ht::IDYES, ht::IDNO}, false, {outside + sure, earlier + sure}},
+        {"no date without 56", noDate, {55, 71}, {}, false, {outside}},
+        {"no date with 56 but not 55", noDate, {56}, {ht::IDYES}, false, {outside + sure, earlier}},
+        {"no date with 55 and 56, yes", noDate, {55, 56}, {ht::IDYES, ht::IDYES}, true, {outside + sure, earlier + sure}},
+        {"day zero with 56 but not 55", COleDateTime(), {56}, {ht::IDYES}, false, {outside + sure, earlier}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +94,7 @@ TEST_F(PostingPageTest, PeriodAndYearNeedTheirRights)
         prompts.clear();
         for (int answer : c.answers)
             prompts.answerNext(answer);
-        EXPECT_EQ(c.passes, page.CheckPostingDate(COleDateTime(c.date.startOfDay())));
+        EXPECT_EQ(c.passes, page.CheckPostingDate(c.date));
         EXPECT_EQ(c.texts, prompts.texts());
     }
 }
@@ -100,21 +108,21 @@ TEST_F(PostingPageTest, EntryNumbersFollowTheTypedOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         CGenJournalDlg& page = openPage();
-        EXPECT_TRUE(page.advanceCheck->isChecked());
-        EXPECT_FALSE(page.entryNumberEdit->isEnabled());
-        page.advanceCheck->click();
-        EXPECT_TRUE(page.entryNumberEdit->isEnabled());
-        page.entryNumberEdit->setText(QString::fromLatin1(c.typed));
+        EXPECT_TRUE(page.m_advanceCheck->isChecked());
+        EXPECT_FALSE(page.m_entryNumberEdit->isEnabled());
+        page.m_advanceCheck->click();
+        EXPECT_TRUE(page.m_entryNumberEdit->isEnabled());
+        page.m_entryNumberEdit->setText(QString::fromLatin1(c.typed));
         page.PrepareNextEntry();
-        EXPECT_EQ(QString::fromLatin1(c.next), page.entryNumberEdit->text());
-        EXPECT_FALSE(page.advanceCheck->isChecked());
+        EXPECT_EQ(QString::fromLatin1(c.next), page.m_entryNumberEdit->text());
+        EXPECT_FALSE(page.m_advanceCheck->isChecked());
     }
     // After a loaded entry the box numbers the next one again.
     CGenJournalDlg& page = openPage();
-    page.advanceCheck->click();
+    page.m_advanceCheck->click();
     page.setItemId(5);
     page.PrepareNextEntry();
-    EXPECT_TRUE(page.advanceCheck->isChecked());
+    EXPECT_TRUE(page.m_advanceCheck->isChecked());
     EXPECT_EQ(0, page.itemId());
 }
 
@@ -123,9 +131,9 @@ TEST_F(PostingPageTest, TheFourPageSettings)
     {
         SCOPED_TRACE("posting_period off: the period follows the date and is hidden");
         CGenJournalDlg& page = openPage();
-        EXPECT_TRUE(page.periodEdit->isHidden());
+        EXPECT_TRUE(page.m_periodEdit->isHidden());
         setDate(page, 2014, 3, 20);
-        EXPECT_EQ(QStringLiteral("3/2014"), page.periodEdit->text());
+        EXPECT_EQ(QStringLiteral("3/2014"), page.m_periodEdit->text());
         enterLines(page, QStringLiteral("10"));
         ASSERT_TRUE(static_cast<CAccountingParentDlg&>(page).CAccountingParentDlg::ValidateEntry());
         EXPECT_EQ(COleDateTime(2014, 3, 20, 0, 0, 0), page.postingDate());
@@ -135,7 +143,7 @@ TEST_F(PostingPageTest, TheFourPageSettings)
         session.options[QStringLiteral("warn_on_none")] = QStringLiteral("1");
         CGenJournalDlg& page = openPage();
         setDate(page, 2014, 3, 20);
-        page.propertyCombo->setCurrentIndex(0);
+        page.m_propertyCombo->setCurrentIndex(0);
         enterLines(page, QStringLiteral("10"));
         prompts.clear();
         prompts.answerNext(ht::IDNO);
@@ -151,13 +159,13 @@ TEST_F(PostingPageTest, TheFourPageSettings)
         for (const char* setting : {"", "1"}) {
             session.options[QStringLiteral("reset_building")] = QString::fromLatin1(setting);
             CGenJournalDlg& page = openPage();
-            page.propertyCombo->SetCurSelData(71, 0);
+            page.m_propertyCombo->SetCurSelData(71, 0);
             page.FillUnitList();
-            page.unitCombo->SetCurSelData(81, 0);
+            page.m_unitCombo->SetCurSelData(81, 0);
             page.PrepareNextEntry();
-            EXPECT_EQ(*setting ? -1 : 71, page.propertyCombo->GetData()) << setting;
+            EXPECT_EQ(*setting ? -1 : 71, page.m_propertyCombo->GetData()) << setting;
             if (!*setting) {
-                EXPECT_EQ(81, page.unitCombo->GetData());
+                EXPECT_EQ(81, page.m_unitCombo->GetData());
             }
         }
         session.options[QStringLiteral("reset_building")] = QString();
@@ -168,8 +176,8 @@ TEST_F(PostingPageTest, TheFourPageSettings)
             session.options[QStringLiteral("hide_buildings")] = QString::fromLatin1(setting);
             CGenJournalDlg& page = openPage();
             QStringList shown;
-            for (int i = 0; i < page.propertyCombo->count(); ++i)
-                shown << page.propertyCombo->itemText(i).trimmed();
+            for (int i = 0; i < page.m_propertyCombo->count(); ++i)
+                shown << page.m_propertyCombo->itemText(i).trimmed();
             EXPECT_EQ(*setting ? QStringList({"[None]", "Elm Court"}) : QStringList({"[None]", "Elm Court", "Pine Hall"}),
                       shown)
                 << setting;
@@ -182,25 +190,38 @@ TEST_F(PostingPageTest, APageOpenedOnAUnitStartsOnItAndItsLinesTakeItsPropertyAn
     // North Books has no property of its own: the page takes the one it was opened on, and
     // the new entry that follows keeps the unit (its unit list already has its "[None]" row).
     CGenJournalDlg& page = openPage(0, CGenJournalDlg::kEntryKind, 71, 81);
-    EXPECT_EQ(71, page.propertyCombo->GetData());
+    EXPECT_EQ(71, page.m_propertyCombo->GetData());
     QStringList units;
-    for (int i = 0; i < page.unitCombo->count(); ++i)
-        units << page.unitCombo->itemText(i).trimmed();
+    for (int i = 0; i < page.m_unitCombo->count(); ++i)
+        units << page.m_unitCombo->itemText(i).trimmed();
     EXPECT_EQ((QStringList{QStringLiteral("[None]"), QStringLiteral("A1")}), units);
-    EXPECT_EQ(81, page.unitCombo->GetData());
-    EXPECT_TRUE(page.unitCombo->isEnabled());
+    EXPECT_EQ(81, page.m_unitCombo->GetData());
+    EXPECT_TRUE(page.m_unitCombo->isEnabled());
     enterLines(page, QStringLiteral("10"));
     ASSERT_FALSE(page.m_grid->lines().empty());
     EXPECT_EQ(71, page.m_grid->lines().front().buildingid);
     EXPECT_EQ(81, page.m_grid->lines().front().unitid);
 }
 
+// A unit list that already holds a "[None]" row anywhere, here a unit of that
+// name after "(Annex)", gets no second one.
+TEST_F(PostingPageTest, AUnitNamedNoneTakesThePlaceOfTheNoneRow)
+{
+    sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (82, '[None]', 71, 1), (83, "
+                       "'(Annex)', 71, 1)"));
+    CGenJournalDlg& page = openPage(0, CGenJournalDlg::kEntryKind, 71, 0);
+    QStringList units;
+    for (int i = 0; i < page.m_unitCombo->count(); ++i)
+        units << page.m_unitCombo->itemText(i).trimmed();
+    EXPECT_EQ((QStringList{QStringLiteral("(Annex)"), QStringLiteral("[None]"), QStringLiteral("A1")}), units);
+}
+
 // A new entry is dated at the current period's start only while the company's year start can be read.
 TEST_F(PostingPageTest, TheDateTakesThePeriodStartOnlyWithAYearStart)
 {
-    EXPECT_EQ(QDate(2014, 3, 1), openPage().dateEdit->date());
+    EXPECT_EQ(QDate(2014, 3, 1), openPage().m_dateCtrl->date());
     sql(QStringLiteral("UPDATE accperiods SET active = 0 WHERE CompanyID = 3"));
-    EXPECT_EQ(QDate::currentDate(), openPage().dateEdit->date());
+    EXPECT_EQ(QDate::currentDate(), openPage().m_dateCtrl->date());
 }
 
 TEST_F(PostingPageTest, WithoutACompanyThePageClosesItself)

@@ -177,7 +177,7 @@ TEST_F(RecurrenceHostTest, ARecurringJournalStoresTheRuleEditedBesideIt)
     ASSERT_NE(nullptr, rules);
     // The rule shows only while the page recurs.
     EXPECT_TRUE(rules->isHidden());
-    page->dateEdit->setDate(QDate(2014, 3, 20));
+    page->m_dateCtrl->setDate(QDate(2014, 3, 20));
     page->m_recurCheck->click();
     EXPECT_TRUE(rules->isVisible());
     EXPECT_TRUE(rules->isEnabled());
@@ -237,7 +237,7 @@ TEST_F(RecurrenceHostTest, ARecurringJournalEditedFromItsScheduledItemChangesIts
     session.rights[50] = 1;
     auto* page = open<CGenJournalDlg>(&GenJournal, 0, 0);
     ASSERT_NE(nullptr, page);
-    page->dateEdit->setDate(QDate(2014, 3, 20));
+    page->m_dateCtrl->setDate(QDate(2014, 3, 20));
     page->m_memoEdit->setText(QStringLiteral("Snow removal"));
     page->m_recurCheck->click();
     inSheet<QSpinBox>("repeatStep")->setValue(2);
@@ -432,7 +432,7 @@ TEST_F(RecurrenceHostTest, APageAsksNothingAboutWhatItJustOpenedOrSaved)
     session.rights[60] = 1;
     const int invoice = saveInvoice(QStringLiteral("100.00"));
     CGenJournalDlg& journalPage = openPage();
-    journalPage.dateEdit->setDate(QDate(2014, 3, 10));
+    journalPage.m_dateCtrl->setDate(QDate(2014, 3, 10));
     enterLines(journalPage, QStringLiteral("75"));
     ASSERT_TRUE(journalPage.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     const int journal = journalPage.itemId();
@@ -449,7 +449,7 @@ TEST_F(RecurrenceHostTest, APageAsksNothingAboutWhatItJustOpenedOrSaved)
     salePage.OnCustomerTypeChange();
     salePage.customerCombo->SetCurSelData(31, 0);
     salePage.OnCustomerChange();
-    salePage.dateEdit->setDate(QDate(2014, 3, 10));
+    salePage.m_dateCtrl->setDate(QDate(2014, 3, 10));
     entrytest::choose(*salePage.lineGrid, 1, CAccountingGrid::kAccount, QStringLiteral("4000"));
     entrytest::typeInto(*salePage.lineGrid, 1, CAccountingGrid::kAmount, QStringLiteral("45"));
     ASSERT_TRUE(salePage.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
@@ -519,8 +519,8 @@ TEST_F(RecurrenceHostTest, TheInvoicePageSavesAndClosesOrCancelsItsWindow)
     // An invoice does not recur: no rule beside it.
     EXPECT_TRUE(inSheet<QGroupBox>("repeatBox")->isHidden());
     chooseVendor(*page, 21);
-    setDate(page->dateEdit, 2014, 3, 10);
-    page->entryNumberEdit->setText(QStringLiteral("H-1"));
+    setDate(page->m_dateCtrl, 2014, 3, 10);
+    page->m_entryNumberEdit->setText(QStringLiteral("H-1"));
     enterLine(*page, QStringLiteral("64"));
     ht::test::saveScreenshot(window, QStringLiteral("invoice_page_in_host"));
 
@@ -530,7 +530,7 @@ TEST_F(RecurrenceHostTest, TheInvoicePageSavesAndClosesOrCancelsItsWindow)
     prompts.answerNext(ht::IDCANCEL);
     EXPECT_EQ(1, hosted->queryClose());
     EXPECT_EQ(QStringList{"Would you like to save the current item?"}, prompts.texts());
-    EXPECT_EQ(QStringLiteral("H-1"), page->entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("H-1"), page->m_entryNumberEdit->text());
     // The frame's commands reach the page through the sheet.
     EXPECT_TRUE(hosted->isCommandEnabled(CAccountingParentDlg::kShowGL));
 
@@ -595,9 +595,9 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
          [](CAccountingParentDlg* p) {
              auto* page = qobject_cast<CInvoiceDlg*>(p);
              chooseVendor(*page, 21);
-             page->entryNumberEdit->setText(QStringLiteral("H-7"));
+             page->m_entryNumberEdit->setText(QStringLiteral("H-7"));
              enterLine(*page, QStringLiteral("64"));
-             return page->entryNumberEdit;
+             return page->m_entryNumberEdit;
          },
          "SELECT COUNT(*) FROM invoices"},
         {"sales invoice", &SalesInvoicing,
@@ -607,12 +607,12 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
              page->OnCustomerTypeChange();
              page->customerCombo->SetCurSelData(31, 0);
              page->OnCustomerChange();
-             page->advanceCheck->setChecked(false);
+             page->m_advanceCheck->setChecked(false);
              page->UpdateEntryNumberEdit();
-             page->entryNumberEdit->setText(QStringLiteral("S-7"));
+             page->m_entryNumberEdit->setText(QStringLiteral("S-7"));
              entrytest::choose(*page->lineGrid, 1, CAccountingGrid::kAccount, QStringLiteral("4000"));
              entrytest::typeInto(*page->lineGrid, 1, CAccountingGrid::kAmount, QStringLiteral("30"));
-             return page->entryNumberEdit;
+             return page->m_entryNumberEdit;
          },
          "SELECT COUNT(*) FROM sales WHERE sales_type = 0"},
         {"deposit", &Deposits,
@@ -629,7 +629,7 @@ TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
          [](CAccountingParentDlg* p) {
              auto* page = qobject_cast<CDistributeCheque*>(p);
              page->customerCombo->SetCurSelData(31, 0);
-             page->entryNumberEdit->setText(QStringLiteral("3301"));
+             page->m_entryNumberEdit->setText(QStringLiteral("3301"));
              page->totalEdit->setText(QStringLiteral("50"));
              entrytest::choose(*page->glGrid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"));
              entrytest::typeInto(*page->glGrid, 1, CGenJournalGrid::kCredit, QStringLiteral("50"));
@@ -685,7 +685,7 @@ TEST_F(RecurrenceHostTest, EscapeNeverClosesAPostingPage)
         ASSERT_NE(nullptr, page);
         ht::Dialog::applyLook(view, ht::Dialog::Look::FormView);
         auto* base = qobject_cast<CAccountingParentDlg*>(page);
-        QLineEdit* edit = base ? base->entryNumberEdit : page->findChild<QLineEdit*>(QStringLiteral("memoEdit"));
+        QLineEdit* edit = base ? base->m_entryNumberEdit : page->findChild<QLineEdit*>(QStringLiteral("memoEdit"));
         ASSERT_NE(nullptr, edit);
         prompts.clear();
         QTest::keyClick(edit, Qt::Key_Escape);

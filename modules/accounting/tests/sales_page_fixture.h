@@ -94,10 +94,10 @@ protected:
     {
         CSalesInvoicing& page = openSales();
         chooseCustomer(page);
-        page.dateEdit->setDate(QDate(2014, 3, 10));
-        page.advanceCheck->setChecked(false);
+        page.m_dateCtrl->setDate(QDate(2014, 3, 10));
+        page.m_advanceCheck->setChecked(false);
         page.UpdateEntryNumberEdit();
-        page.entryNumberEdit->setText(number);
+        page.m_entryNumberEdit->setText(number);
         enterLine(page, amount);
         EXPECT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         return page.itemId();

@@ -110,7 +110,7 @@ TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
 {
     CSalesInvoicing& page = openSales();
     chooseCustomer(page);
-    page.dateEdit->setDate(QDate(2014, 3, 10));
+    page.m_dateCtrl->setDate(QDate(2014, 3, 10));
     enterLine(page, QStringLiteral("100"));
     enterLine(page, QStringLiteral("0"), 3);  // a line of 0.00 posts nothing
     chooseTax(page, QStringLiteral("GST"));
@@ -131,7 +131,7 @@ TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
               rows(QStringLiteral("SELECT e.ChartID, t.recordtype, t.total_amount, t.tax_id, t.tax_amount FROM "
                                   "expenseentry_tax t JOIN expenseentry e ON e.ID = t.id WHERE t.recordid = %1")
                        .arg(id)));
-    EXPECT_EQ(QStringLiteral("2"), page.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("2"), page.m_entryNumberEdit->text());
     expectBooksAgree();
 }
 
@@ -141,7 +141,7 @@ TEST_F(SalesInvoicingTest, ATaxRowKeepsItsLineWhereIdsGoInSteps)
 {
     CSalesInvoicing& page = openSales();
     chooseCustomer(page);
-    page.dateEdit->setDate(QDate(2014, 3, 10));
+    page.m_dateCtrl->setDate(QDate(2014, 3, 10));
     enterLine(page, QStringLiteral("100"));
     chooseTax(page, QStringLiteral("GST"));
     const auto idStep = [this](int step) {
@@ -182,11 +182,11 @@ TEST_F(SalesInvoicingTest, ASalePostsToItsPostingDay)
         session.options[QStringLiteral("posting_period")] = c.typed ? QStringLiteral("1") : QStringLiteral("0");
         CSalesInvoicing& page = openSales();
         chooseCustomer(page);
-        page.dateEdit->setDate(QDate(2014, 3, 17));
+        page.m_dateCtrl->setDate(QDate(2014, 3, 17));
         if (c.typed) {
-            page.periodEdit->setFocus();
-            page.periodEdit->selectAll();
-            QTest::keyClicks(page.periodEdit, QLatin1String(c.typed));
+            page.m_periodEdit->setFocus();
+            page.m_periodEdit->selectAll();
+            QTest::keyClicks(page.m_periodEdit, QLatin1String(c.typed));
         }
         enterLine(page, QStringLiteral("40"));
         ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
@@ -268,22 +268,22 @@ TEST_F(SalesInvoicingTest, AdvanceTakesTheNextNumberOfEveryCompany)
                                "(901, '998', 4, 'Older')")
                     .arg(QLatin1String(c.stored)));
         CSalesInvoicing& page = openSales();
-        EXPECT_TRUE(page.advanceCheck->isChecked());
-        EXPECT_FALSE(page.entryNumberEdit->isEnabled());
+        EXPECT_TRUE(page.m_advanceCheck->isChecked());
+        EXPECT_FALSE(page.m_entryNumberEdit->isEnabled());
         chooseCustomer(page);
         enterLine(page, QStringLiteral("20"));
         ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(QString::fromLatin1(c.saved),
                   value(QStringLiteral("SELECT ItemNumber FROM sales WHERE ID = %1").arg(page.itemId())));
-        EXPECT_EQ(QString::fromLatin1(c.shown), page.entryNumberEdit->text());
+        EXPECT_EQ(QString::fromLatin1(c.shown), page.m_entryNumberEdit->text());
     }
 
     // A number typed while the box is clear is kept as typed, apostrophes and all, with Ship Via's text.
     CSalesInvoicing& typed = openSales();
     chooseCustomer(typed);
-    typed.advanceCheck->click();
-    EXPECT_TRUE(typed.entryNumberEdit->isEnabled());
-    typed.entryNumberEdit->setText(QStringLiteral("O'B-7"));
+    typed.m_advanceCheck->click();
+    EXPECT_TRUE(typed.m_entryNumberEdit->isEnabled());
+    typed.m_entryNumberEdit->setText(QStringLiteral("O'B-7"));
     typed.shipViaCombo->setCurrentText(QStringLiteral("Bob's Van"));
     enterLine(typed, QStringLiteral("20"));
     ASSERT_TRUE(typed.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
@@ -313,19 +313,19 @@ TEST_F(SalesInvoicingTest, ALoadedSaleShowsWhatItStoredAndWhatItReceived)
 
     CSalesInvoicing& page = openSales(id);
     EXPECT_EQ(id, page.itemId());
-    EXPECT_FALSE(page.advanceCheck->isChecked());
-    EXPECT_EQ(QStringLiteral("S-1"), page.entryNumberEdit->text());
+    EXPECT_FALSE(page.m_advanceCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("S-1"), page.m_entryNumberEdit->text());
     EXPECT_EQ(QStringLiteral("Custmer"), page.customerTypeCombo->currentText());
     EXPECT_EQ(31, page.customerCombo->GetData());
     EXPECT_EQ(QStringLiteral("Old address"), page.storedAddress());
-    EXPECT_EQ(QStringLiteral("03/2014"), page.periodEdit->text());
+    EXPECT_EQ(QStringLiteral("03/2014"), page.m_periodEdit->text());
     EXPECT_EQ(QStringLiteral("100.00|100.00|0.00"), page.invoiceTotalLabel->text() + "|"
                                                         + page.totalPaidLabel->text() + "|" + page.netDueLabel->text());
     EXPECT_FALSE(page.saveNewButton->isEnabled());
     ht::test::saveScreenshot(&page, QStringLiteral("sales_page_loaded"));
 
     // Saved again on another day: the same row, its month kept, its lines replaced.
-    page.dateEdit->setDate(QDate(2014, 3, 28));
+    page.m_dateCtrl->setDate(QDate(2014, 3, 28));
     ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(id, page.itemId());
     EXPECT_EQ((std::vector<QStringList>{{"2014-03-28", "2014-03-01", "Old address"}}),
@@ -342,12 +342,12 @@ TEST_F(SalesInvoicingTest, ATemplateRunsOnceAndGoesWithItsScheduledItem)
 {
     CSalesInvoicing& page = openSales();
     chooseCustomer(page);
-    page.dateEdit->setDate(QDate(2014, 3, 15));
+    page.m_dateCtrl->setDate(QDate(2014, 3, 15));
     page.recurCheck->click();
-    EXPECT_FALSE(page.advanceCheck->isChecked());
-    EXPECT_FALSE(page.advanceCheck->isEnabled());
-    EXPECT_FALSE(page.periodEdit->isEnabled());
-    page.entryNumberEdit->setText(QStringLiteral("R-1"));
+    EXPECT_FALSE(page.m_advanceCheck->isChecked());
+    EXPECT_FALSE(page.m_advanceCheck->isEnabled());
+    EXPECT_FALSE(page.m_periodEdit->isEnabled());
+    page.m_entryNumberEdit->setText(QStringLiteral("R-1"));
     enterLine(page, QStringLiteral("250"));
     sheet.rule = QStringLiteral("EVERY 1 MONTH;UNTIL 2014-12-31");
     ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
@@ -383,7 +383,7 @@ TEST_F(SalesInvoicingTest, ATemplateRunsOnceAndGoesWithItsScheduledItem)
     // item that ran (its rule cleared) stay.
     CSalesInvoicing& templ = openSales(id, true);
     EXPECT_TRUE(templ.recurCheck->isChecked());
-    EXPECT_EQ(QStringLiteral("R-1"), templ.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("R-1"), templ.m_entryNumberEdit->text());
     EXPECT_EQ(QStringLiteral("250.00"), templ.invoiceTotalLabel->text());
     prompts.answerNext(ht::IDYES);
     EXPECT_TRUE(templ.OnCommand(CAccountingParentDlg::kDeleteItem));
@@ -401,8 +401,8 @@ TEST_F(SalesInvoicingTest, AScheduledItemsScriptTakesItsTemplate)
 {
     CSalesInvoicing& page = openSales(0, true);
     chooseCustomer(page);
-    page.dateEdit->setDate(QDate(2014, 3, 15));
-    page.entryNumberEdit->setText(QStringLiteral("R-2"));
+    page.m_dateCtrl->setDate(QDate(2014, 3, 15));
+    page.m_entryNumberEdit->setText(QStringLiteral("R-2"));
     enterLine(page, QStringLiteral("80"));
     ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     FutureCommandRunner runner(&session, nullptr);
@@ -449,7 +449,7 @@ TEST_F(SalesInvoicingTest, ALoadedEntryKeepsItsTable)
     EXPECT_TRUE(templ.recurCheck->isChecked());
     EXPECT_EQ(QStringLiteral("Olive Grant"), templ.nameLabel->text());
     templ.recurCheck->setChecked(false);
-    templ.entryNumberEdit->setText(QStringLiteral("T-13"));
+    templ.m_entryNumberEdit->setText(QStringLiteral("T-13"));
     ASSERT_TRUE(templ.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ((std::vector<QStringList>{{"12", "S-12"}}), rows(QStringLiteral("SELECT ID, ItemNumber FROM sales")));
     EXPECT_EQ((std::vector<QStringList>{{"12", "T-13"}}),
@@ -479,8 +479,8 @@ TEST_F(SalesInvoicingTest, AMissingTemplateLeavesTheSaleWithItsIdAlone)
     EXPECT_EQ(0, page.itemId());
     EXPECT_TRUE(page.recurCheck->isChecked());
     chooseOwner(page);
-    page.dateEdit->setDate(QDate(2014, 3, 15));
-    page.entryNumberEdit->setText(QStringLiteral("T-1"));
+    page.m_dateCtrl->setDate(QDate(2014, 3, 15));
+    page.m_entryNumberEdit->setText(QStringLiteral("T-1"));
     enterLine(page, QStringLiteral("45"));
     ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
 
@@ -546,9 +546,9 @@ TEST_F(SalesInvoicingTest, EscapeAsksToSaveTheCurrentSale)
 
     const auto fill = [&] {
         chooseCustomer(page);
-        page.advanceCheck->setChecked(false);
+        page.m_advanceCheck->setChecked(false);
         page.UpdateEntryNumberEdit();
-        page.entryNumberEdit->setText(QStringLiteral("E-1"));
+        page.m_entryNumberEdit->setText(QStringLiteral("E-1"));
         enterLine(page, QStringLiteral("12"));
     };
     fill();
@@ -605,8 +605,8 @@ TEST_F(SalesInvoicingTest, ANewTemplatePageStartsRecurring)
     CSalesInvoicing& page = openSales(0, true);
     EXPECT_TRUE(page.recurCheck->isChecked());
     chooseOwner(page);
-    page.dateEdit->setDate(QDate(2014, 3, 15));
-    page.entryNumberEdit->setText(QStringLiteral("T-2"));
+    page.m_dateCtrl->setDate(QDate(2014, 3, 15));
+    page.m_entryNumberEdit->setText(QStringLiteral("T-2"));
     enterLine(page, QStringLiteral("45"));
     ASSERT_TRUE(page.SaveEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(QStringLiteral("0|1"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT "

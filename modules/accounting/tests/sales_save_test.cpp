@@ -40,10 +40,10 @@ protected:
     {
         CSalesInvoicing& page = openSales();
         chooseCustomer(page);
-        page.dateEdit->setDate(QDate(2014, 3, 12));
+        page.m_dateCtrl->setDate(QDate(2014, 3, 12));
         if (recur) {
             page.recurCheck->click();
-            page.entryNumberEdit->setText(QStringLiteral("R-1"));
+            page.m_entryNumberEdit->setText(QStringLiteral("R-1"));
         }
         enterLine(page, QStringLiteral("100"));
         chooseTax(page, QStringLiteral("GST"));
@@ -119,7 +119,7 @@ TEST_F(SalesSaveTest, ARefusedCommitRunsTheWholeSaveAgain)
         sql(QStringLiteral("INSERT INTO sales (ItemNumber, `date`, period, companyid) VALUES ('5', '2014-03-01', "
                            "'2014-03-01', 3)"));
         CSalesInvoicing& page = taxedSale(false);
-        ASSERT_TRUE(page.advanceCheck->isChecked());
+        ASSERT_TRUE(page.m_advanceCheck->isChecked());
         prompts.clear();
         bool saved = false;
         {
@@ -236,9 +236,9 @@ TEST_F(SalesSaveTest, TwoClientsAdvanceToDistinctNumbers)
 {
     CSalesInvoicing& page = openSales();
     chooseCustomer(page);
-    page.dateEdit->setDate(QDate(2014, 3, 20));
+    page.m_dateCtrl->setDate(QDate(2014, 3, 20));
     enterLine(page, QStringLiteral("10"));
-    ASSERT_TRUE(page.advanceCheck->isChecked());
+    ASSERT_TRUE(page.m_advanceCheck->isChecked());
     bool saved = false;
     {
         ht::TransactionScope scope(session);
