@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/records/sql_statement.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
@@ -27,15 +28,6 @@ COleDateTime dayOf(const QString& text)
 }
 
 QString shortDay(const COleDateTime& date) { return date.toQDateTime().date().toString(shortDatePattern(QLatin1Char('/'))); }
-
-int leadingNumber(const QString& text)
-{
-    int digits = 0;
-    const QString trimmed = text.trimmed();
-    while (digits < trimmed.size() && trimmed.at(digits).isDigit())
-        ++digits;
-    return digits == 0 ? 0 : trimmed.left(digits).toInt();
-}
 
 }  // namespace
 
@@ -226,7 +218,9 @@ PaymentPostingCheck checkPaymentPosting(const DBPERM* session, const CompanyDate
     return check;
 }
 
-QString nextEntryNumber(const QString& typed) { return QString::number(leadingNumber(typed) + 1); }
+// The typed number read as an integer (sign and all), plus one; the sum is
+// taken in 64 bits so the largest number does not wrap.
+QString nextEntryNumber(const QString& typed) { return QString::number(qint64(CNumber::parseInt(typed)) + 1); }
 
 bool accountingCovers(const DBPERM& session, const COleDateTime& date)
 {

@@ -214,7 +214,7 @@ TEST(PostingDatesTest, TheNextEntryNumber)
     const struct {
         const char* typed;
         const char* next;
-    } cases[] = {{"41", "42"}, {"", "1"}, {"abc", "1"}, {" 7 ", "8"}, {"12a", "13"}};
+    } cases[] = {{"41", "42"}, {"", "1"}, {"abc", "1"}, {" 7 ", "8"}, {"12a", "13"}, {"-5", "-4"}, {"+5", "6"}};
     for (const auto& c : cases)
         EXPECT_EQ(QString::fromLatin1(c.next), ht::nextEntryNumber(QString::fromLatin1(c.typed))) << c.typed;
 }
