@@ -5,6 +5,7 @@
 #include "controls/entry/accounting_grid.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
+#include "core/accounting/posting_dates.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/modules/module_call.h"
@@ -326,8 +327,7 @@ bool CSalesInvoicing::SaveEntry()
     m_entryIsTemplate = sale.isTemplate;
     recurCheck->setEnabled(false);
     // The next number is proposed, and the one kept is the sale's.
-    m_entryNumberEdit->setText(sale.advance ? QString::number(CNumber::parseInt(sale.itemNumber) + 1)
-                                            : sale.itemNumber);
+    m_entryNumberEdit->setText(sale.advance ? ht::nextEntryNumber(sale.itemNumber) : sale.itemNumber);
     return true;
 }
 
