@@ -41,12 +41,8 @@ CResidentialInfo1::CResidentialInfo1(int mode, QWidget* parent)
     // Every change of the occupants (an edit, an addition, a removal) and every
     // recalculation of the charges hands the rent tab the roommates' sum; a load
     // does not, see MakeFromRow.
-    const auto followRoommates = [this] {
-        if (!m_loading)
-            updateRoommates();
-    };
-    connect(occupants(), &CTenantPeople::occupantsChanged, this, followRoommates);
-    connect(rentTab(), &CRentTab::recalculated, this, followRoommates);
+    connect(occupants(), &CTenantPeople::occupantsChanged, this, &CResidentialInfo1::updateRoommates);
+    connect(rentTab(), &CRentTab::recalculated, this, &CResidentialInfo1::updateRoommates);
 }
 
 int CResidentialInfo1::roommatesValue() const
@@ -97,7 +93,8 @@ bool CResidentialInfo1::MakeFromRow(CRow row)
     // the rent the loaded one brings.
     bool loaded = false;
     {
-        const QScopedValueRollback<bool> loading(m_loading, true);
+        // Held as during an update: nothing the load sets off runs one.
+        const QScopedValueRollback<bool> loading(m_updating, true);
         loaded = CTenantInfo1::MakeFromRow(row);
     }
     if (loaded) {

@@ -32,5 +32,4 @@ private:
     QCheckBox* m_roommatesBox = nullptr;
     QCheckBox* m_separateBox = nullptr;
     bool m_updating = false;
-    bool m_loading = false;  // the occupants of the tenancy being loaded are filled in
 };
