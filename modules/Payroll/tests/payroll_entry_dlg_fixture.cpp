@@ -64,12 +64,12 @@ void PayrollEntryDlgTest::SetUp()
     ASSERT_TRUE(m_calculators.isValid());
     ASSERT_TRUE(QFile::copy(QStringLiteral(HT_CALCULATOR_STANDIN),
                             QDir(m_calculators.path()).filePath(QStringLiteral("cdnpayroll"))));
-    qputenv(payroll::kTestCalculatorFolder, m_calculators.path().toLocal8Bit());
+    m_calculatorFolder.emplace(payroll::kTestCalculatorFolder, m_calculators.path().toLocal8Bit());
 }
 
 void PayrollEntryDlgTest::TearDown()
 {
-    qunsetenv(payroll::kTestCalculatorFolder);
+    m_calculatorFolder.reset();
     m_editors.clear();
     m_reports.reset();
     m_accounting.reset();

@@ -11,6 +11,7 @@
 
 #include "core/people/employee.h"
 #include "modules/Payroll/editor/payrol_entry_dlg.h"
+#include "modules/Payroll/tests/environment_scope.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/sql_session_test.h"
@@ -70,6 +71,7 @@ private:
     std::optional<ht::test::RecordingStandIn> m_accounting;
     std::optional<ht::test::RecordingStandIn> m_reports;
     QTemporaryDir m_calculators;
+    std::optional<payrolltest::EnvironmentScope> m_calculatorFolder;  // the stand-in's folder, while a test runs
     std::vector<std::unique_ptr<CPayrolEntryDlg>> m_editors;
 };
 
